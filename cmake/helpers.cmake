@@ -1,0 +1,84 @@
+# Small helpers shared by the build files of both programs (build logic only).
+
+# Adds every direct subfolder of the current source folder that holds a CMakeLists.txt,
+# in name order. Folders listed in FIRST come first, in the order given.
+function(add_subdirs_with_cmakelists)
+  cmake_parse_arguments(ARG "" "" "FIRST" ${ARGN})
+  set(done "")
+  foreach(d IN LISTS ARG_FIRST)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt")
+      add_subdirectory(${d})
+      list(APPEND done ${d})
+    endif()
+  endforeach()
+  file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(d IN LISTS children)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${d}"
+       AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt")
+      list(FIND done ${d} idx)
+      if(idx EQUAL -1)
+        add_subdirectory(${d})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# project_add_gtest(NAME name SOURCES ... LIBS ... [ENV VAR=VALUE ...] [XVFB] [LABELS ...])
+# Builds one GoogleTest executable and registers it with ctest as one test.
+# Widget tests run on Qt's offscreen platform unless XVFB is given (then the test
+# uses the X display that scripts/test provides). GL tests get EGL's surfaceless platform.
+function(project_add_gtest)
+  cmake_parse_arguments(ARG "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(env
+    "EGL_PLATFORM=surfaceless"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
+    "TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+    "LC_ALL=C.UTF-8")
+  if(ARG_XVFB)
+    list(APPEND env "QT_QPA_PLATFORM=xcb")
+    list(APPEND ARG_LABELS xvfb)
+  else()
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  list(APPEND env ${ARG_ENV})
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
+                       LABELS "${ARG_LABELS}")
+endfunction()
+
+# project_add_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target (BUILD_FUZZERS only).
+function(project_add_fuzzer)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT BUILD_FUZZERS)
+    return()
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS})
+  target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# project_add_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark program (not a test).
+function(project_add_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT BUILD_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
+
+# project_program_output(target): puts a program where scripts/run picks it up
+# (<build>/<program>/bin/<program>).
+function(project_program_output target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${target}/bin")
+endfunction()
