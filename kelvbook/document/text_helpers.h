@@ -1,0 +1,33 @@
+// Small text operations on Windows-1252 bytes shared by the editor, the exports, the web
+// page writer, the importer and the package installers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvbook {
+
+// Lower-cases with the code page's own rules (A-Z and the accented capitals,
+// including Š Œ Ž Ÿ).
+std::string cp1252_lower(std::string_view text);
+char cp1252_lower_char(char c);
+
+// Keep, from the second byte on, only the bytes of the file-name set (a-z, A-Z, 0-9,
+// "_-&.'()" and á é í ñ ó ú with their capitals), then lower-case the whole text.
+// The first byte always stays.
+void sanitize_name(std::string& text);
+
+// The same with the title set: the name set plus the blank and "!:@#$%^*=?<>".
+void sanitize_title(std::string& text);
+
+// Every double quote becomes an apostrophe.
+std::string quotes_to_apostrophes(std::string_view text);
+
+// Every "&" becomes "&amp;", then the accented vowels (and ñ) fold to plain letters.
+std::string escape_xml_text(std::string_view text);
+
+// Decodes one base64 line; bytes outside the alphabet count as all bits set, and "="
+// in the third or fourth place of a group ends the decoding.
+std::string base64_decode(std::string_view text);
+
+}  // namespace kelvbook
