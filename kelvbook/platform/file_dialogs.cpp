@@ -1,0 +1,66 @@
+#include "kelvbook/platform/file_dialogs.h"
+
+#include <QFileDialog>
+#include <deque>
+
+namespace kelvbook::platform {
+namespace {
+
+struct queue_state {
+  bool on = false;
+  std::deque<std::optional<QString>> choices;
+  int asked = 0;
+  file_dialog_setup last;
+};
+
+queue_state& state() {
+  static queue_state s;
+  return s;
+}
+
+std::optional<QString> from_queue(const file_dialog_setup& setup) {
+  auto& s = state();
+  ++s.asked;
+  s.last = setup;
+  if (s.choices.empty()) return std::nullopt;
+  auto c = s.choices.front();
+  s.choices.pop_front();
+  return c;
+}
+
+std::optional<QString> run(QWidget* parent, const file_dialog_setup& setup, bool save) {
+  if (state().on) return from_queue(setup);
+  QFileDialog dialog(parent, setup.title, QString(), setup.filter);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(setup.default_suffix);
+  dialog.setSizeGripEnabled(true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+std::optional<QString> choose_file_to_open(QWidget* parent, const file_dialog_setup& setup) {
+  return run(parent, setup, false);
+}
+
+std::optional<QString> choose_file_to_save(QWidget* parent, const file_dialog_setup& setup) {
+  return run(parent, setup, true);
+}
+
+namespace file_dialog_queue {
+void enable(bool on) {
+  auto& s = state();
+  s.on = on;
+  s.choices.clear();
+  s.asked = 0;
+  s.last = {};
+}
+void push(std::optional<QString> choice) { state().choices.push_back(std::move(choice)); }
+std::size_t pending() { return state().choices.size(); }
+int asked() { return state().asked; }
+file_dialog_setup last_setup() { return state().last; }
+}  // namespace file_dialog_queue
+
+}  // namespace kelvbook::platform

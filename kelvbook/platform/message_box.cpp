@@ -1,0 +1,94 @@
+#include "kelvbook/platform/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <deque>
+
+#include "kelvbook/platform/codepage.h"
+
+namespace kelvbook::platform {
+namespace {
+
+struct queue_state {
+  bool on = false;
+  std::deque<box_answer> answers;
+  std::vector<shown_box> shown;
+};
+
+queue_state& state() {
+  static queue_state s;
+  return s;
+}
+
+box_answer queued(box_kind kind, const std::string& text) {
+  auto& s = state();
+  s.shown.push_back({kind, text});
+  if (kind != box_kind::question) return box_answer::ok;
+  if (s.answers.empty()) return box_answer::closed;  // an unplanned question: as if closed
+  box_answer a = s.answers.front();
+  s.answers.pop_front();
+  return a;
+}
+
+void show_single(QWidget* parent, box_kind kind, const std::string& text) {
+  if (state().on) {
+    queued(kind, text);
+    return;
+  }
+  QMessageBox::Icon icon = kind == box_kind::warning ? QMessageBox::Warning
+                           : kind == box_kind::error ? QMessageBox::Critical
+                                                     : QMessageBox::Information;
+  const char* title = kind == box_kind::warning ? "Warning"
+                      : kind == box_kind::error ? "Error"
+                                                : "Information";
+  QMessageBox box(icon, QString::fromLatin1(title), from_cp1252(text), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+}  // namespace
+
+box_answer ask_ok_no(QWidget* parent, const std::string& text) {
+  if (state().on) return queued(box_kind::question, text);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), from_cp1252(text),
+                  QMessageBox::NoButton, parent);
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  QPushButton* no = box.addButton(QMessageBox::No);
+  // Qt would take the close box for No; a hidden escape button keeps "closed" apart.
+  QPushButton* closed = box.addButton(QStringLiteral("close"), QMessageBox::RejectRole);
+  closed->hide();
+  box.setEscapeButton(closed);
+  box.setDefaultButton(ok);
+  box.exec();
+  if (box.clickedButton() == ok) return box_answer::ok;
+  if (box.clickedButton() == no) return box_answer::no;
+  return box_answer::closed;
+}
+
+void show_warning(QWidget* parent, const std::string& text) {
+  show_single(parent, box_kind::warning, text);
+}
+void show_error(QWidget* parent, const std::string& text) {
+  show_single(parent, box_kind::error, text);
+}
+void show_information(QWidget* parent, const std::string& text) {
+  show_single(parent, box_kind::information, text);
+}
+
+namespace box_queue {
+void enable(bool on) {
+  auto& s = state();
+  s.on = on;
+  s.answers.clear();
+  s.shown.clear();
+}
+bool enabled() { return state().on; }
+void push(box_answer answer) { state().answers.push_back(answer); }
+std::size_t pending() { return state().answers.size(); }
+std::vector<shown_box> take_shown() {
+  std::vector<shown_box> out;
+  out.swap(state().shown);
+  return out;
+}
+}  // namespace box_queue
+
+}  // namespace kelvbook::platform

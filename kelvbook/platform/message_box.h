@@ -1,0 +1,41 @@
+#pragma once
+// Message boxes of the program: the OK/No question and the single-button warnings,
+// errors and notes. The question tells its three outcomes apart (OK, No, and the box
+// closed without a button), which the window's commands treat differently.
+//
+// Tests put answers in a queue instead of clicking: while the queue mode is on no box is
+// shown; every box is recorded with its kind and text, and each question takes the next
+// queued answer.
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace kelvbook::platform {
+
+enum class box_answer { ok, no, closed };
+enum class box_kind { question, warning, error, information };
+
+// texts are Windows-1252
+box_answer ask_ok_no(QWidget* parent, const std::string& text);
+void show_warning(QWidget* parent, const std::string& text);
+void show_error(QWidget* parent, const std::string& text);
+void show_information(QWidget* parent, const std::string& text);
+
+struct shown_box {
+  box_kind kind;
+  std::string text;
+};
+
+namespace box_queue {
+// Switches the queue mode on or off; switching clears answers and records.
+void enable(bool on);
+bool enabled();
+void push(box_answer answer);
+// Answers still waiting (a test checks that every answer was used).
+std::size_t pending();
+// The boxes shown since the last call, oldest first; clears the record.
+std::vector<shown_box> take_shown();
+}  // namespace box_queue
+
+}  // namespace kelvbook::platform
