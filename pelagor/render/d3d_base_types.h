@@ -11,6 +11,7 @@ using BYTE = std::uint8_t;
 using UINT = unsigned int;
 using BOOL = int;
 using HRESULT = std::int32_t;
+using ULONG = std::uint32_t;
 using D3DCOLOR = std::uint32_t;  // packed A8R8G8B8
 
 #ifndef TRUE
@@ -48,6 +49,15 @@ struct D3DMATRIX {
     };
     float m[4][4];
   };
+};
+
+// Integer rectangle and point (left/top inclusive, right/bottom exclusive).
+using LONG = std::int32_t;
+struct RECT {
+  LONG left, top, right, bottom;
+};
+struct POINT {
+  LONG x, y;
 };
 
 static_assert(sizeof(D3DVECTOR) == 12);
