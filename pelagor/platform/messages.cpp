@@ -1,0 +1,73 @@
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QString>
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/c_format.h"
+
+namespace {
+
+constexpr std::size_t kMessageBufferBytes = 1024;
+// Room for the text when CR, LF and the terminator share the buffer.
+constexpr std::size_t kMaxMessageChars = kMessageBufferBytes - 3;
+
+MessageBoxHook& Hook() {
+  static MessageBoxHook hook;
+  return hook;
+}
+
+bool CanShowBox() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+int DefaultBox(std::string_view title, std::string_view text) {
+  if (!CanShowBox()) {
+    std::fprintf(stderr, "%.*s: %.*s", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+    return kMessageOk;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title.data(), qsizetype(title.size())),
+                  QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed(),
+                  QMessageBox::Ok);
+  box.exec();
+  return kMessageOk;
+}
+
+std::string FormatForBox(const char* format, va_list args) {
+  std::string text = FormatCV(kMaxMessageChars, format, args);
+  text += "\r\n";
+  return text;
+}
+
+}  // namespace
+
+int MessageF(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatForBox(format, args);
+  va_end(args);
+  if (Hook()) return Hook()("Message", text);
+  return DefaultBox("Message", text);
+}
+
+std::string FormatMessageOnly(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatForBox(format, args);
+  va_end(args);
+  return text;
+}
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
+  MessageBoxHook old = std::move(Hook());
+  Hook() = std::move(hook);
+  return old;
+}

@@ -1,0 +1,61 @@
+#include "platform/process_list.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+bool IsNumber(const char* text) {
+  if (!*text) return false;
+  for (; *text; ++text)
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+  return true;
+}
+
+std::string ModulePathOf(int pid) {
+  const std::string base = "/proc/" + std::to_string(pid);
+  char buffer[4096];
+  const ssize_t n = ::readlink((base + "/exe").c_str(), buffer, sizeof buffer - 1);
+  if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+  // Other users' programs cannot be resolved: take the first argument.
+  const int fd = ::open((base + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t m = ::read(fd, buffer, sizeof buffer - 1);
+  ::close(fd);
+  if (m <= 0) return {};
+  buffer[m] = '\0';
+  return std::string(buffer);  // up to the first NUL
+}
+
+}  // namespace
+
+std::vector<ProcessEntry> ListProcesses() {
+  std::vector<ProcessEntry> list;
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return list;
+  while (dirent* entry = ::readdir(dir)) {
+    if (!IsNumber(entry->d_name)) continue;
+    const int pid = std::atoi(entry->d_name);
+    list.push_back({pid, ModulePathOf(pid)});
+  }
+  ::closedir(dir);
+  std::sort(list.begin(), list.end(),
+            [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+  return list;
+}
+
+int EnumerateProcesses(const std::vector<ProcessEntry>& list, const ProcessCallback& callback) {
+  for (const ProcessEntry& p : list)
+    if (!callback(p.pid, 0, p.module_path, p.pid)) break;
+  return 1;
+}
+
+int EnumerateProcesses(const ProcessCallback& callback) {
+  if (::access("/proc/self", F_OK) != 0) return 0;
+  return EnumerateProcesses(ListProcesses(), callback);
+}

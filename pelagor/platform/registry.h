@@ -1,0 +1,41 @@
+// The machine-wide settings (the product key "Software\Quenmark\Pelagor\")
+// and the application profile of the editor, kept in INI files under the
+// user's config folder ($XDG_CONFIG_HOME, default ~/.config):
+//   <config>/Quenmark/Pelagor.ini        the product key
+//   <config>/Quenmark/Pelagor 3D.ini     the profile (sections "Ed", "Dirs", ...)
+// Numbers are written in the C locale. A missing or unreadable value reads
+// as the caller's default; a failed write is ignored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr const char* kProductKey = "Software\\Quenmark\\Pelagor\\";
+inline constexpr int kRegNoWrite = 1234;  // WriteRegInt skips this value
+
+// The 32-bit value, or the default when it is missing or is no 32-bit number.
+int ReadRegInt(std::string_view name, int default_value);
+// The text (at most 254 bytes), or the default when the value is missing.
+std::string ReadRegString(std::string_view name, std::string_view default_value);
+// Writes nothing for 1234.
+void WriteRegInt(std::string_view name, int value);
+void WriteRegString(std::string_view name, std::string_view text);
+// Writes nothing for an empty text.
+void WriteRegCString(std::string_view name, std::string_view text);
+
+// The profile's registry key (the company name); start-up sets "Quenmark".
+void SetRegistryKey(std::string_view company);
+
+int GetProfileInt(std::string_view section, std::string_view entry, int default_value);
+std::string GetProfileString(std::string_view section, std::string_view entry,
+                             std::string_view default_value);
+void WriteProfileInt(std::string_view section, std::string_view entry, int value);
+void WriteProfileString(std::string_view section, std::string_view entry, std::string_view text);
+
+// Where the two files lie (for tests and diagnostics).
+std::string ProductKeyFile();
+std::string ProfileFile();
+
+// Copies the old per-user settings (profile section "VQ2" and friends) into
+// the product key once; "Init" = 1 marks it done.
+void MigrateOldSettings();
