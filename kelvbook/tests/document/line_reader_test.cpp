@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "kelvbook/document/line_reader.h"
+
+namespace kelvbook {
+namespace {
+
+struct split_case {
+    std::string line, tag, value;
+};
+
+TEST(ParseXmlLine, SplitsTagAndValue) {
+    const std::vector<split_case> cases = {
+        {"\t<version>3.0</version>", "version", "3.0"},
+        {"\t<series>", "series", ""},
+        {"\t</series>", "/series", ""},
+        {"\t\t<series:comment> </series:comment>", "series:comment", " "},
+        {"\t\t<series:viewed>yes</series:viewed>", "series:viewed", "yes"},
+        {"\t\t<series:title>open but never closed", "series:title", ""},
+        {"", "", ""},
+        {"plain text without brackets", "", ""},
+        // no "<": the tag is everything before the first ">", tabs included
+        {"\tab>cd", "\tab", ""},
+        // a "<" after the first ">" gives an empty tag
+        {"\tab>cd</\tab>", "", ""},
+        // no ">": empty tag
+        {"\t<tag without end", "", ""},
+        // a ">" inside the value is read whole
+        {"<t>a > b</t>", "t", "a > b"},
+        // the value ends at the first closing tag; text after it is ignored
+        {"<t>x</t>y</t>tail", "t", "x"},
+        {"<series:title>A</series:title> B</series:title>", "series:title", "A"},
+        // blanks instead of tabs read the same
+        {"    <year>1998</year>", "year", "1998"},
+        // tags are compared with case: a differently cased closing tag does not end it
+        {"<Series>x</series>", "Series", ""},
+        // "<>" and "><" give empty tags
+        {"<>value</>", "", "value"},
+        {"a>b<c", "", ""},
+        {"<a><b>v</b></a>", "a", "<b>v</b>"},
+        {"<t></t>", "t", ""},
+    };
+    for (const auto& c : cases) {
+        std::string tag = "stale", value = "stale";
+        parse_xml_line(c.line, tag, value);
+        EXPECT_EQ(tag, c.tag) << "line: " << c.line;
+        EXPECT_EQ(value, c.value) << "line: " << c.line;
+        std::string_view vt, vv;
+        parse_xml_line_view(c.line, vt, vv);
+        EXPECT_EQ(vt, c.tag) << "line: " << c.line;
+        EXPECT_EQ(vv, c.value) << "line: " << c.line;
+    }
+}
+
+TEST(ParseXmlLine, TagRoutineCutsTheRest) {
+    std::string rest = "\t<a>value</a>";
+    EXPECT_EQ(xml_line_tag(rest), "a");
+    EXPECT_EQ(rest, "value</a>");
+    EXPECT_EQ(xml_line_value(rest, "a"), "value");
+    EXPECT_EQ(xml_line_value("value</b>", "a"), "");
+    EXPECT_EQ(xml_line_value("</a>", "a"), "");
+}
+
+std::vector<std::string> all_lines(std::string_view data, std::size_t limit = line_limit_default) {
+    text_lines lines(data, limit);
+    std::vector<std::string> out;
+    std::string_view line;
+    while (lines.next(line)) out.emplace_back(line);
+    return out;
+}
+
+TEST(TextLines, SplitsAtLineFeedAndDropsCarriageReturn) {
+    using v = std::vector<std::string>;
+    EXPECT_EQ(all_lines("a\r\nb\r\n"), (v{"a", "b"}));
+    EXPECT_EQ(all_lines("a\nb\n"), (v{"a", "b"}));
+    EXPECT_EQ(all_lines("a\nb"), (v{"a", "b"}));         // last line without a line end
+    EXPECT_EQ(all_lines("a\r\n\r\n\nb"), (v{"a", "", "", "b"}));
+    EXPECT_EQ(all_lines("a\rb\n"), (v{"a\rb"}));          // a lone CR is no line end
+    EXPECT_EQ(all_lines("a\r\r\n"), (v{"a\r"}));
+    EXPECT_EQ(all_lines(""), (v{}));
+    EXPECT_EQ(all_lines(std::string("x\0y\n", 4)), (v{std::string("x\0y", 3)}));
+}
+
+TEST(TextLines, OverlongLineIsCutAndTheRestDiscarded) {
+    std::string longer(25000, 'x');
+    std::string data = "first\r\n" + longer + "\r\nthird\n";
+    text_lines lines(data);
+    std::string_view line;
+    ASSERT_TRUE(lines.next(line));
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(lines.next(line));
+    EXPECT_EQ(line.size(), line_limit_default);
+    EXPECT_TRUE(lines.last_was_cut());
+    ASSERT_TRUE(lines.next(line));
+    EXPECT_EQ(line, "third");               // the following lines stay aligned
+    EXPECT_FALSE(lines.last_was_cut());
+    EXPECT_EQ(lines.line_number(), 3u);
+    EXPECT_FALSE(lines.next(line));
+
+    // Exactly at the limit a line is read whole; the short limit of the window files.
+    EXPECT_EQ(all_lines(std::string(998, 'a') + "\n", line_limit_short)[0].size(), 998u);
+    EXPECT_EQ(all_lines(std::string(999, 'a') + "\r\nb", line_limit_short),
+              (std::vector<std::string>{std::string(998, 'a'), "b"}));
+}
+
+}  // namespace
+}  // namespace kelvbook
