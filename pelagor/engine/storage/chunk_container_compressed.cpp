@@ -1,0 +1,152 @@
+// Compressed record of CChunkContainer: the plain image and 1000 zero bytes in one zlib
+// stream behind an 8-byte header {stream length N, capacity C}.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "chunk_container.h"
+#include "le_bytes.h"
+
+using pelagor::storage::ReadInt32;
+using pelagor::storage::WriteInt32;
+
+namespace {
+
+// Deflate cannot expand data by more than this factor (258-byte matches in a few bits);
+// a stream of n bytes therefore never inflates to more than about n x 1032 bytes.
+constexpr std::uint64_t kMaxInflateRatio = 1040;
+constexpr std::uint64_t kInflateSlack = 4096;
+
+// Pulls inflated bytes straight into the caller's buffers, never producing more than the
+// record's capacity allows.
+class StreamReader {
+ public:
+  StreamReader(const std::uint8_t* in, std::size_t inLength, std::uint64_t budget)
+      : budget_(budget) {
+    stream_.next_in = const_cast<Bytef*>(in);
+    // One record is at most 8 + INT32_MAX bytes long, so the stream fits uInt.
+    stream_.avail_in = static_cast<uInt>(inLength);
+    ok_ = inflateInit(&stream_) == Z_OK;
+    maxOutput_ = static_cast<std::uint64_t>(inLength) * kMaxInflateRatio + kInflateSlack;
+  }
+  ~StreamReader() {
+    if (ok_) inflateEnd(&stream_);
+  }
+  StreamReader(const StreamReader&) = delete;
+  StreamReader& operator=(const StreamReader&) = delete;
+
+  // Whether the stream can still produce count more bytes at all.
+  bool CanProduce(std::uint64_t count) const {
+    return count <= budget_ && produced_ + count <= maxOutput_;
+  }
+
+  bool Read(std::uint8_t* out, std::size_t count) {
+    if (!ok_ || !CanProduce(count)) return false;
+    budget_ -= count;
+    produced_ += count;
+    while (count > 0) {
+      const uInt step = static_cast<uInt>(std::min<std::size_t>(count, 1u << 30));
+      stream_.next_out = out;
+      stream_.avail_out = step;
+      while (stream_.avail_out > 0) {
+        const int rc = inflate(&stream_, Z_NO_FLUSH);
+        if (rc == Z_OK) continue;
+        // Z_STREAM_END before the buffer is full, Z_BUF_ERROR (no input left) and every
+        // data error leave the image incomplete.
+        if (stream_.avail_out > 0) return false;
+      }
+      out += step;
+      count -= step;
+    }
+    return true;
+  }
+
+ private:
+  z_stream stream_{};
+  bool ok_ = false;
+  std::uint64_t budget_;
+  std::uint64_t produced_ = 0;
+  std::uint64_t maxOutput_ = 0;
+};
+
+}  // namespace
+
+std::int64_t CChunkContainer::CompressedCapacity(std::int64_t imageLength) {
+  // 1.1 as the single-precision constant, the product taken exactly.
+  const double capacity = static_cast<double>(imageLength) * static_cast<double>(1.1f) + 16.0;
+  if (capacity > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return -1;
+  return static_cast<std::int64_t>(capacity);
+}
+
+bool CChunkContainer::SerializeCompressed(std::vector<std::uint8_t>& record) {
+  record.clear();
+  image_.clear();
+  image_.shrink_to_fit();
+  const std::int64_t length = ImageLength();
+  const std::int64_t capacity = CompressedCapacity(length);
+  if (capacity < 0) return false;
+
+  const std::size_t sourceLength = static_cast<std::size_t>(length) + kCompressedTailZeros;
+  auto work = std::make_unique_for_overwrite<std::uint8_t[]>(sourceLength);
+  WriteImage(work.get());
+  std::memset(work.get() + length, 0, kCompressedTailZeros);
+
+  // A buffer of compressBound bytes always holds the stream; C keeps its stored meaning.
+  uLongf streamLength = compressBound(static_cast<uLong>(sourceLength));
+  if (streamLength > static_cast<uLongf>(std::numeric_limits<std::int32_t>::max()) - 8) {
+    return false;
+  }
+  record.resize(8 + static_cast<std::size_t>(streamLength));
+  const int rc = compress2(record.data() + 8, &streamLength, work.get(),
+                           static_cast<uLong>(sourceLength), Z_DEFAULT_COMPRESSION);
+  if (rc != Z_OK) {
+    record.clear();
+    return false;
+  }
+  record.resize(8 + static_cast<std::size_t>(streamLength));
+  WriteInt32(record.data(), static_cast<std::int32_t>(streamLength));
+  WriteInt32(record.data() + 4, static_cast<std::int32_t>(capacity));
+  return true;
+}
+
+bool CChunkContainer::DeserializeCompressed(const void* record, std::size_t length) {
+  Clear();
+  const auto* bytes = static_cast<const std::uint8_t*>(record);
+  if (bytes == nullptr || length < 8) return false;
+  const std::int32_t streamLength = ReadInt32(bytes);
+  const std::int32_t capacity = ReadInt32(bytes + 4);
+  if (streamLength < 0 || capacity < 0) return false;
+  const std::size_t available = std::min<std::size_t>(static_cast<std::size_t>(streamLength),
+                                                      length - 8);
+
+  StreamReader reader(bytes + 8, available, static_cast<std::uint64_t>(capacity));
+  std::uint8_t header[4];
+  if (!reader.Read(header, 4)) return false;
+  const std::int32_t n = ReadInt32(header);
+  if (n < 0 || n > kMaxChunks) return false;
+
+  std::vector<std::uint8_t> directory(8 * static_cast<std::size_t>(n));
+  if (!reader.Read(directory.data(), directory.size())) return false;
+  std::uint64_t total = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t id = ReadInt32(directory.data() + 8 * i);
+    const std::int32_t size = ReadInt32(directory.data() + 8 * i + 4);
+    if (id < 0 || size < 0) return false;
+    total += static_cast<std::uint64_t>(size);
+  }
+  if (!reader.CanProduce(total)) return false;
+
+  std::vector<Slot> slots(n > 0 ? static_cast<std::size_t>(n) : 1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    Slot& slot = slots[static_cast<std::size_t>(i)];
+    slot.id = ReadInt32(directory.data() + 8 * i);
+    slot.size = ReadInt32(directory.data() + 8 * i + 4);
+    const auto size = static_cast<std::size_t>(slot.size);
+    slot.blob = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (!reader.Read(slot.blob.get(), size)) return false;
+  }
+  slots_ = std::move(slots);
+  return true;
+}

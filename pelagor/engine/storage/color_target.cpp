@@ -1,0 +1,10 @@
+// Unpacking of A8R8G8B8 colours.
+#include "color_target.h"
+
+D3DCOLORVALUE ColorFromArgb(DWORD argb) {
+  constexpr float kByteToChannel = 0.003921569f;
+  return {static_cast<float>((argb >> 16) & 0xFF) * kByteToChannel,
+          static_cast<float>((argb >> 8) & 0xFF) * kByteToChannel,
+          static_cast<float>(argb & 0xFF) * kByteToChannel,
+          static_cast<float>((argb >> 24) & 0xFF) * kByteToChannel};
+}
