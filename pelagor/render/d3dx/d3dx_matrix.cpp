@@ -1,0 +1,243 @@
+#include "d3dx_matrix.h"
+
+#include <cmath>
+
+#include "d3dx_plane.h"
+#include "d3dx_vector.h"
+
+D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& b) const {
+  D3DXMATRIX r;
+  D3DXMatrixMultiply(&r, this, &b);
+  return r;
+}
+
+bool D3DXMATRIX::operator==(const D3DXMATRIX& b) const {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (m[i][j] != b.m[i][j]) return false;
+  return true;
+}
+
+D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out) {
+  *out = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  return out;
+}
+
+BOOL D3DXMatrixIsIdentity(const D3DXMATRIX* m) {
+  D3DXMATRIX id;
+  D3DXMatrixIdentity(&id);
+  return *m == id ? TRUE : FALSE;
+}
+
+namespace {
+
+// The 16 cofactors (already transposed into the adjugate) and the determinant.
+float adjugate(const D3DXMATRIX& a, float adj[4][4]) {
+  const float* m = &a.m[0][0];
+  float inv[16];
+  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
+           m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
+           m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] +
+           m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
+            m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
+           m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] +
+           m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] -
+           m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
+            m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] +
+           m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
+           m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
+            m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] -
+            m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
+           m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] +
+           m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] -
+            m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
+            m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+  for (int i = 0; i < 16; ++i) adj[i / 4][i % 4] = inv[i];
+  return m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+}
+
+}  // namespace
+
+float D3DXMatrixDeterminant(const D3DXMATRIX* m) {
+  float adj[4][4];
+  return adjugate(*m, adj);
+}
+
+D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m) {
+  D3DXMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.m[i][j] = m->m[j][i];
+  *out = r;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
+  D3DXMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
+                  a->m[i][3] * b->m[3][j];
+  *out = r;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixMultiplyTranspose(D3DXMATRIX* out, const D3DXMATRIX* a,
+                                        const D3DXMATRIX* b) {
+  D3DXMatrixMultiply(out, a, b);
+  return D3DXMatrixTranspose(out, out);
+}
+
+D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m) {
+  float adj[4][4];
+  const float det = adjugate(*m, adj);
+  if (determinant) *determinant = det;
+  D3DXMATRIX r;
+  bool finite = det != 0.0f && std::isfinite(det);
+  if (finite) {
+    const float inv = 1.0f / det;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        r.m[i][j] = adj[i][j] * inv;
+        finite = finite && std::isfinite(r.m[i][j]);
+      }
+  }
+  if (!finite) {
+    D3DXMatrixIdentity(out);
+    return nullptr;
+  }
+  *out = r;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* out, float sx, float sy, float sz) {
+  *out = D3DXMATRIX(sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, 0, 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z) {
+  *out = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  *out = D3DXMATRIX(1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  *out = D3DXMATRIX(c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  *out = D3DXMATRIX(c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* axis, float angle) {
+  D3DXVECTOR3 n;
+  D3DXVec3Normalize(&n, axis);
+  if (n == D3DXVECTOR3()) return D3DXMatrixIdentity(out);
+  const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
+  const float x = n.x, y = n.y, z = n.z;
+  *out = D3DXMATRIX(t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0,
+                    t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0,
+                    t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0,
+                    0, 0, 0, 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* out, const D3DXQUATERNION* q) {
+  const float x = q->x, y = q->y, z = q->z, w = q->w;
+  *out = D3DXMATRIX(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
+                    2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
+                    2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
+                    0, 0, 0, 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll) {
+  D3DXMATRIX rz, rx, ry;
+  D3DXMatrixRotationZ(&rz, roll);
+  D3DXMatrixRotationX(&rx, pitch);
+  D3DXMatrixRotationY(&ry, yaw);
+  *out = rz * rx * ry;
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
+                               const D3DXVECTOR3* up) {
+  D3DXVECTOR3 zaxis = *at - *eye, xaxis, yaxis;
+  D3DXVec3Normalize(&zaxis, &zaxis);
+  D3DXVec3Cross(&xaxis, up, &zaxis);
+  D3DXVec3Normalize(&xaxis, &xaxis);
+  D3DXVec3Cross(&yaxis, &zaxis, &xaxis);
+  *out = D3DXMATRIX(xaxis.x, yaxis.x, zaxis.x, 0, xaxis.y, yaxis.y, zaxis.y, 0, xaxis.z, yaxis.z,
+                    zaxis.z, 0, -D3DXVec3Dot(&xaxis, eye), -D3DXVec3Dot(&yaxis, eye),
+                    -D3DXVec3Dot(&zaxis, eye), 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixPerspectiveLH(D3DXMATRIX* out, float w, float h, float zn, float zf) {
+  const float q = zf / (zf - zn);
+  *out = D3DXMATRIX(2 * zn / w, 0, 0, 0, 0, 2 * zn / h, 0, 0, 0, 0, q, 1, 0, 0, -zn * q, 0);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovy, float aspect, float zn,
+                                       float zf) {
+  const float yscale = 1.0f / std::tan(fovy / 2.0f);
+  const float q = zf / (zf - zn);
+  *out = D3DXMATRIX(yscale / aspect, 0, 0, 0, 0, yscale, 0, 0, 0, 0, q, 1, 0, 0, -zn * q, 0);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixPerspectiveOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t,
+                                             float zn, float zf) {
+  const float q = zf / (zf - zn);
+  *out = D3DXMATRIX(2 * zn / (r - l), 0, 0, 0, 0, 2 * zn / (t - b), 0, 0, (l + r) / (l - r),
+                    (t + b) / (b - t), q, 1, 0, 0, -zn * q, 0);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf) {
+  *out = D3DXMATRIX(2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, 1 / (zf - zn), 0, 0, 0, zn / (zn - zf),
+                    1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t,
+                                       float zn, float zf) {
+  *out = D3DXMATRIX(2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, 1 / (zf - zn), 0,
+                    (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1);
+  return out;
+}
+
+D3DXMATRIX* D3DXMatrixReflect(D3DXMATRIX* out, const D3DXPLANE* plane) {
+  D3DXPLANE p;
+  D3DXPlaneNormalize(&p, plane);
+  const float a = p.a, b = p.b, c = p.c, d = p.d;
+  *out = D3DXMATRIX(1 - 2 * a * a, -2 * a * b, -2 * a * c, 0,
+                    -2 * b * a, 1 - 2 * b * b, -2 * b * c, 0,
+                    -2 * c * a, -2 * c * b, 1 - 2 * c * c, 0,
+                    -2 * d * a, -2 * d * b, -2 * d * c, 1);
+  return out;
+}

@@ -1,0 +1,47 @@
+// PNG files through libpng. Pictures with an alpha channel or a transparency chunk become
+// A8R8G8B8, all others X8R8G8B8.
+#include <png.h>
+
+#include <cstring>
+
+#include "image_readers.h"
+
+namespace pelagor::d3dx {
+
+ImageError readPngImage(ImageBytes data, CpuImage& out) {
+  using namespace image_format;
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (data.size() < 8) return ImageError::Truncated;
+  if (std::memcmp(data.data(), kSignature, 8) != 0) return ImageError::BadHeader;
+
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) {
+    png_image_free(&png);
+    return ImageError::Corrupt;
+  }
+  if (ImageError e = checkImageDimensions(png.width, png.height); e != ImageError::Ok) {
+    png_image_free(&png);
+    return e;
+  }
+  const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  png.format = PNG_FORMAT_BGRA;  // the byte order of A8R8G8B8 in memory
+
+  CpuImage img;
+  img.fileType = ImageFileType::Png;
+  img.format = alpha ? A8R8G8B8 : X8R8G8B8;
+  img.width = png.width;
+  img.height = png.height;
+  ImageSurface s = makeSurface(A8R8G8B8, png.width, png.height);
+  if (!png_image_finish_read(&png, nullptr, s.bytes.data(), static_cast<png_int_32>(s.pitch), nullptr)) {
+    png_image_free(&png);
+    return ImageError::Corrupt;
+  }
+  png_image_free(&png);
+  img.surfaces.push_back(std::move(s));
+  out = std::move(img);
+  return ImageError::Ok;
+}
+
+}  // namespace pelagor::d3dx
