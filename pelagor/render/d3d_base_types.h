@@ -60,6 +60,11 @@ struct POINT {
   LONG x, y;
 };
 
+// One entry of a colour palette.
+struct PALETTEENTRY {
+  BYTE peRed, peGreen, peBlue, peFlags;
+};
+
 static_assert(sizeof(D3DVECTOR) == 12);
 static_assert(sizeof(D3DCOLORVALUE) == 16);
 static_assert(sizeof(D3DMATRIX) == 64);
