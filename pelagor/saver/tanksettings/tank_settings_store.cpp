@@ -1,0 +1,126 @@
+// Loading and saving the tank settings file.
+#include "tank_settings_store.h"
+
+#include <cstring>
+#include <vector>
+
+#include "read_file.h"
+#include "safe_file.h"
+#include "saver_display_settings.h"
+#include "tank_mode_table.h"
+#include "tank_options.h"
+#include "tank_settings_hooks.h"
+
+namespace {
+
+// Copies a chunk of exactly the record's size into it; false (record unchanged) otherwise.
+template <typename Record>
+bool ReadRecord(const CChunkContainer& c, int id, Record& record) {
+  int size = 0;
+  const std::uint8_t* chunk = c.GetChunk(id, &size);
+  if (chunk == nullptr || size != static_cast<int>(sizeof(Record))) return false;
+  std::memcpy(&record, chunk, sizeof(Record));
+  return true;
+}
+
+enum class FileState { kMissing, kRead, kUnreadable };
+
+// Reads the outer container; a file that reads but is malformed gives an empty container.
+FileState ReadOuter(const std::filesystem::path& path, CChunkContainer& outer,
+                    std::string* error = nullptr) {
+  std::vector<std::uint8_t> bytes;
+  if (!pelagor::storage::ReadFileBytes(path, bytes, error)) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) ? FileState::kUnreadable : FileState::kMissing;
+  }
+  outer.Deserialize(bytes.data(), bytes.size());
+  return FileState::kRead;
+}
+
+}  // namespace
+
+CTankSettingsStore::CTankSettingsStore(SaverDisplaySettings& display, TankOptions& options,
+                                       TankModeTable& table)
+    : display_(display), options_(options), table_(table) {}
+
+int CTankSettingsStore::NormaliseCode(int code) {
+  if (code >= 2001 && code <= 2999) code += 1000;
+  return code;
+}
+
+bool CTankSettingsStore::Load(int code) {
+  const TankSettingsHooks& hooks = TankHooks();
+  const bool shared = hooks.SharedRecord();
+  code = NormaliseCode(code);
+  if (code > 9999 || code < 0) return false;
+  code_ = code;
+  options_.SetDefaults();
+
+  CChunkContainer outer;
+  if (ReadOuter(path_, outer) != FileState::kRead) {
+    Save();
+    return true;
+  }
+  int size = 0;
+  const std::uint8_t* record = outer.GetChunk(shared ? kSharedRecord : code + kRecordOffset, &size);
+  if (record == nullptr) {
+    Save();
+    return true;
+  }
+  record_.Deserialize(record, static_cast<std::size_t>(size));
+  if (ReadRecord(record_, kDisplayChunk, display_)) {
+    display_.musicFile[SaverDisplaySettings::kMusicFileSize - 1] = '\0';
+  }
+  if (shared) {
+    record = outer.GetChunk(code + kRecordOffset, &size);
+    if (record == nullptr) {
+      Save();
+      return true;
+    }
+    record_.Deserialize(record, static_cast<std::size_t>(size));
+  }
+  if (hooks.Aquarium()) {
+    ReadRecord(record_, kOptionsChunk, options_);
+    if (!ReadRecord(record_, kModeTableChunk, table_)) table_.SetDefaults();
+    options_.currentPresetField = 0;
+    table_.currentRowField = 0;
+  }
+  options_.SelectPreset(options_.currentPresetIndex, table_);
+  return true;
+}
+
+bool CTankSettingsStore::Save() {
+  error_.clear();
+  const TankSettingsHooks& hooks = TankHooks();
+  if (code_ > 9999 || code_ < 0) return false;
+  const bool shared = hooks.SharedRecord();
+  if (code_ == 0) return false;
+  code_ = NormaliseCode(code_);
+
+  // A file that exists but cannot be read is not overwritten: it may hold other tanks.
+  CChunkContainer outer;
+  if (ReadOuter(path_, outer, &error_) == FileState::kUnreadable) return false;
+  error_.clear();
+
+  CChunkContainer inner;
+  inner.SetChunk(kDisplayChunk, &display_, sizeof display_);
+  if (hooks.Aquarium()) {
+    TankOptions options = options_;
+    options.currentPresetField = 0;
+    TankModeTable table = table_;
+    table.currentRowField = 0;
+    inner.SetChunk(kOptionsChunk, &options, sizeof options);
+    inner.SetChunk(kModeTableChunk, &table, sizeof table);
+  }
+  int size = 0;
+  const std::uint8_t* image = inner.Serialize(&size);
+  outer.SetChunk(code_ + kRecordOffset, image, size);
+  if (shared) outer.SetChunk(kSharedRecord, image, size);
+
+  image = outer.Serialize(&size);
+  if (image == nullptr) {
+    error_ = "the tank settings are too large to store";
+    return false;
+  }
+  return pelagor::storage::SafeReplaceFile(path_, image, static_cast<std::size_t>(size), &error_);
+}
