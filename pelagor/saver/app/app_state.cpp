@@ -1,0 +1,6 @@
+#include "saver/app/app_state.h"
+
+AppState& TheAppState() {
+  static AppState state;
+  return state;
+}

@@ -1,0 +1,28 @@
+#include "saver/app/frame_gate.h"
+
+#include <cmath>
+
+bool FrameGate::Tick(std::uint32_t now_ms) {
+  if (!(interval_ > 0.0f)) return true;
+  bank_ += now_ms - last_tick_;
+  last_tick_ = now_ms;
+  if (static_cast<double>(bank_) <= interval_) return false;
+  // Each spend takes the integer part of (bank - interval), i.e. removes
+  // ceil(interval) whole milliseconds; take all the spends at once.
+  const double interval = interval_;
+  const double step = std::ceil(interval);
+  const double excess = static_cast<double>(bank_) - interval;
+  const double spends = std::ceil(excess / step);
+  bank_ -= static_cast<std::uint32_t>(spends * step);
+  return true;
+}
+
+bool ProjectStartGate::ShouldStep(std::uint32_t now_ms, bool player_road, bool* first_frame) {
+  *first_frame = false;
+  const float now = static_cast<float>(now_ms);
+  if (start_time_ == 0.0f) {
+    start_time_ = now + 500.0f;
+    *first_frame = true;
+  }
+  return now > start_time_ || !player_road;
+}

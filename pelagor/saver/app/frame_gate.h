@@ -1,0 +1,38 @@
+// The frame-rate gate of the frame timer. With a frame interval above 0 the
+// real time between ticks goes into a time bank; a tick draws only when the
+// bank holds more than one interval, and then spends whole intervals (the
+// bank is kept in whole milliseconds) until at most one is left. So at most
+// one frame is drawn per tick and the long-run rate is 1000 / interval.
+#pragma once
+
+#include <cstdint>
+
+class FrameGate {
+ public:
+  explicit FrameGate(float interval_ms = 0.0f) : interval_(interval_ms) {}
+
+  void SetInterval(float interval_ms) { interval_ = interval_ms; }
+  float Interval() const { return interval_; }
+
+  // One tick at the given time (TimeGetTime); true when this tick draws.
+  bool Tick(std::uint32_t now_ms);
+
+  std::uint32_t Bank() const { return bank_; }
+
+ private:
+  float interval_;
+  std::uint32_t bank_ = 0;
+  std::uint32_t last_tick_ = 0;
+};
+
+// Decides whether the project steps this frame: in the player the project
+// starts 500 ms after the first frame; the editor steps it on every frame.
+class ProjectStartGate {
+ public:
+  // Returns true when the project steps. first_frame is set on the very
+  // first call (the caller then sets the project clock to 0.001 s).
+  bool ShouldStep(std::uint32_t now_ms, bool player_road, bool* first_frame);
+
+ private:
+  float start_time_ = 0.0f;
+};

@@ -1,0 +1,21 @@
+#include "saver/app/frame_timer.h"
+
+void FrameTimer::Tick(FrameTimerHost& host, std::uint32_t now_ms) {
+  if (!gate_.Tick(now_ms)) return;
+  if (host.IsPlayerMode()) {
+    if (host.IsMainWindowMinimised()) {
+      host.RequestSaverExit();
+      return;
+    }
+  } else {
+    const bool down = host.IsMaterialKeyDown();
+    if (down && !material_key_held_) host.ToggleMaterialEditor();
+    material_key_held_ = down;
+    if (host.IsMainWindowMinimised()) return;
+    host.RecalcLayout();
+  }
+  if (host.IsReady()) {
+    host.CheckDevice();
+    if (host.HasRenderWindow()) host.RenderFrame();
+  }
+}

@@ -1,0 +1,46 @@
+#include "saver/app/instance_rule.h"
+
+#include "platform/path_builders.h"
+
+namespace {
+
+std::string Upper(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+}  // namespace
+
+bool IsProgramCopyPath(const std::string& module_path) {
+  const std::string upper = Upper(module_path);
+  if (upper.find("QUORB") != std::string::npos && upper.find("_TANK") == std::string::npos)
+    return true;
+  if (upper.find("VSTL.EXE") != std::string::npos) return true;
+  return FileNameOf(upper) == "PELAGOR";
+}
+
+bool CountRunningInstances(InstanceCount& count, int pid, int /*task_id*/,
+                           const std::string& module_path, int /*pid_again*/) {
+  if (IsProgramCopyPath(module_path)) ++count.matching;
+  if (pid == count.own_pid) count.run_permission = count.matching == 1 ? 1 : 0;
+  return true;
+}
+
+InstanceCount CountInstances(int own_pid, const std::vector<ProcessEntry>* list) {
+  InstanceCount count;
+  count.own_pid = own_pid;
+  auto callback = [&count](int pid, int task, const std::string& path, int pid2) {
+    return CountRunningInstances(count, pid, task, path, pid2);
+  };
+  if (list)
+    EnumerateProcesses(*list, callback);
+  else
+    EnumerateProcesses(callback);
+  return count;
+}
+
+bool MayRun(const InstanceCount& count, bool install_override) {
+  return install_override || count.matching == 0 || count.run_permission == 1;
+}

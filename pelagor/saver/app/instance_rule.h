@@ -1,0 +1,29 @@
+// The single-copy rule: of several running copies of the program the one the
+// process list reaches first runs. A path names a copy when its upper-cased
+// text contains "QUORB" but not "_TANK", contains "VSTL.EXE", or its file
+// name is "PELAGOR" (the program's own name here). Each process counts once,
+// whichever of the names it matches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/process_list.h"
+
+struct InstanceCount {
+  int own_pid = 0;
+  int matching = 0;        // matching processes met so far
+  int run_permission = 0;  // 1 when the own process met exactly one matching process
+};
+
+bool IsProgramCopyPath(const std::string& module_path);
+
+// The callback of the rule, called once per listed process; always continues.
+bool CountRunningInstances(InstanceCount& count, int pid, int task_id,
+                           const std::string& module_path, int pid_again);
+
+// Walks the list (or the system's when none is given) and returns the count.
+InstanceCount CountInstances(int own_pid, const std::vector<ProcessEntry>* list = nullptr);
+
+// True when this copy may run: alone, first among the copies, or "--install".
+bool MayRun(const InstanceCount& count, bool install_override);
