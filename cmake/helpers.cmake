@@ -30,6 +30,13 @@ endfunction()
 # uses the X display that scripts/test provides). GL tests get EGL's surfaceless platform.
 function(project_add_gtest)
   cmake_parse_arguments(ARG "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    # Fuzz builds turn the tests off and do not look GoogleTest up: keep the target (so that
+    # test folders can still set its properties) but never build or register it.
+    add_executable(${ARG_NAME} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS})
+    return()
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set(env
