@@ -16,8 +16,17 @@ cpu_features detect()
     const bool ssse3 = (ecx & bit_SSSE3) != 0;
     const bool sse41 = (ecx & bit_SSE4_1) != 0;
     f.pclmulqdq = sse41 && (ecx & bit_PCLMUL) != 0;
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0)
-        f.sha = ssse3 && sse41 && (ebx & bit_SHA) != 0;
+    const bool osxsave = (ecx & bit_OSXSAVE) != 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0)
+        return f;
+    f.sha = ssse3 && sse41 && (ebx & bit_SHA) != 0;
+    const bool avx512 = (ebx & bit_AVX512F) != 0 && (ebx & bit_AVX512VL) != 0;
+    if (f.pclmulqdq && avx512 && (ecx & bit_VPCLMULQDQ) != 0 && osxsave) {
+        // The system must save the vector, opmask and upper 512-bit register state.
+        unsigned lo = 0, hi = 0;
+        __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        f.vpclmulqdq_avx512 = (lo & 0xE6u) == 0xE6u;
+    }
 #endif
     return f;
 }

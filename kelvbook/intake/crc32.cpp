@@ -38,9 +38,16 @@ bool crc32_clmul_available()
     return this_cpu().pclmulqdq;
 }
 
+bool crc32_clmul_wide_available()
+{
+    return this_cpu().vpclmulqdq_avx512;
+}
+
 std::uint32_t crc32_update(std::uint32_t reg, const std::uint8_t* data, std::size_t length)
 {
-    static const auto path = crc32_clmul_available() ? &crc32_update_clmul : &crc32_update_slicing8;
+    static const auto path = crc32_clmul_wide_available() ? &crc32_update_clmul_wide
+                             : crc32_clmul_available()    ? &crc32_update_clmul
+                                                          : &crc32_update_slicing8;
     return path(reg, data, length);
 }
 

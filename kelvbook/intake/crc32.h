@@ -21,6 +21,9 @@ std::uint32_t crc32_update_slicing8(std::uint32_t reg, const std::uint8_t* data,
 // Folding with carry-less multiplication; call only when crc32_clmul_available().
 std::uint32_t crc32_update_clmul(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 bool crc32_clmul_available();
+// The same folding on 512-bit registers; call only when crc32_clmul_wide_available().
+std::uint32_t crc32_update_clmul_wide(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+bool crc32_clmul_wide_available();
 
 // The text kept in a file record: eight upper-case hexadecimal digits, zero-padded.
 std::string crc32_to_hex(std::uint32_t crc);

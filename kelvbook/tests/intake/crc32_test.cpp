@@ -25,6 +25,8 @@ std::vector<named_path> runnable_paths()
                                      {"dispatched", crc32_update}};
     if (crc32_clmul_available())
         paths.push_back({"carry-less multiply", crc32_update_clmul});
+    if (crc32_clmul_wide_available())
+        paths.push_back({"carry-less multiply, 512-bit", crc32_update_clmul_wide});
     return paths;
 }
 
@@ -50,7 +52,7 @@ TEST(Crc32, EveryPathMatchesTheReferenceOnRandomData)
 {
     const auto data = random_bytes(1 << 17, 2024);
     const std::size_t lengths[] = {0, 1, 7, 15, 16, 17, 63, 64, 65, 79, 127, 128, 129, 191, 255, 256,
-                                   1000, 4095, 8192, 8193, 65536, 131071};
+                                   319, 320, 511, 512, 767, 1000, 4095, 8192, 8193, 65536, 131071};
     for (const auto& path : runnable_paths()) {
         SCOPED_TRACE(path.name);
         for (const std::size_t offset : {0, 1, 3, 8, 13}) {
