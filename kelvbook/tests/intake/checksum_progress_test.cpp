@@ -28,6 +28,13 @@ TEST(ChecksumProgress, CrcShowsThePositionBeforeEachBlockAndHandlesMessagesAfter
     crc32_text(small, &small_progress);
     EXPECT_EQ(small_progress.percentages(), std::vector<int>{0});
     EXPECT_EQ(small_progress.messages, 1);
+
+    // An empty file has no block: nothing is shown and no message handled.
+    const auto empty = folder.write("empty.avi", {});
+    recorded_progress empty_progress;
+    EXPECT_EQ(crc32_text(empty, &empty_progress), "00000000");
+    EXPECT_TRUE(empty_progress.steps.empty());
+    EXPECT_EQ(empty_progress.messages, 0);
 }
 
 TEST(ChecksumProgress, Md5ShowsEachReadAndRepaintsEveryThousandth)
