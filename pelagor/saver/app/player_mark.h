@@ -1,5 +1,5 @@
 // The player mark. A built screen saver is a copy of this program marked as a
-// player. The program carries a reserved slot in its read-only data: a
+// player. The program carries a reserved slot in its data: a
 // unique signature followed by three bytes, which the builder sets to "SCR"
 // in the copy. The mark test looks at the three bytes after the first
 // occurrence of the signature in a program file.

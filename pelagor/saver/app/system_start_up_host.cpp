@@ -1,0 +1,64 @@
+#include "saver/app/system_start_up_host.h"
+
+#include <unistd.h>
+
+#include <ctime>
+
+#include "platform/crt_rand.h"
+#include "platform/file_io.h"
+#include "platform/native_path.h"
+#include "platform/path_builders.h"
+#include "platform/registry.h"
+#include "saver/app/app_state.h"
+#include "saver/app/player_mark.h"
+
+namespace {
+// Both channels at full volume: there is no wave-out device to read here.
+constexpr std::uint32_t kFullVolume = 0xffffffffu;
+}
+
+bool DetectPlayerModeOfFile(const std::string& program_path, AppState& state) {
+  const auto image = ReadWholeFile(program_path);
+  if (!image || !ImageCarriesPlayerMark(image->data(), image->size())) return false;
+  state.player_mode = 1;
+  state.player_build = 1;
+  if (program_path.find("Aqua") != std::string::npos) state.aquarium = 1;
+  return true;
+}
+
+std::uint32_t SystemStartUpHost::ReadWaveOutVolume() { return kFullVolume; }
+
+void SystemStartUpHost::SetRegistryKey(const std::string& company) { ::SetRegistryKey(company); }
+
+void SystemStartUpHost::MigrateOldSettings() { ::MigrateOldSettings(); }
+
+int SystemStartUpHost::OwnProcessId() { return static_cast<int>(::getpid()); }
+
+std::optional<std::vector<ProcessEntry>> SystemStartUpHost::ProcessList() {
+  if (::access("/proc/self", F_OK) != 0) return std::nullopt;
+  return ListProcesses();
+}
+
+void SystemStartUpHost::InitRuntime(int /*recent_file_count*/) {
+  crt::srand(static_cast<unsigned int>(std::time(nullptr)));
+}
+
+std::string SystemStartUpHost::RunningProgramPath() { return ::RunningProgramPath(); }
+
+bool SystemStartUpHost::DetectPlayerMode(AppState& state) {
+  return DetectPlayerModeOfFile(RunningProgramPath(), state);
+}
+
+bool SystemStartUpHost::RunEditorRoad() { return editor_road ? editor_road() : false; }
+
+void SystemStartUpHost::ExtractSaverData(AppState& state) {
+  state.player_mode = 1;
+  if (!state.pack) return;
+  int size = 0;
+  if (const std::uint8_t* movie = state.pack->Find("sflash", &size))
+    WriteNewFile(MakeDataPath("fish3d.dat"), movie, static_cast<std::size_t>(size));
+}
+
+unsigned long SystemStartUpHost::ShowSaverWindow(const std::uint8_t* scrdata, int size) {
+  return show_saver ? show_saver(scrdata, size) : 0;
+}
