@@ -77,6 +77,7 @@ ImageError readJpegImage(ImageBytes data, CpuImage& out) {
   }
   jpeg_finish_decompress(info);
   jpeg_destroy_decompress(info);
+  if (state->premature) return ImageError::Truncated;  // the end marker was missing
 
   CpuImage img;
   img.fileType = ImageFileType::Jpg;

@@ -8,11 +8,32 @@
 
 namespace pelagor::d3dx {
 
+namespace {
+
+// Walks the chunk list: true when it reaches the end chunk inside the data. The decoder
+// stops after the picture, so a file cut after its last data chunk is caught here.
+bool hasCompleteChunkList(ImageBytes data) {
+  std::size_t pos = 8;
+  while (data.size() - pos >= 12) {
+    const std::uint32_t length = (static_cast<std::uint32_t>(data[pos]) << 24) |
+                                 (static_cast<std::uint32_t>(data[pos + 1]) << 16) |
+                                 (static_cast<std::uint32_t>(data[pos + 2]) << 8) | data[pos + 3];
+    const bool end = std::memcmp(data.data() + pos + 4, "IEND", 4) == 0;
+    if (length > data.size() - pos - 12) return false;
+    if (end) return true;
+    pos += 12 + static_cast<std::size_t>(length);
+  }
+  return false;
+}
+
+}  // namespace
+
 ImageError readPngImage(ImageBytes data, CpuImage& out) {
   using namespace image_format;
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (data.size() < 8) return ImageError::Truncated;
   if (std::memcmp(data.data(), kSignature, 8) != 0) return ImageError::BadHeader;
+  if (!hasCompleteChunkList(data)) return ImageError::Truncated;
 
   png_image png;
   std::memset(&png, 0, sizeof png);
