@@ -1,0 +1,122 @@
+#pragma once
+// A program folder of its own and the program's forms for each test, with message boxes
+// and file dialogs answered from queues.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <filesystem>
+#include <memory>
+
+#include "kelvbook/document/list_file.h"
+#include "kelvbook/platform/file_dialogs.h"
+#include "kelvbook/platform/message_box.h"
+#include "kelvbook/tests/ui/temp_folder.h"
+#include "kelvbook/ui/display_frame.h"
+#include "kelvbook/ui/list_display_options.h"
+#include "kelvbook/ui/main.h"
+#include "kelvbook/ui/program_forms.h"
+#include "kelvbook/ui/speed_button.h"
+
+namespace kelvbook::testing {
+
+inline QApplication& test_app() {
+  static int argc = 1;
+  static char arg0[] = "kelvbook_ui_tests";
+  static char* argv[] = {arg0, nullptr};
+  // never destroyed: widgets of the last test may still be queued for deletion at exit
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+inline object series(const std::string& title, int listed = 0, int total = 0) {
+  object o;
+  o.set_title(title);
+  o.set_listed(listed);
+  o.set_total(total);
+  return o;
+}
+
+class form_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_app();
+    platform::box_queue::enable(true);
+    platform::file_dialog_queue::enable(true);
+    TForm1::tray_available = [this] { return tray; };
+    folder = std::make_unique<temp_folder>();
+    root = folder->path().string() + "/";
+    std::filesystem::create_directories(root + "src");
+    std::filesystem::create_directories(root + "langs");
+  }
+
+  void TearDown() override {
+    forms.reset();
+    platform::box_queue::enable(false);
+    platform::file_dialog_queue::enable(false);
+    folder.reset();
+  }
+
+  // Puts the shipped English language file in place and selects it.
+  void install_english() {
+    const char* src = std::getenv("TEST_SOURCE_DIR");
+    std::filesystem::copy_file(std::string(src) + "/../../data/langs/english.xml", root + "langs/english.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::string(src) + "/../../data/src/languages.xml",
+                               root + "src/languages.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Writes a list file and returns its path.
+  std::string make_list(const std::string& name, const series_list& list) {
+    std::string path = root + name;
+    write_bytes(path, list_file_text(list));
+    return path;
+  }
+
+  // Creates the forms and shows the main form (which runs the first show).
+  TForm1& start(QStringList arguments = {}) {
+    forms = std::make_unique<program_forms>(startup_setup{root, std::move(arguments)});
+    forms->Form1->show();
+    return *forms->Form1;
+  }
+
+  TForm1& form() { return *forms->Form1; }
+  QAction* action(const char* name) { return form().findChild<QAction*>(QString::fromLatin1(name)); }
+  TJvSpeedButton* button(int n) {
+    return form().findChild<TJvSpeedButton*>(QStringLiteral("JvSpeedButton%1").arg(n));
+  }
+  QWidget* page(const char* name) { return form().findChild<QWidget*>(QString::fromLatin1(name)); }
+  bool shown(const char* page_name) { return !page(page_name)->isHidden(); }
+
+  std::vector<platform::shown_box> boxes() { return platform::box_queue::take_shown(); }
+
+  bool tray = false;
+  std::unique_ptr<temp_folder> folder;
+  std::string root;
+  std::unique_ptr<program_forms> forms;
+};
+
+// Enabled state of the named menu entries, as "Name=1 Name=0 ...".
+inline std::string enabled_states(TForm1& f, std::initializer_list<const char*> names) {
+  std::string out;
+  for (const char* n : names) {
+    auto* a = f.findChild<QAction*>(QString::fromLatin1(n));
+    out += std::string(n) + "=" + (a && a->isEnabled() ? "1" : "0") + " ";
+  }
+  return out;
+}
+
+// Look of speed buttons 1 to 9: "a" available, "g" greyed.
+inline std::string looks(TForm1& f) {
+  std::string out;
+  for (int i = 1; i <= 9; ++i) {
+    auto* b = f.findChild<TJvSpeedButton*>(QStringLiteral("JvSpeedButton%1").arg(i));
+    out += b && b->greyed() ? 'g' : 'a';
+  }
+  return out;
+}
+
+}  // namespace kelvbook::testing

@@ -1,0 +1,273 @@
+#pragma once
+// The main form: menus, speed bar, pages, status bar and the state the whole program
+// shares (the open list, the flags saying what state the list and the editor are in, the
+// settings in memory, the translated texts).
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kelvbook/document/series_record.h"
+#include "kelvbook/ui/settings/settings_records.h"
+#include "kelvbook/ui/settings/ui_texts.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressDialog;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTimer;
+class QToolBar;
+
+namespace kelvbook {
+
+class TJvSpeedButton;
+class Tadding_files;
+class Tdisplay_list;
+class Tdisplay_options;
+class Tdisplay_single;
+class Tfolder_select;
+class Tframe_conversion;
+class Tinit_screen;
+class Tlayout_select;
+class TlayoutOptionsFrame;
+class Tlending;
+class Tlistmaker_convert;
+class Tabout;
+class desktop_alert;
+class page_frame;
+
+inline constexpr const char* program_caption = "Kelvara v3.0.4";
+
+// How the program was started: its folder and the command-line arguments after the
+// program's own name.
+struct startup_setup {
+  std::string program_folder;  // native path ending with '/'; empty: the executable's folder
+  QStringList arguments;
+};
+
+// The texts of the tip-of-the-day window.
+struct tip_texts {
+  QString title, header, checkbox, close, next;
+  QStringList tips;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TForm1(startup_setup setup = {});
+  ~TForm1() override;
+
+  // The separate forms, created after the main form.
+  void attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout_options, Tabout* about);
+
+  // ---- shared state ----
+  ::kelvbook::series_list series_list;
+  std::vector<unsigned> search_rows;
+  std::string program_folder;
+  std::vector<item> edit_files;
+  std::vector<folder> edit_folders;
+  std::vector<item> files_to_add;
+  std::vector<std::string> recent_files;  // file-system paths, most recent first
+  std::vector<::kelvbook::user> user_profiles;
+  std::vector<::kelvbook::language> installed_languages;
+  std::vector<::kelvbook::layout> installed_layouts;
+  std::vector<std::string> group_names;
+  std::vector<std::string> banner_files;
+  std::string list_file_name;  // file-system path; empty for a new list
+  ui_text_table ui_texts;
+  std::array<int, 3> series_colours{};
+  std::string product_web_page = "http://kelvara.example/";
+  tip_texts tip_of_day;
+  bool tip_show_on_startup = false;  // the tip window's own "show on start-up" option
+
+  bool list_open = false;
+  bool list_modified = false;
+  bool editor_modified = false;
+  bool quit_requested = false;
+  bool show_tips = false;
+  bool update_check_enabled = false;
+  bool first_show_pending = true;
+  int overdue_lendings = 0;
+  int add_files_target = 1;
+  int extras_folder_index = 0;
+
+  // ---- first show and close ----
+  void FormShow();
+  // The close request; true when the program ends ("free"), false when the window stays.
+  bool FormClose();
+
+  // ---- list commands ----
+  void New1Click();
+  void JvSpeedButton2Click();  // Open
+  void Save1Click();
+  void SavelistClick();  // Save as
+  void Close1Click();
+  void Exit1Click();
+  void Exit2Click();
+  void open_recent(int k);  // N11Click .. N51Click, k = 1 to 5
+  void update_recent_files(const std::string& path);
+  void Conversiontoolv1v2v31Click();
+  void ListMakerimport1Click();
+  void Options1Click();
+  void Languages1Click();
+  void Viewsummary1Click();
+  void Lendingutility1Click();
+  void Restore1Click();
+  void JvStatusBar1Click();
+  void JvTimer1Timer();
+  void JvTimer2Timer();
+
+  // ---- list file ----
+  // Reads a list into the empty series_list and drives the window; false when nothing
+  // was opened (handed to the conversion tool, or the file was damaged).
+  bool read_list_file(const std::string& path);
+  // Writes the list; false (with an error shown and list_modified kept) when it failed.
+  bool write_list_file(const std::string& path);
+
+  // ---- settings files (full paths) ----
+  void read_options_xml(const std::string& path);
+  void read_window_xml(const std::string& path);
+  void read_draw_grid_xml(const std::string& path);
+  void read_user_info_xml(const std::string& path);
+  void read_languages_xml(const std::string& path);
+  void read_layouts_xml(const std::string& path);
+  void read_banners_xml(const std::string& path);
+  void read_recent_xml(const std::string& path);
+  // Each writer returns an empty text on success, else what failed.
+  std::string write_options_xml(const std::string& path);
+  std::string write_window_xml(const std::string& path);
+  std::string write_draw_grid_xml(const std::string& path);
+  std::string write_user_info_xml(const std::string& path);
+  std::string write_languages_xml(const std::string& path);
+  std::string write_layouts_xml(const std::string& path);
+  std::string write_recent_xml(const std::string& path);
+  // The seven writers in the end-of-program order; failures are reported in one box.
+  void write_settings_files();
+  // Refills the layout choice list from installed_layouts.
+  void fill_layout_list();
+  // Sets the progress display of the adding frame from a "bars" value.
+  void apply_bars(const std::string& value);
+
+  // ---- languages ----
+  void load_language(const std::string& file);
+
+  // ---- command states ----
+  void commands_first_show();
+  void commands_list_read();
+  void commands_new();
+  void commands_closed();
+  void commands_list_written();
+  void commands_editor_opened();
+  void commands_editor_left();
+  void commands_list_changed();
+
+  // ---- pages ----
+  // Runs the close operation of every visible page; true when none of them stays visible.
+  bool close_open_pages();
+  void adding_files1JvXPToolButton1Click();
+  void folder_select1cancelClick();
+  void frame_conversion1JvXPButton3Click();
+  void layout_select1JvXPToolButton1Click();
+  void lending1JvXPToolButton1Click();
+  void listmaker_convert1JvXPButton3Click();
+  void display_single1JvXPToolButton1Click();
+  // Opens the series editor over the list view (the editor's own commands fill it).
+  void open_editor_page(const std::string& title);
+
+  // ---- status bar ----
+  void set_status(int panel, const QString& text);
+  QString status_text(int panel) const;
+  // Starts the status timer unless it already runs.
+  void start_status_timer();
+
+  // ---- controls ----
+  QMenu* File1;
+  QMenu* Actions1;
+  QMenu* Output1;
+  QMenu* Tools1;
+  QMenu* Help1;
+  QMenu* Recent1;
+  QAction *New1, *Open1, *Save1, *Saveas1, *Close1, *Createhtml1, *Exit1;
+  std::array<QAction*, 5> recent_entries{};  // N11 .. N51
+  QAction *Addelement1, *Editelement1, *Deleteelement1;
+  QAction *HTML1, *TXT1, *XML1;
+  QAction *Viewsummary1, *Conversiontool1, *ListMakerimport1, *Lendingutility1, *Languages1,
+      *Options1;
+  QAction *Index1, *About1;
+  QToolBar* JvSpeedBar1;
+  std::array<TJvSpeedButton*, 9> speed_buttons{};  // JvSpeedButton1 .. JvSpeedButton9
+  QStatusBar* JvStatusBar1;
+  std::array<QLabel*, 3> status_panels{};
+  QTimer* JvTimer1;
+  QTimer* JvTimer2;
+  QProgressDialog* JvProgressDialog1 = nullptr;
+  QString progress_text;
+  desktop_alert* JvDesktopAlert1;
+  QMenu* JvPopupMenu1;
+  QAction *Restore1, *Showoptions1, *Exit2;
+  QSystemTrayIcon* tray_icon = nullptr;
+
+  QString OpenDialog1_title = QStringLiteral("Open Kelvara");
+  QString SaveDialog1_title = QStringLiteral("Save txt");
+  QString SaveDialog2_title = QStringLiteral("Save Kelvara");
+  QString SaveDialog3_title = QStringLiteral("Save xml");
+
+  QWidget* page_area;
+  Tinit_screen* init_screen1;
+  Tdisplay_list* display_list1;
+  Tdisplay_single* display_single1;
+  Tadding_files* adding_files1;
+  Tfolder_select* folder_select1;
+  Tlending* lending1;
+  Tlayout_select* layout_select1;
+  Tframe_conversion* frame_conversion1;
+  Tlistmaker_convert* listmaker_convert1;
+
+  Tdisplay_options* display_options = nullptr;
+  TlayoutOptionsFrame* layoutOptionsFrame = nullptr;
+  Tabout* about = nullptr;
+
+  // Whether the desktop has a notification area; tests replace it.
+  static std::function<bool()> tray_available;
+
+ signals:
+  // The close request was granted: the program ends.
+  void program_ends();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build_menu();
+  void build_speed_bar();
+  void build_status_bar();
+  void build_pages();
+  void build_tray_menu();
+  void layout_pages();
+  void show_recent_menu();
+  void close_list_steps();  // steps 3 to 7 of Close, after the question
+  bool ask_unsaved_changes_keep();  // true when the answer is No
+  void list_cleared();
+  void progress_show(int maximum);
+  void progress_position(int position);
+  void progress_hide();
+  void show_overdue_alert(int count);
+  std::string settings_path(const char* name) const;
+
+  QStringList arguments_;
+  int progress_maximum_ = 0;
+  int progress_shown_step_ = -1;
+
+  friend class form_read_host;
+  friend class form_write_host;
+  friend class form_language_sink;
+};
+
+}  // namespace kelvbook

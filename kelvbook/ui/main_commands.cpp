@@ -1,0 +1,246 @@
+// The first show and the commands that act on the list as a whole.
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <filesystem>
+
+#include "kelvbook/platform/file_dialogs.h"
+#include "kelvbook/platform/message_box.h"
+#include "kelvbook/platform/program_folder.h"
+#include "kelvbook/ui/add_files.h"
+#include "kelvbook/ui/conversion_frame.h"
+#include "kelvbook/ui/display_frame.h"
+#include "kelvbook/ui/list_display_options.h"
+#include "kelvbook/ui/main.h"
+#include "kelvbook/ui/settings/recent_list.h"
+#include "kelvbook/ui/single_display.h"
+#include "kelvbook/ui/ui_text_qt.h"
+
+namespace kelvbook {
+
+namespace {
+platform::file_dialog_setup list_open_dialog(const QString& title) {
+  // The default suffix is written in lower case so that a saved list matches the filter
+  // and the command-line rule on a case-sensitive file system.
+  return {title, QStringLiteral("Kelvara input v3 (*.ostrig *.Ostrig)"), QStringLiteral("ostrig")};
+}
+}  // namespace
+
+void TForm1::FormShow() {
+  if (!first_show_pending) return;
+  if (program_folder.empty()) program_folder = platform::program_folder();
+  if (program_folder.back() != '/') program_folder.push_back('/');
+
+  read_options_xml(settings_path("options.xml"));
+  read_window_xml(settings_path("window.xml"));
+  read_draw_grid_xml(settings_path("drawGrid.xml"));
+  read_user_info_xml(settings_path("userInfo.xml"));
+  read_languages_xml(settings_path("languages.xml"));
+  read_layouts_xml(settings_path("layouts.xml"));
+  read_banners_xml(settings_path("banners.xml"));
+  read_recent_xml(settings_path("recent.xml"));
+
+  commands_first_show();
+  first_show_pending = false;
+
+  if (!arguments_.isEmpty() && arguments_.front().contains(QStringLiteral("ostrig"))) {
+    std::string path = arguments_.front().toStdString();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::path(path), ec)) read_list_file(path);
+  }
+
+  set_status(2, ui_qtext(ui_texts, update_check_enabled ? 41 : 42));
+  if (update_check_enabled) JvTimer2->start();
+}
+
+// ---- closing the pages ----
+
+bool TForm1::close_open_pages() {
+  if (!adding_files1->isHidden()) adding_files1JvXPToolButton1Click();
+  if (!folder_select1->isHidden()) folder_select1cancelClick();
+  if (!frame_conversion1->isHidden()) frame_conversion1JvXPButton3Click();
+  if (!layout_select1->isHidden()) layout_select1JvXPToolButton1Click();
+  if (!lending1->isHidden()) lending1JvXPToolButton1Click();
+  if (!listmaker_convert1->isHidden()) listmaker_convert1JvXPButton3Click();
+  if (!display_single1->isHidden()) display_single1JvXPToolButton1Click();
+  for (QWidget* p : std::initializer_list<QWidget*>{adding_files1, folder_select1, frame_conversion1,
+                                                    layout_select1, lending1, listmaker_convert1,
+                                                    display_single1})
+    if (!p->isHidden()) return false;
+  return true;
+}
+
+void TForm1::adding_files1JvXPToolButton1Click() {
+  if (!files_to_add.empty() &&
+      platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok)
+    return;
+  files_to_add.clear();
+  setAcceptDrops(false);
+  adding_files1->hide();
+}
+
+void TForm1::folder_select1cancelClick() { folder_select1->hide(); }
+void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->hide(); }
+void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
+void TForm1::lending1JvXPToolButton1Click() { lending1->hide(); }
+void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->hide(); }
+
+void TForm1::open_editor_page(const std::string& title) {
+  display_list1->setEnabled(false);
+  display_single1->open_page();
+  editor_modified = false;
+  setWindowTitle(QString::fromLatin1(program_caption) + QStringLiteral(" [") +
+                 platform::from_cp1252(title) + QStringLiteral("]"));
+  commands_editor_opened();
+}
+
+void TForm1::display_single1JvXPToolButton1Click() {
+  if (editor_modified && platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok)
+    return;
+  editor_modified = false;
+  display_single1->hide();
+  display_list1->setEnabled(true);
+  setWindowTitle(QString::fromLatin1(program_caption));
+  commands_editor_left();
+}
+
+// ---- Close and New ----
+
+bool TForm1::ask_unsaved_changes_keep() {
+  // OK, and closing the box without a button, count as consent
+  return platform::ask_ok_no(this, ui_texts[26]) == platform::box_answer::no;
+}
+
+void TForm1::list_cleared() {
+  series_list.clear();
+  search_rows.clear();  // never name rows of a list that is gone
+  display_list1->refill_grid();
+}
+
+void TForm1::close_list_steps() {
+  display_list1->hide();
+  list_cleared();
+  display_list1->clear_summary();
+  list_open = false;
+  commands_closed();
+  list_modified = false;
+  editor_modified = false;
+  overdue_lendings = 0;
+  set_status(2, ui_qtext(ui_texts, 44));
+  set_status(1, QString());
+  start_status_timer();
+}
+
+void TForm1::Close1Click() {
+  if (!list_open) return;
+  if (!close_open_pages()) return;
+  if (list_modified && ask_unsaved_changes_keep()) return;
+  close_list_steps();
+}
+
+void TForm1::New1Click() {
+  if (!close_open_pages()) return;
+  if (list_open) {
+    if (list_modified && ask_unsaved_changes_keep()) return;
+    close_list_steps();
+  }
+  list_cleared();
+  display_list1->open_page();
+  list_open = true;
+  list_modified = false;
+  commands_new();
+  list_file_name.clear();
+}
+
+// ---- Open and the recent lists ----
+
+void TForm1::JvSpeedButton2Click() {
+  if (list_open) Close1Click();
+  if (!display_list1->isHidden() || !series_list.empty()) return;
+  list_modified = false;
+  auto chosen = platform::choose_file_to_open(this, list_open_dialog(OpenDialog1_title));
+  if (chosen) read_list_file(chosen->toStdString());
+}
+
+void TForm1::open_recent(int k) {
+  if (k < 1 || static_cast<std::size_t>(k) > recent_files.size()) return;
+  if (list_open) Close1Click();
+  if (!display_list1->isHidden() || !series_list.empty()) return;
+  list_modified = false;
+  // a copy: reading the list rebuilds recent_files
+  std::string path = recent_files[static_cast<std::size_t>(k - 1)];
+  read_list_file(path);
+}
+
+void TForm1::update_recent_files(const std::string& path) {
+  if (!settings::update_recent_list(recent_files, path)) return;
+  show_recent_menu();
+}
+
+void TForm1::show_recent_menu() {
+  for (QAction* a : recent_entries) a->setVisible(false);
+  for (std::size_t k = 0; k < recent_entries.size() && k < recent_files.size(); ++k) {
+    recent_entries[k]->setText(QStringLiteral("&%1  ").arg(k + 1) +
+                               QString::fromStdString(recent_files[k]));
+    recent_entries[k]->setVisible(true);
+  }
+}
+
+// ---- Save ----
+
+void TForm1::Save1Click() {
+  if (!list_modified) return;
+  if (!list_file_name.empty())
+    write_list_file(list_file_name);
+  else
+    SavelistClick();
+}
+
+void TForm1::SavelistClick() {
+  if (!list_open) return;
+  platform::file_dialog_setup setup{SaveDialog2_title, QStringLiteral("Kelvara v3 (*.ostrig)"),
+                                    QStringLiteral("ostrig")};
+  auto chosen = platform::choose_file_to_save(this, setup);
+  if (chosen) write_list_file(chosen->toStdString());
+}
+
+// ---- Exit ----
+
+void TForm1::Exit1Click() {
+  quit_requested = true;
+  close();
+}
+
+void TForm1::Exit2Click() {
+  Restore1Click();
+  Exit1Click();
+}
+
+// ---- tools ----
+
+void TForm1::Conversiontoolv1v2v31Click() { frame_conversion1->open_page(); }
+
+void TForm1::ListMakerimport1Click() { listmaker_convert1->open_page(); }
+
+void TForm1::Options1Click() {
+  if (!display_options) return;
+  setEnabled(false);
+  display_options->show();
+  display_options->show_tab(QStringLiteral("TabSheet3"));
+}
+
+void TForm1::Languages1Click() {
+  if (!display_options) return;
+  setEnabled(false);
+  display_options->show();
+  display_options->show_tab(QStringLiteral("TabSheet8"));
+}
+
+void TForm1::Viewsummary1Click() {}
+
+void TForm1::Lendingutility1Click() {
+  // the lending utility's own work comes with its page
+  if (list_open) lending1->open_page();
+}
+
+}  // namespace kelvbook

@@ -1,0 +1,50 @@
+#pragma once
+// The pages of the main form: inline frames filling the area between the speed bar and
+// the status bar. A page opens by being shown and raised and closes by being hidden,
+// which uncovers the visible page below it.
+#include <QFrame>
+
+namespace kelvbook {
+
+class page_frame : public QFrame {
+  Q_OBJECT
+ public:
+  page_frame(const QString& name, QWidget* parent);
+  // Shows the page and brings it to the front.
+  void open_page();
+};
+
+// Start screen: shown from creation on and never hidden.
+class Tinit_screen : public page_frame {
+  Q_OBJECT
+ public:
+  explicit Tinit_screen(QWidget* parent);
+};
+
+// Pages whose working parts come with their own commands; they open and close here.
+class Tfolder_select : public page_frame {
+  Q_OBJECT
+ public:
+  explicit Tfolder_select(QWidget* parent) : page_frame(QStringLiteral("folder_select1"), parent) {}
+};
+
+class Tlending : public page_frame {
+  Q_OBJECT
+ public:
+  explicit Tlending(QWidget* parent) : page_frame(QStringLiteral("lending1"), parent) {}
+};
+
+class Tlayout_select : public page_frame {
+  Q_OBJECT
+ public:
+  explicit Tlayout_select(QWidget* parent) : page_frame(QStringLiteral("layout_select1"), parent) {}
+};
+
+class Tlistmaker_convert : public page_frame {
+  Q_OBJECT
+ public:
+  explicit Tlistmaker_convert(QWidget* parent)
+      : page_frame(QStringLiteral("listmaker_convert1"), parent) {}
+};
+
+}  // namespace kelvbook
