@@ -1,0 +1,114 @@
+#include "shader_cache.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+#include "shader_source.h"
+
+namespace {
+
+GLuint Compile(GLenum type, const std::string& source, std::string* error) {
+  GLuint sh = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(sh, 1, &text, nullptr);
+  glCompileShader(sh);
+  GLint ok = 0;
+  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(sh, sizeof log - 1, nullptr, log);
+    *error = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log + "\n" + source;
+    glDeleteShader(sh);
+    return 0;
+  }
+  return sh;
+}
+
+}  // namespace
+
+ShaderCache::~ShaderCache() { Clear(); }
+
+void ShaderCache::Clear() {
+  for (auto& [key, p] : map_)
+    if (p && p->program) glDeleteProgram(p->program);
+  map_.clear();
+}
+
+ShaderProgram* ShaderCache::Get(const ShaderKey& key) {
+  ++lookups_;
+  auto it = map_.find(key);
+  if (it != map_.end()) {
+    ++hits_;
+    return it->second.get();
+  }
+  std::unique_ptr<ShaderProgram> p = Build(key);
+  ShaderProgram* raw = p.get();
+  map_.emplace(key, std::move(p));  // a failed build is remembered as null too
+  return raw;
+}
+
+std::unique_ptr<ShaderProgram> ShaderCache::Build(const ShaderKey& key) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key), &lastError_);
+  if (!vs) {
+    std::fprintf(stderr, "device: shader build failed: %s\n", lastError_.c_str());
+    return nullptr;
+  }
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key), &lastError_);
+  if (!fs) {
+    std::fprintf(stderr, "device: shader build failed: %s\n", lastError_.c_str());
+    glDeleteShader(vs);
+    return nullptr;
+  }
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, vs);
+  glAttachShader(prog, fs);
+  glLinkProgram(prog);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(prog, sizeof log - 1, nullptr, log);
+    lastError_ = std::string("link: ") + log;
+    std::fprintf(stderr, "device: shader build failed: %s\n", lastError_.c_str());
+    glDeleteProgram(prog);
+    return nullptr;
+  }
+  ++programs_;
+  auto p = std::make_unique<ShaderProgram>();
+  p->program = prog;
+  auto loc = [prog](const char* name) { return glGetUniformLocation(prog, name); };
+  p->wv = loc("uWV");
+  p->proj = loc("uProj");
+  p->normalMat = loc("uNormalMat");
+  p->texMat = loc("uTexMat");
+  p->matDiffuse = loc("uMatDiffuse");
+  p->matAmbient = loc("uMatAmbient");
+  p->matSpecular = loc("uMatSpecular");
+  p->matEmissive = loc("uMatEmissive");
+  p->matPower = loc("uMatPower");
+  p->ambient = loc("uAmbient");
+  p->lightPos = loc("uLightPos");
+  p->lightDir = loc("uLightDir");
+  p->lightDiffuse = loc("uLightDiffuse");
+  p->lightSpecular = loc("uLightSpecular");
+  p->lightAmbient = loc("uLightAmbient");
+  p->lightAtt = loc("uLightAtt");
+  p->lightSpot = loc("uLightSpot");
+  p->fog = loc("uFog");
+  p->fogColor = loc("uFogColor");
+  p->viewport = loc("uViewport");
+  p->tfactor = loc("uTFactor");
+  p->alphaRef = loc("uAlphaRef");
+  p->bumpMat = loc("uBumpMat");
+  p->bumpLum = loc("uBumpLum");
+  glUseProgram(prog);
+  for (int i = 0; i < 4; ++i) {
+    char name[8] = {'u', 'T', 'e', 'x', static_cast<char>('0' + i), 0};
+    GLint l = glGetUniformLocation(prog, name);
+    if (l >= 0) glUniform1i(l, i);
+  }
+  return p;
+}

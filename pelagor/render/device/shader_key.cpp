@@ -1,0 +1,60 @@
+#include "shader_key.h"
+
+ShaderKey MakeShaderKey(const DeviceState& state, const StageTexture stageTextures[D3DTEXTURE_SAMPLERS],
+                        bool clipControl) {
+  ShaderKey k;
+  std::memset(&k, 0, sizeof k);
+  const auto& rs = state.renderStates;
+  k.fvf = state.vertexShader;
+  k.clipControl = clipControl ? 1 : 0;
+  bool rhw = (k.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  k.lighting = (!rhw && rs[D3DRS_LIGHTING]) ? 1 : 0;
+  if (k.lighting) {
+    k.colorVertex = rs[D3DRS_COLORVERTEX] ? 1 : 0;
+    k.localViewer = rs[D3DRS_LOCALVIEWER] ? 1 : 0;
+    k.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] ? 1 : 0;
+    if (k.colorVertex) {
+      k.diffuseSource = static_cast<BYTE>(rs[D3DRS_DIFFUSEMATERIALSOURCE] & 3);
+      k.specularSource = static_cast<BYTE>(rs[D3DRS_SPECULARMATERIALSOURCE] & 3);
+      k.ambientSource = static_cast<BYTE>(rs[D3DRS_AMBIENTMATERIALSOURCE] & 3);
+      k.emissiveSource = static_cast<BYTE>(rs[D3DRS_EMISSIVEMATERIALSOURCE] & 3);
+    }
+    int active = 0;
+    for (DWORD i = 0; i < kMaxLights && active < 8; ++i)
+      if (state.lightEnabled[i]) k.lightTypes[active++] = static_cast<BYTE>(state.lights[i].Type);
+  }
+  k.fogEnable = rs[D3DRS_FOGENABLE] ? 1 : 0;
+  if (k.fogEnable) {
+    k.fogTable = static_cast<BYTE>(rs[D3DRS_FOGTABLEMODE] & 3);
+    k.fogVertex = k.fogTable ? 0 : static_cast<BYTE>(rs[D3DRS_FOGVERTEXMODE] & 3);
+    k.rangeFog = (k.fogVertex && rs[D3DRS_RANGEFOGENABLE]) ? 1 : 0;
+  }
+  k.specularEnable = rs[D3DRS_SPECULARENABLE] ? 1 : 0;
+  k.flatShade = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? 1 : 0;
+  k.alphaTest = rs[D3DRS_ALPHATESTENABLE] ? 1 : 0;
+  k.alphaFunc = k.alphaTest ? static_cast<BYTE>(rs[D3DRS_ALPHAFUNC]) : 0;
+
+  for (DWORD s = 0; s < D3DTEXTURE_SAMPLERS; ++s) {
+    const auto& t = state.stageStates[s];
+    if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE || t[D3DTSS_COLOROP] > D3DTOP_LERP) break;
+    ShaderStageKey& sk = k.stages[s];
+    sk.colorOp = static_cast<BYTE>(t[D3DTSS_COLOROP]);
+    sk.colorArg0 = static_cast<BYTE>(t[D3DTSS_COLORARG0] & 0x3f);
+    sk.colorArg1 = static_cast<BYTE>(t[D3DTSS_COLORARG1] & 0x3f);
+    sk.colorArg2 = static_cast<BYTE>(t[D3DTSS_COLORARG2] & 0x3f);
+    sk.alphaOp = static_cast<BYTE>(t[D3DTSS_ALPHAOP] <= D3DTOP_LERP ? t[D3DTSS_ALPHAOP] : D3DTOP_DISABLE);
+    sk.alphaArg0 = static_cast<BYTE>(t[D3DTSS_ALPHAARG0] & 0x3f);
+    sk.alphaArg1 = static_cast<BYTE>(t[D3DTSS_ALPHAARG1] & 0x3f);
+    sk.alphaArg2 = static_cast<BYTE>(t[D3DTSS_ALPHAARG2] & 0x3f);
+    sk.resultArg = (t[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP ? 1 : 0;
+    sk.texture = stageTextures[s];
+    sk.texCoordSet = static_cast<BYTE>(t[D3DTSS_TEXCOORDINDEX] & 7);
+    sk.texCoordGen = rhw ? 0 : static_cast<BYTE>((t[D3DTSS_TEXCOORDINDEX] >> 16) & 3);
+    DWORD ttff = t[D3DTSS_TEXTURETRANSFORMFLAGS];
+    sk.transformCount = rhw ? 0 : static_cast<BYTE>(ttff & 7);
+    if (sk.transformCount > 4) sk.transformCount = 4;
+    sk.projected = (!rhw && (ttff & D3DTTFF_PROJECTED)) ? 1 : 0;
+    k.stageCount = static_cast<BYTE>(s + 1);
+  }
+  return k;
+}

@@ -1,0 +1,49 @@
+// The part of the fixed-function state that decides the GLSL program of a draw.
+// Two draws with equal keys share one program; everything else is a uniform.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "device_state.h"
+
+enum class StageTexture : BYTE { None = 0, Tex2D = 1, Cube = 2 };
+
+struct ShaderStageKey {
+  BYTE colorOp, colorArg0, colorArg1, colorArg2;
+  BYTE alphaOp, alphaArg0, alphaArg1, alphaArg2;
+  BYTE resultArg;
+  StageTexture texture;
+  BYTE texCoordSet;   // TEXCOORDINDEX low bits
+  BYTE texCoordGen;   // TEXCOORDINDEX high word >> 16 (0 pass-through .. 3 reflection)
+  BYTE transformCount;  // TEXTURETRANSFORMFLAGS count (0 = no matrix)
+  BYTE projected;
+  BYTE pad[2];
+};
+
+struct ShaderKey {
+  DWORD fvf;
+  BYTE lighting, colorVertex, localViewer, normalizeNormals;
+  BYTE diffuseSource, specularSource, ambientSource, emissiveSource;
+  BYTE lightTypes[8];  // 0 = off, else D3DLIGHTTYPE
+  BYTE fogTable, fogVertex, rangeFog, fogEnable;
+  BYTE specularEnable, flatShade, alphaTest, alphaFunc;
+  BYTE clipControl, stageCount, pad[2];
+  ShaderStageKey stages[D3DTEXTURE_SAMPLERS];
+
+  bool operator==(const ShaderKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+static_assert(sizeof(ShaderKey) % 4 == 0);
+
+struct ShaderKeyHash {
+  std::size_t operator()(const ShaderKey& k) const {
+    const BYTE* p = reinterpret_cast<const BYTE*>(&k);
+    std::size_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < sizeof k; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+  }
+};
+
+// Builds the key. stageTextures gives the kind of texture bound on each stage.
+ShaderKey MakeShaderKey(const DeviceState& state, const StageTexture stageTextures[D3DTEXTURE_SAMPLERS],
+                        bool clipControl);
