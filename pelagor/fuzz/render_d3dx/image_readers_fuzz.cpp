@@ -1,0 +1,28 @@
+// Feeds arbitrary bytes to every image reader, then to the texture preparation of what
+// they accept (kept small so that each run stays quick).
+#include <cstddef>
+#include <cstdint>
+
+#include "image_file.h"
+#include "image_readers.h"
+#include "texture_image.h"
+
+using namespace pelagor::d3dx;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const ImageBytes bytes(data, size);
+  CpuImage image;
+  // Each reader on its own, so the ones without a signature see every input too.
+  for (auto reader : {readBmpImage, readTgaImage, readPpmImage, readDdsImage, readPngImage, readJpegImage})
+    reader(bytes, image);
+  if (readImageFile(bytes, image) != ImageError::Ok) return 0;
+  if (static_cast<std::uint64_t>(image.width) * image.height > 256 * 256) return 0;
+  TextureImageRequest request;
+  request.maxWidth = 64;
+  request.maxHeight = 64;
+  request.colorKey = 0xFF000000u;
+  request.filter = size % 2 ? 0xFFFFFFFFu : (2 + size % 4) | 0x30000u;
+  CpuImage prepared;
+  prepareTextureImage(image, request, prepared);
+  return 0;
+}
