@@ -47,7 +47,7 @@ TEST(ChecksumFiles, DigestsOfFilesAroundTheBlockSizes)
     temp_folder folder;
     for (const auto& known : known_files) {
         SCOPED_TRACE(known.size);
-        const auto file = folder.write("f" + std::to_string(known.size), pattern_bytes(known.size));
+        const auto file = folder.write(std::to_string(known.size) + ".bin", pattern_bytes(known.size));
         recorded_progress progress;
         EXPECT_EQ(crc32_text(file, &progress), known.crc32);
         EXPECT_EQ(md5_text(file, &progress), known.md5);
