@@ -62,6 +62,7 @@ TForm1::TForm1(startup_setup setup)
   JvTimer1 = new QTimer(this);
   JvTimer1->setObjectName(QStringLiteral("JvTimer1"));
   JvTimer1->setInterval(15000);
+  JvTimer1->setTimerType(Qt::PreciseTimer);
   connect(JvTimer1, &QTimer::timeout, this, &TForm1::JvTimer1Timer);
   JvTimer2 = new QTimer(this);
   JvTimer2->setObjectName(QStringLiteral("JvTimer2"));

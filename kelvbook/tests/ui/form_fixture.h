@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 

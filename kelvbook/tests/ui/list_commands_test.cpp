@@ -1,0 +1,306 @@
+// New, Open, Save, Save as, Close, the recent lists and Exit, with the questions answered
+// from the queue.
+#include <QLineEdit>
+#include <QTest>
+
+#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/conversion_frame.h"
+
+using namespace kelvbook;
+using namespace kelvbook::testing;
+using platform::box_answer;
+
+class ListCommands : public form_test {
+ protected:
+  // A started window with a modified list read from a file.
+  TForm1& start_modified() {
+    path = make_list("list.ostrig", {series("A"), series("B")});
+    TForm1& f = start();
+    EXPECT_TRUE(f.read_list_file(path));
+    f.list_modified = true;
+    f.commands_list_changed();
+    return f;
+  }
+  int questions() {
+    int n = 0;
+    for (const auto& b : boxes()) n += b.kind == platform::box_kind::question;
+    return n;
+  }
+  std::string path;
+};
+
+TEST_F(ListCommands, CloseKeepsTheListOnlyOnNo) {
+  struct row {
+    box_answer answer;
+    bool closed;
+  };
+  for (row r : {row{box_answer::no, false}, row{box_answer::ok, true}, row{box_answer::closed, true}}) {
+    SCOPED_TRACE(static_cast<int>(r.answer));
+    TForm1& f = start_modified();
+    platform::box_queue::push(r.answer);
+    f.Close1Click();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(f.list_open, !r.closed);
+    EXPECT_EQ(f.list_modified, !r.closed);
+    EXPECT_EQ(f.series_list.empty(), r.closed);
+    EXPECT_EQ(shown("display_list1"), !r.closed);
+    EXPECT_EQ(f.list_file_name, path);  // Close leaves the name
+    if (r.closed) {
+      EXPECT_EQ(f.status_text(2), QString());  // no language: slot 44 is empty
+      EXPECT_TRUE(f.JvTimer1->isActive());
+      EXPECT_TRUE(f.search_rows.empty());
+    }
+    forms.reset();
+  }
+}
+
+TEST_F(ListCommands, CloseWithoutChangesAsksNothingAndWithoutAListDoesNothing) {
+  TForm1& f = start_modified();
+  f.list_modified = false;
+  f.Close1Click();
+  EXPECT_FALSE(f.list_open);
+  EXPECT_EQ(questions(), 0);
+  f.set_status(2, QStringLiteral("kept"));
+  f.Close1Click();
+  EXPECT_EQ(f.status_text(2), QStringLiteral("kept"));
+}
+
+TEST_F(ListCommands, NewAsksOnceAndNoLeavesEverything) {
+  TForm1& f = start_modified();
+  platform::box_queue::push(box_answer::no);
+  f.New1Click();
+  EXPECT_EQ(questions(), 1);
+  EXPECT_TRUE(f.list_modified);
+  EXPECT_EQ(f.list_file_name, path);
+  EXPECT_EQ(f.series_list.size(), 2u);
+
+  platform::box_queue::push(box_answer::closed);  // the box closed counts as consent
+  f.New1Click();
+  EXPECT_EQ(questions(), 1);
+  EXPECT_TRUE(f.list_open);
+  EXPECT_FALSE(f.list_modified);
+  EXPECT_TRUE(f.list_file_name.empty());
+  EXPECT_TRUE(f.series_list.empty());
+  EXPECT_TRUE(shown("display_list1"));
+}
+
+TEST_F(ListCommands, NewFirstAsksTheEditorAndNoKeepsItOpen) {
+  TForm1& f = start_modified();
+  f.open_editor_page("A");
+  f.editor_modified = true;
+  platform::box_queue::push(box_answer::no);
+  f.New1Click();
+  EXPECT_EQ(questions(), 1);
+  EXPECT_TRUE(shown("display_single1"));
+  EXPECT_EQ(f.series_list.size(), 2u);
+  // the editor needs OK; a closed box keeps it open too
+  platform::box_queue::push(box_answer::closed);
+  f.New1Click();
+  EXPECT_TRUE(shown("display_single1"));
+  platform::box_queue::push(box_answer::ok);  // editor
+  platform::box_queue::push(box_answer::ok);  // list
+  f.New1Click();
+  EXPECT_EQ(questions(), 3);
+  EXPECT_FALSE(shown("display_single1"));
+  EXPECT_TRUE(f.series_list.empty());
+  EXPECT_FALSE(f.editor_modified);
+}
+
+TEST_F(ListCommands, NewWithoutAListClosesToolPagesWithoutAQuestion) {
+  TForm1& f = start();
+  f.Conversiontoolv1v2v31Click();
+  f.ListMakerimport1Click();
+  EXPECT_TRUE(shown("frame_conversion1"));
+  f.New1Click();
+  EXPECT_FALSE(shown("frame_conversion1"));
+  EXPECT_FALSE(shown("listmaker_convert1"));
+  EXPECT_TRUE(f.list_open);
+  EXPECT_EQ(questions(), 0);
+}
+
+TEST_F(ListCommands, OpenReadsTheChosenFileOrLeavesNothingOpen) {
+  std::string other = make_list("other.ostrig", {series("C")});
+  TForm1& f = start_modified();
+  platform::box_queue::push(box_answer::no);
+  f.JvSpeedButton2Click();  // Close refused: no dialog
+  EXPECT_EQ(platform::file_dialog_queue::asked(), 0);
+  EXPECT_EQ(f.series_list.size(), 2u);
+
+  platform::box_queue::push(box_answer::ok);
+  platform::file_dialog_queue::push(QString::fromStdString(other));
+  f.JvSpeedButton2Click();
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().title, QStringLiteral("Open Kelvara"));
+  ASSERT_EQ(f.series_list.size(), 1u);
+  EXPECT_EQ(f.list_file_name, other);
+  EXPECT_FALSE(f.list_modified);
+  EXPECT_EQ(f.recent_files, (std::vector<std::string>{other, path}));
+
+  platform::file_dialog_queue::push(std::nullopt);  // cancelled
+  f.JvSpeedButton2Click();
+  EXPECT_FALSE(f.list_open);
+  EXPECT_TRUE(shown("init_screen1"));
+  EXPECT_FALSE(shown("display_list1"));
+}
+
+TEST_F(ListCommands, RecentEntriesMoveToTheTopAndMissingFilesGoToConversion) {
+  std::vector<std::string> paths;
+  for (const char* n : {"1.ostrig", "2.ostrig", "3.ostrig", "4.ostrig", "5.ostrig", "6.ostrig"})
+    paths.push_back(make_list(n, {series(n)}));
+  TForm1& f = start();
+  for (const auto& p : paths) {
+    f.Close1Click();
+    ASSERT_TRUE(f.read_list_file(p));
+  }
+  // the sixth pushed the first out; the menu shows five
+  EXPECT_EQ(f.recent_files, (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[1]}));
+  EXPECT_EQ(action("N11")->text(), QString::fromStdString("&1  " + paths[5]));
+  EXPECT_EQ(action("N51")->text(), QString::fromStdString("&5  " + paths[1]));
+  EXPECT_TRUE(action("N51")->isVisible());
+
+  action("N31")->trigger();  // the third moves to the top
+  EXPECT_EQ(f.list_file_name, paths[3]);
+  EXPECT_EQ(f.recent_files, (std::vector<std::string>{paths[3], paths[5], paths[4], paths[2], paths[1]}));
+  EXPECT_EQ(action("N21")->text(), QString::fromStdString("&2  " + paths[5]));
+
+  action("N11")->trigger();  // already first: nothing moves
+  EXPECT_EQ(f.recent_files.front(), paths[3]);
+
+  std::filesystem::remove(paths[2]);
+  action("N41")->trigger();
+  EXPECT_FALSE(f.list_open);
+  EXPECT_TRUE(shown("frame_conversion1"));
+  EXPECT_EQ(f.frame_conversion1->Edit1->text(), QString::fromStdString(paths[2]));
+  EXPECT_EQ(f.recent_files[3], paths[2]);  // the entry stays
+}
+
+TEST_F(ListCommands, SaveWritesToTheNameOrAsksForOne) {
+  TForm1& f = start_modified();
+  std::filesystem::remove(path);
+  f.list_modified = false;
+  f.Save1Click();  // nothing to write
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  f.list_modified = true;
+  f.Save1Click();
+  EXPECT_EQ(read_bytes(path), list_file_text(f.series_list));
+  EXPECT_FALSE(f.list_modified);
+  EXPECT_FALSE(action("Save1")->isEnabled());
+  EXPECT_TRUE(button(3)->greyed());
+  EXPECT_TRUE(f.JvTimer1->isActive());
+
+  // a new list without changes: Save does nothing, with changes it runs Save as
+  f.New1Click();
+  f.Save1Click();
+  EXPECT_EQ(platform::file_dialog_queue::asked(), 0);
+  f.series_list.push_back(series("N"));
+  f.list_modified = true;
+  std::string target = root + "new.ostrig";
+  platform::file_dialog_queue::push(QString::fromStdString(target));
+  f.Save1Click();
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().title, QStringLiteral("Save Kelvara"));
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().default_suffix, QStringLiteral("ostrig"));
+  EXPECT_EQ(f.list_file_name, target);
+  EXPECT_FALSE(f.list_modified);
+  EXPECT_TRUE(std::filesystem::exists(target));
+
+  // Save as with the dialog cancelled writes nothing
+  f.list_modified = true;
+  platform::file_dialog_queue::push(std::nullopt);
+  f.SavelistClick();
+  EXPECT_TRUE(f.list_modified);
+}
+
+TEST_F(ListCommands, AFailedSaveKeepsTheListModifiedAndTheOldFile) {
+  TForm1& f = start_modified();
+  std::string old = read_bytes(path);
+  std::filesystem::create_directories(root + "blocked.ostrig");
+  platform::file_dialog_queue::push(QString::fromStdString(root + "blocked.ostrig"));
+  f.SavelistClick();
+  auto shown_boxes = boxes();
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
+  EXPECT_TRUE(f.list_modified);
+  EXPECT_EQ(f.list_file_name, path);
+  EXPECT_TRUE(action("Save1")->isEnabled());
+  EXPECT_FALSE(button(3)->greyed());
+  EXPECT_EQ(read_bytes(path), old);
+}
+
+TEST_F(ListCommands, ExitAnsweredNoKeepsTheWindowAndLaterClosesAskAgain) {
+  TForm1& f = start_modified();
+  f.display_options->minimize->setChecked(true);
+  tray = true;
+  platform::box_queue::push(box_answer::no);
+  f.Exit1Click();
+  EXPECT_TRUE(f.quit_requested);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.list_open);
+  EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
+  // the close box now asks again instead of hiding the window
+  platform::box_queue::push(box_answer::no);
+  f.close();
+  EXPECT_EQ(questions(), 2);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.tray_icon, nullptr);
+}
+
+TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {
+  TForm1& f = start_modified();
+  f.display_options->minimize->setChecked(true);
+  tray = true;
+  f.close();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(f.list_open);
+  EXPECT_NE(f.tray_icon, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
+  // restoring reads nothing again
+  f.Restore1Click();
+  EXPECT_TRUE(f.isVisible());
+  f.close();
+  // Exit from the tray with No: the window stays shown, the icon is gone
+  platform::box_queue::push(box_answer::no);
+  f.Exit2Click();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.tray_icon, nullptr);
+  EXPECT_TRUE(f.list_open);
+  platform::box_queue::push(box_answer::ok);
+  bool ended = false;
+  QObject::connect(&f, &TForm1::program_ends, [&] { ended = true; });
+  f.Exit2Click();
+  EXPECT_TRUE(ended);
+  for (const char* name : {"drawGrid.xml", "window.xml", "userInfo.xml", "languages.xml", "options.xml",
+                           "layouts.xml", "recent.xml"})
+    EXPECT_TRUE(std::filesystem::exists(root + "src/" + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(root + "src/banners.xml"));
+}
+
+TEST_F(ListCommands, WithoutATrayTheCloseRequestClosesTheList) {
+  TForm1& f = start_modified();
+  f.display_options->minimize->setChecked(true);
+  tray = false;
+  platform::box_queue::push(box_answer::ok);
+  f.close();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_FALSE(f.list_open);
+  EXPECT_TRUE(std::filesystem::exists(root + "src/options.xml"));
+}
+
+TEST_F(ListCommands, ToolsOpenTheirPagesOverTheList) {
+  TForm1& f = start_modified();
+  f.Conversiontoolv1v2v31Click();
+  EXPECT_TRUE(shown("frame_conversion1"));
+  EXPECT_TRUE(f.list_open);
+  f.Options1Click();
+  EXPECT_FALSE(f.isEnabled());
+  EXPECT_EQ(f.display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet3"));
+  f.display_options->close();
+  EXPECT_TRUE(f.isEnabled());
+  f.Languages1Click();
+  EXPECT_EQ(f.display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet8"));
+  f.display_options->close();
+  // Close first closes the tool page, then the list
+  platform::box_queue::push(box_answer::ok);
+  f.Close1Click();
+  EXPECT_FALSE(shown("frame_conversion1"));
+  EXPECT_FALSE(f.list_open);
+}
