@@ -20,6 +20,7 @@ struct D3DXVECTOR2 {
   D3DXVECTOR2 operator*(float f) const { return {x * f, y * f}; }
   D3DXVECTOR2 operator/(float f) const { return {x / f, y / f}; }
   bool operator==(const D3DXVECTOR2& v) const { return x == v.x && y == v.y; }
+  friend D3DXVECTOR2 operator*(float f, const D3DXVECTOR2& v) { return v * f; }
 };
 
 struct D3DXVECTOR3 : D3DVECTOR {
@@ -35,7 +36,9 @@ struct D3DXVECTOR3 : D3DVECTOR {
   D3DXVECTOR3 operator-(const D3DXVECTOR3& v) const { return {x - v.x, y - v.y, z - v.z}; }
   D3DXVECTOR3 operator*(float f) const { return {x * f, y * f, z * f}; }
   D3DXVECTOR3 operator/(float f) const { return {x / f, y / f, z / f}; }
+  D3DXVECTOR3& operator/=(float f) { x /= f; y /= f; z /= f; return *this; }
   bool operator==(const D3DXVECTOR3& v) const { return x == v.x && y == v.y && z == v.z; }
+  friend D3DXVECTOR3 operator*(float f, const D3DXVECTOR3& v) { return v * f; }
 };
 
 struct D3DXVECTOR4 {
@@ -50,6 +53,7 @@ struct D3DXVECTOR4 {
   bool operator==(const D3DXVECTOR4& v) const {
     return x == v.x && y == v.y && z == v.z && w == v.w;
   }
+  friend D3DXVECTOR4 operator*(float f, const D3DXVECTOR4& v) { return v * f; }
 };
 
 struct D3DXMATRIX : D3DMATRIX {
@@ -67,8 +71,15 @@ struct D3DXMATRIX : D3DMATRIX {
   float& operator()(UINT row, UINT col) { return m[row][col]; }
   float operator()(UINT row, UINT col) const { return m[row][col]; }
 
-  D3DXMATRIX operator*(const D3DXMATRIX& b) const;
+  D3DXMATRIX operator*(const D3DXMATRIX& b) const;  // the matrix product: this applies first
   D3DXMATRIX& operator*=(const D3DXMATRIX& b) { return *this = *this * b; }
+  // Element by element (weighted sums of matrices, as skinning blends them).
+  D3DXMATRIX operator+(const D3DXMATRIX& b) const;
+  D3DXMATRIX operator-(const D3DXMATRIX& b) const;
+  D3DXMATRIX operator*(float f) const;
+  D3DXMATRIX& operator+=(const D3DXMATRIX& b) { return *this = *this + b; }
+  D3DXMATRIX& operator*=(float f) { return *this = *this * f; }
+  friend D3DXMATRIX operator*(float f, const D3DXMATRIX& m) { return m * f; }
   bool operator==(const D3DXMATRIX& b) const;
 };
 
@@ -77,6 +88,9 @@ struct D3DXQUATERNION {
 
   D3DXQUATERNION() = default;
   D3DXQUATERNION(float fx, float fy, float fz, float fw) : x(fx), y(fy), z(fz), w(fw) {}
+  D3DXQUATERNION operator+(const D3DXQUATERNION& q) const { return {x + q.x, y + q.y, z + q.z, w + q.w}; }
+  D3DXQUATERNION operator-(const D3DXQUATERNION& q) const { return {x - q.x, y - q.y, z - q.z, w - q.w}; }
+  D3DXQUATERNION operator*(float f) const { return {x * f, y * f, z * f, w * f}; }
   bool operator==(const D3DXQUATERNION& q) const {
     return x == q.x && y == q.y && z == q.z && w == q.w;
   }

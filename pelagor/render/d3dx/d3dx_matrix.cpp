@@ -11,6 +11,27 @@ D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& b) const {
   return r;
 }
 
+D3DXMATRIX D3DXMATRIX::operator+(const D3DXMATRIX& b) const {
+  D3DXMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.m[i][j] = m[i][j] + b.m[i][j];
+  return r;
+}
+
+D3DXMATRIX D3DXMATRIX::operator-(const D3DXMATRIX& b) const {
+  D3DXMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.m[i][j] = m[i][j] - b.m[i][j];
+  return r;
+}
+
+D3DXMATRIX D3DXMATRIX::operator*(float f) const {
+  D3DXMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.m[i][j] = m[i][j] * f;
+  return r;
+}
+
 bool D3DXMATRIX::operator==(const D3DXMATRIX& b) const {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)

@@ -166,6 +166,10 @@ TEST(MatrixTest, TransposeAndDeterminant) {
   EXPECT_EQ(D3DXMatrixDeterminant(&a), 0.0f);
   const D3DXMATRIX b(2, 0, 0, 0, 1, 3, 0, 0, 0, 0, 4, 0, 7, 8, 9, 1);
   EXPECT_FLOAT_EQ(D3DXMatrixDeterminant(&b), 24.0f);
+  // Element-wise blends leave the product operator alone.
+  const D3DXMATRIX blend = 0.25f * a + b * 0.75f - b;
+  EXPECT_FLOAT_EQ(blend._11, 0.25f - 0.5f);
+  EXPECT_FLOAT_EQ(blend._43, 15 * 0.25f - 9 * 0.25f);
 }
 
 }  // namespace
