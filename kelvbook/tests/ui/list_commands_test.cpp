@@ -37,6 +37,7 @@ TEST_F(ListCommands, CloseKeepsTheListOnlyOnNo) {
   for (row r : {row{box_answer::no, false}, row{box_answer::ok, true}, row{box_answer::closed, true}}) {
     SCOPED_TRACE(static_cast<int>(r.answer));
     TForm1& f = start_modified();
+    f.search_rows = {0, 1};  // as a search would leave them
     platform::box_queue::push(r.answer);
     f.Close1Click();
     EXPECT_EQ(questions(), 1);
@@ -75,8 +76,10 @@ TEST_F(ListCommands, NewAsksOnceAndNoLeavesEverything) {
   EXPECT_EQ(f.series_list.size(), 2u);
 
   platform::box_queue::push(box_answer::closed);  // the box closed counts as consent
+  f.search_rows = {1};
   f.New1Click();
   EXPECT_EQ(questions(), 1);
+  EXPECT_TRUE(f.search_rows.empty());
   EXPECT_TRUE(f.list_open);
   EXPECT_FALSE(f.list_modified);
   EXPECT_TRUE(f.list_file_name.empty());

@@ -1,0 +1,209 @@
+// The settings files as the main window reads them at its first show and writes them at
+// the end of the program.
+#include <QTableWidget>
+#include <unistd.h>
+
+#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/add_files.h"
+#include "kelvbook/ui/colour_choice.h"
+#include "kelvbook/ui/gauge.h"
+#include "kelvbook/ui/other_forms.h"
+
+using namespace kelvbook;
+using namespace kelvbook::testing;
+
+class FormSettings : public form_test {
+ protected:
+  void put(const char* name, const std::string& lines) { write_bytes(root + "src/" + name, lines); }
+  std::string got(const char* name) { return read_bytes(root + "src/" + name); }
+  bool end_program() {
+    bool ended = false;
+    QObject::connect(&form(), &TForm1::program_ends, [&] { ended = true; });
+    form().close();
+    return ended;
+  }
+};
+
+TEST_F(FormSettings, WithoutSettingsTheFormsStartWithTheirDefaults) {
+  TForm1& f = start();
+  Tdisplay_options* o = f.display_options;
+  for (QCheckBox* b : {o->minimize, o->lendingWarn, o->updateCheck, o->localCopies, o->techInfo, o->crc32,
+                       o->sha1, o->md5, o->winBlue, o->oldStyle})
+    EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+  EXPECT_TRUE(o->winGreen->isChecked());
+  EXPECT_FALSE(f.show_tips || f.update_check_enabled);
+  EXPECT_TRUE(f.user_profiles.empty() && f.installed_languages.empty() && f.installed_layouts.empty() &&
+              f.banner_files.empty() && f.recent_files.empty());
+  EXPECT_EQ(o->user_list->rowCount(), 1);  // one empty row under the header
+  for (int i = 1; i <= 77; ++i) EXPECT_EQ(f.ui_texts[i], "");
+  EXPECT_EQ(action("New1")->text(), QStringLiteral("New"));
+  EXPECT_EQ(f.size(), QSize(870, 546));
+  EXPECT_EQ(f.display_list1->column_width(2), 220);
+  for (int k = 1; k <= 5; ++k) EXPECT_FALSE(action(("N" + std::to_string(k) + "1").c_str())->isVisible());
+  EXPECT_EQ(f.status_text(2), QString());  // slot 42, empty without a language
+}
+
+TEST_F(FormSettings, EveryFileIsReadIntoItsControlsAndWrittenBackByteForByte) {
+  const std::string options =
+      "<options>\r\n\t<tip>true</tip>\r\n\t<toTray>false</toTray>\r\n\t<lendingWarn>true</lendingWarn>\r\n"
+      "\t<updateCheck>false</updateCheck>\r\n\t<keepLocal>true</keepLocal>\r\n\t<techInfo>true</techInfo>\r\n"
+      "\t<crc32>true</crc32>\r\n\t<sha1>false</sha1>\r\n\t<md5>true</md5>\r\n\t<bars>255</bars>\r\n"
+      "\t<completeC>32768</completeC>\r\n\t<incompleteC>255</incompleteC>\r\n"
+      "\t<ongoingC>-16777201</ongoingC>\r\n</options>\r\n";
+  std::string grid = "<drawGrid>\r\n";
+  for (int k = 1; k <= 15; ++k)
+    grid += "\t<col" + std::to_string(k) + ">" + (k == 4 ? "-1" : std::to_string(40 + k)) + "</col" +
+            std::to_string(k) + ">\r\n";
+  grid += "</drawGrid>\r\n";
+  const std::string users =
+      "<users>\r\n\t<user>\r\n\t\t<user:nick>me</user:nick>\r\n\t\t<user:default>1</user:default>\r\n"
+      "\t</user>\r\n\t<user>\r\n\t\t<user:email>x@y.z</user:email>\r\n\t\t<user:default>0</user:default>\r\n"
+      "\t</user>\r\n</users>\r\n";
+  const std::string languages =
+      "<languages>\r\n\t<lang>\r\n\t\t<lang:title>Other</lang:title>\r\n\t\t<lang:file>none.xml</lang:file>\r\n"
+      "\t\t<lang:selected>0</lang:selected>\r\n\t</lang>\r\n</languages>\r\n";
+  const std::string layouts =
+      "<layouts>\r\n\t<layout>\r\n\t\t<layout:name>n</layout:name>\r\n\t\t<layout:title>t</layout:title>\r\n"
+      "\t\t<layout:designer>d</layout:designer>\r\n\t\t<layout:banner>b.png</layout:banner>\r\n"
+      "\t\t<layout:selected>0</layout:selected>\r\n\t\t<layout:flags>1</layout:flags>\r\n"
+      "\t\t<layout:options>\r\n\t\t</layout:options>\r\n\t\t<layout:files>\r\n\t\t\t\t<file>i.html</file>\r\n"
+      "\t\t</layout:files>\r\n\t</layout>\r\n</layouts>\r\n";
+  std::string recent = "<recent>\r\n";
+  for (int i = 1; i <= 7; ++i) recent += "<file>/lists/" + std::to_string(i) + ".ostrig</file>\r\n";
+  recent += "</recent>\r\n";
+  put("options.xml", options);
+  put("drawGrid.xml", grid);
+  put("userInfo.xml", users);
+  put("languages.xml", languages);
+  put("layouts.xml", layouts);
+  put("banners.xml", "<banners>\r\n\t<banner>b.png</banner>\r\n</banners>\r\n");
+  put("recent.xml", recent);
+  TForm1& f = start();
+  Tdisplay_options* o = f.display_options;
+  EXPECT_TRUE(f.show_tips);
+  EXPECT_TRUE(o->lendingWarn->isChecked() && o->localCopies->isChecked() && o->techInfo->isChecked() &&
+              o->md5->isChecked());
+  EXPECT_TRUE(f.adding_files1->crccheck->isChecked());
+  EXPECT_FALSE(f.adding_files1->sha1check->isChecked());
+  // old-style bars: gauges in the colour, bars hidden
+  EXPECT_TRUE(o->oldStyle->isChecked());
+  EXPECT_FALSE(o->winGreen->isChecked());
+  EXPECT_TRUE(o->oldStyleColor->isEnabled());
+  EXPECT_EQ(o->oldStyleColor->value(), 255);
+  EXPECT_FALSE(f.adding_files1->checksum_gauge->isHidden());
+  EXPECT_TRUE(f.adding_files1->checksum_bar->isHidden());
+  EXPECT_EQ(f.adding_files1->file_gauge->fore_color(), QColor(255, 0, 0));
+  EXPECT_EQ(f.series_colours, (std::array<int, 3>{32768, 255, -16777201}));
+  EXPECT_EQ(f.display_list1->column_width(3), -1);
+  EXPECT_EQ(f.display_list1->column_width(0), 41);
+  EXPECT_FALSE(o->column_boxes[3]->isChecked());
+  EXPECT_TRUE(o->column_boxes[0]->isChecked());
+  EXPECT_EQ(o->user_list->rowCount(), 2);
+  EXPECT_EQ(o->language_list->rowCount(), 1);
+  EXPECT_EQ(f.installed_layouts.size(), 1u);
+  EXPECT_EQ(f.banner_files, std::vector<std::string>{"b.png"});
+  EXPECT_EQ(f.recent_files.size(), 7u);
+  EXPECT_TRUE(action("N51")->isVisible());
+  EXPECT_EQ(action("N51")->text(), QStringLiteral("&5  /lists/5.ostrig"));
+
+  ASSERT_TRUE(end_program());
+  EXPECT_EQ(got("options.xml"), options);
+  EXPECT_EQ(got("drawGrid.xml"), grid);
+  EXPECT_EQ(got("userInfo.xml"), users);
+  EXPECT_EQ(got("languages.xml"), languages);
+  EXPECT_EQ(got("layouts.xml"), layouts);
+  EXPECT_EQ(got("recent.xml"), recent);  // all seven: no list was opened
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(FormSettings, OpeningAListTrimsTheRecentFileToFive) {
+  std::string recent = "<recent>\r\n";
+  for (int i = 1; i <= 7; ++i) recent += "<file>/lists/" + std::to_string(i) + ".ostrig</file>\r\n";
+  put("recent.xml", recent + "</recent>\r\n");
+  std::string list = make_list("new.ostrig", {series("A")});
+  start({QString::fromStdString(list)});
+  platform::box_queue::push(platform::box_answer::ok);
+  ASSERT_TRUE(end_program());
+  EXPECT_EQ(got("recent.xml"), "<recent>\r\n<file>" + list +
+                                   "</file>\r\n<file>/lists/1.ostrig</file>\r\n<file>/lists/2.ostrig</file>\r\n"
+                                   "<file>/lists/3.ostrig</file>\r\n<file>/lists/4.ostrig</file>\r\n</recent>\r\n");
+}
+
+TEST_F(FormSettings, WindowBoundsRoundTripAlsoWhenMaximised) {
+  put("window.xml",
+      "<window>\r\n\t<fullscreen>false</fullscreen>\r\n\t<height>600</height>\r\n\t<width>900</width>\r\n"
+      "\t<top>30</top>\r\n\t<left>40</left>\r\n\t<fullscreenL>false</fullscreenL>\r\n"
+      "\t<heightL>300</heightL>\r\n\t<widthL>500</widthL>\r\n\t<topL>10</topL>\r\n\t<leftL>20</leftL>\r\n"
+      "</window>\r\n");
+  TForm1& f = start();
+  EXPECT_EQ(f.size(), QSize(900, 600));
+  EXPECT_EQ(f.pos(), QPoint(40, 30));
+  EXPECT_EQ(f.layoutOptionsFrame->size(), QSize(500, 300));
+  f.showMaximized();
+  ASSERT_TRUE(end_program());
+  std::string saved = got("window.xml");
+  EXPECT_NE(saved.find("\t<fullscreen>true</fullscreen>\r\n\t<height>600</height>\r\n\t<width>900</width>\r\n"
+                       "\t<top>30</top>\r\n\t<left>40</left>\r\n"),
+            std::string::npos)
+      << saved;
+  forms.reset();
+  TForm1& again = start();
+  EXPECT_TRUE(again.isMaximized());
+  EXPECT_EQ(again.normalGeometry().size(), QSize(900, 600));
+}
+
+TEST_F(FormSettings, DamagedSettingsStartAWorkingWindow) {
+  const std::string garbage = std::string("\xff\xfe<\0options>\n<<toTray>true\n<bars>blue</bars>\n"
+                                          "<height>-x</height>\n<col1>1e9</col1>\n<user>\n<lang>\n<layout:options>\n",
+                                          110);
+  for (const char* name : {"options.xml", "window.xml", "drawGrid.xml", "userInfo.xml", "languages.xml",
+                           "layouts.xml", "banners.xml", "recent.xml"})
+    put(name, garbage);
+  put("recent.xml", "");  // and an empty one
+  TForm1& f = start();
+  EXPECT_FALSE(f.display_options->minimize->isChecked());
+  EXPECT_TRUE(f.display_options->winGreen->isChecked());
+  EXPECT_EQ(f.size(), QSize(870, 546));
+  EXPECT_TRUE(f.user_profiles.empty());
+  EXPECT_TRUE(f.installed_languages.empty());
+  EXPECT_TRUE(f.installed_layouts.empty());
+  f.New1Click();
+  EXPECT_TRUE(f.list_open);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(FormSettings, WritersThatCannotWriteAreReportedOnceAndKeepTheOldFiles) {
+  TForm1& f = start();
+  put("options.xml", "old options");
+  std::filesystem::create_directories(root + "src/recent.xml");  // a folder in the way
+  std::filesystem::permissions(root + "src", std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+  bool writable_anyway = ::access((root + "src").c_str(), W_OK) == 0;  // running as root
+  if (writable_anyway) std::filesystem::permissions(root + "src", std::filesystem::perms::owner_all);
+  EXPECT_TRUE(end_program());
+  std::filesystem::permissions(root + "src", std::filesystem::perms::owner_all);
+  auto shown_boxes = boxes();
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::warning);
+  EXPECT_NE(shown_boxes[0].text.find("recent.xml"), std::string::npos);
+  if (!writable_anyway) {
+    EXPECT_EQ(got("options.xml"), "old options");
+  }
+  (void)f;
+}
+
+TEST_F(FormSettings, TwoSelectedLanguagesLeaveTheLaterInEffect) {
+  write_bytes(root + "langs/a.xml", "<bottombar>\r\n<disabled>A</disabled>\r\n<donate>idle A</donate>\r\n</bottombar>\r\n");
+  write_bytes(root + "langs/b.xml", "<bottombar>\r\n<disabled>B</disabled>\r\n</bottombar>\r\n</lang>\r\n");
+  put("languages.xml",
+      "<languages>\r\n\t<lang>\r\n\t\t<lang:title>A</lang:title>\r\n\t\t<lang:file>a.xml</lang:file>\r\n"
+      "\t\t<lang:selected>1</lang:selected>\r\n\t</lang>\r\n\t<lang>\r\n\t\t<lang:title>B</lang:title>\r\n"
+      "\t\t<lang:file>b.xml</lang:file>\r\n\t\t<lang:selected>1</lang:selected>\r\n\t</lang>\r\n</languages>\r\n");
+  TForm1& f = start();
+  EXPECT_EQ(f.ui_texts[42], "B");
+  EXPECT_EQ(f.ui_texts[47], "idle A");  // b.xml has no key for it
+  EXPECT_EQ(f.status_text(2), QStringLiteral("B"));
+  ASSERT_EQ(f.installed_languages.size(), 2u);
+  EXPECT_EQ(f.installed_languages[0].selected, 1);
+  EXPECT_EQ(f.installed_languages[1].selected, 1);
+}
