@@ -57,3 +57,12 @@ class DeviceTest : public ::testing::Test {
 };
 
 D3DPRESENT_PARAMETERS OffscreenParams(UINT w, UINT h, bool depth = true);
+
+inline const D3DMATRIX& IdentityMatrixForTest() {
+  static const D3DMATRIX m = [] {
+    D3DMATRIX r{};
+    r._11 = r._22 = r._33 = r._44 = 1.0f;
+    return r;
+  }();
+  return m;
+}
