@@ -1,5 +1,6 @@
 #include "render_framework.h"
 
+#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -533,8 +534,12 @@ LRESULT CRenderFramework::StaticWndProc(RenderWindowHandle window, UINT message,
   return g_framework->HandleMessage(window, message, wParam, lParam);
 }
 
-LRESULT CRenderFramework::DefWindowProc(RenderWindowHandle, UINT, WPARAM, LPARAM) {
+LRESULT CRenderFramework::DefWindowProc(RenderWindowHandle window, UINT message, WPARAM, LPARAM) {
   m_passedToDefault = true;
+  // The window's own cursor comes back once the fullscreen device no longer hides it.
+  if (message == wm::SetCursor && window != nullptr && window->cursor().shape() == Qt::BlankCursor) {
+    window->unsetCursor();
+  }
   return 0;
 }
 

@@ -25,7 +25,7 @@ void RenderWindowEvents::Watch(QWidget* window) {
 
 bool RenderWindowEvents::eventFilter(QObject* watched, QEvent* event) {
   auto* window = qobject_cast<QWidget*>(watched);
-  if (window == nullptr || !window->isWindow()) return false;
+  if (window == nullptr) return false;
   auto send = [&](UINT message, WPARAM w, LPARAM l) {
     framework_.ClearPassedToDefault();
     CRenderFramework::StaticWndProc(window, message, w, l);
@@ -35,7 +35,9 @@ bool RenderWindowEvents::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize: {
       const QSize size = static_cast<QResizeEvent*>(event)->size();
       if (window->isMinimized() || !window->isVisible()) return false;
-      if (quiet_) {
+      // Only top-level windows are moved and sized by the user; a child render
+      // window just learns its new size.
+      if (quiet_ || !window->isWindow()) {
         send(wm::Size, kSizeRestored, MakeLParam(size.width(), size.height()));
         return false;
       }

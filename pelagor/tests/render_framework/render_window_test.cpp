@@ -118,6 +118,8 @@ TEST_F(FrameworkTest, FullscreenSwitchResetsInTheModeAndBack) {
   EXPECT_TRUE(fw->CursorClipped());
   EXPECT_TRUE(fw->m_ready);
   EXPECT_EQ(fw->PauseCount(), 0);
+  EXPECT_EQ(fw->HandleMessage(window.get(), wm::SetCursor, 0, 0), TRUE);
+  EXPECT_EQ(window->cursor().shape(), Qt::BlankCursor);
 
   fw->SendCommand(kCmdToggleFullscreen);
   ASSERT_EQ(log.resets, 2);
@@ -127,7 +129,25 @@ TEST_F(FrameworkTest, FullscreenSwitchResetsInTheModeAndBack) {
   EXPECT_TRUE(fw->m_windowed);
   EXPECT_FALSE(window->isFullScreen());
   EXPECT_FALSE(fw->CursorClipped());
+  fw->HandleMessage(window.get(), wm::SetCursor, 0, 0);
+  EXPECT_NE(window->cursor().shape(), Qt::BlankCursor);
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FrameworkTest, AChildRenderWindowIsResizedWithoutAReset) {
+  QWidget child(window.get());
+  child.resize(200, 100);
+  child.show();
+  Make();
+  fw->m_renderWindow = &child;
+  ASSERT_EQ(fw->CreateWindowAndDevice(), S_OK);
+  child.resize(300, 150);
+  EXPECT_EQ(log.resets, 0);
+  EXPECT_EQ(fw->PauseCount(), 0);
+  fw->ResizeBackBuffer(300, 150);  // the view asks for its own size
+  ASSERT_EQ(log.resets, 1);
+  EXPECT_EQ(log.resetParams[0].BackBufferWidth, 300u);
+  fw.reset();
 }
 
 TEST_F(FrameworkTest, FailedSwitchToFullscreenIsFatalAndStaysPaused) {
