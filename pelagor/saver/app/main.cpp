@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "saver/app/app_state.h"
-#include "saver/app/command_line.h"
-#include "saver/app/start_up.h"
+#include "saver/app/scene_app.h"
 #include "saver/app/system_start_up_host.h"
 
 namespace {
@@ -35,29 +34,41 @@ class SaverWindow : public QWidget {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  app.setApplicationName("Pelagor 3D");
+  QApplication qt(argc, argv);
+  qt.setApplicationName("Pelagor 3D");
+  CSceneApp app;
 
-  std::vector<std::string> arguments(argv + 1, argv + argc);
   SystemStartUpHost host;
   QWidget* main_window = nullptr;
-  host.editor_road = [&main_window] {
+  host.editor_road = [&] {
     auto* frame = new QMainWindow;
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle("Pelagor 3D");
-    frame->setCentralWidget(new QWidget);
+    auto* view = new QWidget;
+    view->setMinimumSize(100, 100);
+    frame->setCentralWidget(view);
     frame->showMaximized();
     main_window = frame;
+    app.m_renderWindow = view;
+    app.m_windowedRenderWindow = view;
+    app.CreateWindowAndDevice();
     return true;
   };
-  host.show_saver = [&main_window](const std::uint8_t*, int) -> unsigned long {
+  host.show_saver = [&](const std::uint8_t*, int) -> unsigned long {
     auto* window = new SaverWindow;
     window->showFullScreen();
     main_window = window;
+    app.m_renderWindow = window;
+    app.m_fullscreenRenderWindow = window;
+    app.CreateWindowAndDevice();
     return static_cast<unsigned long>(window->winId());
   };
 
-  if (!RunStartUp(host, TheAppState(), BuildCommandLine(arguments))) return 1;
-  if (!main_window) return 0;  // the road made no window: the loop ends at once
-  return app.exec();
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!app.InitInstance(host, arguments)) return 1;
+  int result = 0;
+  if (main_window) result = qt.exec();  // a road without a window ends at once
+  app.ExitInstance();
+  app.ShutdownScene();
+  return result;
 }

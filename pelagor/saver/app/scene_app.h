@@ -1,0 +1,96 @@
+// The application object: the render framework with the program's own device
+// hooks, the frame timers and the one frame's road, and start-up and exit.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window_timers.h"
+#include "render_framework.h"
+#include "saver/app/camera_sway.h"
+#include "saver/app/frame_gate.h"
+#include "saver/app/frame_timer.h"
+#include "saver/app/scene_app_hooks.h"
+#include "saver/app/start_up_host.h"
+#include "saver/app/texture_font.h"
+
+// The process-wide world time that every scene clock reads, and the device
+// pointer that scene code draws with.
+float& WorldTime();
+IDirect3DDevice8*& TheDevice();
+
+class CSceneApp : public CRenderFramework {
+ public:
+  CSceneApp();
+  ~CSceneApp() override;
+
+  static CSceneApp* Instance();
+
+  // Start-up on the program's arguments (without the program name).
+  BOOL InitInstance(StartUpHost& host, const std::vector<std::string>& arguments);
+  int ExitInstance();
+
+  // ---- framework operations ----
+  bool IsAvailable(int what) override;
+  HRESULT ApplyWindowStyle() override;
+  HRESULT AcceptDevice(D3DCAPS8* caps, DWORD behavior, D3DFORMAT format) override;
+  HRESULT InitScene() override;
+  HRESULT CreateDeviceResources() override;
+  HRESULT ResetDeviceResources() override;
+  HRESULT Animate() override;
+  HRESULT DrawFrame() override;
+  HRESULT LoseDeviceResources() override;
+  HRESULT FreeDeviceResources() override;
+  HRESULT ShutdownScene() override;
+
+  // ---- the frame road ----
+  HRESULT CheckDevice();
+  // The tick of timer 0 at the clock's current time.
+  void EditorFrameTimer();
+  // Called by the scene render inside the scene.
+  HRESULT DrawStatusText();
+  // Starts timer 100 (the camera sway) for the saver window.
+  void StartSaverFrameTimer(SwayHost& host);
+
+  SceneAppHooks& Hooks() { return hooks_; }
+  CTextureFont* StatusFont() { return status_font_.get(); }
+  FrameTimer& FrameTimerState() { return frame_timer_; }
+  WindowTimers& Timers() { return timers_; }
+  bool WBufferCapable() const { return wbuffer_capable_; }
+
+  // The two render windows the window style switches between.
+  QWidget* m_windowedRenderWindow = nullptr;
+  QWidget* m_fullscreenRenderWindow = nullptr;
+
+ private:
+  // The frame timer's view of the application.
+  class TickHost : public FrameTimerHost {
+   public:
+    explicit TickHost(CSceneApp& app) : app_(app) {}
+    bool IsPlayerMode() override;
+    bool IsMainWindowMinimised() override;
+    void RequestSaverExit() override;
+    bool IsMaterialKeyDown() override;
+    void ToggleMaterialEditor() override;
+    void RecalcLayout() override;
+    bool IsReady() override;
+    void CheckDevice() override;
+    bool HasRenderWindow() override;
+    void RenderFrame() override;
+
+   private:
+    CSceneApp& app_;
+  };
+
+  D3DCOLOR BackgroundColor();
+
+  SceneAppHooks hooks_;
+  std::unique_ptr<CTextureFont> status_font_;
+  WindowTimers timers_;
+  FrameTimer frame_timer_;
+  ProjectStartGate project_gate_;
+  SaverFrameTimer saver_timer_;
+  bool wbuffer_capable_ = false;
+  TickHost tick_host_{*this};
+};

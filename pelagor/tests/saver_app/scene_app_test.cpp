@@ -1,0 +1,197 @@
+// The application object on the framework and the real device (off-screen).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "framework_hooks.h"
+#include "platform/clock.h"
+#include "platform/registry.h"
+#include "saver/app/app_state.h"
+#include "saver/app/editor_settings.h"
+#include "saver/app/scene_app.h"
+#include "temp_env.h"
+
+namespace {
+
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "pelagor_scene_app_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+const auto* const kApp = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+class SceneAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetRegistryKey("Quenmark");
+    TheAppState() = AppState();
+    TheEditorSettings() = EditorSettings();
+    SetMillisecondClock(&clock);
+    window = std::make_unique<QWidget>();
+    window->resize(320, 240);
+    window->show();
+  }
+  void TearDown() override {
+    app.reset();
+    SetMillisecondClock(nullptr);
+    TheAppState() = AppState();
+  }
+
+  CSceneApp& Make() {
+    app = std::make_unique<CSceneApp>();
+    app->Clock().SetSource(time);
+    app->m_renderWindow = window.get();
+    app->Hooks().step_project = [this] { ++project_steps; };
+    app->Hooks().set_project_time = [this](float t) { project_time = t; };
+    app->Hooks().create_scene = [this] { ++scenes_created; };
+    app->Hooks().clear_scene = [this] { ++scenes_cleared; };
+    return *app;
+  }
+  // Moves both clocks by the same milliseconds.
+  void Advance(std::uint32_t ms) {
+    clock.Advance(ms);
+    time->Advance(ms / 1000.0);
+  }
+  QImage Frame() {
+    IDirect3DSurface8* target = nullptr;
+    EXPECT_EQ(app->m_device->GetRenderTarget(&target), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    target->GetDesc(&desc);
+    QImage image(int(desc.Width), int(desc.Height), QImage::Format_ARGB32);
+    D3DLOCKED_RECT locked{};
+    if (target->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      for (UINT y = 0; y < desc.Height; ++y)
+        std::memcpy(image.scanLine(int(y)), static_cast<BYTE*>(locked.pBits) + y * locked.Pitch,
+                    desc.Width * 4);
+      target->UnlockRect();
+    }
+    target->Release();
+    return image;
+  }
+
+  TempEnv env;
+  ManualClock clock{1000};
+  std::shared_ptr<framework::ManualTimeSource> time = std::make_shared<framework::ManualTimeSource>();
+  std::unique_ptr<QWidget> window;
+  std::unique_ptr<CSceneApp> app;
+  int project_steps = 0, scenes_created = 0, scenes_cleared = 0;
+  float project_time = -1.0f;
+};
+
+TEST_F(SceneAppTest, DeviceCreationStartsTheTimerFontSceneAndProjection) {
+  WriteProfileInt("Ed", "GridSize", 250);
+  WriteProfileString("Dirs", "5", "Sea\\");
+  CSceneApp& a = Make();
+  EXPECT_EQ(a.m_windowTitle, "VSTL");
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  EXPECT_EQ(a.Timers().PeriodOf(0), 7);
+  EXPECT_EQ(TheDevice(), a.m_device);
+  ASSERT_NE(a.StatusFont()->Texture(), nullptr);
+  EXPECT_EQ(a.StatusFont()->TextureWidth(), 256);
+  EXPECT_EQ(scenes_created, 1);
+  EXPECT_FLOAT_EQ(TheEditorSettings().grid_size, 250.0f);
+  EXPECT_EQ(TheEditorSettings().search_folders[5], "Sea\\");
+  EXPECT_EQ(TheEditorSettings().search_folders[0], "Textures\\");
+
+  DWORD ambient = 0;
+  a.m_device->GetRenderState(D3DRS_AMBIENT, &ambient);
+  EXPECT_EQ(ambient, 0x00444444u);
+  D3DMATRIX projection{};
+  a.m_device->GetTransform(D3DTS_PROJECTION, &projection);
+  const float aspect = float(a.m_backBufferDesc.Width) / float(a.m_backBufferDesc.Height);
+  EXPECT_NEAR(projection._22, 1.0f / std::tan(float(M_PI) / 8.0f), 1e-4);
+  EXPECT_NEAR(projection._11, projection._22 / aspect, 1e-4);
+  EXPECT_EQ(a.AcceptDevice(nullptr, 0x50, D3DFMT_X8R8G8B8), E_FAIL);
+  EXPECT_EQ(a.AcceptDevice(nullptr, 0x40, D3DFMT_X8R8G8B8), 0);
+
+  // A device change clears the scene and starts a new one.
+  a.LoseDeviceResources();
+  a.FreeDeviceResources();
+  EXPECT_EQ(scenes_cleared, 1);
+  EXPECT_EQ(a.StatusFont()->Texture(), nullptr);
+  a.CreateDeviceResources();
+  a.ResetDeviceResources();
+  EXPECT_EQ(scenes_created, 2);
+  EXPECT_NE(a.StatusFont()->Texture(), nullptr);
+}
+
+TEST_F(SceneAppTest, TheEditorFrameShowsTheStatusLine) {
+  CSceneApp& a = Make();
+  a.Hooks().background_color = [](float* r, float* g, float* b) { *r = 0.0f, *g = 0.0f, *b = 0.5f; };
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  a.m_frameRate = 100.0f;
+  a.DrawFrame();
+  const QImage frame = Frame();
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  frame.save(QString::fromUtf8(dir ? dir : ".") + "/editor_frame.png");
+  EXPECT_EQ(frame.pixel(300, 200), qRgba(0, 0, 128, 255));  // the background, packed as ARGB
+  int yellow = 0;
+  for (int y = 28; y < 50; ++y)
+    for (int x = 10; x < 300; ++x) {
+      const QRgb p = frame.pixel(x, y);
+      if (qRed(p) > 250 && qGreen(p) > 215 && qGreen(p) < 227 && qBlue(p) < 3) ++yellow;
+    }
+  EXPECT_GT(yellow, 30);
+  EXPECT_EQ(project_steps, 1);  // the editor steps the project on every frame
+}
+
+TEST_F(SceneAppTest, ThePlayerStartsItsProject500MsAfterTheFirstFrame) {
+  TheAppState().player_mode = 1;
+  TheAppState().player_road = 1;
+  CSceneApp& a = Make();
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  a.DrawFrame();
+  EXPECT_FLOAT_EQ(project_time, 0.001f);
+  EXPECT_EQ(project_steps, 0);
+  Advance(400);
+  a.DrawFrame();
+  EXPECT_EQ(project_steps, 0);
+  Advance(101);
+  a.DrawFrame();
+  EXPECT_EQ(project_steps, 1);
+
+  // Exit in player mode leaves the editor's profile alone.
+  TheEditorSettings().grid_size = 999;
+  a.ExitInstance();
+  EXPECT_EQ(GetProfileInt("Ed", "GridSize", -1), -1);
+}
+
+TEST_F(SceneAppTest, TimerZeroDrawsThroughTheGate) {
+  CSceneApp& a = Make();
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  auto frames_over = [&](int ms) {
+    const int before = project_steps;
+    for (int t = 0; t < ms; t += 7) {
+      Advance(7);
+      a.EditorFrameTimer();
+    }
+    return project_steps - before;
+  };
+  EXPECT_EQ(frames_over(700), 100);  // no limit: every tick
+  a.FrameTimerState().Gate().SetInterval(40.0f);
+  frames_over(7);  // spend the bank gathered so far
+  EXPECT_NEAR(frames_over(2000), 50, 1);
+
+  // Exit in editor mode writes the profile back.
+  TheEditorSettings().grid_size = 123.9f;
+  TheEditorSettings().grid_color[1] = 1.5f;
+  a.ExitInstance();
+  EXPECT_EQ(GetProfileInt("Ed", "GridSize", -1), 123);
+  EXPECT_EQ(GetProfileInt("Ed", "GridColorG", -1), 255);
+  EXPECT_EQ(GetProfileString("Dirs", "1", ""), "Objects\\");
+}
+
+}  // namespace
