@@ -8,7 +8,7 @@ namespace {
 
 struct queue_state {
   bool on = false;
-  std::deque<std::optional<QString>> choices;
+  std::deque<QString> choices;  // a null string stands for a cancel
   int asked = 0;
   file_dialog_setup last;
 };
@@ -23,8 +23,9 @@ std::optional<QString> from_queue(const file_dialog_setup& setup) {
   ++s.asked;
   s.last = setup;
   if (s.choices.empty()) return std::nullopt;
-  auto c = s.choices.front();
+  QString c = s.choices.front();
   s.choices.pop_front();
+  if (c.isNull()) return std::nullopt;
   return c;
 }
 
@@ -57,7 +58,7 @@ void enable(bool on) {
   s.asked = 0;
   s.last = {};
 }
-void push(std::optional<QString> choice) { state().choices.push_back(std::move(choice)); }
+void push(std::optional<QString> choice) { state().choices.push_back(choice ? *choice : QString()); }
 std::size_t pending() { return state().choices.size(); }
 int asked() { return state().asked; }
 file_dialog_setup last_setup() { return state().last; }
