@@ -19,7 +19,7 @@ namespace {
 
 CRenderFramework* g_framework = nullptr;
 
-D3DWINDOW PresentWindowOf(QWidget* window) { return dynamic_cast<D3DPresentWindow*>(window); }
+D3DWINDOW WidgetAsPresentWindow(QWidget* window) { return dynamic_cast<D3DPresentWindow*>(window); }
 
 RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
@@ -47,6 +47,11 @@ CRenderFramework::CRenderFramework() : m_events(std::make_unique<RenderWindowEve
   g_framework = this;
   m_dialogRunner = [](DeviceSelectDialog& dialog) { return dialog.exec(); };
   SetDirect3DFactory(nullptr);
+  SetPresentWindowLookup(nullptr);
+}
+
+void CRenderFramework::SetPresentWindowLookup(std::function<D3DWINDOW(QWidget*)> lookup) {
+  m_presentWindowOf = lookup ? std::move(lookup) : WidgetAsPresentWindow;
 }
 
 void CRenderFramework::SetDirect3DFactory(std::function<IDirect3D8*()> factory) {
@@ -195,7 +200,7 @@ void CRenderFramework::BuildPresentParams(const AdapterRecord& adapter, const De
       static_cast<D3DMULTISAMPLE_TYPE>(m_windowed ? device.multiSampleWindowed : device.multiSampleFullscreen);
   pp.EnableAutoDepthStencil = m_useDepthBuffer ? TRUE : FALSE;
   pp.AutoDepthStencilFormat = static_cast<D3DFORMAT>(mode ? mode->depthStencilFormat : 0);
-  pp.hDeviceWindow = PresentWindowOf(m_renderWindow);
+  pp.hDeviceWindow = m_presentWindowOf(m_renderWindow);
   if (m_windowed) {
     const QSize client = m_renderWindow ? m_renderWindow->size() : QSize(0, 0);
     pp.BackBufferWidth = static_cast<UINT>(client.width());
@@ -258,7 +263,7 @@ HRESULT CRenderFramework::InitDevice() {
   }
 
   const ModeRecord& mode = *device->CurrentMode();
-  HRESULT hr = m_d3d->CreateDevice(m_currentAdapter, type, PresentWindowOf(m_focusWindow), mode.behavior,
+  HRESULT hr = m_d3d->CreateDevice(m_currentAdapter, type, m_presentWindowOf(m_focusWindow), mode.behavior,
                                    &m_presentParams, &m_device);
   if (SUCCEEDED(hr)) {
     m_createFlags = mode.behavior;

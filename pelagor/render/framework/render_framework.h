@@ -86,6 +86,9 @@ class CRenderFramework {
   void SetDirect3DFactory(std::function<IDirect3D8*()> factory);
   // Runs dialog 144 and returns its QDialog result; by default modally.
   void SetDialogRunner(std::function<int(framework::DeviceSelectDialog&)> runner);
+  // Finds what the device presents into for a render window; by default the
+  // widget itself when it is a D3DPresentWindow, else none (an off-screen device).
+  void SetPresentWindowLookup(std::function<D3DWINDOW(QWidget*)> lookup);
   // The "Material" popup menu of the render window (not owned).
   void SetContextMenu(QMenu* menu) { m_contextMenu = menu; }
   int PauseCount() const { return m_pauseCount; }
@@ -156,6 +159,7 @@ class CRenderFramework {
   std::unique_ptr<framework::RenderWindowEvents> m_events;
   std::function<int(framework::DeviceSelectDialog&)> m_dialogRunner;
   std::function<IDirect3D8*()> m_createDirect3D;
+  std::function<D3DWINDOW(QWidget*)> m_presentWindowOf;
   QMenu* m_contextMenu = nullptr;
   QWidget* m_ownWindow = nullptr;
   int m_pauseCount = 0;

@@ -1,4 +1,6 @@
 #include <QCloseEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -233,4 +235,25 @@ TEST_F(FrameworkTest, ForceDesktopWindowRecreatesWindowed) {
   EXPECT_TRUE(log.createParams[1].Windowed);
   EXPECT_TRUE(fw->m_windowed);
   EXPECT_EQ(fw->calls, (std::vector<std::string>{"Lose", "Free", "Create", "Reset"}));
+}
+
+TEST_F(FrameworkTest, ContextMenuShowsOnlyWhenWindowedAndPausesMeanwhile) {
+  Started();
+  QMenu menu;
+  menu.addAction("Material");
+  int shown = 0;
+  int pausesSeen = -1;
+  QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+    ++shown;
+    pausesSeen = fw->PauseCount();
+    QTimer::singleShot(0, &menu, &QMenu::close);
+  });
+  fw->SetContextMenu(&menu);
+  fw->HandleMessage(window.get(), wm::ContextMenu, 0, MakeLParam(10, 10));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(pausesSeen, 1);
+  EXPECT_EQ(fw->PauseCount(), 0);
+  fw->m_windowed = 0;
+  fw->HandleMessage(window.get(), wm::ContextMenu, 0, MakeLParam(10, 10));
+  EXPECT_EQ(shown, 1);
 }
