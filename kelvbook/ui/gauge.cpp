@@ -41,8 +41,13 @@ void TCGauge::paintEvent(QPaintEvent*) {
   p.fillRect(filled, fore_);
   p.setPen(Qt::black);
   p.drawRect(r);
-  p.setPen(percent() >= 50 ? Qt::white : Qt::black);
-  p.drawText(r, Qt::AlignCenter, QString::number(percent()) + QLatin1Char('%'));
+  // the percentage in black over the empty part and in white over the filled part
+  const QString text = QString::number(percent()) + QLatin1Char('%');
+  p.setClipRect(r.adjusted(filled.width(), 0, 0, 0));
+  p.drawText(r, Qt::AlignCenter, text);
+  p.setClipRect(filled);
+  p.setPen(Qt::white);
+  p.drawText(r, Qt::AlignCenter, text);
 }
 
 gradient_bar::gradient_bar(const QString& name, QWidget* parent) : QWidget(parent) {

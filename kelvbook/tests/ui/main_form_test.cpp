@@ -1,5 +1,6 @@
 // Start-up, the pages, the command states and the status bar of the main form.
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -207,12 +208,25 @@ TEST_F(MainForm, ReadingDrivesSummaryRecentListAndOverdueAlert) {
   EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("5"));
   EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("1.5 Mb"));
   EXPECT_EQ(f.group_names, std::vector<std::string>{"G1"});
+  ASSERT_NE(f.JvProgressDialog1, nullptr);  // the list has a count: the dialog was shown
+  EXPECT_TRUE(f.JvProgressDialog1->isHidden());
+  EXPECT_EQ(f.JvProgressDialog1->labelText(), QStringLiteral("Working..."));
+  EXPECT_EQ(f.JvProgressDialog1->value(), 2);
   f.Close1Click();
   EXPECT_EQ(f.overdue_lendings, 0);
   EXPECT_EQ(f.status_text(1), QString());
   EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("0"));
   EXPECT_EQ(g1->maximum(), 0);
   EXPECT_EQ(f.group_names, std::vector<std::string>{"G1"});  // names stay
+}
+
+TEST_F(MainForm, AListWithoutCountNeverShowsTheProgressDialog) {
+  write_bytes(root + "nocount.ostrig", "<Ostrig>\r\n\t<series>\r\n\t\t<series:title>A</series:title>\r\n"
+                                       "\t</series>\r\n</Ostrig>\r\n");
+  TForm1& f = start({QString::fromStdString(root + "nocount.ostrig")});
+  EXPECT_TRUE(f.list_open);
+  EXPECT_EQ(f.series_list.size(), 1u);
+  EXPECT_EQ(f.JvProgressDialog1, nullptr);
 }
 
 TEST_F(MainForm, StatusTimerKeepsItsFirstStartAndShowsTheIdleText) {
