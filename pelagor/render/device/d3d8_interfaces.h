@@ -161,7 +161,8 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
   virtual HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) = 0;
 
   // ---- vertex input and drawing ----
-  // A handle below 0x10000 is a flexible vertex format (D3DFVF_*).
+  // A handle with bit 0 (D3DFVF_RESERVED0) clear is a flexible vertex format (D3DFVF_*);
+  // programmable shader handles have it set.
   virtual HRESULT SetVertexShader(DWORD handle) = 0;
   virtual HRESULT GetVertexShader(DWORD* handle) = 0;
   virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) = 0;

@@ -246,7 +246,7 @@ HRESULT GlDevice::ValidateDevice(DWORD* passes) {
 }
 
 HRESULT GlDevice::SetVertexShader(DWORD handle) {
-  if (handle >= 0x10000) return D3DERR_INVALIDCALL;
+  if (handle & D3DFVF_RESERVED0) return D3DERR_INVALIDCALL;  // no programmable shaders yet
   if (recording_) {
     recording_->values.vertexShader = handle;
     recording_->vertexShader = true;
