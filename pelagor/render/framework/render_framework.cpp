@@ -145,6 +145,8 @@ HRESULT CRenderFramework::EnumerateDevices() {
 }
 
 HRESULT CRenderFramework::CreateWindowAndDevice() {
+  // An object made earlier for the device dialog is replaced, not leaked.
+  if (m_d3d != nullptr) m_d3d->Release();
   m_d3d = m_createDirect3D();
   if (m_d3d == nullptr) return ReportError(ErrNoDirect3D, ReportFatal);
   HRESULT hr = EnumerateDevices();

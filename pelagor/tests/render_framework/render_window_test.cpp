@@ -224,6 +224,9 @@ TEST_F(FrameworkTest, ShowDeviceDialogEnumeratesWithoutADevice) {
   EXPECT_EQ(shownDevice, 1);
   EXPECT_EQ(log.created, 0);
   EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(fw->CreateWindowAndDevice(), S_OK);  // the object is made again, the first one released
+  ASSERT_EQ(log.created, 1);
+  EXPECT_EQ(log.types[0], D3DDEVTYPE_REF);  // the stored choice
 }
 
 TEST_F(FrameworkTest, ForceDesktopWindowRecreatesWindowed) {
