@@ -59,7 +59,7 @@ void wizard_header::repaint_lines() {
 }
 
 Tdisplay_list::Tdisplay_list(const series_list& list, const ui_text_table& texts, QWidget* parent)
-    : page_frame(QStringLiteral("display_list1"), parent), widths_(form_widths) {
+    : page_frame(QStringLiteral("display_list1"), parent) {
   model_ = new list_grid_model(list, texts, this);
 
   auto* panel = new QFrame(this);
@@ -134,7 +134,7 @@ Tdisplay_list::Tdisplay_list(const series_list& list, const ui_text_table& texts
   l->setContentsMargins(2, 2, 2, 2);
   l->addWidget(panel);
   l->addWidget(right, 1);
-  for (int k = 0; k < column_count; ++k) set_column_width(k, widths_[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < column_count; ++k) set_column_width(k, form_widths[static_cast<std::size_t>(k)]);
   clear_summary();
 }
 
@@ -164,7 +164,6 @@ void Tdisplay_list::clear_summary() {
 
 void Tdisplay_list::set_column_width(int column, int width) {
   if (column < 0 || column >= column_count) return;
-  widths_[static_cast<std::size_t>(column)] = width;
   for (auto* grid : {JvDrawGrid1, JvDrawGrid2}) {
     grid->setColumnHidden(column, width < 0);
     if (width >= 0) grid->setColumnWidth(column, width);

@@ -77,7 +77,6 @@ class Tdisplay_list : public page_frame {
 
  private:
   list_grid_model* model_;
-  std::array<int, column_count> widths_;
 };
 
 }  // namespace kelvbook

@@ -380,7 +380,8 @@ bool TForm1::FormClose() {
   if (display_options && display_options->minimize->isChecked() && !quit_requested &&
       tray_available && tray_available()) {
     if (!tray_icon) {
-      tray_icon = new QSystemTrayIcon(windowIcon(), this);
+      QIcon icon = windowIcon().isNull() ? standard_icon(QStyle::SP_ComputerIcon) : windowIcon();
+      tray_icon = new QSystemTrayIcon(icon, this);
       tray_icon->setObjectName(QStringLiteral("icon2"));
       tray_icon->setToolTip(QString::fromLatin1(program_caption));
       tray_icon->setContextMenu(JvPopupMenu1);

@@ -39,6 +39,8 @@ TEST_F(MainForm, StartsTheFormsInOrderAndShowsTheStartScreen) {
             "HTML1=0 TXT1=0 XML1=0 Lendingutility1=0 ");
   EXPECT_FALSE(action("Viewsummary1")->isVisible());
   EXPECT_EQ(looks(f), "aagggggaa");
+  EXPECT_EQ(button(7)->text(), QStringLiteral(" HTML"));
+  EXPECT_TRUE(button(7)->styleSheet().contains(QStringLiteral("#808080")));
   // the selected language is in force and the start-up status text is slot 42
   EXPECT_EQ(f.ui_texts[42], "   Update check is switched off.");
   EXPECT_EQ(f.status_text(2), QString::fromStdString(f.ui_texts[42]));
@@ -63,6 +65,7 @@ TEST_F(MainForm, CommandStatesFollowTheListAndTheEditor) {
             "Save1=0 Saveas1=1 Close1=1 Createhtml1=1 Addelement1=1 Editelement1=1 Deleteelement1=1 "
             "HTML1=1 TXT1=1 XML1=1 Lendingutility1=1 ");
   EXPECT_EQ(looks(f), "aagaaaaaa");
+  EXPECT_TRUE(button(7)->styleSheet().contains(QStringLiteral("black")));
   EXPECT_EQ(f.series_list.front().get_title(), "A");  // sorted by title
   // the first show puts its own text into panel 2 after the list was read
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Update check is switched off."));
