@@ -93,3 +93,24 @@ TEST(LanguageFile, AFileThatCannotBeReadChangesNothing) {
   EXPECT_EQ(t[5], "kept");
   EXPECT_TRUE(r.events.empty());
 }
+
+TEST(LanguageFile, RandomBytesNeverWriteOutsideTheTable) {
+  // pieces of real lines shuffled with noise: whatever comes, the reader stays in bounds
+  const std::string pieces[] = {"<options>\n", "<tab3.desc>d</tab3.desc>\n", "</options>\n", "<warnings>\n",
+                                "<w1.2>x</w1.2>\n", "<list>\n", "<col9>c</col9>\n", "\r\n", "<", ">", "</",
+                                "\xff\x00", "</lang>", "<dialogs>\n", "</dialogs>\n"};
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += pieces[next() % std::size(pieces)];
+    ui_text_table t;
+    language_sink sink;
+    apply_language_text(text, t, sink);
+    EXPECT_EQ(t[0], "");
+    EXPECT_EQ(t[78], "");
+  }
+}
