@@ -31,9 +31,6 @@ endfunction()
 function(project_add_gtest)
   cmake_parse_arguments(ARG "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT BUILD_TESTING)
-    return()
-  endif()
-  if(NOT BUILD_TESTING)
     # Fuzz builds turn the tests off and do not look GoogleTest up: keep the target (so that
     # test folders can still set its properties) but never build or register it.
     add_executable(${ARG_NAME} EXCLUDE_FROM_ALL ${ARG_SOURCES})
