@@ -260,3 +260,31 @@ TEST_F(FrameworkTest, ContextMenuShowsOnlyWhenWindowedAndPausesMeanwhile) {
   fw->HandleMessage(window.get(), wm::ContextMenu, 0, MakeLParam(10, 10));
   EXPECT_EQ(shown, 1);
 }
+
+TEST_F(FrameworkTest, LeavingFullscreenOnADeviceThatCannotRenderWindowedMovesToOneThatCan) {
+  config.adapters[0].halCanRenderWindowed = false;
+  Make();
+  ASSERT_EQ(fw->CreateWindowAndDevice(), S_OK);
+  ASSERT_EQ(boxes.size(), 1u);  // the reference device renders windowed: the user is told why
+  EXPECT_EQ(boxes[0].text.substr(0, 41), "Your Direct3D hardware accelerator cannot");
+  ASSERT_EQ(log.types.back(), D3DDEVTYPE_REF);
+
+  fw->SetDialogRunner([](DeviceSelectDialog& dialog) {
+    dialog.findChild<QComboBox*>("1000")->setCurrentIndex(0);  // HAL, fullscreen only
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+    return dialog.result();
+  });
+  fw->SendCommand(kCmdChangeDevice);
+  ASSERT_EQ(log.created, 2);
+  EXPECT_EQ(log.types[1], D3DDEVTYPE_HAL);
+  EXPECT_FALSE(log.createParams[1].Windowed);
+
+  fw->SendCommand(kCmdToggleFullscreen);
+  ASSERT_EQ(log.created, 3);
+  EXPECT_EQ(log.types[2], D3DDEVTYPE_REF);
+  EXPECT_TRUE(log.createParams[2].Windowed);
+  EXPECT_TRUE(fw->m_windowed);
+  EXPECT_TRUE(fw->m_ready);
+  EXPECT_EQ(fw->PauseCount(), 0);
+  EXPECT_EQ(boxes.size(), 1u);
+}
