@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "saver/app/app_state.h"
+#include "saver/app/gl_render_widget.h"
 #include "saver/app/scene_app.h"
 #include "saver/app/system_start_up_host.h"
 
 namespace {
 
 // The saver's full-screen window; any key or button ends the saver.
-class SaverWindow : public QWidget {
+class SaverWindow : public GlRenderWidget {
  public:
   SaverWindow() {
     setWindowTitle("VSTL");
     setAttribute(Qt::WA_DeleteOnClose);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
     setCursor(Qt::BlankCursor);
   }
 
@@ -44,9 +44,10 @@ int main(int argc, char** argv) {
     auto* frame = new QMainWindow;
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle("Pelagor 3D");
-    auto* view = new QWidget;
+    auto* view = new GlRenderWidget;
     view->setMinimumSize(100, 100);
     frame->setCentralWidget(view);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
     main_window = frame;
     app.m_renderWindow = view;

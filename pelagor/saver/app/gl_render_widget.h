@@ -1,0 +1,29 @@
+// A render window the device presents into: a native child window with its
+// own GL 3.3 core context. Qt does not paint over it; the device draws and
+// swaps.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "d3d8_window.h"
+
+class QOpenGLContext;
+
+class GlRenderWidget : public QWidget, public D3DPresentWindow {
+ public:
+  explicit GlRenderWidget(QWidget* parent = nullptr);
+  ~GlRenderWidget() override;
+
+  bool MakeContextCurrent() override;
+  bool IsContextCurrent() const override;
+  unsigned int DefaultFramebuffer() const override { return 0; }
+  void SwapBuffers() override;
+  void GetClientSize(int* width, int* height) const override;
+
+  QPaintEngine* paintEngine() const override { return nullptr; }
+
+ private:
+  bool EnsureContext();
+  std::unique_ptr<QOpenGLContext> context_;
+};
