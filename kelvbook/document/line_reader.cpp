@@ -82,6 +82,106 @@ bool text_lines::next(std::string_view& line) {
     return true;
 }
 
+namespace {
+constexpr std::size_t file_buffer_size = 1 << 18;
+}
+
+file_lines::~file_lines() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool file_lines::open(const std::string& path) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        error_ = path + " is a folder";
+        return false;
+    }
+    buffer_.resize(file_buffer_size);
+    begin_ = end_ = 0;
+    eof_ = false;
+    line_number_ = 0;
+    error_.clear();
+    return true;
+}
+
+// Moves the unread rest to the front and reads more after it; false when nothing
+// more could be read.
+bool file_lines::fill() {
+    if (eof_ || fd_ < 0) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    while (true) {
+        ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error_ = "cannot read " + path_ + ": " + std::strerror(errno);
+            eof_ = true;
+            return false;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        end_ += static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+bool file_lines::next(std::string_view& line) {
+    if (!error_.empty()) return false;
+    std::size_t scanned = 0;  // bytes of the current line already searched
+    bool cut = false;
+    while (true) {
+        const char* start = buffer_.data() + begin_;
+        const std::size_t left = end_ - begin_;
+        const void* nl = scanned < left ? std::memchr(start + scanned, '\n', left - scanned) : nullptr;
+        if (nl) {
+            std::size_t length = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+            begin_ += length + 1;
+            if (!cut && length > 0 && start[length - 1] == '\r') --length;
+            last_cut_ = cut || length > limit_;
+            if (length > limit_) length = limit_;
+            line = std::string_view(start, length);
+            ++line_number_;
+            return true;
+        }
+        // No line end yet. A line past the limit keeps only its first part: drop what
+        // lies beyond it so the buffer never grows with one line.
+        if (left > limit_ + 1) {
+            end_ = begin_ + limit_ + 1;  // keep the kept part and one byte to tell the cut
+            cut = true;
+        }
+        scanned = end_ - begin_;
+        if (!fill()) {
+            if (!error_.empty()) return false;
+            if (end_ == begin_) return false;
+            // The last line has no line end.
+            start = buffer_.data() + begin_;
+            std::size_t length = end_ - begin_;
+            begin_ = end_;
+            if (!cut && start[length - 1] == '\r') --length;
+            last_cut_ = cut || length > limit_;
+            if (length > limit_) length = limit_;
+            line = std::string_view(start, length);
+            ++line_number_;
+            return true;
+        }
+    }
+}
+
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

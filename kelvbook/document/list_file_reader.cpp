@@ -31,9 +31,9 @@ bool before(const list_date& a, const list_date& b) {
 
 class list_parser {
 public:
-    list_parser(std::string_view bytes, series_list& list, list_read_host& host,
+    list_parser(line_source& lines, series_list& list, list_read_host& host,
                 const list_date& today)
-        : lines_(bytes), list_(list), host_(host), today_(today) {}
+        : lines_(lines), list_(list), host_(host), today_(today) {}
 
     // Reads everything after the first line.
     void run() {
@@ -82,8 +82,7 @@ private:
                            current_line()};
     }
 
-    // Line number in the whole file (the parser starts after the first line).
-    std::size_t current_line() const { return lines_.line_number() + 1; }
+    std::size_t current_line() const { return lines_.line_number(); }
 
     [[noreturn]] void bad_value(std::string_view what) {
         throw read_failure{list_read_status::bad_value,
@@ -316,7 +315,7 @@ private:
         list_.push_back(std::move(s));
     }
 
-    text_lines lines_;
+    line_source& lines_;
     series_list& list_;
     list_read_host& host_;
     list_date today_;
@@ -328,24 +327,19 @@ private:
 
 }  // namespace
 
-list_read_result read_list_bytes(std::string_view bytes, const std::string& path,
-                                 series_list& list, std::vector<std::string>& group_names,
-                                 list_read_host& host, const list_date& today) {
+namespace {
+
+list_read_result read_from(line_source& lines, const std::string& path, series_list& list,
+                           std::vector<std::string>& group_names, list_read_host& host,
+                           const list_date& today) {
     list_read_result result;
-    text_lines first(bytes);
     std::string_view line;
-    if (!first.next(line) || line.find("Ostrig") == std::string_view::npos) {
+    if (!lines.next(line) || line.find("Ostrig") == std::string_view::npos) {
         result.status = list_read_status::not_a_list;
         host.not_a_list(path);
         return result;
     }
-    // The parser starts after the first line.
-    std::size_t skip = static_cast<std::size_t>(line.data() - bytes.data());
-    {
-        std::size_t nl = bytes.find('\n', skip);
-        skip = nl == std::string_view::npos ? bytes.size() : nl + 1;
-    }
-    list_parser parser(bytes.substr(skip), list, host, today);
+    list_parser parser(lines, list, host, today);
     for (const std::string& g : group_names) parser.known_groups.insert(g);
     try {
         parser.run();
@@ -375,13 +369,29 @@ list_read_result read_list_bytes(std::string_view bytes, const std::string& path
     return result;
 }
 
+}  // namespace
+
+list_read_result read_list_bytes(std::string_view bytes, const std::string& path,
+                                 series_list& list, std::vector<std::string>& group_names,
+                                 list_read_host& host, const list_date& today) {
+    text_lines lines(bytes);
+    return read_from(lines, path, list, group_names, host, today);
+}
+
 list_read_result read_list_file(const std::string& path, series_list& list,
                                 std::vector<std::string>& group_names, list_read_host& host,
                                 const list_date& today) {
-    std::string bytes;
-    std::string error;
-    if (!read_whole_file(path, bytes, error)) bytes.clear();  // unreadable: no first line
-    return read_list_bytes(bytes, path, list, group_names, host, today);
+    file_lines lines;
+    if (!lines.open(path)) {  // unreadable: counts as a file without the root line
+        text_lines nothing{std::string_view{}};
+        return read_from(nothing, path, list, group_names, host, today);
+    }
+    list_read_result result = read_from(lines, path, list, group_names, host, today);
+    if (!lines.error().empty() && !result.ok() && result.status != list_read_status::not_a_list) {
+        result.status = list_read_status::damaged;
+        result.message = "The list file could not be read: " + lines.error();
+    }
+    return result;
 }
 
 list_read_result read_list_file(const std::string& path, series_list& list,

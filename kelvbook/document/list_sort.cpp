@@ -47,13 +47,23 @@ int number_key(const object& s, int column) {
     }
 }
 
-// Puts the records in the order of `order` (a permutation of their positions).
+// Puts the records in the order of `order` (a permutation of their positions) in place,
+// following its cycles, so that no second copy of the list is needed.
 template <typename T>
-void apply_order(std::vector<T>& records, const std::vector<std::size_t>& order) {
-    std::vector<T> sorted;
-    sorted.reserve(records.size());
-    for (std::size_t i : order) sorted.push_back(std::move(records[i]));
-    records = std::move(sorted);
+void apply_order(std::vector<T>& records, std::vector<std::size_t>& order) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (order[i] == i) continue;
+        T held = std::move(records[i]);
+        std::size_t j = i;
+        while (order[j] != i) {
+            const std::size_t from = order[j];
+            records[j] = std::move(records[from]);
+            order[j] = j;
+            j = from;
+        }
+        records[j] = std::move(held);
+        order[j] = j;
+    }
 }
 
 // Compares unsigned bytes; a prefix sorts first.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "kelvbook/document/line_reader.h"
+#include "test_support.h"
 
 namespace kelvbook {
 namespace {
@@ -101,6 +104,45 @@ TEST(TextLines, OverlongLineIsCutAndTheRestDiscarded) {
     EXPECT_EQ(all_lines(std::string(998, 'a') + "\n", line_limit_short)[0].size(), 998u);
     EXPECT_EQ(all_lines(std::string(999, 'a') + "\r\nb", line_limit_short),
               (std::vector<std::string>{std::string(998, 'a'), "b"}));
+}
+
+TEST(FileLines, ReadsTheSameLinesAsTheBufferSplitter) {
+    testing::temp_folder dir;
+    std::mt19937 random(7);
+    std::vector<std::string> samples = {"", "\n", "\r\n", "a", "a\r", "x\r\ny\r", std::string(10000, 'q') + "\r\n"};
+    // Random data with line lengths around the limits and the reading buffer's size.
+    for (int round = 0; round < 6; ++round) {
+        std::string data;
+        while (data.size() < 1500000) {
+            const std::size_t kinds[] = {0, 1, 10, 997, 998, 999, 9997, 9998, 9999, 10000, 300000};
+            std::size_t length = kinds[random() % 11];
+            data.append(length, static_cast<char>('a' + round));
+            data += random() % 2 ? "\r\n" : "\n";
+        }
+        if (round % 2) data.pop_back();
+        samples.push_back(data);
+    }
+    for (const std::string& data : samples) {
+        for (std::size_t limit : {line_limit_default, line_limit_short}) {
+            const std::string path = dir.file("lines.txt");
+            testing::write_bytes(path, data);
+            file_lines from_file(limit);
+            ASSERT_TRUE(from_file.open(path));
+            text_lines from_memory(data, limit);
+            std::string_view a, b;
+            while (true) {
+                bool more = from_memory.next(a);
+                ASSERT_EQ(from_file.next(b), more);
+                if (!more) break;
+                ASSERT_EQ(a, b) << "line " << from_memory.line_number();
+                ASSERT_EQ(from_file.last_was_cut(), from_memory.last_was_cut());
+                ASSERT_EQ(from_file.line_number(), from_memory.line_number());
+            }
+        }
+    }
+    file_lines missing;
+    EXPECT_FALSE(missing.open(dir.file("none")));
+    EXPECT_FALSE(missing.error().empty());
 }
 
 }  // namespace
