@@ -207,3 +207,14 @@ TEST_F(FormSettings, TwoSelectedLanguagesLeaveTheLaterInEffect) {
   EXPECT_EQ(f.installed_languages[0].selected, 1);
   EXPECT_EQ(f.installed_languages[1].selected, 1);
 }
+
+TEST_F(FormSettings, UpdateCheckOptionStartsTheOneShotTimer) {
+  install_english();
+  put("options.xml", "<options>\r\n\t<updateCheck>true</updateCheck>\r\n</options>\r\n");
+  TForm1& f = start();
+  EXPECT_TRUE(f.update_check_enabled);
+  EXPECT_TRUE(f.display_options->updateCheck->isChecked());
+  EXPECT_TRUE(f.JvTimer2->isActive());
+  EXPECT_TRUE(f.JvTimer2->isSingleShot());
+  EXPECT_EQ(f.status_text(2), QStringLiteral("   Checking for updates..."));
+}
