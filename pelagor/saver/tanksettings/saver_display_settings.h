@@ -2,6 +2,7 @@
 // music choice, the chosen adapter and device, and the frame-rate display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct SaverDisplaySettings {
@@ -22,3 +23,7 @@ struct SaverDisplaySettings {
   void SetDefaults();
 };
 static_assert(sizeof(SaverDisplaySettings) == 296);
+static_assert(offsetof(SaverDisplaySettings, musicMode) == 16);
+static_assert(offsetof(SaverDisplaySettings, musicFile) == 20);
+static_assert(offsetof(SaverDisplaySettings, deviceChoice) == 280);
+static_assert(offsetof(SaverDisplaySettings, showFrameRate) == 292);

@@ -4,6 +4,7 @@
 // current row is found from its index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct TankModeRow {
@@ -29,3 +30,4 @@ struct TankModeTable {
   TankModeRow& CurrentRow();
 };
 static_assert(sizeof(TankModeTable) == 172);
+static_assert(offsetof(TankModeTable, currentRowIndex) == 164);

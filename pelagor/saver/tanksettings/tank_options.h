@@ -4,6 +4,7 @@
 // kept as a 4-byte field written as 0; the current preset is found from its index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tank_light_preset.h"
@@ -50,3 +51,9 @@ struct TankOptions {
   void ResetToBasicValues(TankLightPreset& preset);
 };
 static_assert(sizeof(TankOptions) == 984);
+static_assert(offsetof(TankOptions, rightVolume) == 36);
+static_assert(offsetof(TankOptions, fish) == 44);
+static_assert(offsetof(TankOptions, gamma) == 244);
+static_assert(offsetof(TankOptions, presets) == 248);
+static_assert(offsetof(TankOptions, currentPresetIndex) == 972);
+static_assert(offsetof(TankOptions, editedColor) == 980);
