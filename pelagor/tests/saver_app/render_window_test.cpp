@@ -1,0 +1,54 @@
+// The editor's render window on an X display: the device presents its frames
+// into the window's own GL context, and they show on the screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+
+#include "saver/app/app_state.h"
+#include "saver/app/gl_render_widget.h"
+#include "saver/app/scene_app.h"
+#include "temp_env.h"
+
+namespace {
+
+TEST(RenderWindow, FramesShowOnTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  TempEnv env;
+  int argc = 1;
+  char name[] = "pelagor_render_window_tests";
+  char* argv[] = {name, nullptr};
+  QApplication qt(argc, argv);
+  TheAppState() = AppState();
+  {
+    GlRenderWidget window;
+    window.setGeometry(40, 40, 240, 160);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CSceneApp app;
+    app.Hooks().background_color = [](float* r, float* g, float* b) { *r = 0.0f, *g = 0.5f, *b = 1.0f; };
+    app.m_renderWindow = &window;
+    ASSERT_EQ(app.CreateWindowAndDevice(), S_OK);
+    for (int i = 0; i < 5; ++i) {
+      QTest::qWait(30);
+      app.RenderFrame();
+    }
+    qt.processEvents();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 240, 160).toImage();
+    const char* dir = std::getenv("TEST_BINARY_DIR");
+    shot.save(QString::fromUtf8(dir ? dir : ".") + "/render_window_screen.png");
+    const QRgb p = shot.pixel(200, 140);
+    EXPECT_NEAR(qRed(p), 0, 2);
+    EXPECT_NEAR(qGreen(p), 128, 2);
+    EXPECT_NEAR(qBlue(p), 255, 2);
+    app.ShutdownScene();
+  }
+}
+
+}  // namespace
