@@ -1,0 +1,77 @@
+// A device presenting into a real Qt window (needs a display: runs under Xvfb).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+
+#include "d3d8.h"
+#include "qt_present_window.h"
+
+namespace {
+
+// Records two pixels of what Present put into the window, just before the swap.
+class RecordingWindow : public QtPresentWindow {
+ public:
+  void SwapBuffers() override {
+    QOpenGLExtraFunctions* gl = context()->extraFunctions();
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, DefaultFramebuffer());
+    shown.clear();
+    for (int y : {47, 0}) {
+      unsigned char px[4] = {};
+      gl->glReadPixels(10, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+      shown.push_back(static_cast<unsigned>(px[0]) | px[1] << 8 | px[2] << 16 | static_cast<unsigned>(px[3]) << 24);
+    }
+    QtPresentWindow::SwapBuffers();
+  }
+  std::vector<unsigned> shown;
+};
+
+TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
+  int argc = 1;
+  char name[] = "present_window_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  RecordingWindow window;
+  window.resize(64, 48);
+  window.show();
+  for (int i = 0; i < 20 && !window.isExposed(); ++i) QGuiApplication::processEvents();
+
+  Direct3DResetSystemConfig();
+  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.Windowed = TRUE;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.BackBufferFormat = D3DFMT_UNKNOWN;  // the desktop format
+  pp.EnableAutoDepthStencil = TRUE;
+  pp.AutoDepthStencilFormat = D3DFMT_D16;
+  pp.hDeviceWindow = &window;
+  IDirect3DDevice8* dev = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  // A zero size takes the window's client size.
+  EXPECT_EQ(pp.BackBufferWidth, 64u);
+  EXPECT_EQ(pp.BackBufferHeight, 48u);
+  EXPECT_EQ(pp.BackBufferFormat, D3DFMT_X8R8G8B8);
+
+  // Top half red, bottom half blue.
+  D3DRECT top = {0, 0, 64, 24};
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1.0f, 0);
+  dev->Clear(1, &top, D3DCLEAR_TARGET, 0xffff0000, 1.0f, 0);
+  ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+  // What was blitted into the window before the swap, top row at GL's last row.
+  ASSERT_EQ(window.shown.size(), 2u);
+  EXPECT_EQ(window.shown[0], 255u << 24 | 255u) << std::hex << window.shown[0];  // top: red
+  EXPECT_EQ(window.shown[1], 255u << 24 | 255u << 16) << std::hex << window.shown[1];  // bottom: blue
+  // The device still draws after Qt's context use.
+  EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+  EXPECT_EQ(dev->Release(), 0u);
+  EXPECT_EQ(d3d->Release(), 0u);
+}
+
+}  // namespace
