@@ -73,6 +73,14 @@ int CSceneApp::ExitInstance() {
   return 0;
 }
 
+int CSceneApp::OnCmdMsg(UINT id, const std::function<int(UINT)>& route) {
+  if (PlayerMode()) {
+    framework::RequestSaverExit();
+    return 0;
+  }
+  return route ? route(id) : 0;
+}
+
 // ---- framework operations ----
 
 bool CSceneApp::IsAvailable(int) { return true; }

@@ -2,6 +2,7 @@
 // hooks, the frame timers and the one frame's road, and start-up and exit.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class CSceneApp : public CRenderFramework {
   // Start-up on the program's arguments (without the program name).
   BOOL InitInstance(StartUpHost& host, const std::vector<std::string>& arguments);
   int ExitInstance();
+  // Routes a command to its handler; in player mode every command ends the
+  // program instead and is not handled (0).
+  int OnCmdMsg(UINT id, const std::function<int(UINT)>& route);
 
   // ---- framework operations ----
   bool IsAvailable(int what) override;

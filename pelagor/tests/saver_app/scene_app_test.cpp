@@ -169,6 +169,33 @@ TEST_F(SceneAppTest, ThePlayerStartsItsProject500MsAfterTheFirstFrame) {
   EXPECT_EQ(GetProfileInt("Ed", "GridSize", -1), -1);
 }
 
+TEST_F(SceneAppTest, ALostFullscreenDeviceFallsBackToAWindowAndANewScene) {
+  CSceneApp& a = Make();
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  a.CheckDevice();  // windowed: never asks
+  EXPECT_EQ(scenes_cleared, 0);
+  a.m_windowed = 0;
+  a.m_device->SignalDeviceLost(100);
+  a.CheckDevice();
+  EXPECT_EQ(a.m_windowed, 1);
+  EXPECT_EQ(scenes_cleared, 1);
+  EXPECT_EQ(scenes_created, 2);
+  EXPECT_EQ(a.m_device->TestCooperativeLevel(), D3D_OK);
+  EXPECT_EQ(a.m_ready, 1);
+}
+
+TEST_F(SceneAppTest, CommandsEndThePlayer) {
+  int exits = 0;
+  CSceneApp& a = Make();
+  framework::SetRequestSaverExitFn([&exits] { ++exits; });
+  auto route = [](UINT id) { return id == 32863 ? 1 : 0; };
+  EXPECT_EQ(a.OnCmdMsg(32863, route), 1);
+  EXPECT_EQ(exits, 0);
+  TheAppState().player_mode = 1;
+  EXPECT_EQ(a.OnCmdMsg(32863, route), 0);
+  EXPECT_EQ(exits, 1);
+}
+
 TEST_F(SceneAppTest, TimerZeroDrawsThroughTheGate) {
   CSceneApp& a = Make();
   ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
