@@ -109,7 +109,10 @@ bool CKeyTrack::RefreshWindow(float t) {
   bool changed = false;
   const float last = static_cast<float>(lastKeyFrame_);
   if ((last < t && pastEnd_ == 0) || modified_ != 0) {
-    Locate(t);
+    // The first key may have changed with the keys: before-first follows this search too,
+    // else a key added before the old first key would hold the value until playback
+    // reached the old one.
+    beforeFirst_ = Locate(t) == 2 ? located_[1] : -1;
     pastEnd_ = 1;
     changed = true;
   }

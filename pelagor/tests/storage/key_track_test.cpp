@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "animatable.h"
@@ -55,6 +58,15 @@ TEST(FloatTrack, PlaybackFollowsKeysAcrossIntervalsAndEdits) {
   track.InsertValue(10, 20.0f);  // replaces the key at 10
   EXPECT_NEAR(track.EvaluateLinear(5.0f), 10.0f, 1e-5f);
   EXPECT_EQ(track.Keys()->Count(), 3);
+}
+
+TEST(FloatTrack, KeyAddedBeforeTheFirstKeyIsBlendedPast) {
+  CFloatTrack track;
+  FillKeys(track, {{30, 30.0f}});
+  EXPECT_FLOAT_EQ(track.EvaluateLinear(5.0f), 30.0f);  // waiting before the first key
+  track.InsertValue(10, 10.0f);
+  EXPECT_FLOAT_EQ(track.EvaluateLinear(5.0f), 10.0f);
+  EXPECT_FLOAT_EQ(track.EvaluateLinear(20.0f), 20.0f);  // between the new key and the old one
 }
 
 TEST(FloatTrack, DeletingTheOnlyKeyLeavesTheOwnerInCharge) {
@@ -234,6 +246,64 @@ TEST(Animatable, ListsNamesAndTracksFromIndexOne) {
   EXPECT_EQ(tracks[0], nullptr);
   EXPECT_EQ(tracks[2], &direction);
   EXPECT_EQ(tracks[4], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The value a float track must give at t, computed without any cache: the keys around the
+// frame of t, the end keys repeated, held before the first and after the last key.
+float Reference(const std::map<int, float>& keys, float t, bool linear) {
+  const int f = static_cast<int>(t);
+  auto after = keys.upper_bound(f);
+  if (after == keys.begin()) return keys.begin()->second;
+  auto k1 = std::prev(after);
+  if (after == keys.end()) return k1->second;
+  auto k0 = k1 == keys.begin() ? k1 : std::prev(k1);
+  auto k2 = after;
+  auto k3 = std::next(k2) == keys.end() ? k2 : std::next(k2);
+  const float s = 1.0f - (static_cast<float>(k2->first) - t) /
+                             static_cast<float>(k2->first - k1->first);
+  if (linear) return k1->second + s * (k2->second - k1->second);
+  const float s2 = s * s, s3 = s2 * s;
+  return 0.5f * ((-s3 + 2 * s2 - s) * k0->second + (3 * s3 - 5 * s2 + 2) * k1->second +
+                 (-3 * s3 + 4 * s2 + s) * k2->second + (s3 - s2) * k3->second);
+}
+
+TEST(FloatTrack, WindowCacheAgreesWithAFreshSearchWhateverTheTimeOrder) {
+  std::mt19937 gen(11);
+  for (int round = 0; round < 40; ++round) {
+    CFloatTrack spline, linear;
+    std::map<int, float> keys;
+    const int count = 1 + static_cast<int>(gen() % 8);
+    for (int i = 0; i < count; ++i) {
+      const int frame = static_cast<int>(gen() % 60);
+      const float value = static_cast<float>(gen() % 100);
+      keys[frame] = value;
+      spline.InsertValue(frame, value);
+      linear.InsertValue(frame, value);
+    }
+    float t = 0.0f;
+    for (int step = 0; step < 300; ++step) {
+      const unsigned move = gen() % 10;
+      if (move < 6) {
+        t += 0.25f * static_cast<float>(gen() % 5);  // playback, sometimes standing still
+      } else if (move < 9) {
+        t = static_cast<float>(gen() % 2800) / 40.0f;  // jump anywhere, also backwards
+      } else {
+        const int frame = static_cast<int>(gen() % 60);  // edit a key during playback
+        const float value = static_cast<float>(gen() % 100);
+        keys[frame] = value;
+        spline.InsertValue(frame, value);
+        linear.InsertValue(frame, value);
+      }
+      ASSERT_NEAR(spline.Evaluate(t).value, Reference(keys, t, false), 1e-3f)
+          << "round " << round << " t " << t;
+      ASSERT_NEAR(linear.EvaluateLinear(t), Reference(keys, t, true), 1e-3f)
+          << "round " << round << " t " << t;
+    }
+  }
 }
 
 }  // namespace
