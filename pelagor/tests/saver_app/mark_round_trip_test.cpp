@@ -123,6 +123,9 @@ TEST_F(MarkRoundTrip, AMarkedCopyWithAPackTakesThePlayerRoad) {
   EXPECT_EQ(first.code, 1) << first.errors;
   const std::string scr = WindowsFolder() + "/reef_player.scr";
   EXPECT_EQ(FileSizeOf(scr), int(player.size()));
+  // Once installed, "/s" shows the saver and keeps running.
+  RunResult saver = Start(env, path, {"/s"}, 1500);
+  EXPECT_FALSE(saver.exited) << saver.code << " " << saver.errors;
   // "/testpreview" on the player road returns without a window.
   RunResult preview = Start(env, path, {"/testpreview"}, 20000);
   ASSERT_TRUE(preview.exited);
