@@ -1,5 +1,10 @@
 #include "shader_source.h"
 
+// GCC 12 reports a false overlap inside std::string concatenation at -O2 (-Wrestrict).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include <string>
 
 namespace {
