@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "framework_hooks.h"
 #include "saver/app/app_state.h"
 #include "saver/app/gl_render_widget.h"
 #include "saver/app/scene_app.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   qt.setApplicationName("Pelagor 3D");
   CSceneApp app;
+  // Ending the program may be asked before the loop runs (a failed device in
+  // the saver): the request waits in the queue for the loop.
+  framework::SetRequestSaverExitFn(
+      [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); });
 
   SystemStartUpHost host;
   QWidget* main_window = nullptr;
