@@ -1,7 +1,8 @@
 #include "kelvbook/document/list_sort.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <cstring>
 
 namespace kelvbook {
 
@@ -25,17 +26,18 @@ std::string_view first_or_zzz(const text_list& list) {
     return list.empty() ? std::string_view("ZZZ") : std::string_view(list.front());
 }
 
-std::string text_key(const object& s, int column) {
+// The field a text key is made from (not yet upper-cased); "0"/"Z" for the viewed mark.
+std::string_view text_source(const object& s, int column) {
     switch (column) {
-        case column_genre: return sort_key_upper(first_or_zzz(s.genres()));
-        case column_type: return sort_key_upper(s.stored_type());
-        case column_dub: return sort_key_upper(first_or_zzz(s.dubs()));
-        case column_sub: return sort_key_upper(first_or_zzz(s.subs()));
-        case column_group: return sort_key_upper(s.stored_group());
-        case column_quality: return sort_key_upper(s.stored_quality());
-        case column_viewed: return s.get_viewed() ? "0" : "Z";
-        case column_location: return sort_key_upper(s.stored_location());
-        default: return sort_key_upper(s.stored_title());
+        case column_genre: return first_or_zzz(s.genres());
+        case column_type: return s.stored_type();
+        case column_dub: return first_or_zzz(s.dubs());
+        case column_sub: return first_or_zzz(s.subs());
+        case column_group: return s.stored_group();
+        case column_quality: return s.stored_quality();
+        case column_viewed: return s.get_viewed() ? std::string_view("0") : std::string_view("Z");
+        case column_location: return s.stored_location();
+        default: return s.stored_title();
     }
 }
 
@@ -66,22 +68,94 @@ void apply_order(std::vector<T>& records, std::vector<std::size_t>& order) {
     }
 }
 
-// Compares unsigned bytes; a prefix sorts first.
-bool text_less(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+// Keys and positions sit side by side and all key bytes lie in one buffer, so the sort
+// walks memory in order instead of chasing one allocation per key. The first sixteen
+// key bytes are held in the entry as big-endian numbers (zero-padded); only keys equal
+// there are compared further in the buffer. A zero pad never decides wrongly: where a
+// shorter key's pad meets a real byte, that byte is above zero and the shorter key is a
+// prefix, which sorts first.
+struct text_entry {
+    std::uint64_t head0;
+    std::uint64_t head1;
+    std::uint32_t offset;
+    std::uint32_t size;
+    std::uint32_t index;
+};
+
+std::uint64_t big_endian_head(const char* p, std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        v = (v << 8) | (i < n ? static_cast<unsigned char>(p[i]) : 0u);
+    return v;
 }
 
-template <typename Key, typename Less>
-void sort_by_keys(std::vector<std::size_t>& order, const std::vector<Key>& keys, bool ascending,
-                  Less less) {
+struct number_entry {
+    int key;
+    std::uint32_t index;
+};
+
+// Stable order of the records by their text keys (unsigned bytes, a prefix first).
+template <typename T, typename Source>
+std::vector<std::size_t> order_by_text(const std::vector<T>& records, Source source, bool ascending) {
+    std::size_t total = 0;
+    for (const T& r : records) total += source(r).size();
+    std::string arena(total, '\0');
+    std::vector<text_entry> entries(records.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string_view text = source(records[i]);
+        char* out = arena.data() + at;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const char c = text[k];
+            out[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        }
+        const std::size_t n = text.size();
+        entries[i] = {big_endian_head(out, n), big_endian_head(out + (n > 8 ? 8 : n), n > 8 ? n - 8 : 0),
+                      static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(n),
+                      static_cast<std::uint32_t>(i)};
+        at += n;
+    }
+    const char* base = arena.data();
+    auto less = [base](const text_entry& a, const text_entry& b) {
+        if (a.head0 != b.head0) return a.head0 < b.head0;
+        if (a.head1 != b.head1) return a.head1 < b.head1;
+        if (a.size <= 16 || b.size <= 16) return a.size < b.size;
+        const std::uint32_t n = (a.size < b.size ? a.size : b.size) - 16;
+        const int c = std::memcmp(base + a.offset + 16, base + b.offset + 16, n);
+        return c < 0 || (c == 0 && a.size < b.size);
+    };
     if (ascending)
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); });
+        std::stable_sort(entries.begin(), entries.end(), less);
     else
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return less(keys[b], keys[a]); });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&less](const text_entry& a, const text_entry& b) { return less(b, a); });
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
+    for (const text_entry& e : entries) order.push_back(e.index);
+    return order;
+}
+
+std::vector<std::size_t> order_by_number(const series_list& list, int column, bool ascending) {
+    std::vector<number_entry> entries;
+    entries.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        entries.push_back({number_key(list[i], column), static_cast<std::uint32_t>(i)});
+    if (ascending)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const number_entry& a, const number_entry& b) { return a.key < b.key; });
+    else
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const number_entry& a, const number_entry& b) { return a.key > b.key; });
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
+    for (const number_entry& e : entries) order.push_back(e.index);
+    return order;
+}
+
+bool is_identity(const std::vector<std::size_t>& order) {
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] != i) return false;
+    return true;
 }
 
 }  // namespace
@@ -96,34 +170,19 @@ std::string sort_key_upper(std::string_view text) {
 void sort_list(series_list& list, int column, int direction) {
     key_kind kind = kind_of(column);
     if (kind == key_kind::none || list.size() < 2) return;
-    bool ascending = direction == 0;
-    std::vector<std::size_t> order(list.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    if (kind == key_kind::number) {
-        std::vector<int> keys;
-        keys.reserve(list.size());
-        for (const object& s : list) keys.push_back(number_key(s, column));
-        sort_by_keys(order, keys, ascending, [](int a, int b) { return a < b; });
-    } else {
-        std::vector<std::string> keys;
-        keys.reserve(list.size());
-        for (const object& s : list) keys.push_back(text_key(s, column));
-        sort_by_keys(order, keys, ascending, text_less);
-    }
-    if (std::is_sorted(order.begin(), order.end())) return;
-    apply_order(list, order);
+    const bool ascending = direction == 0;
+    std::vector<std::size_t> order =
+        kind == key_kind::number
+            ? order_by_number(list, column, ascending)
+            : order_by_text(list, [column](const object& s) { return text_source(s, column); }, ascending);
+    if (!is_identity(order)) apply_order(list, order);
 }
 
 void sort_items_by_name(std::vector<item>& items) {
     if (items.size() < 2) return;
-    std::vector<std::string> keys;
-    keys.reserve(items.size());
-    for (const item& i : items) keys.push_back(sort_key_upper(i.name));
-    std::vector<std::size_t> order(items.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    sort_by_keys(order, keys, true, text_less);
-    if (std::is_sorted(order.begin(), order.end())) return;
-    apply_order(items, order);
+    std::vector<std::size_t> order =
+        order_by_text(items, [](const item& i) { return std::string_view(i.name); }, true);
+    if (!is_identity(order)) apply_order(items, order);
 }
 
 }  // namespace kelvbook
