@@ -81,6 +81,25 @@ struct DeviceScene {
   IDirect3DVertexBuffer8* vb = nullptr;
   IDirect3DIndexBuffer8* ib = nullptr;
   IDirect3DTexture8* tex[2] = {};
+  int failedDraws = 0;
+
+  // Pixels that differ from the background (to check that both paths draw the same).
+  int CoveredPixels() {
+    IDirect3DSurface8* bb = nullptr;
+    dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    D3DLOCKED_RECT lr;
+    int n = 0;
+    if (bb->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      for (UINT y = 0; y < kHeight; ++y)
+        for (UINT x = 0; x < kWidth; ++x) {
+          const BYTE* p = static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch + x * 4;
+          n += (p[0] != 0x50 || p[1] != 0x40 || p[2] != 0x30) ? 1 : 0;
+        }
+      bb->UnlockRect();
+    }
+    bb->Release();
+    return n;
+  }
 
   bool Init() {
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
@@ -164,7 +183,8 @@ struct DeviceScene {
       dev->SetTexture(0, tex[i % 2]);
       dev->SetRenderState(D3DRS_SPECULARENABLE, i % 3 == 0);
       dev->SetTextureStageState(0, D3DTSS_ALPHAOP, i % 4 == 0 ? D3DTOP_DISABLE : D3DTOP_SELECTARG1);
-      dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, (kCols + 1) * (kRows + 1), 0, kCols * kRows * 2);
+      if (FAILED(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, (kCols + 1) * (kRows + 1), 0, kCols * kRows * 2)))
+        ++failedDraws;
     }
     dev->EndScene();
     dev->Present(nullptr, nullptr, nullptr, nullptr);
@@ -321,6 +341,16 @@ struct HandScene {
     glFinish();
   }
 
+  int CoveredPixels() {
+    ctx->MakeCurrent();
+    std::vector<BYTE> px(std::size_t(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
+    int n = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4) n += (px[i] != 0x50 || px[i + 1] != 0x40 || px[i + 2] != 0x30) ? 1 : 0;
+    return n;
+  }
+
   void Done() {
     if (!ctx) return;
     ctx->MakeCurrent();
@@ -344,11 +374,13 @@ void BM_DeviceFrame(benchmark::State& state) {
     return;
   }
   scene.Frame();  // builds the programs once
+  state.counters["covered_pixels"] = scene.CoveredPixels();
   D3DShaderCacheStats before;
   scene.dev->GetShaderCacheStats(&before);
   for (auto _ : state) scene.Frame();
   D3DShaderCacheStats after;
   scene.dev->GetShaderCacheStats(&after);
+  state.counters["failed_draws"] = scene.failedDraws;
   double lookups = double(after.lookups), hits = double(after.hits);
   g_hitRate = lookups > 0 ? hits / lookups : 0;
   state.counters["cache_hit_rate"] = g_hitRate;
@@ -366,6 +398,7 @@ void BM_HandGlFrame(benchmark::State& state) {
     return;
   }
   scene.Frame();
+  state.counters["covered_pixels"] = scene.CoveredPixels();
   for (auto _ : state) scene.Frame();
   scene.Done();
 }
@@ -378,6 +411,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      // The plain run, or the median of repetitions.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       double ms = r.GetAdjustedRealTime();
       if (r.benchmark_name().find("Device") != std::string::npos) g_deviceMs = ms;
       if (r.benchmark_name().find("Hand") != std::string::npos) g_handMs = ms;

@@ -251,7 +251,7 @@ GlTextureBase::GlTextureBase(GlDevice* device, D3DRESOURCETYPE type, UINT, UINT 
   bool alphaOne = !GetFormatInfo(format).alpha;
   if (renderTarget()) {
     if (alphaOne) glTexParameteri(target_, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-  } else if (g.swizzle[0]) {
+  } else if (g.swizzle[3]) {  // every swizzle names its alpha source
     glTexParameteriv(target_, GL_TEXTURE_SWIZZLE_RGBA, g.swizzle);
   }
 }

@@ -16,3 +16,23 @@ TEST_F(DeviceTest, ClearAndPreTransformedQuad) {
   EXPECT_TRUE(Near(Pixel(8, 12), {0x10, 0x20, 0x30, 0xff}));
   EXPECT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
+
+TEST(ReferenceDeviceTest, DrawsLikeTheHardwareDevice) {
+  Direct3DResetSystemConfig();
+  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS pp = OffscreenParams(16, 16);
+  IDirect3DDevice8* dev = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff204060, 1.0f, 0), D3D_OK);
+  IDirect3DSurface8* bb = nullptr;
+  dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const BYTE* p = static_cast<const BYTE*>(lr.pBits) + 5 * lr.Pitch + 5 * 4;
+  EXPECT_TRUE(Near({p[2], p[1], p[0], p[3]}, {0x20, 0x40, 0x60, 0xff}));
+  bb->UnlockRect();
+  bb->Release();
+  EXPECT_EQ(dev->Release(), 0u);
+  EXPECT_EQ(d3d->Release(), 0u);
+}
