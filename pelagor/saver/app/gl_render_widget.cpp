@@ -53,3 +53,9 @@ void GlRenderWidget::GetClientSize(int* width, int* height) const {
   *width = static_cast<int>(this->width() * ratio);
   *height = static_cast<int>(this->height() * ratio);
 }
+
+D3DPresentWindow* PresentWindowOf(QWidget* widget) {
+  auto* render = dynamic_cast<GlRenderWidget*>(widget);
+  if (!render || !render->MakeContextCurrent()) return nullptr;
+  return render;
+}

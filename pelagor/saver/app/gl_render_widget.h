@@ -27,3 +27,8 @@ class GlRenderWidget : public QWidget, public D3DPresentWindow {
   bool EnsureContext();
   std::unique_ptr<QOpenGLContext> context_;
 };
+
+// The window a device presents into: the widget when it is a render widget
+// whose context can be made; otherwise none, and the device draws off-screen
+// (a display that offers no GL for windows still runs the program).
+D3DPresentWindow* PresentWindowOf(QWidget* widget);

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   qt.setApplicationName("Pelagor 3D");
   CSceneApp app;
+  app.SetPresentWindowLookup(PresentWindowOf);
   // Ending the program may be asked before the loop runs (a failed device in
   // the saver): the request waits in the queue for the loop.
   framework::SetRequestSaverExitFn(
