@@ -240,5 +240,6 @@ HRESULT D3DObject::CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOW focusWi
 
 IDirect3D8* Direct3DCreate8WithConfig(UINT sdkVersion, const D3DSystemConfig& config) {
   if (sdkVersion != D3D_SDK_VERSION || !config.available) return nullptr;
+  GetGlLimits();  // probe GL once, early, before programs make their own contexts current
   return new D3DObject(config);
 }

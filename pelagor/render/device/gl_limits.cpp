@@ -1,5 +1,6 @@
 #include "gl_limits.h"
 
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <mutex>
@@ -10,6 +11,18 @@ const GlLimits& GetGlLimits() {
   static GlLimits limits;
   static std::once_flag once;
   std::call_once(once, [] {
+    // Whatever EGL context the caller has current is put back afterwards.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLContext previous = eglGetCurrentContext();
+    EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+    struct Restore {
+      EGLDisplay d;
+      EGLContext c;
+      EGLSurface dr, rd;
+      ~Restore() {
+        if (c != EGL_NO_CONTEXT) eglMakeCurrent(d, dr, rd, c);
+      }
+    } restore{display, previous, draw, read};
     std::unique_ptr<EglContext> ctx = EglContext::Create(false, nullptr);
     if (!ctx || !ctx->MakeCurrent()) return;
     limits.available = true;
