@@ -184,6 +184,24 @@ TEST_F(SceneAppTest, ALostFullscreenDeviceFallsBackToAWindowAndANewScene) {
   EXPECT_EQ(a.m_ready, 1);
 }
 
+TEST_F(SceneAppTest, WindowStyleSwitchesBetweenTheTwoRenderWindows) {
+  CSceneApp& a = Make();
+  QWidget windowed, fullscreen;
+  fullscreen.showMinimized();
+  a.m_windowedRenderWindow = &windowed;
+  a.m_fullscreenRenderWindow = &fullscreen;
+  a.m_windowed = 0;
+  EXPECT_EQ(a.ApplyWindowStyle(), 0);
+  EXPECT_EQ(a.m_renderWindow, &fullscreen);
+  EXPECT_TRUE(fullscreen.isVisible());
+  EXPECT_FALSE(fullscreen.isMinimized());
+  a.m_windowed = 1;
+  EXPECT_EQ(a.ApplyWindowStyle(), 0);
+  EXPECT_EQ(a.m_renderWindow, &windowed);
+  EXPECT_FALSE(fullscreen.isVisible());
+  a.m_renderWindow = nullptr;
+}
+
 TEST_F(SceneAppTest, CommandsEndThePlayer) {
   int exits = 0;
   CSceneApp& a = Make();
