@@ -1,22 +1,27 @@
 #pragma once
-// The list view page: header band, search box, the list grid and the search result grid,
-// the action links and the summary of the open list.
+// The list view page: header band, search box, the list grid and the search result grid
+// laid over it, the Actions panel with its links and the summary of the open list.
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/ui/pages.h"
+#include "kelvbook/ui/series_grid_model.h"
 
 class QLabel;
 class QLineEdit;
 class QGroupBox;
 class QTableView;
+class QToolButton;
 
 namespace kelvbook {
 
 class TCGauge;
 class link_label;
-class list_grid_model;
 class ui_text_table;
 
 // The header band: caption lines over comment lines.
@@ -37,12 +42,17 @@ class wizard_header : public QFrame {
 class Tdisplay_list : public page_frame {
   Q_OBJECT
  public:
-  Tdisplay_list(const series_list& list, const ui_text_table& texts, QWidget* parent);
+  // The page sorts `list` in place on header clicks and fills `search_rows`.
+  Tdisplay_list(series_list& list, std::vector<unsigned>& search_rows, const ui_text_table& texts,
+                const std::array<int, 3>& series_colours, QWidget* parent);
 
   static constexpr int column_count = 15;
+  static constexpr int actions_height = 157;
 
-  // The list was replaced or emptied: the grids show it anew.
+  // The list was replaced, emptied or reordered: both grids show it anew.
   void refill_grid();
+  // Repaints the cells of both grids (colours, genre names or headings changed).
+  void repaint_grids();
   // Gauges and labels of the summary.
   void show_summary(const list_summary& s);
   // Close: gauges to maximum 0, size label "0".
@@ -52,12 +62,37 @@ class Tdisplay_list : public page_frame {
   int column_width(int column) const;
   void headers_changed();
 
+  // Where the genre names of column 3 come from (the editor's genre check list).
+  void set_genre_source(std::function<std::vector<std::string>()> source);
+
+  // ---- handlers ----
+  void JvDrawGrid1FixedCellClick(int column);
+  void JvDrawGrid2FixedCellClick(int column);
+  void searchChange();
+  void JvXPToolButton1Click();  // hides the results
+  void JvNavIconButton1Click();  // folds the Actions panel
+  void JvLabel4Click();
+
+  // The series the user has selected: the current result row while the results are
+  // shown, else the current list row; nothing when the row names no series.
+  std::optional<std::size_t> selected_series() const;
+  bool results_shown() const;
+  // Makes row `row` (from 0) of the visible grid the current one.
+  void select_row(int row);
+
+  series_grid_model::sort_state sort;  // sort_column and sort_direction
+
   wizard_header* JvgWizardHeader1;
   QLineEdit* search;
+  QToolButton* JvXPToolButton1;
+  QLabel* JvImage1;
   QLabel* search_results_label;
   QTableView* JvDrawGrid1;
   QTableView* JvDrawGrid2;
+  QFrame* JvPanel1;
   QLabel* JvGradientHeaderPanel1;
+  QToolButton* JvNavIconButton1;
+  QFrame* JvPanel2;
   link_label* JvLabel1;   // add series
   link_label* JvLabel2;   // edit series
   link_label* JvLabel3;   // delete series
@@ -75,8 +110,27 @@ class Tdisplay_list : public page_frame {
   QLabel* Label2;
   QLabel* JvLabel9;
 
+  series_grid_model* list_model() const { return list_model_; }
+  series_grid_model* result_model() const { return result_model_; }
+
+ signals:
+  // A double click on a data row of either grid (bound to Edit series).
+  void grid_double_clicked();
+  // The options link: the main form shows the options dialog on its list display page.
+  void options_requested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  list_grid_model* model_;
+  void show_results();
+  void refresh_genre_names();
+
+  series_list& list_;
+  std::vector<unsigned>& search_rows_;
+  series_grid_model* list_model_;
+  series_grid_model* result_model_;
+  std::function<std::vector<std::string>()> genre_source_;
 };
 
 }  // namespace kelvbook

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QStatusBar>
@@ -215,8 +216,8 @@ void TForm1::build_pages() {
   page_area->setObjectName(QStringLiteral("page_area"));
   setCentralWidget(page_area);
   init_screen1 = new Tinit_screen(page_area);
-  display_list1 = new Tdisplay_list(series_list, ui_texts, page_area);
-  display_single1 = new Tdisplay_single(page_area);
+  display_list1 = new Tdisplay_list(series_list, search_rows, ui_texts, series_colours, page_area);
+  display_single1 = new Tdisplay_single(edit_files, edit_folders, ui_texts, page_area);
   adding_files1 = new Tadding_files(page_area);
   folder_select1 = new Tfolder_select(page_area);
   lending1 = new Tlending(page_area);
@@ -229,6 +230,7 @@ void TForm1::build_pages() {
           &TForm1::adding_files1JvXPToolButton1Click);
   connect(display_single1->JvXPToolButton1, &QToolButton::clicked, this,
           &TForm1::display_single1JvXPToolButton1Click);
+  connect_series_commands();
 }
 
 void TForm1::build_tray_menu() {

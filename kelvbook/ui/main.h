@@ -178,6 +178,40 @@ class TForm1 : public QMainWindow {
   // Opens the series editor over the list view (the editor's own commands fill it).
   void open_editor_page(const std::string& title);
 
+  // ---- series commands and the series editor (main_series.cpp) ----
+  void display_list1JvLabel2Click();  // Edit series
+  void display_list1JvLabel1Click();  // Add series
+  void display_list1JvLabel3Click();  // Delete series
+  void display_list1JvLabel4Click();  // the list display options
+  void display_single1titleChange();
+  void display_single1episodesChange();
+  void display_single1ongoingClick();
+  void display_single1updateClick();
+  void display_single1add_seriesClick();
+  void display_single1cancel_allClick();
+  // Every way out of the editor after its question: clearing, list view and commands back.
+  void leave_editor();
+  // The summary figures of the list view and status panel 1.
+  void refresh_list_summary();
+
+  // ---- the editor's files, extras and pictures (main_editor_items.cpp) ----
+  void display_single1files_treeClick();
+  void display_single1extras_treeClick();
+  void display_single1file_titleChange();
+  void display_single1extras_titleChange();
+  void display_single1apply_fileClick();
+  void display_single1apply_extrasClick();
+  void display_single1delete_fileClick();
+  void display_single1delete_extrasClick();
+  void display_single1screenshotChange();
+  void display_single1imageChange();
+  void display_single1Deleteimage1Click();
+  void display_single1Deleteimage2Click();
+  void display_single1JvPopupMenu1Popup();
+  void display_single1JvPopupMenu2Popup();
+  void fill_files_tree();
+  void fill_extras_tree();
+
   // ---- status bar ----
   void set_status(int panel, const QString& text);
   QString status_text(int panel) const;
@@ -250,6 +284,13 @@ class TForm1 : public QMainWindow {
   void build_status_bar();
   void build_pages();
   void build_tray_menu();
+  void connect_series_commands();
+  // Fills the editor from a series; false when a dub, sub or genre entry names no item.
+  bool fill_editor(const object& series);
+  void store_editor_fields(object& series);
+  // Copies one picture for Update (compare_rule) or Add and stores its name.
+  void save_picture(object& series, bool screenshot_picture, bool compare_rule);
+  void enable_save_button();
   void layout_pages();
   void show_recent_menu();
   void close_list_steps();  // steps 3 to 7 of Close, after the question

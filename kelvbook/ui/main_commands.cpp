@@ -94,16 +94,6 @@ void TForm1::open_editor_page(const std::string& title) {
   commands_editor_opened();
 }
 
-void TForm1::display_single1JvXPToolButton1Click() {
-  if (editor_modified && platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok)
-    return;
-  editor_modified = false;
-  display_single1->hide();
-  display_list1->setEnabled(true);
-  setWindowTitle(QString::fromLatin1(program_caption));
-  commands_editor_left();
-}
-
 // ---- Close and New ----
 
 bool TForm1::ask_unsaved_changes_keep() {

@@ -38,7 +38,7 @@ TEST_F(FormSettings, WithoutSettingsTheFormsStartWithTheirDefaults) {
   for (int i = 1; i <= 77; ++i) EXPECT_EQ(f.ui_texts[i], "");
   EXPECT_EQ(action("New1")->text(), QStringLiteral("New"));
   EXPECT_EQ(f.size(), QSize(870, 546));
-  EXPECT_EQ(f.display_list1->column_width(2), 220);
+  EXPECT_EQ(f.display_list1->column_width(2), 33);
   for (int k = 1; k <= 5; ++k) EXPECT_FALSE(action(("N" + std::to_string(k) + "1").c_str())->isVisible());
   EXPECT_EQ(f.status_text(2), QString());  // slot 42, empty without a language
 }
