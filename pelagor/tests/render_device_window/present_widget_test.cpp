@@ -1,0 +1,55 @@
+// A device presenting into a widget; the widget receives the window's input.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "d3d8.h"
+#include "qt_present_widget.h"
+#include "qt_present_window.h"
+
+namespace {
+
+class ClickCountingWidget : public QtPresentWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+TEST(PresentWidgetTest, DrawsAndForwardsInput) {
+  int argc = 1;
+  char name[] = "present_widget_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  ClickCountingWidget widget;
+  widget.resize(80, 60);
+  widget.show();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+
+  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.Windowed = TRUE;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.BackBufferFormat = D3DFMT_UNKNOWN;
+  pp.hDeviceWindow = &widget;
+  IDirect3DDevice8* dev = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &widget, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  EXPECT_EQ(pp.BackBufferWidth, 80u);
+  EXPECT_EQ(pp.BackBufferHeight, 60u);
+  EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+  QPointF at(10, 10);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(widget.presentWindow(), &press);
+  EXPECT_EQ(widget.presses, 1);
+
+  EXPECT_EQ(dev->Release(), 0u);
+  EXPECT_EQ(d3d->Release(), 0u);
+}
+
+}  // namespace
