@@ -104,6 +104,7 @@ bool TForm1::ask_unsaved_changes_keep() {
 void TForm1::list_cleared() {
   series_list.clear();
   search_rows.clear();  // never name rows of a list that is gone
+  display_list1->JvXPToolButton1Click();
   display_list1->refill_grid();
 }
 

@@ -1,0 +1,207 @@
+// The list grid and the search result grid: texts, colours and marks, header sorting, the
+// title search and the rows it maps to the list, the Actions panel and the options link.
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "editor_fixture.h"
+#include "kelvbook/ui/list_cells.h"
+
+using namespace kelvbook;
+using namespace kelvbook::testing;
+
+namespace {
+
+object make(const std::string& title, int listed, int total, int year = 2000) {
+  object o = series(title, listed, total);
+  o.set_year(year);
+  return o;
+}
+
+class ListView : public editor_test {
+ protected:
+  void SetUp() override {
+    editor_test::SetUp();
+    install_english();
+  }
+};
+
+TEST_F(ListView, CellsColoursAndMarks) {
+  list_date today = system_today();
+  object complete = make("Complete", 12, 12);
+  complete.set_viewed(true);
+  complete.set_rating(4);
+  complete.set_date_added(today.day, today.month, today.year);
+  complete.set_dubs({"0", "33", "34"});
+  object partial = make("Partial", 10, 12);
+  partial.set_rating(9);
+  object running = make("Running", 3, 12);
+  running.set_ongoing(true);
+  object odd = make("", 0, 0, 0);  // odd values still show
+  odd.set_group("  <a&b>  ");
+  odd.set_genres({"x", "999"});
+  TForm1& f = open({complete, partial, running, odd});
+  f.series_colours = {0x0000FF00, 0x000000FF, 0x00FF0000};  // green, red, blue as 0x00BBGGRR
+  view().repaint_grids();
+
+  QTableView* g = view().JvDrawGrid1;
+  ASSERT_EQ(g->model()->rowCount(), 4);
+  EXPECT_EQ(titles(), ";Complete;Partial;Running;");  // sorted by title on reading
+  EXPECT_EQ(cell(g, 1, 0), "2");
+  EXPECT_EQ(cell(g, 1, 8), "12");
+  EXPECT_EQ(cell(g, 2, 8), "10/12");
+  EXPECT_EQ(cell(g, 0, 5), "0");
+  EXPECT_EQ(cell(g, 0, 9), "<a&b>");
+  EXPECT_EQ(cell(g, 0, 3), "");
+  auto colour = [g](int row) { return g->model()->index(row, 2).data(Qt::ForegroundRole).value<QColor>(); };
+  EXPECT_EQ(colour(1), QColor(0, 255, 0));  // complete
+  EXPECT_EQ(colour(2), QColor(255, 0, 0));  // incomplete
+  EXPECT_EQ(colour(3), QColor(0, 0, 255));  // ongoing, whatever its counts
+
+  auto role = [g](int row, int column, int r) { return g->model()->index(row, column).data(r); };
+  using m = series_grid_model;
+  EXPECT_EQ(role(1, 1, m::rating_role).toInt(), 4);
+  EXPECT_EQ(role(2, 1, m::rating_role).toInt(), -1);
+  EXPECT_EQ(role(1, 11, m::mark_role).toInt(), mark_yes);
+  EXPECT_EQ(role(2, 11, m::mark_role).toInt(), mark_no);
+  EXPECT_EQ(role(1, 13, m::mark_role).toInt(), mark_yes);
+  EXPECT_EQ(role(2, 13, m::mark_role).toInt(), mark_no);
+  EXPECT_EQ(role(1, 6, m::flags_role).value<QList<int>>(), (QList<int>{0, 33, -1}));
+
+  // headings from the language, the sort mark on the title column
+  EXPECT_EQ(heading(g, 2), f.ui_texts[3] + f.ui_texts[16]);
+  EXPECT_EQ(heading(g, 5), f.ui_texts[6]);
+  // the delegate draws every kind of cell without trouble
+  EXPECT_FALSE(g->grab().isNull());
+}
+
+TEST_F(ListView, GenreNamesAndTheResultGridJoin) {
+  object o = make("Show", 1, 1);
+  o.set_genres({"0", "2", "3"});
+  TForm1& f = open({o});
+  QListWidget* genres = f.display_single1->genres;
+  std::string expected_list = genres->item(0)->text().toStdString() + ", " +
+                              genres->item(2)->text().toStdString() + ", " +
+                              genres->item(3)->text().toStdString();
+  EXPECT_EQ(cell(view().JvDrawGrid1, 0, 3), expected_list);
+  type_search(QStringLiteral("show"));
+  std::string expected_result = genres->item(0)->text().toStdString() + ", " +
+                                genres->item(2)->text().toStdString() + " ANDDDD " +
+                                genres->item(3)->text().toStdString();
+  EXPECT_EQ(cell(view().JvDrawGrid2, 0, 3), expected_result);
+}
+
+TEST_F(ListView, HeaderClicksSortBothWaysAndMoveTheMark) {
+  TForm1& f = open({make("B", 1, 1, 1999), make("A", 1, 1, 2005), make("C", 1, 1, 2001)});
+  f.show();
+  QTableView* g = view().JvDrawGrid1;
+  EXPECT_EQ(titles(), "A;B;C;");
+  click_heading(g, 2);  // the starting sort column: the first click turns it round
+  EXPECT_EQ(titles(), "C;B;A;");
+  EXPECT_EQ(heading(g, 2), f.ui_texts[3] + f.ui_texts[17]);
+  click_heading(g, 2);
+  EXPECT_EQ(titles(), "A;B;C;");
+  click_heading(g, 5);  // year ascending, mark moved
+  EXPECT_EQ(titles(), "B;C;A;");
+  EXPECT_EQ(heading(g, 5), f.ui_texts[6] + f.ui_texts[16]);
+  EXPECT_EQ(heading(g, 2), f.ui_texts[3]);
+  click_heading(g, 5);
+  EXPECT_EQ(titles(), "A;C;B;");
+  click_heading(g, 13);  // no key: order kept, mark moves
+  EXPECT_EQ(titles(), "A;C;B;");
+  EXPECT_EQ(view().sort.column, 13);
+  EXPECT_EQ(heading(g, 13), f.ui_texts[14] + f.ui_texts[16]);
+  EXPECT_EQ(cell(g, 0, 0), "1");  // row numbers follow the rows
+}
+
+TEST_F(ListView, SearchShowsMatchesAndMapsThemToTheList) {
+  TForm1& f = open({make("Alpha Great", 1, 1, 2003), make("Beta", 1, 1), make("\xC9t\xE9 great", 1, 1, 2001),
+                    make("Gamma", 1, 1)});
+  f.show();
+  EXPECT_FALSE(view().results_shown());
+  type_search(QStringLiteral("  GREAT "));
+  ASSERT_TRUE(view().results_shown());
+  EXPECT_FALSE(view().search_results_label->isHidden());
+  EXPECT_FALSE(view().JvXPToolButton1->isHidden());
+  EXPECT_EQ(f.search_rows, (std::vector<unsigned>{0, 3}));
+  QTableView* r = view().JvDrawGrid2;
+  ASSERT_EQ(r->model()->rowCount(), 2);
+  EXPECT_EQ(cell(r, 1, 2), "\xC3\x89t\xC3\xA9 great");  // shown as Unicode
+  EXPECT_EQ(cell(r, 1, 0), "4");  // its position in the list + 1
+
+  type_search(QString::fromUtf8("\xC3\x89T\xC3\x89"));  // accented capitals
+  EXPECT_EQ(f.search_rows, (std::vector<unsigned>{3}));
+
+  // a header click on the result grid keeps the matches in the new order
+  type_search(QStringLiteral("great"));
+  click_heading(r, 5);
+  EXPECT_EQ(titles(), "Beta;Gamma;\xC3\x89t\xC3\xA9 great;Alpha Great;");
+  ASSERT_EQ(f.search_rows.size(), 2u);
+  EXPECT_EQ(cell(r, 0, 2), "\xC3\x89t\xC3\xA9 great");
+  EXPECT_EQ(cell(r, 0, 0), "3");
+  EXPECT_EQ(cell(r, 1, 0), "4");
+
+  // the selected series follows the result row
+  view().select_row(1);
+  EXPECT_EQ(view().selected_series(), 3u);
+
+  // no match: the header and one empty row
+  type_search(QStringLiteral("nothing"));
+  EXPECT_TRUE(f.search_rows.empty());
+  EXPECT_EQ(r->model()->rowCount(), 1);
+  EXPECT_EQ(cell(r, 0, 2), "");
+  EXPECT_FALSE(view().selected_series());
+
+  // blanks only hide the results; the button hides them and keeps text and rows
+  type_search(QStringLiteral("   "));
+  EXPECT_FALSE(view().results_shown());
+  type_search(QStringLiteral("   "));
+  EXPECT_FALSE(view().results_shown());
+  type_search(QStringLiteral("beta"));
+  QTest::mouseClick(view().JvXPToolButton1, Qt::LeftButton);
+  EXPECT_FALSE(view().results_shown());
+  EXPECT_EQ(view().search->text(), QStringLiteral("beta"));
+  EXPECT_EQ(f.search_rows.size(), 1u);
+  // a click into the box shows them again
+  QTest::mouseClick(view().search, Qt::LeftButton);
+  EXPECT_TRUE(view().results_shown());
+
+  // closing the list never leaves rows of a list that is gone
+  platform::box_queue::push(platform::box_answer::ok);
+  f.Close1Click();
+  EXPECT_TRUE(f.search_rows.empty());
+  EXPECT_FALSE(view().results_shown());
+}
+
+TEST_F(ListView, EditAndDeleteDoNothingWithoutAMatch) {
+  TForm1& f = open({make("A", 1, 1), make("B", 1, 1)});
+  f.show();
+  type_search(QStringLiteral("zzz"));
+  ASSERT_TRUE(view().results_shown());
+  f.display_list1JvLabel3Click();  // Delete
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(f.series_list.size(), 2u);
+  QTest::mouseDClick(view().JvDrawGrid2->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+  f.display_list1JvLabel2Click();  // Edit
+  EXPECT_TRUE(editor().isHidden());
+  EXPECT_FALSE(f.list_modified);
+}
+
+TEST_F(ListView, ActionsPanelAndOptionsLink) {
+  TForm1& f = open({make("A", 1, 1)});
+  f.show();
+  EXPECT_EQ(view().JvPanel2->height(), 157);
+  view().JvNavIconButton1Click();
+  EXPECT_EQ(view().JvPanel2->height(), 0);
+  view().JvNavIconButton1Click();
+  EXPECT_EQ(view().JvPanel2->height(), 157);
+
+  view().JvLabel4Click();
+  EXPECT_FALSE(f.isEnabled());
+  ASSERT_TRUE(f.display_options);
+  EXPECT_FALSE(f.display_options->isHidden());
+  f.display_options->close();
+  EXPECT_TRUE(f.isEnabled());
+}
+
+}  // namespace
