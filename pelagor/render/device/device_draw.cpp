@@ -107,8 +107,15 @@ void GlDevice::ApplyFramebuffer() {
   if (!fboDirty_) return;
   fboDirty_ = false;
   GlSurface* rt = renderTarget_;
-  if (rt && (attachedColor_ != rt->glTexture() || attachedColorTarget_ != rt->glTarget() ||
-             attachedColorLevel_ != rt->level())) {
+  if (rt && rt->msColor()) {
+    if (attachedColor_ != rt->msColor() || attachedColorTarget_ != GL_RENDERBUFFER) {
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rt->msColor());
+      attachedColor_ = rt->msColor();
+      attachedColorTarget_ = GL_RENDERBUFFER;
+      attachedColorLevel_ = 0;
+    }
+  } else if (rt && (attachedColor_ != rt->glTexture() || attachedColorTarget_ != rt->glTarget() ||
+                    attachedColorLevel_ != rt->level())) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, rt->glTarget(), rt->glTexture(), rt->level());
     attachedColor_ = rt->glTexture();
     attachedColorTarget_ = rt->glTarget();
@@ -337,6 +344,7 @@ HRESULT GlDevice::PrepareDraw() {
     keyDirty_ = false;
     if (!program_) return D3DERR_DRIVERINTERNALERROR;
   }
+  if (renderTarget_->msColor()) renderTarget_->SetMsDirty(true);
   glUseProgram(program_->program);
   UploadUniforms(program_);
   BindTextures();
@@ -504,6 +512,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     mask |= GL_STENCIL_BUFFER_BIT;
   }
   if (!mask) return D3D_OK;
+  if (renderTarget_ && renderTarget_->msColor()) renderTarget_->SetMsDirty(true);
   fixedDirty_ = true;  // masks and scissor are put back before the next draw
   const D3DVIEWPORT8& vp = state_.viewport;
   LONG vx1 = static_cast<LONG>(vp.X), vy1 = static_cast<LONG>(vp.Y);

@@ -6,10 +6,17 @@
 #include "format_info.h"
 #include "gl_device.h"
 #include "gl_format.h"
+#include "gl_limits.h"
 #include "gl_resources.h"
 #include "shader_source.h"
 
 namespace {
+
+bool SupportedSamples(D3DMULTISAMPLE_TYPE ms) {
+  return ms == D3DMULTISAMPLE_NONE ||
+         (ms >= D3DMULTISAMPLE_2_SAMPLES && ms <= D3DMULTISAMPLE_16_SAMPLES &&
+          static_cast<int>(ms) <= GetGlLimits().maxSamples);
+}
 
 UINT FullChain(UINT w, UINT h) {
   UINT n = 1;
@@ -75,7 +82,7 @@ HRESULT GlDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, 
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   if (width == 0 || height == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight ||
-      !GetFormatInfo(format).renderTarget)
+      !GetFormatInfo(format).renderTarget || !SupportedSamples(multiSample))
     return D3DERR_INVALIDCALL;
   *surface = new GlSurface(this, GlSurface::Kind::RenderTarget, width, height, format, multiSample, false);
   return D3D_OK;
@@ -88,7 +95,7 @@ HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT f
   const D3DAdapterConfig* a = object_->Adapter(creation_.AdapterOrdinal);
   bool accepted = a && std::find(a->depthFormats.begin(), a->depthFormats.end(), format) != a->depthFormats.end();
   if (width == 0 || height == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight || !accepted ||
-      !GetFormatInfo(format).depth)
+      !GetFormatInfo(format).depth || !SupportedSamples(multiSample))
     return D3DERR_INVALIDCALL;
   *surface = new GlSurface(this, GlSurface::Kind::Depth, width, height, format, multiSample, false);
   return D3D_OK;
@@ -152,6 +159,7 @@ HRESULT GlDevice::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurf
   if (depthStencil && (!ds || ds->kind() != GlSurface::Kind::Depth || ds->dev() != this)) return D3DERR_INVALIDCALL;
   if (ds && (ds->desc().Width < rt->desc().Width || ds->desc().Height < rt->desc().Height))
     return D3DERR_INVALIDCALL;
+  if (ds && ds->samples() != rt->samples()) return D3DERR_INVALIDCALL;  // multisample types must match
   rt->BindSurface();
   if (ds) ds->BindSurface();
   if (renderTarget_) renderTarget_->UnbindSurface();

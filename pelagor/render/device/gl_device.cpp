@@ -9,6 +9,7 @@
 #include "device_factory.h"
 #include "format_info.h"
 #include "gl_format.h"
+#include "gl_limits.h"
 #include "gl_resources.h"
 #include "state_block.h"
 
@@ -54,6 +55,7 @@ HRESULT GlDevice::InitGl() {
   glBindVertexArray(vao_);
   glGenFramebuffers(1, &fbo_);
   glGenFramebuffers(1, &readFbo_);
+  glGenFramebuffers(1, &resolveFbo_);
   glGenBuffers(1, &upVbo_);
   glGenBuffers(1, &upIbo_);
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -74,6 +76,7 @@ GlDevice::~GlDevice() {
     glDeleteVertexArrays(1, &vao_);
     glDeleteFramebuffers(1, &fbo_);
     glDeleteFramebuffers(1, &readFbo_);
+    glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteBuffers(1, &upVbo_);
     glDeleteBuffers(1, &upIbo_);
   }
@@ -120,6 +123,11 @@ HRESULT GlDevice::CreateSwapChain(D3DPRESENT_PARAMETERS& pp) {
     if (!accepted || !GetFormatInfo(p.AutoDepthStencilFormat).depth) return D3DERR_INVALIDCALL;
   }
   if (p.SwapEffect < D3DSWAPEFFECT_DISCARD || p.SwapEffect > D3DSWAPEFFECT_COPY_VSYNC) return D3DERR_INVALIDCALL;
+  // Multisampling needs a type the GL implementation offers and the discard swap effect.
+  if (p.MultiSampleType != D3DMULTISAMPLE_NONE &&
+      (p.MultiSampleType < D3DMULTISAMPLE_2_SAMPLES || p.MultiSampleType > D3DMULTISAMPLE_16_SAMPLES ||
+       static_cast<int>(p.MultiSampleType) > GetGlLimits().maxSamples || p.SwapEffect != D3DSWAPEFFECT_DISCARD))
+    return D3DERR_INVALIDCALL;
   if (backBuffer_ && backBuffer_->refs() > 0) return D3DERR_INVALIDCALL;
   if (autoDepth_ && autoDepth_->refs() > 0) return D3DERR_INVALIDCALL;
 
@@ -326,6 +334,21 @@ HRESULT GlDevice::EndScene() {
 
 unsigned GlDevice::ReadFramebufferFor(GlSurface* s) {
   if (!s || !s->glTexture()) return 0;
+  if (s->msColor() && s->msDirty()) {
+    // Resolve the samples into the surface's texture first.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s->msColor());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s->glTarget(), s->glTexture(), s->level());
+    readAttachedTex_ = s->glTexture();
+    readAttachedTarget_ = s->glTarget();
+    readAttachedLevel_ = s->level();
+    glDisable(GL_SCISSOR_TEST);
+    GLint w = static_cast<GLint>(s->desc().Width), h = static_cast<GLint>(s->desc().Height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    s->SetMsDirty(false);
+    fixedDirty_ = true;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   if (readAttachedTex_ != s->glTexture() || readAttachedTarget_ != s->glTarget() || readAttachedLevel_ != s->level()) {
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s->glTarget(), s->glTexture(), s->level());

@@ -183,7 +183,7 @@ class GlDevice final : public IDirect3DDevice8 {
   int cursorX_ = 0, cursorY_ = 0;
 
   // GL objects.
-  unsigned vao_ = 0, fbo_ = 0, readFbo_ = 0, upVbo_ = 0, upIbo_ = 0;
+  unsigned vao_ = 0, fbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, upVbo_ = 0, upIbo_ = 0;
   unsigned attachedColor_ = 0, attachedColorTarget_ = 0, attachedDepth_ = 0;
   int attachedColorLevel_ = -1;
   unsigned boundUnit_[D3DTEXTURE_SAMPLERS] = {};

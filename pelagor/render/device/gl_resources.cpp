@@ -87,8 +87,15 @@ GlSurface::GlSurface(GlDevice* device, Kind kind, UINT width, UINT height, D3DFO
                                              : GL_DEPTH_COMPONENT24;
     glGenRenderbuffers(1, &renderbuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, internal, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples(), internal, static_cast<GLsizei>(width),
+                                     static_cast<GLsizei>(height));
     return;
+  }
+  if (samples() > 0) {
+    glGenRenderbuffers(1, &msColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples(), GL_RGBA8, static_cast<GLsizei>(width),
+                                     static_cast<GLsizei>(height));
   }
   target_ = GL_TEXTURE_2D;
   glGenTextures(1, &texture_);
@@ -122,11 +129,16 @@ GlSurface::~GlSurface() {
   if (!d) return;
   d->ForgetSurface(this);
   if (kind_ == Kind::TextureLevel) return;  // the texture owns the GL object
-  if (texture_ || renderbuffer_) {
+  if (texture_ || renderbuffer_ || msColor_) {
     d->MakeCurrent();
     if (texture_) glDeleteTextures(1, &texture_);
     if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
+    if (msColor_) glDeleteRenderbuffers(1, &msColor_);
   }
+}
+
+int GlSurface::samples() const {
+  return desc_.MultiSampleType >= D3DMULTISAMPLE_2_SAMPLES ? static_cast<int>(desc_.MultiSampleType) : 0;
 }
 
 GlDevice* GlSurface::dev() const { return container_ ? container_->device() : device(); }

@@ -77,6 +77,12 @@ class GlSurface final : public IDirect3DSurface8, public GlResourceBase {
   // Writes a whole level from packed data in the surface's format.
   void WritePixels(const BYTE* data);
   bool locked() const { return locked_; }
+  // Multisampled colour storage drawn into in place of the texture (back buffers and
+  // render targets created with a multisample type), resolved into it before reading.
+  unsigned msColor() const { return msColor_; }
+  bool msDirty() const { return msDirty_; }
+  void SetMsDirty(bool dirty) { msDirty_ = dirty; }
+  int samples() const;
 
  GlDevice* dev() const;
 
@@ -92,6 +98,8 @@ class GlSurface final : public IDirect3DSurface8, public GlResourceBase {
   std::vector<BYTE> lockBuf_;  // render targets while locked
   bool locked_ = false;
   DWORD lockFlags_ = 0;
+  unsigned msColor_ = 0;
+  bool msDirty_ = false;
 };
 
 class GlTextureBase : public GlResourceBase {
