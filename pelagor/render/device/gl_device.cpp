@@ -39,6 +39,7 @@ HRESULT GlDevice::Create(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS&
 }
 
 HRESULT GlDevice::InitGl() {
+  cursor_ = std::make_unique<DeviceCursor>();
   if (window_) {
     if (!window_->MakeContextCurrent()) return D3DERR_NOTAVAILABLE;
   } else {
@@ -67,6 +68,7 @@ HRESULT GlDevice::InitGl() {
 
 GlDevice::~GlDevice() {
   if (vao_) MakeCurrent();
+  cursor_.reset();
   ReleaseBindings();
   delete backBuffer_;
   delete autoDepth_;
@@ -258,6 +260,8 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void
     // Rows are stored top first; the window's row 0 is its bottom.
     glBlitFramebuffer(0, 0, bw, bh, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
                       (bw == ww && bh == wh) ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->DefaultFramebuffer());
+    cursor_->Draw(ww, wh, static_cast<float>(ww) / static_cast<float>(bw), static_cast<float>(wh) / static_cast<float>(bh));
     target->SwapBuffers();
   }
   fixedDirty_ = fboDirty_ = true;
@@ -301,24 +305,20 @@ HRESULT GlDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetCursorProperties(UINT, UINT, IDirect3DSurface8* image) {
-  if (!image) return D3DERR_INVALIDCALL;
-  D3DSURFACE_DESC d;
-  image->GetDesc(&d);
-  if (d.Format != D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
+HRESULT GlDevice::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* image) {
+  auto* s = image ? dynamic_cast<GlSurface*>(image) : nullptr;
+  if (!s || s->desc().Format != D3DFMT_A8R8G8B8 || hotX >= s->desc().Width || hotY >= s->desc().Height)
+    return D3DERR_INVALIDCALL;
+  std::vector<BYTE> pixels;
+  if (!s->ReadPixels(&pixels)) return D3DERR_INVALIDCALL;
+  MakeCurrent();
+  cursor_->SetImage(hotX, hotY, s->desc().Width, s->desc().Height, pixels);
   return D3D_OK;
 }
 
-void GlDevice::SetCursorPosition(int x, int y, DWORD) {
-  cursorX_ = x;
-  cursorY_ = y;
-}
+void GlDevice::SetCursorPosition(int x, int y, DWORD) { cursor_->SetPosition(x, y); }
 
-BOOL GlDevice::ShowCursor(BOOL show) {
-  BOOL old = cursorShown_ ? TRUE : FALSE;
-  cursorShown_ = show != FALSE;
-  return old;
-}
+BOOL GlDevice::ShowCursor(BOOL show) { return cursor_->Show(show != FALSE) ? TRUE : FALSE; }
 
 HRESULT GlDevice::BeginScene() {
   if (inScene_) return D3DERR_INVALIDCALL;

@@ -11,6 +11,7 @@
 
 #include "d3d8_interfaces.h"
 #include "d3d8_window.h"
+#include "device_cursor.h"
 #include "device_state.h"
 #include "egl_context.h"
 #include "shader_cache.h"
@@ -178,9 +179,7 @@ class GlDevice final : public IDirect3DDevice8 {
   bool lost_ = false;
   HRESULT failNextReset_ = S_OK;
 
-  // Cursor.
-  bool cursorShown_ = false;
-  int cursorX_ = 0, cursorY_ = 0;
+  std::unique_ptr<DeviceCursor> cursor_;
 
   // GL objects.
   unsigned vao_ = 0, fbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, upVbo_ = 0, upIbo_ = 0;

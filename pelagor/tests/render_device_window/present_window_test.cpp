@@ -19,7 +19,7 @@ class RecordingWindow : public QtPresentWindow {
     QOpenGLExtraFunctions* gl = context()->extraFunctions();
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, DefaultFramebuffer());
     shown.clear();
-    for (int y : {47, 0}) {
+    for (int y : {46, 0}) {
       unsigned char px[4] = {};
       gl->glReadPixels(10, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
       shown.push_back(static_cast<unsigned>(px[0]) | px[1] << 8 | px[2] << 16 | static_cast<unsigned>(px[3]) << 24);
@@ -66,6 +66,24 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   ASSERT_EQ(window.shown.size(), 2u);
   EXPECT_EQ(window.shown[0], 255u << 24 | 255u) << std::hex << window.shown[0];  // top: red
   EXPECT_EQ(window.shown[1], 255u << 24 | 255u << 16) << std::hex << window.shown[1];  // bottom: blue
+  // The device cursor is drawn over the presented picture at its hot spot.
+  IDirect3DSurface8* cursor = nullptr;
+  ASSERT_EQ(dev->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &cursor), D3D_OK);
+  D3DLOCKED_RECT lr;
+  cursor->LockRect(&lr, nullptr, 0);
+  for (int i = 0; i < 16; ++i) reinterpret_cast<D3DCOLOR*>(lr.pBits)[i] = 0xff00ff00;
+  cursor->UnlockRect();
+  EXPECT_EQ(dev->SetCursorProperties(4, 0, cursor), D3DERR_INVALIDCALL);  // hot spot outside
+  ASSERT_EQ(dev->SetCursorProperties(2, 2, cursor), D3D_OK);
+  cursor->Release();
+  dev->SetCursorPosition(12, 2, 0);  // covers x 10..13, y 0..3
+  EXPECT_EQ(dev->ShowCursor(TRUE), FALSE);
+  ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ASSERT_EQ(window.shown.size(), 2u);
+  EXPECT_EQ(window.shown[0], 255u << 24 | 255u << 8) << std::hex << window.shown[0];  // top: the green cursor
+  EXPECT_EQ(window.shown[1], 255u << 24 | 255u << 16) << std::hex << window.shown[1];
+  EXPECT_EQ(dev->ShowCursor(FALSE), TRUE);
+
   // The device still draws after Qt's context use.
   EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0), D3D_OK);
   EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);

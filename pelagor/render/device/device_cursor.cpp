@@ -1,0 +1,88 @@
+#include "device_cursor.h"
+
+#include <epoxy/gl.h>
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+uniform vec4 uRect;  // x, y, width, height in GL window coordinates
+out vec2 vUv;
+void main() {
+  vec2 c = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+  vUv = vec2(c.x, 1.0 - c.y);
+  gl_Position = vec4(uRect.xy + c * uRect.zw, 0.0, 1.0);
+})";
+const char* kFragment = R"(#version 330 core
+uniform sampler2D uCursor;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = texture(uCursor, vUv); })";
+
+}  // namespace
+
+DeviceCursor::~DeviceCursor() {
+  if (texture_) glDeleteTextures(1, &texture_);
+  if (program_) glDeleteProgram(program_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+void DeviceCursor::SetImage(UINT hotX, UINT hotY, UINT width, UINT height, const std::vector<BYTE>& pixels) {
+  hotX_ = hotX;
+  hotY_ = hotY;
+  width_ = width;
+  height_ = height;
+  if (!texture_) glGenTextures(1, &texture_);
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void DeviceCursor::Draw(int targetWidth, int targetHeight, float scaleX, float scaleY) {
+  if (!shown_ || !texture_ || targetWidth <= 0 || targetHeight <= 0) return;
+  if (!program_) {
+    auto compile = [](GLenum type, const char* src) {
+      GLuint s = glCreateShader(type);
+      glShaderSource(s, 1, &src, nullptr);
+      glCompileShader(s);
+      return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    glGenVertexArrays(1, &vao_);
+  }
+  // Cursor rectangle in window pixels, top-left origin, then in GL's clip space.
+  float left = (static_cast<float>(x_) - static_cast<float>(hotX_)) * scaleX;
+  float top = (static_cast<float>(y_) - static_cast<float>(hotY_)) * scaleY;
+  float w = static_cast<float>(width_) * scaleX, h = static_cast<float>(height_) * scaleY;
+  float cx = left / targetWidth * 2 - 1, cw = w / targetWidth * 2;
+  float cy = 1 - (top + h) / targetHeight * 2, ch = h / targetHeight * 2;
+  glUseProgram(program_);
+  glUniform4f(glGetUniformLocation(program_, "uRect"), cx, cy, cw, ch);
+  glUniform1i(glGetUniformLocation(program_, "uCursor"), 7);
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBindVertexArray(vao_);
+  glViewport(0, 0, targetWidth, targetHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendEquation(GL_FUNC_ADD);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDisable(GL_BLEND);
+}
