@@ -10,23 +10,31 @@ namespace kelvbook {
 
 namespace {
 
-// Position of the closing text "</" + tag + ">" in rest, or npos.
+// Position of the closing text "</" + tag + ">" in rest, or npos. Lines are short, so
+// plain loops beat library searches here.
 std::size_t find_closing(std::string_view rest, std::string_view tag) {
-    if (rest.size() < tag.size() + 3) return std::string_view::npos;
-    std::size_t from = 0;
-    while (true) {
-        std::size_t at = rest.find("</", from);
-        if (at == std::string_view::npos || rest.size() - at < tag.size() + 3)
-            return std::string_view::npos;
-        if (rest.compare(at + 2, tag.size(), tag) == 0 && rest[at + 2 + tag.size()] == '>')
+    const std::size_t need = tag.size() + 3;
+    if (rest.size() < need) return std::string_view::npos;
+    const char* p = rest.data();
+    const std::size_t last = rest.size() - need;
+    for (std::size_t at = 0; at <= last; ++at) {
+        if (p[at] != '<' || p[at + 1] != '/') continue;
+        if (p[at + 2 + tag.size()] == '>' &&
+            (tag.empty() || std::memcmp(p + at + 2, tag.data(), tag.size()) == 0))
             return at;
-        from = at + 1;
     }
+    return std::string_view::npos;
+}
+
+std::size_t find_byte(std::string_view text, char c) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == c) return i;
+    return std::string_view::npos;
 }
 
 std::string_view tag_of(std::string_view line, std::string_view& rest) {
-    std::size_t lt = line.find('<');
-    std::size_t gt = line.find('>');
+    std::size_t lt = find_byte(line, '<');
+    std::size_t gt = find_byte(line, '>');
     if (gt == std::string_view::npos) {
         rest = line;
         return {};

@@ -2,7 +2,9 @@
 // read until its closing line. A closing line of an enclosing block also ends the inner
 // blocks (so one missing closing line does not swallow the following series), and the
 // end of the file inside any block marks the list as damaged.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <unordered_set>
 
 #include "kelvbook/document/line_reader.h"
@@ -189,6 +191,8 @@ private:
         else if (name == "comment") it.comment = value_;
         else if (name == "check") it.check = to_int();
         else if (name == "technical") {
+            // Rows gather in a reused vector and move over in one allocation.
+            rows_.clear();
             block(technical_close, [&] {
                 techinfo row;
                 record("/techinfo", [&] {
@@ -197,18 +201,23 @@ private:
                     else if (tag_ == "techinfo:value")
                         row.value = value_;
                 });
-                it.technical.push_back(std::move(row));
+                rows_.push_back(std::move(row));
             });
+            it.technical.reserve(it.technical.size() + rows_.size());
+            std::move(rows_.begin(), rows_.end(), std::back_inserter(it.technical));
         }
     }
 
     void read_files(std::vector<item>& files) {
+        items_.clear();
         block("/series:files", [&] {
             item f;
             f.size = "0";
             record("/file", [&] { item_line(f, "file:", "/file:technical"); });
-            files.push_back(std::move(f));
+            items_.push_back(std::move(f));
         });
+        files.reserve(files.size() + items_.size());
+        std::move(items_.begin(), items_.end(), std::back_inserter(files));
     }
 
     void read_folders(std::vector<folder>& folders) {
@@ -218,12 +227,15 @@ private:
                 if (tag_ == "folder:name") {
                     d.name = value_;
                 } else if (tag_ == "folder:extras") {
+                    extras_.clear();
                     block("/folder:extras", [&] {
                         item x;
                         x.size = "0.0";
                         record("/extra", [&] { item_line(x, "extra:", "/extra:technical"); });
-                        d.extras.push_back(std::move(x));
+                        extras_.push_back(std::move(x));
                     });
+                    d.extras.reserve(d.extras.size() + extras_.size());
+                    std::move(extras_.begin(), extras_.end(), std::back_inserter(d.extras));
                 }
             });
             sort_items_by_name(d.extras);
@@ -323,6 +335,9 @@ private:
     std::string_view value_;
     bool pushed_back_ = false;
     std::vector<std::string_view> closers_;
+    std::vector<techinfo> rows_;    // reused while a technical block is read
+    std::vector<item> items_;       // reused while a files block is read
+    std::vector<item> extras_;      // reused while an extras block is read
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Writing a list file. Every line ends in CR LF; the series, their lines, files, folders
 // and extras go out in memory order.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "kelvbook/document/list_file.h"
@@ -10,7 +13,6 @@ namespace kelvbook {
 
 namespace {
 
-constexpr std::string_view tabs = "\t\t\t\t\t\t\t\t\t";
 constexpr std::size_t flush_size = 1 << 20;
 
 class emitter {
@@ -18,33 +20,56 @@ public:
     explicit emitter(std::string& out) : out_(out) {}
 
     void line(int depth, std::string_view text) {
-        out_.append(tabs.substr(0, depth));
-        out_.append(text);
-        out_.append("\r\n");
+        char* p = grow(static_cast<std::size_t>(depth) + text.size() + 2);
+        p = put_tabs(p, depth);
+        p = put(p, text);
+        p[0] = '\r';
+        p[1] = '\n';
     }
 
     // One element line. A line end inside a value would break the file apart, so each
     // CR or LF in a value goes out as a blank.
     void element(int depth, std::string_view tag, std::string_view value) {
-        out_.append(tabs.substr(0, depth));
-        out_ += '<';
-        out_.append(tag);
-        out_ += '>';
-        if (value.find_first_of("\r\n") == std::string_view::npos) {
-            out_.append(value);
-        } else {
-            for (char c : value) out_ += (c == '\r' || c == '\n') ? ' ' : c;
-        }
-        out_.append("</");
-        out_.append(tag);
-        out_.append(">\r\n");
+        char* p = grow(static_cast<std::size_t>(depth) + 2 * tag.size() + value.size() + 7);
+        p = put_tabs(p, depth);
+        *p++ = '<';
+        p = put(p, tag);
+        *p++ = '>';
+        char* v = p;
+        p = put(p, value);
+        for (; v != p; ++v)
+            if (*v == '\r' || *v == '\n') *v = ' ';
+        *p++ = '<';
+        *p++ = '/';
+        p = put(p, tag);
+        p[0] = '>';
+        p[1] = '\r';
+        p[2] = '\n';
     }
 
     void number(int depth, std::string_view tag, long long value) {
-        element(depth, tag, int_to_text(value));
+        char digits[24];
+        auto res = std::to_chars(digits, digits + sizeof digits, value);
+        element(depth, tag, std::string_view(digits, static_cast<std::size_t>(res.ptr - digits)));
     }
 
 private:
+    // Makes room for n more bytes at the end and returns where they start.
+    char* grow(std::size_t n) {
+        const std::size_t at = out_.size();
+        if (out_.capacity() < at + n) out_.reserve(std::max(out_.capacity() * 2, at + n));
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
+    static char* put(char* p, std::string_view text) {
+        if (!text.empty()) std::memcpy(p, text.data(), text.size());
+        return p + text.size();
+    }
+    static char* put_tabs(char* p, int depth) {
+        for (int i = 0; i < depth; ++i) *p++ = '\t';
+        return p;
+    }
+
     std::string& out_;
 };
 
@@ -101,7 +126,8 @@ void write_date_parts(emitter& e, int depth, int day, int month, int year) {
     e.line(depth, "</date>");
 }
 
-void write_text_if(emitter& e, std::string_view tag, const std::string& trimmed) {
+void write_text_if(emitter& e, std::string_view tag, const std::string& stored) {
+    const std::string_view trimmed = trim_view(stored);
     if (!trimmed.empty()) e.element(2, tag, trimmed);
 }
 
@@ -111,26 +137,25 @@ void write_lines(emitter& e, std::string_view tag, const text_list& lines) {
 
 void write_series(emitter& e, const object& s) {
     e.line(1, "<series>");
-    write_text_if(e, "series:title", s.get_title());
-    write_text_if(e, "series:original", s.get_original());
+    write_text_if(e, "series:title", s.stored_title());
+    write_text_if(e, "series:original", s.stored_original());
     if (s.get_total() != 0) e.number(2, "series:total", s.get_total());
     if (s.get_listed() != 0) e.number(2, "series:listed", s.get_listed());
-    write_text_if(e, "series:group", s.get_group());
-    write_text_if(e, "series:type", s.get_type());
-    write_text_if(e, "series:location", s.get_location());
-    write_text_if(e, "series:quality", s.get_quality());
-    write_text_if(e, "series:link", s.get_link());
+    write_text_if(e, "series:group", s.stored_group());
+    write_text_if(e, "series:type", s.stored_type());
+    write_text_if(e, "series:location", s.stored_location());
+    write_text_if(e, "series:quality", s.stored_quality());
+    write_text_if(e, "series:link", s.stored_link());
     write_lines(e, "series:comment", s.comments());
     write_lines(e, "series:synopsis", s.synopsis());
-    for (const std::string& d : s.dubs()) e.element(2, "series:dub", trim_text(d));
-    for (const std::string& d : s.subs()) e.element(2, "series:sub", trim_text(d));
+    for (const std::string& d : s.dubs()) e.element(2, "series:dub", trim_view(d));
+    for (const std::string& d : s.subs()) e.element(2, "series:sub", trim_view(d));
     for (const std::string& g : s.genres()) e.element(2, "series:genre", g);
     if (s.get_viewed()) e.line(2, "<series:viewed>yes</series:viewed>");
     if (s.get_ongoing()) e.line(2, "<series:ongoing>yes</series:ongoing>");
     if (s.get_rating() != 9) e.number(2, "series:rating", s.get_rating());
-    write_text_if(e, "series:image", s.get_image());
-    const std::string screenshot = s.get_screenshot();
-    if (!screenshot.empty()) e.element(2, "series:screenshot", screenshot);
+    write_text_if(e, "series:image", s.stored_image());
+    if (!s.stored_screenshot().empty()) e.element(2, "series:screenshot", s.stored_screenshot());
     if (s.get_year() != 0) e.number(2, "series:year", s.get_year());
 
     const lendings& lend = s.lending();
@@ -147,7 +172,7 @@ void write_series(emitter& e, const object& s) {
         e.line(3, "</lent>");
         e.line(2, "</series:lent>");
     }
-    const list_date added = s.get_date_added();
+    const list_date added = s.get_date_added();  // plain values: copies are cheap
     if (added.year != 0) {
         e.line(2, "<series:date_added>");
         write_date_parts(e, 3, added.day, added.month, added.year);

@@ -4,13 +4,15 @@
 
 namespace kelvbook {
 
-std::string trim_text(std::string_view text) {
+std::string_view trim_view(std::string_view text) {
     std::size_t b = 0;
     std::size_t e = text.size();
     while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
     while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
 }
+
+std::string trim_text(std::string_view text) { return std::string(trim_view(text)); }
 
 list_date system_today() {
     std::time_t now = std::time(nullptr);

@@ -68,6 +68,8 @@ list_date system_today();
 
 // Copy of `text` without the bytes of code 0 to 32 at both ends.
 std::string trim_text(std::string_view text);
+// The same as a view into `text`.
+std::string_view trim_view(std::string_view text);
 
 using text_list = std::vector<std::string>;
 
@@ -168,6 +170,10 @@ public:
     const std::string& stored_type() const { return type_; }
     const std::string& stored_quality() const { return quality_; }
     const std::string& stored_location() const { return location_; }
+    const std::string& stored_original() const { return original_; }
+    const std::string& stored_link() const { return link_; }
+    const std::string& stored_image() const { return image_; }
+    const std::string& stored_screenshot() const { return screenshot_; }
 
     // --- statistics and tests of one series (list_statistics.cpp, series_tests.cpp) ---
 

@@ -98,5 +98,22 @@ void BM_WriteList(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteList)->Unit(benchmark::kMillisecond);
 
+// The same save into a memory-backed folder (/dev/shm), to tell the program's own work
+// from what the disk adds.
+void BM_WriteListToMemoryFolder(benchmark::State& state) {
+    if (!std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    const series_list& list = read_back_list();
+    const std::string out = "/dev/shm/kelvbook_bench_list.ostrig";
+    for (auto _ : state) {
+        if (!write_list_file(out, list)) state.SkipWithError("write failed");
+    }
+    std::filesystem::remove(out);
+    set_bytes(state);
+}
+BENCHMARK(BM_WriteListToMemoryFolder)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 BENCHMARK_MAIN();
