@@ -308,6 +308,7 @@ editor_pictures_page::editor_pictures_page(QWidget* parent) : QWidget(parent) {
     JvGroupBox1 = named(new QGroupBox(QStringLiteral("  Sample images  "), this), "JvGroupBox1");
     JvGroupBox1->setFixedHeight(46);
     auto* sl = new QHBoxLayout(JvGroupBox1);
+    sl->setContentsMargins(6, 2, 6, 2);
     JvNavIconButton1 = named(new QToolButton(JvGroupBox1), "JvNavIconButton1");
     JvNavIconButton1->setArrowType(Qt::DownArrow);
     JvImage4 = named(new QLabel(JvGroupBox1), "JvImage4");
