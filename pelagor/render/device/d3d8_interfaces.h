@@ -186,6 +186,10 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
   virtual HRESULT SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) = 0;
   virtual HRESULT GetVertexShaderConstant(DWORD reg, void* data, DWORD count) = 0;
 
+  // ---- user clip planes (world space; points with a negative distance are clipped) ----
+  virtual HRESULT SetClipPlane(DWORD index, const float* plane) = 0;
+  virtual HRESULT GetClipPlane(DWORD index, float* plane) = 0;
+
   // ---- for tests and diagnostics ----
   // Makes the device lost: TestCooperativeLevel answers D3DERR_DEVICELOST for the next
   // `lostChecks` calls, then D3DERR_DEVICENOTRESET until Reset succeeds.

@@ -202,6 +202,7 @@ HRESULT D3DObject::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) 
   c.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
                            D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
   c.MaxActiveLights = D3DMAXACTIVELIGHTS;
+  c.MaxUserClipPlanes = 6;
   c.MaxPointSize = 64.0f;
   c.MaxPrimitiveCount = 0xffffff;
   c.MaxVertexIndex = 0xffffff;

@@ -100,6 +100,33 @@ void NormalMatrix(const D3DMATRIX& m, float out[9]) {
   for (int k = 0; k < 9; ++k) out[k] = r[k] * inv;
 }
 
+// General 4x4 inverse; false for a singular matrix.
+bool Invert(const D3DMATRIX& a, D3DMATRIX* out) {
+  const float* m = &a._11;
+  float inv[16];
+  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+  float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+  if (std::fabs(det) < 1e-30f) return false;
+  float* o = &out->_11;
+  for (int i = 0; i < 16; ++i) o[i] = inv[i] / det;
+  return true;
+}
+
 }  // namespace
 
 void GlDevice::ApplyFramebuffer() {
@@ -208,6 +235,11 @@ void GlDevice::ApplyFixedState() {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   glPointSize(std::max(1.0f, DwordToFloat(rs[D3DRS_POINTSIZE])));
+  bool rhw = (state_.vertexShader & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  for (DWORD i = 0; i < kMaxClipPlanes; ++i) {
+    if (!rhw && (rs[D3DRS_CLIPPLANEENABLE] & (1u << i))) glEnable(GL_CLIP_DISTANCE0 + i);
+    else glDisable(GL_CLIP_DISTANCE0 + i);
+  }
   if (rs[D3DRS_DITHERENABLE]) glEnable(GL_DITHER); else glDisable(GL_DITHER);
 }
 
@@ -255,6 +287,18 @@ void GlDevice::UploadUniforms(ShaderProgram* p) {
       glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, n);
     }
     if (p->texMat >= 0) glUniformMatrix4fv(p->texMat, 4, GL_FALSE, &state_.transforms[6]._11);
+    if (p->clipPlane >= 0) {
+      // A world plane q becomes (V^-1 q) in camera space: q.x_world = (V^-1 q).x_camera.
+      D3DMATRIX inv;
+      float planes[kMaxClipPlanes][4] = {};
+      if (Invert(state_.transforms[0], &inv))
+        for (DWORD i = 0; i < kMaxClipPlanes; ++i) {
+          const auto& q = state_.clipPlanes[i];
+          for (int r = 0; r < 4; ++r)
+            planes[i][r] = inv.m[r][0] * q[0] + inv.m[r][1] * q[1] + inv.m[r][2] * q[2] + inv.m[r][3] * q[3];
+        }
+      glUniform4fv(p->clipPlane, kMaxClipPlanes, &planes[0][0]);
+    }
   }
   if (p->lightVersion != lightVersion_) {
     p->lightVersion = lightVersion_;

@@ -8,6 +8,7 @@
 #include "d3d8_records.h"
 
 constexpr DWORD kMaxLights = 32;  // light indices the device remembers (8 of them light a draw)
+constexpr DWORD kMaxClipPlanes = 6;
 constexpr DWORD kTransformSlots = 2 + 4 + 8;  // view, projection, world 0..3, texture 0..7
 
 // Index of a transform id in DeviceState::transforms, or -1.
@@ -24,6 +25,7 @@ struct DeviceState {
   D3DMATERIAL8 material{};
   D3DVIEWPORT8 viewport{};
   DWORD vertexShader = 0;
+  std::array<std::array<float, 4>, kMaxClipPlanes> clipPlanes{};
 };
 
 // The states a fresh (or reset) device starts with.

@@ -14,7 +14,7 @@ bool ChangesProgram(DWORD s) {
     case D3DRS_DIFFUSEMATERIALSOURCE: case D3DRS_SPECULARMATERIALSOURCE: case D3DRS_AMBIENTMATERIALSOURCE:
     case D3DRS_EMISSIVEMATERIALSOURCE: case D3DRS_FOGENABLE: case D3DRS_FOGTABLEMODE: case D3DRS_FOGVERTEXMODE:
     case D3DRS_RANGEFOGENABLE: case D3DRS_SPECULARENABLE: case D3DRS_SHADEMODE: case D3DRS_ALPHATESTENABLE:
-    case D3DRS_ALPHAFUNC:
+    case D3DRS_ALPHAFUNC: case D3DRS_CLIPPLANEENABLE:
       return true;
     default:
       return false;
@@ -112,6 +112,24 @@ HRESULT GlDevice::MultiplyTransform(D3DTRANSFORMSTATETYPE id, const D3DMATRIX* m
   if (slot < 0 || !matrix) return D3DERR_INVALIDCALL;
   D3DMATRIX m = Multiply(*matrix, state_.transforms[slot]);
   return SetTransform(id, &m);
+}
+
+HRESULT GlDevice::SetClipPlane(DWORD index, const float* plane) {
+  if (index >= kMaxClipPlanes || !plane) return D3DERR_INVALIDCALL;
+  if (recording_) {
+    for (int i = 0; i < 4; ++i) recording_->values.clipPlanes[index][i] = plane[i];
+    recording_->clipPlanes.set(index);
+    return D3D_OK;
+  }
+  for (int i = 0; i < 4; ++i) state_.clipPlanes[index][i] = plane[i];
+  ++transformVersion_;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetClipPlane(DWORD index, float* plane) {
+  if (index >= kMaxClipPlanes || !plane) return D3DERR_INVALIDCALL;
+  for (int i = 0; i < 4; ++i) plane[i] = state_.clipPlanes[index][i];
+  return D3D_OK;
 }
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT8* vp) {
@@ -255,6 +273,7 @@ HRESULT GlDevice::SetVertexShader(DWORD handle) {
   if (state_.vertexShader != handle) {
     state_.vertexShader = handle;
     keyDirty_ = true;
+    fixedDirty_ = true;  // clip distances are on only for transformed vertices
   }
   return D3D_OK;
 }
@@ -371,6 +390,7 @@ void StateBlock::SelectType(D3DSTATEBLOCKTYPE type) {
     for (DWORD t = 1; t < D3DTSS_MAX; ++t)
       if (all || (vertex && IsVertexStageState(t)) || (pixel && !IsVertexStageState(t))) stageStates[st].set(t);
   if (vertex) {
+    clipPlanes.set();
     lights.set();
     lightEnables.set();
     vertexShader = true;
@@ -422,6 +442,8 @@ void StateBlock::Capture(GlDevice& d) {
     }
     if (lightEnables.test(i)) values.lightEnabled[i] = s.lightEnabled[i];
   }
+  for (DWORD i = 0; i < kMaxClipPlanes; ++i)
+    if (clipPlanes.test(i)) values.clipPlanes[i] = s.clipPlanes[i];
   if (material) values.material = s.material;
   if (viewport) values.viewport = s.viewport;
   if (vertexShader) values.vertexShader = s.vertexShader;
@@ -448,6 +470,8 @@ void StateBlock::Apply(GlDevice& d) {
     if (lights.test(i) && values.lightSet[i]) d.SetLight(i, &values.lights[i]);
     if (lightEnables.test(i) && (values.lightSet[i] || d.state_.lightSet[i])) d.LightEnable(i, values.lightEnabled[i]);
   }
+  for (DWORD i = 0; i < kMaxClipPlanes; ++i)
+    if (clipPlanes.test(i)) d.SetClipPlane(i, values.clipPlanes[i].data());
   if (material) d.SetMaterial(&values.material);
   if (viewport) d.SetViewport(&values.viewport);
   if (vertexShader) d.SetVertexShader(values.vertexShader);

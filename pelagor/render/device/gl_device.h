@@ -115,6 +115,9 @@ class GlDevice final : public IDirect3DDevice8 {
   HRESULT SetVertexShaderConstant(DWORD, const void*, DWORD) override { return D3DERR_NOTAVAILABLE; }
   HRESULT GetVertexShaderConstant(DWORD, void*, DWORD) override { return D3DERR_NOTAVAILABLE; }
 
+  HRESULT SetClipPlane(DWORD index, const float* plane) override;
+  HRESULT GetClipPlane(DWORD index, float* plane) override;
+
   void SignalDeviceLost(UINT lostChecks) override;
   void FailNextReset(HRESULT result) override;
   void GetShaderCacheStats(D3DShaderCacheStats* stats) override;

@@ -97,6 +97,7 @@ std::unique_ptr<ShaderProgram> ShaderCache::Build(const ShaderKey& key) {
   p->lightAmbient = loc("uLightAmbient");
   p->lightAtt = loc("uLightAtt");
   p->lightSpot = loc("uLightSpot");
+  p->clipPlane = loc("uClipPlane");
   p->fog = loc("uFog");
   p->fogColor = loc("uFogColor");
   p->viewport = loc("uViewport");

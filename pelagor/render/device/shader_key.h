@@ -28,7 +28,7 @@ struct ShaderKey {
   BYTE lightTypes[8];  // 0 = off, else D3DLIGHTTYPE
   BYTE fogTable, fogVertex, rangeFog, fogEnable;
   BYTE specularEnable, flatShade, alphaTest, alphaFunc;
-  BYTE clipControl, stageCount, pad[2];
+  BYTE clipControl, stageCount, clipPlanes, pad;  // clipPlanes: mask of enabled user planes
   ShaderStageKey stages[D3DTEXTURE_SAMPLERS];
 
   bool operator==(const ShaderKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }

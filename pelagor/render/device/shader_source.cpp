@@ -58,7 +58,7 @@ std::string VertexShaderSource(const ShaderKey& k) {
       "uniform vec4 uAmbient;\n"
       "uniform vec4 uLightPos[8], uLightDir[8], uLightDiffuse[8], uLightSpecular[8], uLightAmbient[8];\n"
       "uniform vec4 uLightAtt[8], uLightSpot[8];\n"
-      "uniform vec4 uFog; uniform vec4 uViewport;\n";
+      "uniform vec4 uFog; uniform vec4 uViewport; uniform vec4 uClipPlane[6];\n";
   const char* q = k.flatShade ? "flat " : "";
   s += std::string(q) + "out vec4 vDiffuse;\n" + q + "out vec4 vSpecular;\n";
   s += "out float vFog;\n";
@@ -171,6 +171,9 @@ std::string VertexShaderSource(const ShaderKey& k) {
     if (st.transformCount) c = "(uTexMat[" + I + "] * " + c + ")";
     s += "  vTex" + I + " = " + c + ";\n";
   }
+  // User clip planes, moved into camera space by the device.
+  for (int i = 0; i < 6; ++i)
+    if (k.clipPlanes & (1 << i)) s += "  gl_ClipDistance[" + N(i) + "] = dot(vec4(P, 1.0), uClipPlane[" + N(i) + "]);\n";
   if (k.clipControl)
     s += "  gl_Position = vec4(clip.x, -clip.y, clip.z, clip.w);\n";
   else

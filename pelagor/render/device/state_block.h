@@ -17,6 +17,7 @@ struct StateBlock {
   std::bitset<kTransformSlots> transforms;
   std::bitset<kMaxLights> lights;
   std::bitset<kMaxLights> lightEnables;
+  std::bitset<kMaxClipPlanes> clipPlanes;
   bool material = false, viewport = false, vertexShader = false;
   bool textureSet[D3DTEXTURE_STAGES] = {};
   GlTextureBase* textures[D3DTEXTURE_STAGES] = {};

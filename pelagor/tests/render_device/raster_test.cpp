@@ -263,6 +263,42 @@ TEST_F(RasterTest, RenderToCubeFace) {
   EXPECT_EQ(cube->Release(), 0u);
 }
 
+TEST_F(RasterTest, UserClipPlanesCutInWorldSpace) {
+  const float keepRight[4] = {1, 0, 0, 0};  // keeps world x >= 0
+  ASSERT_EQ(dev_->SetClipPlane(0, keepRight), D3D_OK);
+  dev_->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+  auto draw = [&] {
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+    dev_->BeginScene();
+    DrawQuadAt(4.0f, 1.5f);
+    dev_->EndScene();
+  };
+  draw();
+  EXPECT_TRUE(Near(Pixel(26, 32), kBlack));
+  EXPECT_TRUE(Near(Pixel(34, 32), {255, 255, 255, 255}));
+  // The plane stays in the world when the camera moves: the cut moves right by 0.9.
+  D3DMATRIX view = IdentityMatrixForTest();
+  view._41 = 0.9f;
+  dev_->SetTransform(D3DTS_VIEW, &view);
+  draw();
+  EXPECT_TRUE(Near(Pixel(34, 32), kBlack));
+  EXPECT_TRUE(Near(Pixel(44, 32), {255, 255, 255, 255}));
+  // Mask 0 turns clipping off again; pre-transformed vertices are never clipped.
+  dev_->SetTransform(D3DTS_VIEW, &IdentityMatrixForTest());
+  dev_->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+  draw();
+  EXPECT_TRUE(Near(Pixel(26, 32), {255, 255, 255, 255}));
+  dev_->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+  dev_->BeginScene();
+  DrawRhwQuad(0, 0, 64, 64, 0xff00ff00);
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(4, 32), kGreen));
+  float back[4] = {};
+  EXPECT_EQ(dev_->GetClipPlane(0, back), D3D_OK);
+  EXPECT_EQ(back[0], 1.0f);
+  EXPECT_EQ(dev_->SetClipPlane(6, keepRight), D3DERR_INVALIDCALL);
+}
+
 TEST_F(RasterTest, AlphaBlendAndAlphaTest) {
   dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff0000ff, 1.0f, 0);
   dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
