@@ -3,6 +3,7 @@
 // without one makes its own off-screen context (EGL, no display needed).
 #pragma once
 
+// The window must outlive every device made with it.
 class D3DPresentWindow {
  public:
   virtual ~D3DPresentWindow() = default;

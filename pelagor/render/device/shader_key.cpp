@@ -9,10 +9,10 @@ ShaderKey MakeShaderKey(const DeviceState& state, const StageTexture stageTextur
   k.clipControl = clipControl ? 1 : 0;
   bool rhw = (k.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   k.lighting = (!rhw && rs[D3DRS_LIGHTING]) ? 1 : 0;
+  k.localViewer = (!rhw && rs[D3DRS_LOCALVIEWER]) ? 1 : 0;  // lighting and reflection texgen
   k.clipPlanes = rhw ? 0 : static_cast<BYTE>(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1));
   if (k.lighting) {
     k.colorVertex = rs[D3DRS_COLORVERTEX] ? 1 : 0;
-    k.localViewer = rs[D3DRS_LOCALVIEWER] ? 1 : 0;
     k.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] ? 1 : 0;
     if (k.colorVertex) {
       k.diffuseSource = static_cast<BYTE>(rs[D3DRS_DIFFUSEMATERIALSOURCE] & 3);

@@ -85,7 +85,7 @@ std::string VertexShaderSource(const ShaderKey& k) {
     } else {
       s += "  vec3 Nn = vec3(0.0);\n";
     }
-    s += std::string("  vec3 E = ") + (k.localViewer || !k.lighting ? "(dot(P, P) > 0.0 ? normalize(-P) : vec3(0.0, 0.0, -1.0))" : "vec3(0.0, 0.0, -1.0)") + ";\n";
+    s += std::string("  vec3 E = ") + (k.localViewer ? "(dot(P, P) > 0.0 ? normalize(-P) : vec3(0.0, 0.0, -1.0))" : "vec3(0.0, 0.0, -1.0)") + ";\n";
   }
   // Colours.
   if (k.lighting) {
