@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include "d3d8.h"
@@ -26,7 +27,10 @@ TEST(PresentWidgetTest, DrawsAndForwardsInput) {
   ClickCountingWidget widget;
   widget.resize(80, 60);
   widget.show();
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  QElapsedTimer waited;
+  waited.start();
+  while (!widget.presentWindow()->isExposed() && waited.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
 
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
   ASSERT_NE(d3d, nullptr);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -37,7 +38,10 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   RecordingWindow window;
   window.resize(64, 48);
   window.show();
-  for (int i = 0; i < 20 && !window.isExposed(); ++i) QGuiApplication::processEvents();
+  QElapsedTimer waited;
+  waited.start();
+  while (!window.isExposed() && waited.elapsed() < 5000) QGuiApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(window.isExposed());
 
   Direct3DResetSystemConfig();
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
