@@ -263,6 +263,48 @@ TEST_F(RasterTest, RenderToCubeFace) {
   EXPECT_EQ(cube->Release(), 0u);
 }
 
+TEST_F(RasterTest, VertexLayoutWithEveryElement) {
+  // Position, normal, point size, diffuse, specular and two coordinate sets; the stage
+  // reads set 1 and the specular colour is added.
+  struct V {
+    float x, y, z, nx, ny, nz, psize;
+    D3DCOLOR diffuse, specular;
+    float u0, v0, u1, v1;
+  };
+  IDirect3DTexture8* t = MakeTexture(2, 1, {0xff800000, 0xff000080});
+  Textured(t);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  dev_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1);
+  dev_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  V quad[4];
+  const float xy[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+  for (int i = 0; i < 4; ++i)
+    quad[i] = {xy[i][0], xy[i][1], 4, 0, 0, -1, 1, 0xffffffff, 0xff004000, 0.25f, 0.5f, 0.75f, 0.5f};
+  dev_->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2);
+  dev_->BeginScene();
+  ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(32, 32), {0, 0x40, 0x80, 255}));  // texel 1 of set 1, plus specular green
+  // Projected coordinates divide by the last counted component.
+  D3DMATRIX m = IdentityMatrixForTest();
+  dev_->SetTransform(D3DTS_TEXTURE0, &m);
+  dev_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+  dev_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3 | D3DTTFF_PROJECTED);
+  for (auto& v : quad) {
+    v.u0 = 1.5f;  // (1.5, v, 1) / 2 -> u 0.75
+    v.v0 = 0.5f;
+  }
+  dev_->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+  m._33 = 2.0f;  // third component 2
+  dev_->SetTransform(D3DTS_TEXTURE0, &m);
+  dev_->BeginScene();
+  dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(32, 32), {0, 0, 0x80, 255}));
+  dev_->SetTexture(0, nullptr);
+  t->Release();
+}
+
 TEST_F(RasterTest, UserClipPlanesCutInWorldSpace) {
   const float keepRight[4] = {1, 0, 0, 0};  // keeps world x >= 0
   ASSERT_EQ(dev_->SetClipPlane(0, keepRight), D3D_OK);
