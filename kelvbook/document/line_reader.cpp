@@ -16,35 +16,37 @@ std::size_t find_closing(std::string_view rest, std::string_view tag) {
     const std::size_t need = tag.size() + 3;
     if (rest.size() < need) return std::string_view::npos;
     const char* p = rest.data();
-    const std::size_t last = rest.size() - need;
-    for (std::size_t at = 0; at <= last; ++at) {
-        if (p[at] != '<' || p[at + 1] != '/') continue;
-        if (p[at + 2 + tag.size()] == '>' &&
-            (tag.empty() || std::memcmp(p + at + 2, tag.data(), tag.size()) == 0))
-            return at;
+    const char* const last = p + (rest.size() - need);  // the latest place a match can start
+    const char* at = p;
+    while (at <= last) {
+        const void* lt = std::memchr(at, '<', static_cast<std::size_t>(last - at) + 1);
+        if (!lt) return std::string_view::npos;
+        at = static_cast<const char*>(lt);
+        if (at[1] == '/' && at[2 + tag.size()] == '>' &&
+            (tag.empty() || std::memcmp(at + 2, tag.data(), tag.size()) == 0))
+            return static_cast<std::size_t>(at - p);
+        ++at;
     }
-    return std::string_view::npos;
-}
-
-std::size_t find_byte(std::string_view text, char c) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == c) return i;
     return std::string_view::npos;
 }
 
 std::string_view tag_of(std::string_view line, std::string_view& rest) {
-    std::size_t lt = find_byte(line, '<');
-    std::size_t gt = find_byte(line, '>');
-    if (gt == std::string_view::npos) {
+    const void* found = line.empty() ? nullptr : std::memchr(line.data(), '>', line.size());
+    if (!found) {
         rest = line;
         return {};
     }
+    const std::size_t gt = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
     rest = line.substr(gt + 1);
-    // 1-based: a = lt + 1 (0 without "<"), b = gt + 1; length b - a - 1.
-    std::size_t a = lt == std::string_view::npos ? 0 : lt + 1;
-    std::size_t b = gt + 1;
-    if (b < a + 2) return {};
-    return line.substr(a, b - a - 1);
+    std::size_t lt = 0;
+    while (lt < gt && line[lt] != '<') ++lt;
+    if (lt == gt) {
+        // No "<" before the ">": the tag is everything before it, unless a "<" follows
+        // later, which makes it empty.
+        if (rest.find('<') != std::string_view::npos) return {};
+        return line.substr(0, gt);
+    }
+    return line.substr(lt + 1, gt - lt - 1);
 }
 
 }  // namespace

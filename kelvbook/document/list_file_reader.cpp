@@ -72,6 +72,7 @@ private:
     }
 
     bool closes_enclosing() const {
+        if (tag_.empty() || tag_[0] != '/') return false;  // only closing lines can
         for (std::size_t i = 0; i + 1 < closers_.size(); ++i)
             if (tag_ == closers_[i]) return true;
         return false;
@@ -179,33 +180,53 @@ private:
     // One element of a file or an extra; `prefix` is "file:" or "extra:".
     void item_line(item& it, std::string_view prefix, std::string_view technical_close) {
         if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
-        std::string_view name = tag_.substr(prefix.size());
-        if (name == "title") it.title = value_;
-        else if (name == "name") it.name = value_;
-        else if (name == "path") it.path = value_;
-        else if (name == "extension") it.extension = value_;
-        else if (name == "size") it.size = value_;
-        else if (name == "crc32") it.crc32 = value_;
-        else if (name == "sha1") it.sha1 = value_;
-        else if (name == "md5") it.md5 = value_;
-        else if (name == "comment") it.comment = value_;
-        else if (name == "check") it.check = to_int();
-        else if (name == "technical") {
-            // Rows gather in a reused vector and move over in one allocation.
-            rows_.clear();
-            block(technical_close, [&] {
-                techinfo row;
-                record("/techinfo", [&] {
-                    if (tag_ == "techinfo:id")
-                        row.id = to_int();
-                    else if (tag_ == "techinfo:value")
-                        row.value = value_;
-                });
-                rows_.push_back(std::move(row));
-            });
-            it.technical.reserve(it.technical.size() + rows_.size());
-            std::move(rows_.begin(), rows_.end(), std::back_inserter(it.technical));
+        const std::string_view name = tag_.substr(prefix.size());
+        // Dispatch on the first letter before comparing whole names.
+        switch (name[0]) {
+            case 't':
+                if (name == "title") it.title = value_;
+                else if (name == "technical") read_technical(it, technical_close);
+                break;
+            case 'n':
+                if (name == "name") it.name = value_;
+                break;
+            case 'p':
+                if (name == "path") it.path = value_;
+                break;
+            case 'e':
+                if (name == "extension") it.extension = value_;
+                break;
+            case 's':
+                if (name == "size") it.size = value_;
+                else if (name == "sha1") it.sha1 = value_;
+                break;
+            case 'c':
+                if (name == "crc32") it.crc32 = value_;
+                else if (name == "comment") it.comment = value_;
+                else if (name == "check") it.check = to_int();
+                break;
+            case 'm':
+                if (name == "md5") it.md5 = value_;
+                break;
+            default: break;
         }
+    }
+
+    void read_technical(item& it, std::string_view technical_close) {
+        // Rows gather in a reused vector and move over in one allocation.
+        rows_.clear();
+        block(technical_close, [&] {
+            techinfo row;
+            record("/techinfo", [&] {
+                if (tag_ == "techinfo:id")
+                    row.id = to_int();
+                else if (tag_ == "techinfo:value")
+                    row.value = value_;
+            });
+            rows_.push_back(std::move(row));
+        });
+        it.technical.reserve(it.technical.size() + rows_.size());
+        std::move(rows_.begin(), rows_.end(), std::back_inserter(it.technical));
     }
 
     void read_files(std::vector<item>& files) {
