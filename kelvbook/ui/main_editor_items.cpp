@@ -35,7 +35,10 @@ item_field_texts read_fields(const editor_item_page* page) {
 // The message of a size field that does not convert, as the program reports failed
 // conversions.
 std::string bad_size_message(const editor_item_page* page) {
-  return "'" + platform::to_cp1252(page->f_size->text()) + "' is not a valid floating point value";
+  std::string m(1, '\'');
+  m += platform::to_cp1252(page->f_size->text());
+  m += "' is not a valid floating point value";
+  return m;
 }
 
 }  // namespace

@@ -72,12 +72,22 @@ picture_save_plan plan_picture_save(const picture_save_input& in) {
 
 namespace {
 
+std::string with_reason(std::string_view what, const std::error_code& ec) {
+    std::string m(what);
+    m += ec.message();
+    return m;
+}
+
 fs::path temporary_name(const fs::path& folder, std::string_view name) {
     static std::atomic<unsigned> counter{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     std::string tmp = ".";
     tmp += platform::fs_path(name).string();
-    tmp += "." + std::to_string(stamp) + "." + std::to_string(counter++) + ".tmp";
+    tmp += '.';
+    tmp += std::to_string(stamp);
+    tmp += '.';
+    tmp += std::to_string(counter++);
+    tmp += ".tmp";
     return folder / tmp;
 }
 
@@ -88,7 +98,7 @@ picture_copy_result copy_picture_into(const fs::path& img_folder, const fs::path
     if (!is_plain_picture_name(name)) return {false, "The picture name is not a plain file name."};
     std::error_code ec;
     fs::create_directories(img_folder, ec);
-    if (ec) return {false, "The picture folder cannot be made: " + ec.message()};
+    if (ec) return {false, with_reason("The picture folder cannot be made: ", ec)};
     fs::path target = img_folder / platform::fs_path(name);
     if (!fs::is_regular_file(source, ec)) return {false, "The picked picture cannot be read."};
     if (fs::equivalent(source, target, ec) && !ec) return {true, {}};
@@ -99,13 +109,13 @@ picture_copy_result copy_picture_into(const fs::path& img_folder, const fs::path
         if (!fs::copy_file(source, tmp, fs::copy_options::none, copy_ec)) {
             if (copy_ec == std::errc::file_exists) continue;
             fs::remove(tmp, ec);
-            return {false, "The picture cannot be copied: " + copy_ec.message()};
+            return {false, with_reason("The picture cannot be copied: ", copy_ec)};
         }
         std::error_code rename_ec;
         fs::rename(tmp, target, rename_ec);
         if (rename_ec) {
             fs::remove(tmp, ec);
-            return {false, "The picture copy cannot take its name: " + rename_ec.message()};
+            return {false, with_reason("The picture copy cannot take its name: ", rename_ec)};
         }
         return {true, {}};
     }
