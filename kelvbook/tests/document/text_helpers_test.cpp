@@ -28,9 +28,9 @@ TEST(SanitizeName, KeepsTheNameSetAndLowerCases) {
 }
 
 TEST(SanitizeTitle, KeepsBlanksAndItsSigns) {
-    std::string text = "My Show: Part 2! @#$%^*=?<> \"quoted\" [x] ~";
+    std::string text = "My Show: Season 2! @#$%^*=?<> \"quoted\" [x] ~";
     sanitize_title(text);
-    EXPECT_EQ(text, "my show: part 2! @#$%^*=?<> quoted x ");
+    EXPECT_EQ(text, "my show: season 2! @#$%^*=?<> quoted x ");
 }
 
 TEST(QuotesToApostrophes, ReplacesEveryDoubleQuote) {
