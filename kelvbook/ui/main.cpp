@@ -87,7 +87,10 @@ void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout
   layoutOptionsFrame = layout_options;
   about = about_box;
   if (display_options)
-    connect(display_options, &Tdisplay_options::closed, this, [this] { setEnabled(true); });
+    connect(display_options, &Tdisplay_options::closed, this, [this] {
+      setEnabled(true);
+      display_list1->repaint_grids();
+    });
   if (layoutOptionsFrame)
     connect(layoutOptionsFrame, &TlayoutOptionsFrame::closed, this, [this] { setEnabled(true); });
 }

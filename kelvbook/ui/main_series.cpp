@@ -235,6 +235,8 @@ void TForm1::display_list1JvLabel4Click() {
 // ---- change marking ----
 
 void TForm1::display_single1titleChange() {
+  // the language file refilling the check lists is no change of the series
+  if (display_single1->isHidden()) return;
   display_single1->save_button()->setEnabled(true);
   editor_modified = true;
 }
