@@ -1,5 +1,7 @@
 // The list grid and the search result grid: texts, colours and marks, header sorting, the
 // title search and the rows it maps to the list, the Actions panel and the options link.
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -73,6 +75,58 @@ TEST_F(ListView, CellsColoursAndMarks) {
   EXPECT_EQ(heading(g, 5), f.ui_texts[6]);
   // the delegate draws every kind of cell without trouble
   EXPECT_FALSE(g->grab().isNull());
+}
+
+// Whether some pixel of `area` in the picture is close to `want`.
+bool has_colour(const QImage& img, const QRect& area, const QColor& want, int tolerance = 60) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (!img.rect().contains(x, y)) continue;
+      QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) <
+          tolerance)
+        return true;
+    }
+  return false;
+}
+
+TEST_F(ListView, DrawnCellsShowMarksFlagsAndStateColours) {
+  object seen = make("Seen", 12, 12);
+  seen.set_viewed(true);
+  seen.set_dubs({"0"});
+  object unseen = make("Unseen", 3, 12);
+  TForm1& f = open({seen, unseen});
+  f.series_colours = {0x00008000, 0x000000C0, 0x00C06000};
+  for (int k = 0; k < 15; ++k) view().set_column_width(k, 60);
+  view().set_column_width(2, 120);
+  f.resize(1200, 600);
+  f.show();
+  view().repaint_grids();
+  QApplication::processEvents();
+  QTableView* g = view().JvDrawGrid1;
+  g->clearSelection();
+  g->setCurrentIndex({});
+  QImage img = g->viewport()->grab().toImage();
+  auto rect = [g](int row, int column) { return g->visualRect(g->model()->index(row, column)); };
+  auto mark_area = [&](int row, int column) {
+    QRect r = rect(row, column);
+    return QRect(r.left() + r.width() / 2 - 7, r.top() + 2, 14, 13);
+  };
+  EXPECT_TRUE(has_colour(img, mark_area(0, 11), QColor(0, 150, 0)));   // yes mark
+  EXPECT_FALSE(has_colour(img, mark_area(0, 11), QColor(200, 0, 0)));
+  EXPECT_TRUE(has_colour(img, mark_area(1, 11), QColor(200, 0, 0)));   // no mark
+  // titles in the row's state colour: complete dark green, incomplete dark red
+  EXPECT_TRUE(has_colour(img, rect(0, 2), QColor(0, 128, 0), 40));
+  EXPECT_FALSE(has_colour(img, rect(0, 2), QColor(192, 0, 0), 40));
+  EXPECT_TRUE(has_colour(img, rect(1, 2), QColor(192, 0, 0), 40));
+  // the first flag at left + 3, top + 2; the unrated rating cell stays blank
+  QRect flag(rect(0, 6).left() + 3, rect(0, 6).top() + 2, 21, 13);
+  QColor bg = img.pixelColor(rect(1, 6).center());
+  bool flag_drawn = false;
+  for (int x = flag.left() + 1; x < flag.right(); ++x)
+    flag_drawn = flag_drawn || img.pixelColor(x, flag.center().y()) != bg;
+  EXPECT_TRUE(flag_drawn);
+  EXPECT_FALSE(has_colour(img, rect(1, 1), QColor(255, 196, 0), 30));
 }
 
 TEST_F(ListView, GenreNamesAndTheResultGridJoin) {

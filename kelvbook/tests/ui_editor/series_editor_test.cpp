@@ -78,6 +78,7 @@ TEST_F(SeriesEditor, AddStoresEveryFieldAndSortsTheList) {
   EXPECT_TRUE(f.Save1->isEnabled());
   EXPECT_EQ(titles(), "Beta;Charlie;Delta;");
   EXPECT_EQ(f.group_names, (std::vector<std::string>{"Grp"}));
+  EXPECT_EQ(editor().group_names_model.stringList(), QStringList{QStringLiteral("Grp")});
   series_list back = saved();
   ASSERT_EQ(back.size(), 3u);
   const object& o = back[1];
