@@ -219,8 +219,8 @@ void main() {
   float att = 1.0 / (0.5 + 0.05 * dist);
   vec3 diff = uAmbient * uMatDiffuse.rgb + uSunColor * uMatDiffuse.rgb * max(dot(N, L), 0.0)
             + att * uLampColor * uMatDiffuse.rgb * max(dot(N, L2), 0.0);
-  vec3 spec = uMatSpecular.rgb * pow(max(dot(N, normalize(L + E)), 0.0), uPower);
-  vDiffuse = clamp(vec4(diff, uMatDiffuse.a), 0.0, 1.0); vSpecular = clamp(spec, 0.0, 1.0);
+  vec3 specTerm = uMatSpecular.rgb * pow(max(dot(N, normalize(L + E)), 0.0), uPower);
+  vDiffuse = clamp(vec4(diff, uMatDiffuse.a), 0.0, 1.0); vSpecular = clamp(specTerm, 0.0, 1.0);
   vTex = aTex; vDepth = pc.z;
   vec4 clip = uProj * pc;
   gl_Position = vec4(clip.x, -clip.y, clip.z, clip.w);

@@ -116,10 +116,10 @@ std::string VertexShaderSource(const ShaderKey& k) {
       s += "    float nl = max(dot(Nn, L), 0.0);\n"
            "    vec3 H = normalize(L + E);\n"
            "    float nh = max(dot(Nn, H), 0.0);\n"
-           "    float spec = uMatPower > 0.0 ? pow(nh, uMatPower) : 1.0;\n"
+           "    float specTerm = uMatPower > 0.0 ? pow(nh, uMatPower) : 1.0;\n"
            "    la += f * uLightAmbient[" + I + "].rgb;\n"
            "    ld += f * nl * uLightDiffuse[" + I + "].rgb;\n"
-           "    ls += f * spec * uLightSpecular[" + I + "].rgb;\n"
+           "    ls += f * specTerm * uLightSpecular[" + I + "].rgb;\n"
            "  }\n";
     }
     s += "  vDiffuse = clamp(vec4(Me.rgb + uAmbient.rgb * Ma.rgb + la * Ma.rgb + ld * Md.rgb, Md.a), 0.0, 1.0);\n"
