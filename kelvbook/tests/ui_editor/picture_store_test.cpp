@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "kelvbook/ui/picture_store.h"
-#include "scratch_folder.h"
+#include "kelvbook/tests/ui/temp_folder.h"
 
 namespace kelvbook {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::file_bytes;
-using testing::put_file;
+using testing::read_bytes;
+using testing::write_bytes;
 
 TEST(PictureNames, BuiltFromTitleGroupAndExtension) {
     EXPECT_EQ(picture_copy_name(screenshot_prefix, "My Show 2", "ABC", "/home/u/shot.JPG"),
@@ -72,32 +72,32 @@ TEST(PicturePlan, CompareRuleAndOddStoredNames) {
 }
 
 TEST(PictureCopy, CopiesReplacesAndRefuses) {
-    testing::scratch_folder dir;
+    testing::temp_folder dir;
     fs::path img = dir.path() / "prog" / "img";
     fs::path pick = dir.path() / "pick.png";
-    put_file(pick, "new picture");
+    write_bytes(pick, "new picture");
 
     // the folder is made; the copy lands under its name, no temporary file stays
     picture_copy_result r = copy_picture_into(img, pick, "image_a&b.png");
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(file_bytes(img / "image_a&b.png"), "new picture");
+    EXPECT_EQ(read_bytes(img / "image_a&b.png"), "new picture");
 
-    put_file(pick, "newer picture");
+    write_bytes(pick, "newer picture");
     ASSERT_TRUE(copy_picture_into(img, pick, "image_a&b.png").ok);
-    EXPECT_EQ(file_bytes(img / "image_a&b.png"), "newer picture");
+    EXPECT_EQ(read_bytes(img / "image_a&b.png"), "newer picture");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(img)) ++files;
     EXPECT_EQ(files, 1u);
 
     // the picked file is the target itself: left as it is
     ASSERT_TRUE(copy_picture_into(img, img / "image_a&b.png", "image_a&b.png").ok);
-    EXPECT_EQ(file_bytes(img / "image_a&b.png"), "newer picture");
+    EXPECT_EQ(read_bytes(img / "image_a&b.png"), "newer picture");
 
     // a source that cannot be read fails and leaves the old copy whole
     r = copy_picture_into(img, dir.path() / "gone.png", "image_a&b.png");
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.message.empty());
-    EXPECT_EQ(file_bytes(img / "image_a&b.png"), "newer picture");
+    EXPECT_EQ(read_bytes(img / "image_a&b.png"), "newer picture");
 
     // names leading out of the folder are refused; nothing is written outside
     for (const char* bad : {"../escape.png", "/tmp/abs.png", "..", "a/b.png"}) {
@@ -107,14 +107,14 @@ TEST(PictureCopy, CopiesReplacesAndRefuses) {
 }
 
 TEST(PictureCopy, UnwritableFolderReportsFailure) {
-    testing::scratch_folder dir;
+    testing::temp_folder dir;
     fs::path blocker = dir.path() / "img";
-    put_file(blocker, "a file where the folder should be");
+    write_bytes(blocker, "a file where the folder should be");
     fs::path pick = dir.path() / "pick.png";
-    put_file(pick, "x");
+    write_bytes(pick, "x");
     picture_copy_result r = copy_picture_into(blocker, pick, "image_a&b.png");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(file_bytes(blocker), "a file where the folder should be");
+    EXPECT_EQ(read_bytes(blocker), "a file where the folder should be");
 }
 
 }  // namespace
