@@ -23,8 +23,6 @@ struct read_failure {
     std::size_t line;
 };
 
-int clamp_int(std::size_t n) { return n > 2147483647u ? 2147483647 : static_cast<int>(n); }
-
 bool before(const list_date& a, const list_date& b) {
     if (a.year != b.year) return a.year < b.year;
     if (a.month != b.month) return a.month < b.month;
@@ -49,7 +47,7 @@ public:
                 host_.progress_position(0);
             } else if (tag_ == "series") {
                 read_series();
-                host_.progress_position(clamp_int(list_.size()));
+                host_.progress_position(clamp_to_int(list_.size()));
             }
         }
     }

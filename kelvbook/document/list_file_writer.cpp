@@ -212,8 +212,6 @@ void write_head(emitter& e, std::size_t count) {
     e.number(1, "count", static_cast<long long>(count));
 }
 
-int clamp_int(std::size_t n) { return n > 2147483647u ? 2147483647 : static_cast<int>(n); }
-
 }  // namespace
 
 std::string list_file_text(const series_list& list) {
@@ -237,7 +235,7 @@ list_write_result write_list_file(const std::string& path, const series_list& li
     buffer.reserve(flush_size + (1 << 16));
     emitter e(buffer);
     write_head(e, list.size());
-    host.progress_show(clamp_int(list.size()));
+    host.progress_show(clamp_to_int(list.size()));
     host.progress_position(0);
     bool ok = true;
     std::size_t done = 0;
@@ -248,7 +246,7 @@ list_write_result write_list_file(const std::string& path, const series_list& li
             buffer.clear();
             if (!ok) break;
         }
-        host.progress_position(clamp_int(++done));
+        host.progress_position(clamp_to_int(++done));
     }
     if (ok) {
         e.line(0, "</Ostrig>");

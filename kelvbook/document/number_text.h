@@ -1,6 +1,7 @@
 // Number conversions of the program's text files, independent of the user's locale.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ double size_text_value(std::string_view text);
 
 // An integer as decimal text.
 std::string int_to_text(long long value);
+
+// A count as an int for progress displays, held at the largest int.
+inline int clamp_to_int(std::size_t n) { return n > 2147483647u ? 2147483647 : static_cast<int>(n); }
 
 // True when day, month and year name a real calendar date (years 1 to 9999).
 bool is_calendar_date(int day, int month, int year);
