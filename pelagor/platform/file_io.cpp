@@ -7,6 +7,7 @@
 #include <climits>
 #include <string>
 
+#include "engine/storage/safe_file.h"
 #include "platform/native_path.h"
 
 namespace {
@@ -76,8 +77,10 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path) {
 
 int WriteNewFile(std::string_view path, const void* bytes, std::size_t length) {
   const std::string native = NativePath(path);
-  if (!native.empty()) ::unlink(native.c_str());
-  return WriteWithFlags(path, bytes, length, O_TRUNC);
+  if (native.empty() || length > INT_MAX) return -1;
+  // Written beside the target and renamed over it: a failed write keeps the old file.
+  if (!pelagor::storage::SafeReplaceFile(native, bytes, length)) return -1;
+  return static_cast<int>(length);
 }
 
 int AppendToFile(std::string_view path, const void* bytes, std::size_t length) {
@@ -89,17 +92,9 @@ bool CopyFileReplacing(std::string_view source, std::string_view target) {
   if (!data) return false;
   const std::string native = NativePath(target);
   if (native.empty()) return false;
-  // Write beside the target and rename over it, so that a failed copy keeps the old file.
-  const std::string temp = native + ".part";
-  if (WriteWithFlags(temp, data->data(), data->size(), O_TRUNC) != static_cast<int>(data->size())) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (!pelagor::storage::SafeReplaceFile(native, data->data(), data->size())) return false;
+  // The copy takes the source's permission bits (a copied program stays executable).
   struct stat st{};
-  if (::stat(NativePath(source).c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
-  if (::rename(temp.c_str(), native.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (::stat(NativePath(source).c_str(), &st) == 0) ::chmod(native.c_str(), st.st_mode & 07777);
   return true;
 }
