@@ -13,83 +13,82 @@ namespace {
 // Position of the closing text "</" + tag + ">" in rest, or npos. Lines are short, so
 // plain loops beat library searches here.
 std::size_t find_closing(std::string_view rest, std::string_view tag) {
-    const std::size_t need = tag.size() + 3;
-    if (rest.size() < need) return std::string_view::npos;
-    const char* p = rest.data();
-    const char* const last = p + (rest.size() - need);  // the latest place a match can start
-    const char* at = p;
-    while (at <= last) {
-        const void* lt = std::memchr(at, '<', static_cast<std::size_t>(last - at) + 1);
-        if (!lt) return std::string_view::npos;
-        at = static_cast<const char*>(lt);
-        if (at[1] == '/' && at[2 + tag.size()] == '>' &&
-            (tag.empty() || std::memcmp(at + 2, tag.data(), tag.size()) == 0))
-            return static_cast<std::size_t>(at - p);
-        ++at;
-    }
-    return std::string_view::npos;
+  const std::size_t need = tag.size() + 3;
+  if (rest.size() < need) return std::string_view::npos;
+  const char* p = rest.data();
+  const char* const last = p + (rest.size() - need);  // the latest place a match can start
+  const char* at = p;
+  while (at <= last) {
+    const void* lt = std::memchr(at, '<', static_cast<std::size_t>(last - at) + 1);
+    if (!lt) return std::string_view::npos;
+    at = static_cast<const char*>(lt);
+    if (at[1] == '/' && at[2 + tag.size()] == '>' && (tag.empty() || std::memcmp(at + 2, tag.data(), tag.size()) == 0))
+      return static_cast<std::size_t>(at - p);
+    ++at;
+  }
+  return std::string_view::npos;
 }
 
 std::string_view tag_of(std::string_view line, std::string_view& rest) {
-    const void* found = line.empty() ? nullptr : std::memchr(line.data(), '>', line.size());
-    if (!found) {
-        rest = line;
-        return {};
-    }
-    const std::size_t gt = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
-    rest = line.substr(gt + 1);
-    std::size_t lt = 0;
-    while (lt < gt && line[lt] != '<') ++lt;
-    if (lt == gt) {
-        // No "<" before the ">": the tag is everything before it, unless a "<" follows
-        // later, which makes it empty.
-        if (rest.find('<') != std::string_view::npos) return {};
-        return line.substr(0, gt);
-    }
-    return line.substr(lt + 1, gt - lt - 1);
+  const void* found = line.empty() ? nullptr : std::memchr(line.data(), '>', line.size());
+  if (!found) {
+    rest = line;
+    return {};
+  }
+  const std::size_t gt = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+  rest = line.substr(gt + 1);
+  std::size_t lt = 0;
+  while (lt < gt && line[lt] != '<') ++lt;
+  if (lt == gt) {
+    // No "<" before the ">": the tag is everything before it, unless a "<" follows
+    // later, which makes it empty.
+    if (rest.find('<') != std::string_view::npos) return {};
+    return line.substr(0, gt);
+  }
+  return line.substr(lt + 1, gt - lt - 1);
 }
 
 }  // namespace
 
 std::string xml_line_tag(std::string& rest) {
-    std::string_view after;
-    std::string tag(tag_of(rest, after));
-    rest = std::string(after);
-    return tag;
+  std::string_view after;
+  std::string tag(tag_of(rest, after));
+  rest = std::string(after);
+  return tag;
 }
 
 std::string xml_line_value(const std::string& rest, const std::string& tag) {
-    std::size_t at = find_closing(rest, tag);
-    if (at == std::string_view::npos) return {};
-    return rest.substr(0, at);
+  std::size_t at = find_closing(rest, tag);
+  if (at == std::string_view::npos) return {};
+  return rest.substr(0, at);
 }
 
 void parse_xml_line_view(std::string_view line, std::string_view& tag, std::string_view& value) {
-    std::string_view rest;
-    tag = tag_of(line, rest);
-    std::size_t at = find_closing(rest, tag);
-    value = at == std::string_view::npos ? std::string_view{} : rest.substr(0, at);
+  std::string_view rest;
+  tag = tag_of(line, rest);
+  std::size_t at = find_closing(rest, tag);
+  value = at == std::string_view::npos ? std::string_view{} : rest.substr(0, at);
 }
 
 void parse_xml_line(const std::string& line, std::string& tag, std::string& value) {
-    std::string rest = line;
-    tag = xml_line_tag(rest);
-    value = xml_line_value(rest, tag);
+  std::string rest = line;
+  tag = xml_line_tag(rest);
+  value = xml_line_value(rest, tag);
 }
 
 bool text_lines::next(std::string_view& line) {
-    if (pos_ >= data_.size()) return false;
-    const char* start = data_.data() + pos_;
-    std::size_t left = data_.size() - pos_;
-    const void* nl = std::memchr(start, '\n', left);
-    std::size_t length = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : left;
-    pos_ += nl ? length + 1 : length;
-    if (length > 0 && start[length - 1] == '\r') --length;
-    last_cut_ = length > limit_;
-    if (last_cut_) length = limit_;
-    line = std::string_view(start, length);
-    ++line_number_;
-    return true;
+  if (pos_ >= data_.size()) return false;
+  const char* start = data_.data() + pos_;
+  std::size_t left = data_.size() - pos_;
+  const void* nl = std::memchr(start, '\n', left);
+  std::size_t length = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : left;
+  pos_ += nl ? length + 1 : length;
+  if (length > 0 && start[length - 1] == '\r') --length;
+  last_cut_ = length > limit_;
+  if (last_cut_) length = limit_;
+  line = std::string_view(start, length);
+  ++line_number_;
+  return true;
 }
 
 namespace {
@@ -97,130 +96,130 @@ constexpr std::size_t file_buffer_size = 1 << 18;
 }
 
 file_lines::~file_lines() {
-    if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool file_lines::open(const std::string& path) {
-    if (fd_ >= 0) ::close(fd_);
-    path_ = path;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        error_ = path + " is a folder";
-        return false;
-    }
-    buffer_.resize(file_buffer_size);
-    begin_ = end_ = 0;
-    eof_ = false;
-    line_number_ = 0;
-    error_.clear();
-    return true;
+  if (fd_ >= 0) ::close(fd_);
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    error_ = path + " is a folder";
+    return false;
+  }
+  buffer_.resize(file_buffer_size);
+  begin_ = end_ = 0;
+  eof_ = false;
+  line_number_ = 0;
+  error_.clear();
+  return true;
 }
 
 // Moves the unread rest to the front and reads more after it; false when nothing
 // more could be read.
 bool file_lines::fill() {
-    if (eof_ || fd_ < 0) return false;
-    if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
+  if (eof_ || fd_ < 0) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  while (true) {
+    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_ = "cannot read " + path_ + ": " + std::strerror(errno);
+      eof_ = true;
+      return false;
     }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    while (true) {
-        ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error_ = "cannot read " + path_ + ": " + std::strerror(errno);
-            eof_ = true;
-            return false;
-        }
-        if (n == 0) {
-            eof_ = true;
-            return false;
-        }
-        end_ += static_cast<std::size_t>(n);
-        return true;
+    if (n == 0) {
+      eof_ = true;
+      return false;
     }
+    end_ += static_cast<std::size_t>(n);
+    return true;
+  }
 }
 
 bool file_lines::next(std::string_view& line) {
-    if (!error_.empty()) return false;
-    std::size_t scanned = 0;  // bytes of the current line already searched
-    bool cut = false;
-    while (true) {
-        const char* start = buffer_.data() + begin_;
-        const std::size_t left = end_ - begin_;
-        const void* nl = scanned < left ? std::memchr(start + scanned, '\n', left - scanned) : nullptr;
-        if (nl) {
-            std::size_t length = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
-            begin_ += length + 1;
-            if (!cut && length > 0 && start[length - 1] == '\r') --length;
-            last_cut_ = cut || length > limit_;
-            if (length > limit_) length = limit_;
-            line = std::string_view(start, length);
-            ++line_number_;
-            return true;
-        }
-        // No line end yet. A line past the limit keeps only its first part: drop what
-        // lies beyond it so the buffer never grows with one line.
-        if (left > limit_ + 1) {
-            end_ = begin_ + limit_ + 1;  // keep the kept part and one byte to tell the cut
-            cut = true;
-        }
-        scanned = end_ - begin_;
-        if (!fill()) {
-            if (!error_.empty()) return false;
-            if (end_ == begin_) return false;
-            // The last line has no line end.
-            start = buffer_.data() + begin_;
-            std::size_t length = end_ - begin_;
-            begin_ = end_;
-            if (!cut && start[length - 1] == '\r') --length;
-            last_cut_ = cut || length > limit_;
-            if (length > limit_) length = limit_;
-            line = std::string_view(start, length);
-            ++line_number_;
-            return true;
-        }
+  if (!error_.empty()) return false;
+  std::size_t scanned = 0;  // bytes of the current line already searched
+  bool cut = false;
+  while (true) {
+    const char* start = buffer_.data() + begin_;
+    const std::size_t left = end_ - begin_;
+    const void* nl = scanned < left ? std::memchr(start + scanned, '\n', left - scanned) : nullptr;
+    if (nl) {
+      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+      begin_ += length + 1;
+      if (!cut && length > 0 && start[length - 1] == '\r') --length;
+      last_cut_ = cut || length > limit_;
+      if (length > limit_) length = limit_;
+      line = std::string_view(start, length);
+      ++line_number_;
+      return true;
     }
+    // No line end yet. A line past the limit keeps only its first part: drop what
+    // lies beyond it so the buffer never grows with one line.
+    if (left > limit_ + 1) {
+      end_ = begin_ + limit_ + 1;  // keep the kept part and one byte to tell the cut
+      cut = true;
+    }
+    scanned = end_ - begin_;
+    if (!fill()) {
+      if (!error_.empty()) return false;
+      if (end_ == begin_) return false;
+      // The last line has no line end.
+      start = buffer_.data() + begin_;
+      std::size_t length = end_ - begin_;
+      begin_ = end_;
+      if (!cut && start[length - 1] == '\r') --length;
+      last_cut_ = cut || length > limit_;
+      if (length > limit_) length = limit_;
+      line = std::string_view(start, length);
+      ++line_number_;
+      return true;
+    }
+  }
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
-    bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        error = path + " is a folder";
-        return false;
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[1 << 16];
-    while (true) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = "cannot read " + path + ": " + std::strerror(errno);
-            ::close(fd);
-            bytes.clear();
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
+  bytes.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return true;
+    error = path + " is a folder";
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[1 << 16];
+  while (true) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 }  // namespace kelvbook

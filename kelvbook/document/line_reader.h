@@ -30,68 +30,67 @@ void parse_xml_line_view(std::string_view line, std::string_view& tag, std::stri
 
 // A source of lines: each line without its line end, cut at a limit.
 class line_source {
-public:
-    virtual ~line_source() = default;
-    // The next line; false at the end. The view stays valid until the next call.
-    virtual bool next(std::string_view& line) = 0;
-    // 1-based number of the line last returned.
-    virtual std::size_t line_number() const = 0;
+ public:
+  virtual ~line_source() = default;
+  // The next line; false at the end. The view stays valid until the next call.
+  virtual bool next(std::string_view& line) = 0;
+  // 1-based number of the line last returned.
+  virtual std::size_t line_number() const = 0;
 };
 
 // Cuts a buffer into lines. The views point into the buffer, which must outlive them.
 class text_lines : public line_source {
-public:
-    explicit text_lines(std::string_view data, std::size_t limit = line_limit_default)
-        : data_(data), limit_(limit) {}
+ public:
+  explicit text_lines(std::string_view data, std::size_t limit = line_limit_default) : data_(data), limit_(limit) {}
 
-    // The next line without its line end; false at the end of the data. A final line
-    // without a line end counts as a line; an empty buffer has none.
-    bool next(std::string_view& line) override;
+  // The next line without its line end; false at the end of the data. A final line
+  // without a line end counts as a line; an empty buffer has none.
+  bool next(std::string_view& line) override;
 
-    // 1-based number of the line last returned by next().
-    std::size_t line_number() const override { return line_number_; }
-    // True when the line last returned was cut at the limit.
-    bool last_was_cut() const { return last_cut_; }
+  // 1-based number of the line last returned by next().
+  std::size_t line_number() const override { return line_number_; }
+  // True when the line last returned was cut at the limit.
+  bool last_was_cut() const { return last_cut_; }
 
-private:
-    std::string_view data_;
-    std::size_t pos_ = 0;
-    std::size_t limit_;
-    std::size_t line_number_ = 0;
-    bool last_cut_ = false;
+ private:
+  std::string_view data_;
+  std::size_t pos_ = 0;
+  std::size_t limit_;
+  std::size_t line_number_ = 0;
+  bool last_cut_ = false;
 };
 
 // Reads a file line by line through a small buffer, so that large files need no
 // memory of their size. Lines follow the same rules as text_lines.
 class file_lines : public line_source {
-public:
-    explicit file_lines(std::size_t limit = line_limit_default) : limit_(limit) {}
-    ~file_lines() override;
-    file_lines(const file_lines&) = delete;
-    file_lines& operator=(const file_lines&) = delete;
+ public:
+  explicit file_lines(std::size_t limit = line_limit_default) : limit_(limit) {}
+  ~file_lines() override;
+  file_lines(const file_lines&) = delete;
+  file_lines& operator=(const file_lines&) = delete;
 
-    // False (with a reason in error()) when the file cannot be opened.
-    bool open(const std::string& path);
-    bool next(std::string_view& line) override;
-    std::size_t line_number() const override { return line_number_; }
-    // True when the line last returned was cut at the limit.
-    bool last_was_cut() const { return last_cut_; }
-    // Set when reading failed part-way; next() then returns false.
-    const std::string& error() const { return error_; }
+  // False (with a reason in error()) when the file cannot be opened.
+  bool open(const std::string& path);
+  bool next(std::string_view& line) override;
+  std::size_t line_number() const override { return line_number_; }
+  // True when the line last returned was cut at the limit.
+  bool last_was_cut() const { return last_cut_; }
+  // Set when reading failed part-way; next() then returns false.
+  const std::string& error() const { return error_; }
 
-private:
-    bool fill();
+ private:
+  bool fill();
 
-    int fd_ = -1;
-    std::size_t limit_;
-    std::string buffer_;
-    std::size_t begin_ = 0;  // unread data lies in buffer_[begin_, end_)
-    std::size_t end_ = 0;
-    bool eof_ = false;
-    std::size_t line_number_ = 0;
-    bool last_cut_ = false;
-    std::string error_;
-    std::string path_;
+  int fd_ = -1;
+  std::size_t limit_;
+  std::string buffer_;
+  std::size_t begin_ = 0;  // unread data lies in buffer_[begin_, end_)
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  std::size_t line_number_ = 0;
+  bool last_cut_ = false;
+  std::string error_;
+  std::string path_;
 };
 
 // Reads a whole file into `bytes`. False (with a reason in `error`) when it cannot be

@@ -18,345 +18,369 @@ namespace kelvbook {
 namespace {
 
 struct read_failure {
-    list_read_status status;
-    std::string message;
-    std::size_t line;
+  list_read_status status;
+  std::string message;
+  std::size_t line;
 };
 
 bool before(const list_date& a, const list_date& b) {
-    if (a.year != b.year) return a.year < b.year;
-    if (a.month != b.month) return a.month < b.month;
-    return a.day < b.day;
+  if (a.year != b.year) return a.year < b.year;
+  if (a.month != b.month) return a.month < b.month;
+  return a.day < b.day;
 }
 
 class list_parser {
-public:
-    list_parser(line_source& lines, series_list& list, list_read_host& host,
-                const list_date& today)
-        : lines_(lines), list_(list), host_(host), today_(today) {}
+ public:
+  list_parser(line_source& lines, series_list& list, list_read_host& host, const list_date& today)
+      : lines_(lines), list_(list), host_(host), today_(today) {}
 
-    // Reads everything after the first line.
-    void run() {
-        closers_.push_back("/Ostrig");
-        while (true) {
-            if (!next()) damaged("/Ostrig");
-            if (tag_ == "/Ostrig") break;
-            if (tag_ == "count") {
-                int count = to_int();
-                host_.progress_show(count < 0 ? 0 : count);
-                host_.progress_position(0);
-            } else if (tag_ == "series") {
-                read_series();
-                host_.progress_position(clamp_to_int(list_.size()));
-            }
-        }
+  // Reads everything after the first line.
+  void run() {
+    closers_.push_back("/Ostrig");
+    while (true) {
+      if (!next()) damaged("/Ostrig");
+      if (tag_ == "/Ostrig") break;
+      if (tag_ == "count") {
+        int count = to_int();
+        host_.progress_show(count < 0 ? 0 : count);
+        host_.progress_position(0);
+      } else if (tag_ == "series") {
+        read_series();
+        host_.progress_position(clamp_to_int(list_.size()));
+      }
     }
+  }
 
-    std::vector<std::string> new_groups;
-    std::unordered_set<std::string> known_groups;
-    int overdue = 0;
+  std::vector<std::string> new_groups;
+  std::unordered_set<std::string> known_groups;
+  int overdue = 0;
 
-private:
-    // Next line into tag_ and value_; false at the end of the data.
-    bool next() {
-        if (pushed_back_) {
-            pushed_back_ = false;
-            return true;
-        }
-        std::string_view line;
-        if (!lines_.next(line)) return false;
-        parse_xml_line_view(line, tag_, value_);
-        return true;
+ private:
+  // Next line into tag_ and value_; false at the end of the data.
+  bool next() {
+    if (pushed_back_) {
+      pushed_back_ = false;
+      return true;
     }
+    std::string_view line;
+    if (!lines_.next(line)) return false;
+    parse_xml_line_view(line, tag_, value_);
+    return true;
+  }
 
-    bool closes_enclosing() const {
-        if (tag_.empty() || tag_[0] != '/') return false;  // only closing lines can
-        for (std::size_t i = 0; i + 1 < closers_.size(); ++i)
-            if (tag_ == closers_[i]) return true;
-        return false;
+  bool closes_enclosing() const {
+    if (tag_.empty() || tag_[0] != '/') return false;  // only closing lines can
+    for (std::size_t i = 0; i + 1 < closers_.size(); ++i)
+      if (tag_ == closers_[i]) return true;
+    return false;
+  }
+
+  [[noreturn]] void damaged(std::string_view close) {
+    throw read_failure{list_read_status::damaged,
+                       "The list file is damaged: it ends before the line \"<" + std::string(close) + ">\".",
+                       current_line()};
+  }
+
+  std::size_t current_line() const { return lines_.line_number(); }
+
+  [[noreturn]] void bad_value(std::string_view what) {
+    throw read_failure{list_read_status::bad_value,
+                       "The list file is damaged: line " + int_to_text(static_cast<long long>(current_line())) +
+                           " holds " + std::string(what) + ".",
+                       current_line()};
+  }
+
+  int to_int() {
+    auto v = text_to_int(value_);
+    if (!v)
+      bad_value("\"" + std::string(value_.substr(0, 60)) + "\" where a whole number belongs (<" + std::string(tag_) +
+                ">)");
+    return *v;
+  }
+
+  // Reads lines until `close`, handing every other line to `handle`. A closing line of
+  // an enclosing block ends this block too and is read again by the enclosing one.
+  template <typename F>
+  void block(std::string_view close, F&& handle) {
+    closers_.push_back(close);
+    while (true) {
+      if (!next()) damaged(close);
+      if (tag_ == close) break;
+      if (closes_enclosing()) {
+        pushed_back_ = true;
+        break;
+      }
+      handle();
     }
+    closers_.pop_back();
+  }
 
-    [[noreturn]] void damaged(std::string_view close) {
-        throw read_failure{list_read_status::damaged,
-                           "The list file is damaged: it ends before the line \"<" +
-                               std::string(close) + ">\".",
-                           current_line()};
-    }
+  // A record whose first line is the current one (a file, an extra, a row, a folder).
+  template <typename F>
+  void record(std::string_view close, F&& handle) {
+    if (tag_ == close) return;
+    handle();
+    block(close, handle);
+  }
 
-    std::size_t current_line() const { return lines_.line_number(); }
+  void read_date(int& day, int& month, int& year) {
+    block("/date", [&] {
+      if (tag_ == "date:day")
+        day = to_int();
+      else if (tag_ == "date:month")
+        month = to_int();
+      else if (tag_ == "date:year")
+        year = to_int();
+    });
+  }
 
-    [[noreturn]] void bad_value(std::string_view what) {
-        throw read_failure{list_read_status::bad_value,
-                           "The list file is damaged: line " +
-                               int_to_text(static_cast<long long>(current_line())) + " holds " +
-                               std::string(what) + ".",
-                           current_line()};
-    }
+  void read_date_block(std::string_view close, object& s, bool added) {
+    int day = 0, month = 0, year = 0;
+    closers_.push_back(close);
+    read_date(day, month, year);
+    closers_.pop_back();
+    if (added)
+      s.set_date_added(day, month, year);
+    else
+      s.set_date_modified(day, month, year);
+    block(close, [] {});
+  }
 
-    int to_int() {
-        auto v = text_to_int(value_);
-        if (!v) bad_value("\"" + std::string(value_.substr(0, 60)) + "\" where a whole number belongs (<" +
-                          std::string(tag_) + ">)");
-        return *v;
-    }
-
-    // Reads lines until `close`, handing every other line to `handle`. A closing line of
-    // an enclosing block ends this block too and is read again by the enclosing one.
-    template <typename F>
-    void block(std::string_view close, F&& handle) {
-        closers_.push_back(close);
-        while (true) {
-            if (!next()) damaged(close);
-            if (tag_ == close) break;
-            if (closes_enclosing()) {
-                pushed_back_ = true;
-                break;
-            }
-            handle();
-        }
+  void read_lending(object& s) {
+    lendings lend;
+    lend.lent = true;
+    closers_.push_back("/series:lent");
+    block("/lent", [&] {
+      if (tag_ == "lent:to") {
+        lend.to = std::string(value_);
+      } else if (tag_ == "lent:date") {
+        closers_.push_back("/lent:date");
+        read_date(lend.return_day, lend.return_month, lend.return_year);
         closers_.pop_back();
+        lend.has_return_date = true;
+      } else if (tag_ == "lent:comment") {
+        lend.comments.emplace_back(value_);
+      }
+    });
+    closers_.pop_back();
+    if (lend.has_return_date) {
+      if (!is_calendar_date(lend.return_day, lend.return_month, lend.return_year))
+        bad_value("a return date that is no calendar date (" + int_to_text(lend.return_day) + "." +
+                  int_to_text(lend.return_month) + "." + int_to_text(lend.return_year) + ")");
+      if (before({lend.return_day, lend.return_month, lend.return_year}, today_)) ++overdue;
     }
+    s.set_lending(std::move(lend));
+    block("/series:lent", [] {});
+  }
 
-    // A record whose first line is the current one (a file, an extra, a row, a folder).
-    template <typename F>
-    void record(std::string_view close, F&& handle) {
-        if (tag_ == close) return;
-        handle();
-        block(close, handle);
+  // One element of a file or an extra; `prefix` is "file:" or "extra:".
+  void item_line(item& it, std::string_view prefix, std::string_view technical_close) {
+    if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
+    const std::string_view name = tag_.substr(prefix.size());
+    // Dispatch on the first letter before comparing whole names.
+    switch (name[0]) {
+      case 't':
+        if (name == "title")
+          it.title = value_;
+        else if (name == "technical")
+          read_technical(it, technical_close);
+        break;
+      case 'n':
+        if (name == "name") it.name = value_;
+        break;
+      case 'p':
+        if (name == "path") it.path = value_;
+        break;
+      case 'e':
+        if (name == "extension") it.extension = value_;
+        break;
+      case 's':
+        if (name == "size")
+          it.size = value_;
+        else if (name == "sha1")
+          it.sha1 = value_;
+        break;
+      case 'c':
+        if (name == "crc32")
+          it.crc32 = value_;
+        else if (name == "comment")
+          it.comment = value_;
+        else if (name == "check")
+          it.check = to_int();
+        break;
+      case 'm':
+        if (name == "md5") it.md5 = value_;
+        break;
+      default:
+        break;
     }
+  }
 
-    void read_date(int& day, int& month, int& year) {
-        block("/date", [&] {
-            if (tag_ == "date:day")
-                day = to_int();
-            else if (tag_ == "date:month")
-                month = to_int();
-            else if (tag_ == "date:year")
-                year = to_int();
-        });
-    }
+  void read_technical(item& it, std::string_view technical_close) {
+    // Rows gather in a reused vector and move over in one allocation.
+    rows_.clear();
+    block(technical_close, [&] {
+      techinfo row;
+      record("/techinfo", [&] {
+        if (tag_ == "techinfo:id")
+          row.id = to_int();
+        else if (tag_ == "techinfo:value")
+          row.value = value_;
+      });
+      rows_.push_back(std::move(row));
+    });
+    it.technical.reserve(it.technical.size() + rows_.size());
+    std::move(rows_.begin(), rows_.end(), std::back_inserter(it.technical));
+  }
 
-    void read_date_block(std::string_view close, object& s, bool added) {
-        int day = 0, month = 0, year = 0;
-        closers_.push_back(close);
-        read_date(day, month, year);
-        closers_.pop_back();
-        if (added)
-            s.set_date_added(day, month, year);
-        else
-            s.set_date_modified(day, month, year);
-        block(close, [] {});
-    }
+  void read_files(std::vector<item>& files) {
+    items_.clear();
+    block("/series:files", [&] {
+      item f;
+      f.size = "0";
+      record("/file", [&] { item_line(f, "file:", "/file:technical"); });
+      items_.push_back(std::move(f));
+    });
+    files.reserve(files.size() + items_.size());
+    std::move(items_.begin(), items_.end(), std::back_inserter(files));
+  }
 
-    void read_lending(object& s) {
-        lendings lend;
-        lend.lent = true;
-        closers_.push_back("/series:lent");
-        block("/lent", [&] {
-            if (tag_ == "lent:to") {
-                lend.to = std::string(value_);
-            } else if (tag_ == "lent:date") {
-                closers_.push_back("/lent:date");
-                read_date(lend.return_day, lend.return_month, lend.return_year);
-                closers_.pop_back();
-                lend.has_return_date = true;
-            } else if (tag_ == "lent:comment") {
-                lend.comments.emplace_back(value_);
-            }
-        });
-        closers_.pop_back();
-        if (lend.has_return_date) {
-            if (!is_calendar_date(lend.return_day, lend.return_month, lend.return_year))
-                bad_value("a return date that is no calendar date (" + int_to_text(lend.return_day) +
-                          "." + int_to_text(lend.return_month) + "." + int_to_text(lend.return_year) + ")");
-            if (before({lend.return_day, lend.return_month, lend.return_year}, today_)) ++overdue;
+  void read_folders(std::vector<folder>& folders) {
+    block("/series:folders", [&] {
+      folder d;
+      record("/folder", [&] {
+        if (tag_ == "folder:name") {
+          d.name = value_;
+        } else if (tag_ == "folder:extras") {
+          extras_.clear();
+          block("/folder:extras", [&] {
+            item x;
+            x.size = "0.0";
+            record("/extra", [&] { item_line(x, "extra:", "/extra:technical"); });
+            extras_.push_back(std::move(x));
+          });
+          d.extras.reserve(d.extras.size() + extras_.size());
+          std::move(extras_.begin(), extras_.end(), std::back_inserter(d.extras));
         }
-        s.set_lending(std::move(lend));
-        block("/series:lent", [] {});
-    }
+      });
+      sort_items_by_name(d.extras);
+      folders.push_back(std::move(d));
+    });
+  }
 
-    // One element of a file or an extra; `prefix` is "file:" or "extra:".
-    void item_line(item& it, std::string_view prefix, std::string_view technical_close) {
-        if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
-        const std::string_view name = tag_.substr(prefix.size());
-        // Dispatch on the first letter before comparing whole names.
-        switch (name[0]) {
-            case 't':
-                if (name == "title") it.title = value_;
-                else if (name == "technical") read_technical(it, technical_close);
-                break;
-            case 'n':
-                if (name == "name") it.name = value_;
-                break;
-            case 'p':
-                if (name == "path") it.path = value_;
-                break;
-            case 'e':
-                if (name == "extension") it.extension = value_;
-                break;
-            case 's':
-                if (name == "size") it.size = value_;
-                else if (name == "sha1") it.sha1 = value_;
-                break;
-            case 'c':
-                if (name == "crc32") it.crc32 = value_;
-                else if (name == "comment") it.comment = value_;
-                else if (name == "check") it.check = to_int();
-                break;
-            case 'm':
-                if (name == "md5") it.md5 = value_;
-                break;
-            default: break;
-        }
-    }
+  void note_group(std::string_view name) {
+    std::string text(name);
+    if (known_groups.insert(text).second) new_groups.push_back(std::move(text));
+  }
 
-    void read_technical(item& it, std::string_view technical_close) {
-        // Rows gather in a reused vector and move over in one allocation.
-        rows_.clear();
-        block(technical_close, [&] {
-            techinfo row;
-            record("/techinfo", [&] {
-                if (tag_ == "techinfo:id")
-                    row.id = to_int();
-                else if (tag_ == "techinfo:value")
-                    row.value = value_;
-            });
-            rows_.push_back(std::move(row));
-        });
-        it.technical.reserve(it.technical.size() + rows_.size());
-        std::move(rows_.begin(), rows_.end(), std::back_inserter(it.technical));
-    }
+  void read_series() {
+    object s;
+    text_list comments, synopsis, dubs, subs, genres;
+    std::vector<item> files;
+    std::vector<folder> folders;
+    constexpr std::string_view prefix = "series:";
+    block("/series", [&] {
+      if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
+      std::string_view name = tag_.substr(prefix.size());
+      switch (name[0]) {
+        case 't':
+          if (name == "title")
+            s.set_title(std::string(value_));
+          else if (name == "type")
+            s.set_type(std::string(value_));
+          else if (name == "total")
+            s.set_total(to_int());
+          break;
+        case 'o':
+          if (name == "original")
+            s.set_original(std::string(value_));
+          else if (name == "ongoing")
+            s.set_ongoing(value_ == "yes");
+          break;
+        case 'g':
+          if (name == "group") {
+            s.set_group(std::string(value_));
+            note_group(value_);
+          } else if (name == "genre") {
+            genres.emplace_back(value_);
+          }
+          break;
+        case 'l':
+          if (name == "location")
+            s.set_location(std::string(value_));
+          else if (name == "link")
+            s.set_link(std::string(value_));
+          else if (name == "listed")
+            s.set_listed(to_int());
+          else if (name == "lent")
+            read_lending(s);
+          break;
+        case 'q':
+          if (name == "quality") s.set_quality(std::string(value_));
+          break;
+        case 'i':
+          if (name == "image") s.set_image(std::string(value_));
+          break;
+        case 's':
+          if (name == "screenshot")
+            s.set_screenshot(std::string(value_));
+          else if (name == "synopsis")
+            synopsis.emplace_back(value_);
+          else if (name == "sub")
+            subs.emplace_back(value_);
+          break;
+        case 'c':
+          if (name == "comment") comments.emplace_back(value_);
+          break;
+        case 'd':
+          if (name == "dub")
+            dubs.emplace_back(value_);
+          else if (name == "date_added")
+            read_date_block("/series:date_added", s, true);
+          else if (name == "date_modified")
+            read_date_block("/series:date_modified", s, false);
+          break;
+        case 'r':
+          if (name == "rating") s.set_rating(to_int());
+          break;
+        case 'y':
+          if (name == "year") s.set_year(to_int());
+          break;
+        case 'v':
+          if (name == "viewed") s.set_viewed(value_ == "yes");
+          break;
+        case 'f':
+          if (name == "files")
+            read_files(files);
+          else if (name == "folders")
+            read_folders(folders);
+          break;
+        default:
+          break;
+      }
+    });
+    s.set_comments(std::move(comments));
+    s.set_synopsis(std::move(synopsis));
+    s.set_dubs(std::move(dubs));
+    s.set_subs(std::move(subs));
+    s.set_genres(std::move(genres));
+    sort_items_by_name(files);
+    s.set_files(std::move(files));
+    s.set_folders(std::move(folders));
+    list_.push_back(std::move(s));
+  }
 
-    void read_files(std::vector<item>& files) {
-        items_.clear();
-        block("/series:files", [&] {
-            item f;
-            f.size = "0";
-            record("/file", [&] { item_line(f, "file:", "/file:technical"); });
-            items_.push_back(std::move(f));
-        });
-        files.reserve(files.size() + items_.size());
-        std::move(items_.begin(), items_.end(), std::back_inserter(files));
-    }
-
-    void read_folders(std::vector<folder>& folders) {
-        block("/series:folders", [&] {
-            folder d;
-            record("/folder", [&] {
-                if (tag_ == "folder:name") {
-                    d.name = value_;
-                } else if (tag_ == "folder:extras") {
-                    extras_.clear();
-                    block("/folder:extras", [&] {
-                        item x;
-                        x.size = "0.0";
-                        record("/extra", [&] { item_line(x, "extra:", "/extra:technical"); });
-                        extras_.push_back(std::move(x));
-                    });
-                    d.extras.reserve(d.extras.size() + extras_.size());
-                    std::move(extras_.begin(), extras_.end(), std::back_inserter(d.extras));
-                }
-            });
-            sort_items_by_name(d.extras);
-            folders.push_back(std::move(d));
-        });
-    }
-
-    void note_group(std::string_view name) {
-        std::string text(name);
-        if (known_groups.insert(text).second) new_groups.push_back(std::move(text));
-    }
-
-    void read_series() {
-        object s;
-        text_list comments, synopsis, dubs, subs, genres;
-        std::vector<item> files;
-        std::vector<folder> folders;
-        constexpr std::string_view prefix = "series:";
-        block("/series", [&] {
-            if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
-            std::string_view name = tag_.substr(prefix.size());
-            switch (name[0]) {
-                case 't':
-                    if (name == "title") s.set_title(std::string(value_));
-                    else if (name == "type") s.set_type(std::string(value_));
-                    else if (name == "total") s.set_total(to_int());
-                    break;
-                case 'o':
-                    if (name == "original") s.set_original(std::string(value_));
-                    else if (name == "ongoing") s.set_ongoing(value_ == "yes");
-                    break;
-                case 'g':
-                    if (name == "group") {
-                        s.set_group(std::string(value_));
-                        note_group(value_);
-                    } else if (name == "genre") {
-                        genres.emplace_back(value_);
-                    }
-                    break;
-                case 'l':
-                    if (name == "location") s.set_location(std::string(value_));
-                    else if (name == "link") s.set_link(std::string(value_));
-                    else if (name == "listed") s.set_listed(to_int());
-                    else if (name == "lent") read_lending(s);
-                    break;
-                case 'q':
-                    if (name == "quality") s.set_quality(std::string(value_));
-                    break;
-                case 'i':
-                    if (name == "image") s.set_image(std::string(value_));
-                    break;
-                case 's':
-                    if (name == "screenshot") s.set_screenshot(std::string(value_));
-                    else if (name == "synopsis") synopsis.emplace_back(value_);
-                    else if (name == "sub") subs.emplace_back(value_);
-                    break;
-                case 'c':
-                    if (name == "comment") comments.emplace_back(value_);
-                    break;
-                case 'd':
-                    if (name == "dub") dubs.emplace_back(value_);
-                    else if (name == "date_added") read_date_block("/series:date_added", s, true);
-                    else if (name == "date_modified") read_date_block("/series:date_modified", s, false);
-                    break;
-                case 'r':
-                    if (name == "rating") s.set_rating(to_int());
-                    break;
-                case 'y':
-                    if (name == "year") s.set_year(to_int());
-                    break;
-                case 'v':
-                    if (name == "viewed") s.set_viewed(value_ == "yes");
-                    break;
-                case 'f':
-                    if (name == "files") read_files(files);
-                    else if (name == "folders") read_folders(folders);
-                    break;
-                default: break;
-            }
-        });
-        s.set_comments(std::move(comments));
-        s.set_synopsis(std::move(synopsis));
-        s.set_dubs(std::move(dubs));
-        s.set_subs(std::move(subs));
-        s.set_genres(std::move(genres));
-        sort_items_by_name(files);
-        s.set_files(std::move(files));
-        s.set_folders(std::move(folders));
-        list_.push_back(std::move(s));
-    }
-
-    line_source& lines_;
-    series_list& list_;
-    list_read_host& host_;
-    list_date today_;
-    std::string_view tag_;
-    std::string_view value_;
-    bool pushed_back_ = false;
-    std::vector<std::string_view> closers_;
-    std::vector<techinfo> rows_;    // reused while a technical block is read
-    std::vector<item> items_;       // reused while a files block is read
-    std::vector<item> extras_;      // reused while an extras block is read
+  line_source& lines_;
+  series_list& list_;
+  list_read_host& host_;
+  list_date today_;
+  std::string_view tag_;
+  std::string_view value_;
+  bool pushed_back_ = false;
+  std::vector<std::string_view> closers_;
+  std::vector<techinfo> rows_;  // reused while a technical block is read
+  std::vector<item> items_;     // reused while a files block is read
+  std::vector<item> extras_;    // reused while an extras block is read
 };
 
 }  // namespace
@@ -364,73 +388,70 @@ private:
 namespace {
 
 list_read_result read_from(line_source& lines, const std::string& path, series_list& list,
-                           std::vector<std::string>& group_names, list_read_host& host,
-                           const list_date& today) {
-    list_read_result result;
-    std::string_view line;
-    if (!lines.next(line) || line.find("Ostrig") == std::string_view::npos) {
-        result.status = list_read_status::not_a_list;
-        host.not_a_list(path);
-        return result;
-    }
-    list_parser parser(lines, list, host, today);
-    for (const std::string& g : group_names) parser.known_groups.insert(g);
-    try {
-        parser.run();
-    } catch (const read_failure& failure) {
-        list.clear();
-        list.shrink_to_fit();
-        host.progress_hide();
-        result.status = failure.status;
-        result.message = failure.message;
-        result.line = failure.line;
-        return result;
-    }
-    sort_list(list, column_title, 0);
-    host.progress_hide();
-    for (std::string& g : parser.new_groups) {
-        group_names.push_back(g);
-        host.group_name_added(g);
-    }
-    result.overdue_lendings = parser.overdue;
-    result.summary = compute_list_summary(list);
-    result.ui_text_slot = ui_slot_list_opened;
-    host.refill_grid(list);
-    host.show_summary(result.summary);
-    host.list_opened(path, result.summary);
-    if (result.overdue_lendings > 0) host.overdue_lendings(result.overdue_lendings);
-    host.update_recent_files(path);
+                           std::vector<std::string>& group_names, list_read_host& host, const list_date& today) {
+  list_read_result result;
+  std::string_view line;
+  if (!lines.next(line) || line.find("Ostrig") == std::string_view::npos) {
+    result.status = list_read_status::not_a_list;
+    host.not_a_list(path);
     return result;
+  }
+  list_parser parser(lines, list, host, today);
+  for (const std::string& g : group_names) parser.known_groups.insert(g);
+  try {
+    parser.run();
+  } catch (const read_failure& failure) {
+    list.clear();
+    list.shrink_to_fit();
+    host.progress_hide();
+    result.status = failure.status;
+    result.message = failure.message;
+    result.line = failure.line;
+    return result;
+  }
+  sort_list(list, column_title, 0);
+  host.progress_hide();
+  for (std::string& g : parser.new_groups) {
+    group_names.push_back(g);
+    host.group_name_added(g);
+  }
+  result.overdue_lendings = parser.overdue;
+  result.summary = compute_list_summary(list);
+  result.ui_text_slot = ui_slot_list_opened;
+  host.refill_grid(list);
+  host.show_summary(result.summary);
+  host.list_opened(path, result.summary);
+  if (result.overdue_lendings > 0) host.overdue_lendings(result.overdue_lendings);
+  host.update_recent_files(path);
+  return result;
 }
 
 }  // namespace
 
-list_read_result read_list_bytes(std::string_view bytes, const std::string& path,
-                                 series_list& list, std::vector<std::string>& group_names,
-                                 list_read_host& host, const list_date& today) {
-    text_lines lines(bytes);
-    return read_from(lines, path, list, group_names, host, today);
+list_read_result read_list_bytes(std::string_view bytes, const std::string& path, series_list& list,
+                                 std::vector<std::string>& group_names, list_read_host& host, const list_date& today) {
+  text_lines lines(bytes);
+  return read_from(lines, path, list, group_names, host, today);
 }
 
-list_read_result read_list_file(const std::string& path, series_list& list,
-                                std::vector<std::string>& group_names, list_read_host& host,
-                                const list_date& today) {
-    file_lines lines;
-    if (!lines.open(path)) {  // unreadable: counts as a file without the root line
-        text_lines nothing{std::string_view{}};
-        return read_from(nothing, path, list, group_names, host, today);
-    }
-    list_read_result result = read_from(lines, path, list, group_names, host, today);
-    if (!lines.error().empty() && !result.ok() && result.status != list_read_status::not_a_list) {
-        result.status = list_read_status::damaged;
-        result.message = "The list file could not be read: " + lines.error();
-    }
-    return result;
+list_read_result read_list_file(const std::string& path, series_list& list, std::vector<std::string>& group_names,
+                                list_read_host& host, const list_date& today) {
+  file_lines lines;
+  if (!lines.open(path)) {  // unreadable: counts as a file without the root line
+    text_lines nothing{std::string_view{}};
+    return read_from(nothing, path, list, group_names, host, today);
+  }
+  list_read_result result = read_from(lines, path, list, group_names, host, today);
+  if (!lines.error().empty() && !result.ok() && result.status != list_read_status::not_a_list) {
+    result.status = list_read_status::damaged;
+    result.message = "The list file could not be read: " + lines.error();
+  }
+  return result;
 }
 
-list_read_result read_list_file(const std::string& path, series_list& list,
-                                std::vector<std::string>& group_names, list_read_host& host) {
-    return read_list_file(path, list, group_names, host, system_today());
+list_read_result read_list_file(const std::string& path, series_list& list, std::vector<std::string>& group_names,
+                                list_read_host& host) {
+  return read_list_file(path, list, group_names, host, system_today());
 }
 
 }  // namespace kelvbook

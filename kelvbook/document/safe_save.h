@@ -10,9 +10,9 @@
 namespace kelvbook {
 
 struct safe_save_result {
-    bool ok = false;
-    std::string error;  // what failed, with the system's reason (English), empty when ok
-    explicit operator bool() const { return ok; }
+  bool ok = false;
+  std::string error;  // what failed, with the system's reason (English), empty when ok
+  explicit operator bool() const { return ok; }
 };
 
 // Writes `bytes` to `path` through a temporary file and a rename. A symbolic link at
@@ -23,29 +23,29 @@ safe_save_result safe_save(const std::string& path, std::string_view bytes);
 // Streaming form for large files: open, write as often as needed, commit. Destroying the
 // writer without a successful commit removes the temporary file.
 class safe_file_writer {
-public:
-    safe_file_writer() = default;
-    ~safe_file_writer();
-    safe_file_writer(const safe_file_writer&) = delete;
-    safe_file_writer& operator=(const safe_file_writer&) = delete;
+ public:
+  safe_file_writer() = default;
+  ~safe_file_writer();
+  safe_file_writer(const safe_file_writer&) = delete;
+  safe_file_writer& operator=(const safe_file_writer&) = delete;
 
-    bool open(const std::string& path);
-    bool write(std::string_view bytes);
-    // Flushes, fsyncs, closes and renames over the target; then fsyncs the folder.
-    bool commit();
-    // Removes the temporary file (also done by the destructor).
-    void abandon();
+  bool open(const std::string& path);
+  bool write(std::string_view bytes);
+  // Flushes, fsyncs, closes and renames over the target; then fsyncs the folder.
+  bool commit();
+  // Removes the temporary file (also done by the destructor).
+  void abandon();
 
-    const std::string& error() const { return error_; }
+  const std::string& error() const { return error_; }
 
-private:
-    bool fail(const std::string& what, int err);
+ private:
+  bool fail(const std::string& what, int err);
 
-    int fd_ = -1;
-    std::string target_;
-    std::string temp_;
-    std::string error_;
-    std::string buffer_;
+  int fd_ = -1;
+  std::string target_;
+  std::string temp_;
+  std::string error_;
+  std::string buffer_;
 };
 
 }  // namespace kelvbook

@@ -9,79 +9,77 @@ namespace kelvbook {
 namespace {
 
 bool is_recent(const list_date& stored, const list_date& today) {
-    const int D = stored.day, M = stored.month, Y = stored.year;
-    const int d = today.day, m = today.month, y = today.year;
-    if (D == 0 && M == 0 && Y == 0) return false;
-    if (M == m && Y == y) return true;
-    if (M == m - 1 && Y == y && D >= d) return true;
-    if (m == 1 && M == 12 && Y == y - 1 && D >= d) return true;
-    return false;
+  const int D = stored.day, M = stored.month, Y = stored.year;
+  const int d = today.day, m = today.month, y = today.year;
+  if (D == 0 && M == 0 && Y == 0) return false;
+  if (M == m && Y == y) return true;
+  if (M == m - 1 && Y == y && D >= d) return true;
+  if (m == 1 && M == 12 && Y == y - 1 && D >= d) return true;
+  return false;
 }
 
 const item* find_item(const object& s, int item_index, int folder_index) {
-    if (item_index < 0) return nullptr;
-    const std::size_t i = static_cast<std::size_t>(item_index);
-    if (folder_index < 0) return i < s.files().size() ? &s.files()[i] : nullptr;
-    const std::size_t f = static_cast<std::size_t>(folder_index);
-    if (f >= s.folders().size()) return nullptr;
-    const auto& extras = s.folders()[f].extras;
-    return i < extras.size() ? &extras[i] : nullptr;
+  if (item_index < 0) return nullptr;
+  const std::size_t i = static_cast<std::size_t>(item_index);
+  if (folder_index < 0) return i < s.files().size() ? &s.files()[i] : nullptr;
+  const std::size_t f = static_cast<std::size_t>(folder_index);
+  if (f >= s.folders().size()) return nullptr;
+  const auto& extras = s.folders()[f].extras;
+  return i < extras.size() ? &extras[i] : nullptr;
 }
 
 std::string first_value(const item* it, int id) {
-    if (!it) return {};
-    for (const techinfo& row : it->technical)
-        if (row.id == id) return row.value;
-    return {};
+  if (!it) return {};
+  for (const techinfo& row : it->technical)
+    if (row.id == id) return row.value;
+  return {};
 }
 
 }  // namespace
 
 bool object::added_recently(const list_date& today) const { return is_recent(date_added_, today); }
-bool object::modified_recently(const list_date& today) const {
-    return is_recent(date_modified_, today);
-}
+bool object::modified_recently(const list_date& today) const { return is_recent(date_modified_, today); }
 bool object::added_recently() const { return added_recently(system_today()); }
 bool object::modified_recently() const { return modified_recently(system_today()); }
 
 bool object::title_contains(std::string_view text) const {
-    if (text.empty()) return false;
-    return cp1252_lower(title_).find(text) != std::string::npos;
+  if (text.empty()) return false;
+  return cp1252_lower(title_).find(text) != std::string::npos;
 }
 
 std::string object::play_time(int item_index, int folder_index) const {
-    return first_value(find_item(*this, item_index, folder_index), 0);
+  return first_value(find_item(*this, item_index, folder_index), 0);
 }
 
 std::string object::video_codec(int item_index, int folder_index) const {
-    return first_value(find_item(*this, item_index, folder_index), 11);
+  return first_value(find_item(*this, item_index, folder_index), 11);
 }
 
 std::string object::video_size(int item_index, int folder_index) const {
-    const item* it = find_item(*this, item_index, folder_index);
-    std::string out;
-    if (!it) return out;
-    for (const techinfo& row : it->technical) {
-        if (row.id == 12)
-            out = row.value + "x";
-        else if (row.id == 13)
-            out += row.value;
-    }
-    return out;
+  const item* it = find_item(*this, item_index, folder_index);
+  std::string out;
+  if (!it) return out;
+  for (const techinfo& row : it->technical) {
+    if (row.id == 12)
+      out = row.value + "x";
+    else if (row.id == 13)
+      out += row.value;
+  }
+  return out;
 }
 
 std::string object::audio_codecs(int item_index, int folder_index) const {
-    const item* it = find_item(*this, item_index, folder_index);
-    std::string out;
-    if (!it) return out;
-    long long n = 1;
-    for (const techinfo& row : it->technical) {
-        if (row.id < 21 || row.id > 91 || row.id % 10 != 1) continue;
-        if (row.id != 21) out += "&nbsp;&nbsp;&nbsp;||&nbsp;&nbsp;&nbsp;";
-        out += int_to_text(n) + ": " + row.value;
-        ++n;
-    }
-    return out;
+  const item* it = find_item(*this, item_index, folder_index);
+  std::string out;
+  if (!it) return out;
+  long long n = 1;
+  for (const techinfo& row : it->technical) {
+    if (row.id < 21 || row.id > 91 || row.id % 10 != 1) continue;
+    if (row.id != 21) out += "&nbsp;&nbsp;&nbsp;||&nbsp;&nbsp;&nbsp;";
+    out += int_to_text(n) + ": " + row.value;
+    ++n;
+  }
+  return out;
 }
 
 }  // namespace kelvbook

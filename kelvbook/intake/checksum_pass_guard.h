@@ -11,14 +11,14 @@ bool checksum_pass_running();
 // Claims the pass for its lifetime; engaged() is false when another pass already runs, and
 // then the new pass gives no checksum.
 class checksum_pass_guard {
-public:
-    checksum_pass_guard();
-    ~checksum_pass_guard();
-    checksum_pass_guard(const checksum_pass_guard&) = delete;
-    checksum_pass_guard& operator=(const checksum_pass_guard&) = delete;
+ public:
+  checksum_pass_guard();
+  ~checksum_pass_guard();
+  checksum_pass_guard(const checksum_pass_guard&) = delete;
+  checksum_pass_guard& operator=(const checksum_pass_guard&) = delete;
 
-    bool engaged() const { return engaged_; }
+  bool engaged() const { return engaged_; }
 
-private:
-    bool engaged_;
+ private:
+  bool engaged_;
 };

@@ -1,27 +1,21 @@
 #include "checksum_progress.h"
 
-progress_steps::progress_steps(checksum_progress* progress) : progress_(progress)
-{
-    if (progress_ != nullptr && progress_->frame_shown()) {
-        overall_base_ = progress_->overall_position();
-        file_base_ = progress_->file_position();
-    }
+progress_steps::progress_steps(checksum_progress* progress) : progress_(progress) {
+  if (progress_ != nullptr && progress_->frame_shown()) {
+    overall_base_ = progress_->overall_position();
+    file_base_ = progress_->file_position();
+  }
 }
 
-void progress_steps::show(int percent)
-{
-    if (progress_ != nullptr && progress_->frame_shown())
-        progress_->set_positions(percent, overall_base_ + percent, file_base_ + percent);
+void progress_steps::show(int percent) {
+  if (progress_ != nullptr && progress_->frame_shown())
+    progress_->set_positions(percent, overall_base_ + percent, file_base_ + percent);
 }
 
-void progress_steps::process_pending_messages()
-{
-    if (progress_ != nullptr)
-        progress_->process_pending_messages();
+void progress_steps::process_pending_messages() {
+  if (progress_ != nullptr) progress_->process_pending_messages();
 }
 
-void progress_steps::repaint_main_form()
-{
-    if (progress_ != nullptr)
-        progress_->repaint_main_form();
+void progress_steps::repaint_main_form() {
+  if (progress_ != nullptr) progress_->repaint_main_form();
 }

@@ -18,5 +18,4 @@ std::optional<std::uint32_t> stream_crc32(file_stream& stream, checksum_progress
 
 // Opens the file read-only and runs stream_crc32 over it. Throws file_open_error when the file
 // cannot be opened.
-std::optional<std::uint32_t> file_crc32(const std::filesystem::path& name,
-                                        checksum_progress* progress = nullptr);
+std::optional<std::uint32_t> file_crc32(const std::filesystem::path& name, checksum_progress* progress = nullptr);

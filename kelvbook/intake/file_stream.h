@@ -10,8 +10,8 @@
 
 // Raised when a file cannot be opened for reading (missing, no access, a folder, a device).
 class file_open_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Opens read-only. Other programs may go on writing to the file while it is open (the system
@@ -19,32 +19,32 @@ public:
 // says how many bytes really came and failed() tells an I/O error from the end of the file.
 // Reads are served from a large buffer so that small blocks cost no system call each.
 class file_stream {
-public:
-    explicit file_stream(const std::filesystem::path& name);
-    ~file_stream();
-    file_stream(const file_stream&) = delete;
-    file_stream& operator=(const file_stream&) = delete;
+ public:
+  explicit file_stream(const std::filesystem::path& name);
+  ~file_stream();
+  file_stream(const file_stream&) = delete;
+  file_stream& operator=(const file_stream&) = delete;
 
-    // The file's size as last seen by the system (taken at open and at every buffer refill).
-    std::uint64_t size() const { return size_; }
-    std::uint64_t position() const { return position_; }
-    void seek(std::uint64_t position);
+  // The file's size as last seen by the system (taken at open and at every buffer refill).
+  std::uint64_t size() const { return size_; }
+  std::uint64_t position() const { return position_; }
+  void seek(std::uint64_t position);
 
-    // Reads up to `count` bytes at the position and moves past them. The bytes stay valid until
-    // the next read or seek. Fewer than `count` come only at the end of the file or after an
-    // I/O error.
-    std::span<const std::uint8_t> read(std::size_t count);
-    bool failed() const { return failed_; }
+  // Reads up to `count` bytes at the position and moves past them. The bytes stay valid until
+  // the next read or seek. Fewer than `count` come only at the end of the file or after an
+  // I/O error.
+  std::span<const std::uint8_t> read(std::size_t count);
+  bool failed() const { return failed_; }
 
-private:
-    void fill(std::size_t wanted);
+ private:
+  void fill(std::size_t wanted);
 
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-    std::uint64_t position_ = 0;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t capacity_ = 0;
-    std::size_t begin_ = 0;  // buffered bytes [begin_, end_) start at position_
-    std::size_t end_ = 0;
-    bool failed_ = false;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::uint64_t position_ = 0;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t begin_ = 0;  // buffered bytes [begin_, end_) start at position_
+  std::size_t end_ = 0;
+  bool failed_ = false;
 };

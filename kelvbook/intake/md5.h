@@ -11,10 +11,10 @@
 #include "checksum_progress.h"
 
 struct md5_context {
-    std::uint32_t state[4];   // A, B, C, D
-    std::uint32_t count[2];   // message length in bits, low word first
-    std::uint8_t buffer[64];  // the block being filled
-    std::uint8_t digest[16];
+  std::uint32_t state[4];   // A, B, C, D
+  std::uint32_t count[2];   // message length in bits, low word first
+  std::uint8_t buffer[64];  // the block being filled
+  std::uint8_t digest[16];
 };
 
 // Prepares a context for a new message (md5_init) and clears its digest.
@@ -48,24 +48,20 @@ constexpr std::uint32_t md5_h(std::uint32_t x, std::uint32_t y, std::uint32_t z)
 constexpr std::uint32_t md5_i(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
 constexpr std::uint32_t md5_rotate_left(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-constexpr void md5_ff(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-                      int s, std::uint32_t ac)
-{
-    a = md5_rotate_left(a + md5_f(b, c, d) + x + ac, s) + b;
+constexpr void md5_ff(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                      std::uint32_t ac) {
+  a = md5_rotate_left(a + md5_f(b, c, d) + x + ac, s) + b;
 }
 // G's two terms share no bits, so they are added: a + ~d & c can start before b is known.
-constexpr void md5_gg(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-                      int s, std::uint32_t ac)
-{
-    a = md5_rotate_left(a + x + ac + (c & ~d) + (b & d), s) + b;
+constexpr void md5_gg(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                      std::uint32_t ac) {
+  a = md5_rotate_left(a + x + ac + (c & ~d) + (b & d), s) + b;
 }
-constexpr void md5_hh(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-                      int s, std::uint32_t ac)
-{
-    a = md5_rotate_left(a + x + ac + md5_h(b, c, d), s) + b;
+constexpr void md5_hh(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                      std::uint32_t ac) {
+  a = md5_rotate_left(a + x + ac + md5_h(b, c, d), s) + b;
 }
-constexpr void md5_ii(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-                      int s, std::uint32_t ac)
-{
-    a = md5_rotate_left(a + x + ac + md5_i(b, c, d), s) + b;
+constexpr void md5_ii(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                      std::uint32_t ac) {
+  a = md5_rotate_left(a + x + ac + md5_i(b, c, d), s) + b;
 }

@@ -23,10 +23,10 @@ enum class stream_kind : int { general = 0, video = 1, audio = 2, text = 3 };
 // Where the value of a row comes from. Values are asked for as text (information kind 1)
 // with the parameter found by its name (search kind 0).
 struct technical_source {
-    stream_kind kind = stream_kind::general;
-    int stream_number = 0;
-    std::string parameter;
-    friend bool operator==(const technical_source&, const technical_source&) = default;
+  stream_kind kind = stream_kind::general;
+  int stream_number = 0;
+  std::string parameter;
+  friend bool operator==(const technical_source&, const technical_source&) = default;
 };
 
 // Audio streams beyond the eighth are left out: their ids would run into the ids of the
@@ -52,9 +52,9 @@ std::string technical_label(int id);
 // the row is drawn bold. Header rows show their value in the label cell, in bold; ids the
 // table does not name give two empty cells.
 struct technical_cells {
-    std::string label;
-    std::string value;
-    bool bold = false;
+  std::string label;
+  std::string value;
+  bool bold = false;
 };
 technical_cells technical_grid_cells(const techinfo& row);
 

@@ -38,9 +38,7 @@ void show_single(QWidget* parent, box_kind kind, const std::string& text) {
   QMessageBox::Icon icon = kind == box_kind::warning ? QMessageBox::Warning
                            : kind == box_kind::error ? QMessageBox::Critical
                                                      : QMessageBox::Information;
-  const char* title = kind == box_kind::warning ? "Warning"
-                      : kind == box_kind::error ? "Error"
-                                                : "Information";
+  const char* title = kind == box_kind::warning ? "Warning" : kind == box_kind::error ? "Error" : "Information";
   QMessageBox box(icon, QString::fromLatin1(title), from_cp1252(text), QMessageBox::Ok, parent);
   box.exec();
 }
@@ -49,8 +47,7 @@ void show_single(QWidget* parent, box_kind kind, const std::string& text) {
 
 box_answer ask_ok_no(QWidget* parent, const std::string& text) {
   if (state().on) return queued(box_kind::question, text);
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), from_cp1252(text),
-                  QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), from_cp1252(text), QMessageBox::NoButton, parent);
   QPushButton* ok = box.addButton(QMessageBox::Ok);
   QPushButton* no = box.addButton(QMessageBox::No);
   // Qt would take the close box for No; a hidden escape button keeps "closed" apart.
@@ -64,15 +61,9 @@ box_answer ask_ok_no(QWidget* parent, const std::string& text) {
   return box_answer::closed;
 }
 
-void show_warning(QWidget* parent, const std::string& text) {
-  show_single(parent, box_kind::warning, text);
-}
-void show_error(QWidget* parent, const std::string& text) {
-  show_single(parent, box_kind::error, text);
-}
-void show_information(QWidget* parent, const std::string& text) {
-  show_single(parent, box_kind::information, text);
-}
+void show_warning(QWidget* parent, const std::string& text) { show_single(parent, box_kind::warning, text); }
+void show_error(QWidget* parent, const std::string& text) { show_single(parent, box_kind::error, text); }
+void show_information(QWidget* parent, const std::string& text) { show_single(parent, box_kind::information, text); }
 
 namespace box_queue {
 void enable(bool on) {

@@ -29,8 +29,8 @@ Tadding_files::Tadding_files(QWidget* parent) : page_frame(QStringLiteral("addin
   checksum_gauge = new TCGauge(QStringLiteral("checksum_gauge"), this);
   file_gauge = new TCGauge(QStringLiteral("file_gauge"), this);
   overall_gauge = new TCGauge(QStringLiteral("overall_gauge"), this);
-  for (QWidget* w : std::initializer_list<QWidget*>{checksum_bar, file_bar, overall_bar,
-                                                    checksum_gauge, file_gauge, overall_gauge})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{checksum_bar, file_bar, overall_bar, checksum_gauge, file_gauge, overall_gauge})
     l->addWidget(w);
   // the form shows the gradient bars
   checksum_gauge->hide();

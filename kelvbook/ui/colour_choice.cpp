@@ -6,8 +6,7 @@
 
 namespace kelvbook {
 
-colour_choice::colour_choice(const QString& name, int value, QWidget* parent)
-    : QToolButton(parent), value_(value) {
+colour_choice::colour_choice(const QString& name, int value, QWidget* parent) : QToolButton(parent), value_(value) {
   setObjectName(name);
   setFixedSize(40, 20);
   set_value(value);

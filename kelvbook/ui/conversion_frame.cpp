@@ -6,8 +6,7 @@
 
 namespace kelvbook {
 
-Tframe_conversion::Tframe_conversion(QWidget* parent)
-    : page_frame(QStringLiteral("frame_conversion1"), parent) {
+Tframe_conversion::Tframe_conversion(QWidget* parent) : page_frame(QStringLiteral("frame_conversion1"), parent) {
   auto* l = new QVBoxLayout(this);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));

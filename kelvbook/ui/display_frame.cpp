@@ -23,10 +23,10 @@ namespace kelvbook {
 
 namespace {
 // Widths the form gives the columns until drawGrid.xml sets them.
-constexpr std::array<int, Tdisplay_list::column_count> list_grid_widths = {
-    47, 112, 33, 31, 27, 26, 24, 29, 26, 23, 23, 24, 23, 21, 22};
-constexpr std::array<int, Tdisplay_list::column_count> result_grid_widths = {
-    47, 29, 33, 31, 27, 26, 24, 29, 26, 23, 23, 24, 23, 21, 22};
+constexpr std::array<int, Tdisplay_list::column_count> list_grid_widths = {47, 112, 33, 31, 27, 26, 24, 29,
+                                                                           26, 23,  23, 24, 23, 21, 22};
+constexpr std::array<int, Tdisplay_list::column_count> result_grid_widths = {47, 29, 33, 31, 27, 26, 24, 29,
+                                                                             26, 23, 23, 24, 23, 21, 22};
 
 QTableView* make_grid(const QString& name, series_grid_model* model, int flags_top, QWidget* parent) {
   auto* grid = new QTableView(parent);
@@ -66,9 +66,9 @@ wizard_header::wizard_header(const QString& name, QWidget* parent) : QFrame(pare
   setObjectName(name);
   setAutoFillBackground(true);
   // vertical gradient from sky blue to white
-  setStyleSheet(QStringLiteral(
-      "#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #87ceeb, stop:1 #ffffff); }")
-                    .arg(name));
+  setStyleSheet(
+      QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #87ceeb, stop:1 #ffffff); }")
+          .arg(name));
   auto* l = new QVBoxLayout(this);
   caption_ = new QLabel(this);
   QFont f = caption_->font();
@@ -88,9 +88,8 @@ void wizard_header::repaint_lines() {
   comment_->setText(comment_lines.join(QLatin1Char('\n')));
 }
 
-Tdisplay_list::Tdisplay_list(series_list& list, std::vector<unsigned>& search_rows,
-                             const ui_text_table& texts, const std::array<int, 3>& series_colours,
-                             QWidget* parent)
+Tdisplay_list::Tdisplay_list(series_list& list, std::vector<unsigned>& search_rows, const ui_text_table& texts,
+                             const std::array<int, 3>& series_colours, QWidget* parent)
     : page_frame(QStringLiteral("display_list1"), parent), list_(list), search_rows_(search_rows) {
   using kind = series_grid_model::grid_kind;
   list_model_ = new series_grid_model(kind::list, list, search_rows, texts, series_colours, sort, this);

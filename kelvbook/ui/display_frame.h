@@ -69,7 +69,7 @@ class Tdisplay_list : public page_frame {
   void JvDrawGrid1FixedCellClick(int column);
   void JvDrawGrid2FixedCellClick(int column);
   void searchChange();
-  void JvXPToolButton1Click();  // hides the results
+  void JvXPToolButton1Click();   // hides the results
   void JvNavIconButton1Click();  // folds the Actions panel
   void JvLabel4Click();
 

@@ -27,71 +27,71 @@ class technical_grid_model;
 
 // "Main information": the series' own fields.
 class editor_main_page : public QWidget {
-    Q_OBJECT
+  Q_OBJECT
  public:
-    explicit editor_main_page(QWidget* parent);
-    QLineEdit *title, *original, *group, *type, *quality, *location, *link;
-    QSpinBox *episodes, *total, *year;
-    QComboBox* rating;
-    QCheckBox *viewed, *ongoing;
-    QListWidget *dubs, *subs, *genres;
-    QTabWidget* JvgPageControl2;
-    QWidget *TabSheet9, *TabSheet10;
-    QPlainTextEdit *synopsis, *comments;
+  explicit editor_main_page(QWidget* parent);
+  QLineEdit *title, *original, *group, *type, *quality, *location, *link;
+  QSpinBox *episodes, *total, *year;
+  QComboBox* rating;
+  QCheckBox *viewed, *ongoing;
+  QListWidget *dubs, *subs, *genres;
+  QTabWidget* JvgPageControl2;
+  QWidget *TabSheet9, *TabSheet10;
+  QPlainTextEdit *synopsis, *comments;
 };
 
 // "File information" or "Extras information": the tree, the nine item fields, the
 // buttons and the technical grid.
 class editor_item_page : public QWidget {
-    Q_OBJECT
+  Q_OBJECT
  public:
-    enum class kind { files, extras };
-    editor_item_page(kind k, technical_grid_model* grid_model, QWidget* parent);
+  enum class kind { files, extras };
+  editor_item_page(kind k, technical_grid_model* grid_model, QWidget* parent);
 
-    kind page_kind;
-    QTreeWidget* tree;
-    // in the order title, filename, path, comment, extension, crc32, size, sha1, md5
-    std::array<QLineEdit*, 9> fields{};
-    QLineEdit *f_title, *f_filename, *f_path, *f_comment, *f_extension, *f_crc32, *f_size, *f_sha1, *f_md5;
-    QGroupBox* group_box;  // the five technical fields
-    QPushButton* edit_button;
-    QPushButton *delete1, *delete2, *apply1, *apply2;
-    QPushButton* open_button;
-    QPushButton* add_button;
-    QTabWidget* inner_pages;
-    QTableView* grid;
+  kind page_kind;
+  QTreeWidget* tree;
+  // in the order title, filename, path, comment, extension, crc32, size, sha1, md5
+  std::array<QLineEdit*, 9> fields{};
+  QLineEdit *f_title, *f_filename, *f_path, *f_comment, *f_extension, *f_crc32, *f_size, *f_sha1, *f_md5;
+  QGroupBox* group_box;  // the five technical fields
+  QPushButton* edit_button;
+  QPushButton *delete1, *delete2, *apply1, *apply2;
+  QPushButton* open_button;
+  QPushButton* add_button;
+  QTabWidget* inner_pages;
+  QTableView* grid;
 
-    // The five fields of the group box enabled or disabled.
-    void set_group_fields_enabled(bool on);
-    void set_apply_enabled(bool on);
-    void set_delete_enabled(bool on);
-    void clear_fields();
+  // The five fields of the group box enabled or disabled.
+  void set_group_fields_enabled(bool on);
+  void set_apply_enabled(bool on);
+  void set_delete_enabled(bool on);
+  void clear_fields();
 
  signals:
-    // The focus left the group box.
-    void group_box_left();
+  // The focus left the group box.
+  void group_box_left();
 
  private:
-    void focus_changed(QWidget* old, QWidget* now);
+  void focus_changed(QWidget* old, QWidget* now);
 };
 
 // "ScreenShots": the screenshot and the display image with their previews and menus.
 class editor_pictures_page : public QWidget {
-    Q_OBJECT
+  Q_OBJECT
  public:
-    explicit editor_pictures_page(QWidget* parent);
-    QLineEdit *screenshot, *image;
-    QPushButton *browse_screen, *browse_image;
-    QLabel *screen_image, *image_image;
-    QMenu *JvPopupMenu1, *JvPopupMenu2;
-    QAction *Addimage1, *Deleteimage1, *Addimage2, *Deleteimage2;
-    QGroupBox* JvGroupBox1;
-    QLabel* JvImage4;
-    QToolButton* JvNavIconButton1;
-    link_label* JvLabel1;
+  explicit editor_pictures_page(QWidget* parent);
+  QLineEdit *screenshot, *image;
+  QPushButton *browse_screen, *browse_image;
+  QLabel *screen_image, *image_image;
+  QMenu *JvPopupMenu1, *JvPopupMenu2;
+  QAction *Addimage1, *Deleteimage1, *Addimage2, *Deleteimage2;
+  QGroupBox* JvGroupBox1;
+  QLabel* JvImage4;
+  QToolButton* JvNavIconButton1;
+  link_label* JvLabel1;
 
-    // Fold of the sample images: 246 pixels with the sample shown, 46 without.
-    void JvNavIconButton1Click();
+  // Fold of the sample images: 246 pixels with the sample shown, 46 without.
+  void JvNavIconButton1Click();
 };
 
 }  // namespace kelvbook

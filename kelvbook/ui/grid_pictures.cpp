@@ -10,93 +10,93 @@ namespace kelvbook {
 namespace {
 
 std::vector<QPixmap> make_ratings() {
-    std::vector<QPixmap> out;
-    for (int n = 0; n < rating_picture_count; ++n) {
-        QPixmap p(32, 13);
-        p.fill(Qt::transparent);
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        for (int k = 0; k < 5; ++k) {
-            QRectF dot(1 + 6.2 * k, 3.5, 5, 5);
-            g.setPen(QColor(120, 90, 0));
-            g.setBrush(k < n ? QColor(255, 196, 0) : QColor(230, 230, 230));
-            g.drawEllipse(dot);
-        }
-        out.push_back(p);
+  std::vector<QPixmap> out;
+  for (int n = 0; n < rating_picture_count; ++n) {
+    QPixmap p(32, 13);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    for (int k = 0; k < 5; ++k) {
+      QRectF dot(1 + 6.2 * k, 3.5, 5, 5);
+      g.setPen(QColor(120, 90, 0));
+      g.setBrush(k < n ? QColor(255, 196, 0) : QColor(230, 230, 230));
+      g.drawEllipse(dot);
     }
-    return out;
+    out.push_back(p);
+  }
+  return out;
 }
 
 std::vector<QPixmap> make_flags() {
-    std::vector<QPixmap> out;
-    for (int n = 0; n < flag_picture_count; ++n) {
-        QPixmap p(21, 13);
-        p.fill(Qt::transparent);
-        QPainter g(&p);
-        // three bands in colours of their own for every position, and the position as a
-        // tiny tick pattern so that neighbouring flags differ at a glance
-        QColor a = QColor::fromHsv((n * 37) % 360, 200, 220);
-        QColor b = QColor::fromHsv((n * 37 + 120) % 360, 60, 250);
-        QColor c = QColor::fromHsv((n * 37 + 240) % 360, 220, 160);
-        if (n % 2 == 0) {
-            g.fillRect(0, 0, 21, 4, a);
-            g.fillRect(0, 4, 21, 5, b);
-            g.fillRect(0, 9, 21, 4, c);
-        } else {
-            g.fillRect(0, 0, 7, 13, a);
-            g.fillRect(7, 0, 7, 13, b);
-            g.fillRect(14, 0, 7, 13, c);
-        }
-        g.setPen(QColor(64, 64, 64));
-        g.drawRect(0, 0, 20, 12);
-        out.push_back(p);
+  std::vector<QPixmap> out;
+  for (int n = 0; n < flag_picture_count; ++n) {
+    QPixmap p(21, 13);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    // three bands in colours of their own for every position, and the position as a
+    // tiny tick pattern so that neighbouring flags differ at a glance
+    QColor a = QColor::fromHsv((n * 37) % 360, 200, 220);
+    QColor b = QColor::fromHsv((n * 37 + 120) % 360, 60, 250);
+    QColor c = QColor::fromHsv((n * 37 + 240) % 360, 220, 160);
+    if (n % 2 == 0) {
+      g.fillRect(0, 0, 21, 4, a);
+      g.fillRect(0, 4, 21, 5, b);
+      g.fillRect(0, 9, 21, 4, c);
+    } else {
+      g.fillRect(0, 0, 7, 13, a);
+      g.fillRect(7, 0, 7, 13, b);
+      g.fillRect(14, 0, 7, 13, c);
     }
-    return out;
+    g.setPen(QColor(64, 64, 64));
+    g.drawRect(0, 0, 20, 12);
+    out.push_back(p);
+  }
+  return out;
 }
 
 std::vector<QPixmap> make_marks() {
-    std::vector<QPixmap> out;
-    QPixmap yes(14, 13);
-    yes.fill(Qt::transparent);
-    {
-        QPainter g(&yes);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.setPen(QPen(QColor(0, 150, 0), 2.2));
-        QPainterPath tick;
-        tick.moveTo(2, 7);
-        tick.lineTo(5.5, 10.5);
-        tick.lineTo(12, 2.5);
-        g.drawPath(tick);
-    }
-    QPixmap no(14, 13);
-    no.fill(Qt::transparent);
-    {
-        QPainter g(&no);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.setPen(QPen(QColor(200, 0, 0), 2.2));
-        g.drawLine(QPointF(3, 2.5), QPointF(11, 10.5));
-        g.drawLine(QPointF(11, 2.5), QPointF(3, 10.5));
-    }
-    out.push_back(yes);
-    out.push_back(no);
-    return out;
+  std::vector<QPixmap> out;
+  QPixmap yes(14, 13);
+  yes.fill(Qt::transparent);
+  {
+    QPainter g(&yes);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0, 150, 0), 2.2));
+    QPainterPath tick;
+    tick.moveTo(2, 7);
+    tick.lineTo(5.5, 10.5);
+    tick.lineTo(12, 2.5);
+    g.drawPath(tick);
+  }
+  QPixmap no(14, 13);
+  no.fill(Qt::transparent);
+  {
+    QPainter g(&no);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(200, 0, 0), 2.2));
+    g.drawLine(QPointF(3, 2.5), QPointF(11, 10.5));
+    g.drawLine(QPointF(11, 2.5), QPointF(3, 10.5));
+  }
+  out.push_back(yes);
+  out.push_back(no);
+  return out;
 }
 
 }  // namespace
 
 const std::vector<QPixmap>& rating_pictures() {
-    static const std::vector<QPixmap> p = make_ratings();
-    return p;
+  static const std::vector<QPixmap> p = make_ratings();
+  return p;
 }
 
 const std::vector<QPixmap>& flag_pictures_list() {
-    static const std::vector<QPixmap> p = make_flags();
-    return p;
+  static const std::vector<QPixmap> p = make_flags();
+  return p;
 }
 
 const std::vector<QPixmap>& mark_pictures() {
-    static const std::vector<QPixmap> p = make_marks();
-    return p;
+  static const std::vector<QPixmap> p = make_marks();
+  return p;
 }
 
 }  // namespace kelvbook

@@ -6,8 +6,8 @@
 
 namespace kelvbook {
 
-const std::vector<QPixmap>& rating_pictures();  // picture n for rating n
+const std::vector<QPixmap>& rating_pictures();     // picture n for rating n
 const std::vector<QPixmap>& flag_pictures_list();  // picture n for language position n
-const std::vector<QPixmap>& mark_pictures();   // 0 yes, 1 no
+const std::vector<QPixmap>& mark_pictures();       // 0 yes, 1 no
 
 }  // namespace kelvbook

@@ -10,7 +10,7 @@
 namespace kelvbook {
 
 struct item_field_texts {
-    std::string title, name, path, comment, extension, crc32, size, sha1, md5;
+  std::string title, name, path, comment, extension, crc32, size, sha1, md5;
 };
 
 // The fields as showing an item fills them.

@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 
 namespace kelvbook {
 
-inline constexpr int node_data_role = Qt::UserRole;      // int, see above
+inline constexpr int node_data_role = Qt::UserRole;       // int, see above
 inline constexpr int node_image_role = Qt::UserRole + 1;  // int: state image 0 to 5
 
 // The six state images (16 x 16): 1 root or folder, 2 extra, 3 file, 5 no files.

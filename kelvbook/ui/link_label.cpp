@@ -4,8 +4,7 @@
 
 namespace kelvbook {
 
-link_label::link_label(const QString& name, const QString& caption, QWidget* parent)
-    : QLabel(caption, parent) {
+link_label::link_label(const QString& name, const QString& caption, QWidget* parent) : QLabel(caption, parent) {
   setObjectName(name);
   setCursor(Qt::PointingHandCursor);
 }

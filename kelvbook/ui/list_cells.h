@@ -29,8 +29,7 @@ std::string listed_text(const object& series);
 // The names of the genre entries at their positions in `genre_names`, joined with ", ".
 // The result grid joins the last two with " ANDDDD ". An entry that is no decimal number
 // or no position of the list gives no name.
-std::string genre_names_text(const text_list& genres, const std::vector<std::string>& genre_names,
-                             bool result_grid);
+std::string genre_names_text(const text_list& genres, const std::vector<std::string>& genre_names, bool result_grid);
 
 // Flag picture for each dub or sub entry, in entry order; -1 where the entry is no decimal
 // number or has no picture (the flag slot stays empty).

@@ -27,9 +27,7 @@
 
 namespace kelvbook {
 
-std::function<bool()> TForm1::tray_available = [] {
-  return QSystemTrayIcon::isSystemTrayAvailable();
-};
+std::function<bool()> TForm1::tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 
 namespace {
 
@@ -81,8 +79,7 @@ TForm1::TForm1(startup_setup setup)
 
 TForm1::~TForm1() { delete JvDesktopAlert1; }
 
-void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout_options,
-                          Tabout* about_box) {
+void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout_options, Tabout* about_box) {
   display_options = options;
   layoutOptionsFrame = layout_options;
   about = about_box;
@@ -91,8 +88,7 @@ void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout
       setEnabled(true);
       display_list1->repaint_grids();
     });
-  if (layoutOptionsFrame)
-    connect(layoutOptionsFrame, &TlayoutOptionsFrame::closed, this, [this] { setEnabled(true); });
+  if (layoutOptionsFrame) connect(layoutOptionsFrame, &TlayoutOptionsFrame::closed, this, [this] { setEnabled(true); });
 }
 
 void TForm1::build_menu() {
@@ -126,8 +122,7 @@ void TForm1::build_menu() {
 
   Actions1 = menu("Actions1", "Actions");
   Addelement1 = entry(Actions1, "Addelement1", "Add element", standard_icon(QStyle::SP_FileDialogNewFolder));
-  Editelement1 = entry(Actions1, "Editelement1", "Edit element",
-                       standard_icon(QStyle::SP_FileDialogDetailedView));
+  Editelement1 = entry(Actions1, "Editelement1", "Edit element", standard_icon(QStyle::SP_FileDialogDetailedView));
   Deleteelement1 = entry(Actions1, "Deleteelement1", "Delete element", standard_icon(QStyle::SP_TrashIcon));
 
   Output1 = menu("Output1", "Output");
@@ -173,16 +168,20 @@ void TForm1::build_speed_bar() {
     const char* hint;
     QAction* menu_entry;
   };
-  const button buttons[9] = {{"New", New1},          {"Open", Open1},
-                             {"Save", Save1},        {"Add series", Addelement1},
-                             {"Edit series", Editelement1}, {"Delete series", Deleteelement1},
-                             {"Export to HTML", HTML1},     {"Options", Options1},
+  const button buttons[9] = {{"New", New1},
+                             {"Open", Open1},
+                             {"Save", Save1},
+                             {"Add series", Addelement1},
+                             {"Edit series", Editelement1},
+                             {"Delete series", Deleteelement1},
+                             {"Export to HTML", HTML1},
+                             {"Options", Options1},
                              {"Help", Index1}};
   for (int i = 0; i < 9; ++i) {
     QIcon icon = buttons[i].menu_entry->icon();
     QByteArray name = "JvSpeedButton" + QByteArray::number(i + 1);
-    auto* b = new TJvSpeedButton(QString::fromLatin1(name), QString::fromLatin1(buttons[i].hint),
-                                 icon, greyed_icon(icon), JvSpeedBar1);
+    auto* b = new TJvSpeedButton(QString::fromLatin1(name), QString::fromLatin1(buttons[i].hint), icon,
+                                 greyed_icon(icon), JvSpeedBar1);
     JvSpeedBar1->addWidget(b);
     speed_buttons[static_cast<std::size_t>(i)] = b;
   }
@@ -229,10 +228,8 @@ void TForm1::build_pages() {
   listmaker_convert1 = new Tlistmaker_convert(page_area);
   init_screen1->lower();
 
-  connect(adding_files1->JvXPToolButton1, &QToolButton::clicked, this,
-          &TForm1::adding_files1JvXPToolButton1Click);
-  connect(display_single1->JvXPToolButton1, &QToolButton::clicked, this,
-          &TForm1::display_single1JvXPToolButton1Click);
+  connect(adding_files1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::adding_files1JvXPToolButton1Click);
+  connect(display_single1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::display_single1JvXPToolButton1Click);
   connect_series_commands();
 }
 
@@ -273,8 +270,8 @@ void set_look(TJvSpeedButton* b, bool available) { b->set_greyed(!available); }
 }  // namespace
 
 void TForm1::commands_first_show() {
-  for (QAction* a : {Save1, Saveas1, Close1, Createhtml1, Addelement1, Editelement1, Deleteelement1,
-                     HTML1, TXT1, XML1, Lendingutility1})
+  for (QAction* a : {Save1, Saveas1, Close1, Createhtml1, Addelement1, Editelement1, Deleteelement1, HTML1, TXT1, XML1,
+                     Lendingutility1})
     a->setEnabled(false);
   Viewsummary1->setVisible(false);
   for (int i : {2, 3, 4, 5, 6}) set_look(speed_buttons[static_cast<std::size_t>(i)], false);
@@ -282,8 +279,7 @@ void TForm1::commands_first_show() {
 }
 
 void TForm1::commands_list_read() {
-  for (QAction* a : {Saveas1, Close1, Createhtml1, Addelement1, HTML1, TXT1, XML1, Viewsummary1})
-    a->setEnabled(true);
+  for (QAction* a : {Saveas1, Close1, Createhtml1, Addelement1, HTML1, TXT1, XML1, Viewsummary1}) a->setEnabled(true);
   set_look(speed_buttons[3], true);
   set_look(speed_buttons[6], true);
   speed_buttons[6]->setStyleSheet(QStringLiteral("color: black"));
@@ -295,8 +291,7 @@ void TForm1::commands_list_read() {
 }
 
 void TForm1::commands_new() {
-  for (QAction* a : {Saveas1, Close1, Createhtml1, Addelement1, HTML1, TXT1, XML1, Viewsummary1,
-                     Lendingutility1})
+  for (QAction* a : {Saveas1, Close1, Createhtml1, Addelement1, HTML1, TXT1, XML1, Viewsummary1, Lendingutility1})
     a->setEnabled(true);
   set_look(speed_buttons[3], true);
   set_look(speed_buttons[6], true);
@@ -304,8 +299,8 @@ void TForm1::commands_new() {
 }
 
 void TForm1::commands_closed() {
-  for (QAction* a : {Save1, Saveas1, Close1, Createhtml1, Addelement1, Editelement1, Deleteelement1,
-                     HTML1, TXT1, XML1, Lendingutility1, Viewsummary1})
+  for (QAction* a : {Save1, Saveas1, Close1, Createhtml1, Addelement1, Editelement1, Deleteelement1, HTML1, TXT1, XML1,
+                     Lendingutility1, Viewsummary1})
     a->setEnabled(false);
   for (int i : {2, 3, 4, 5, 6}) set_look(speed_buttons[static_cast<std::size_t>(i)], false);
   speed_buttons[6]->setStyleSheet(QStringLiteral("color: #808080"));
@@ -382,18 +377,17 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::FormClose() {
-  if (display_options && display_options->minimize->isChecked() && !quit_requested &&
-      tray_available && tray_available()) {
+  if (display_options && display_options->minimize->isChecked() && !quit_requested && tray_available &&
+      tray_available()) {
     if (!tray_icon) {
       QIcon icon = windowIcon().isNull() ? standard_icon(QStyle::SP_ComputerIcon) : windowIcon();
       tray_icon = new QSystemTrayIcon(icon, this);
       tray_icon->setObjectName(QStringLiteral("icon2"));
       tray_icon->setToolTip(QString::fromLatin1(program_caption));
       tray_icon->setContextMenu(JvPopupMenu1);
-      connect(tray_icon, &QSystemTrayIcon::activated, this,
-              [this](QSystemTrayIcon::ActivationReason r) {
-                if (r == QSystemTrayIcon::DoubleClick) Restore1Click();
-              });
+      connect(tray_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::DoubleClick) Restore1Click();
+      });
     }
     tray_icon->show();
     hide();
@@ -414,8 +408,6 @@ void TForm1::Restore1Click() {
   }
 }
 
-std::string TForm1::settings_path(const char* name) const {
-  return program_folder + "src/" + name;
-}
+std::string TForm1::settings_path(const char* name) const { return program_folder + "src/" + name; }
 
 }  // namespace kelvbook

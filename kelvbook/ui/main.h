@@ -229,8 +229,7 @@ class TForm1 : public QMainWindow {
   std::array<QAction*, 5> recent_entries{};  // N11 .. N51
   QAction *Addelement1, *Editelement1, *Deleteelement1;
   QAction *HTML1, *TXT1, *XML1;
-  QAction *Viewsummary1, *Conversiontool1, *ListMakerimport1, *Lendingutility1, *Languages1,
-      *Options1;
+  QAction *Viewsummary1, *Conversiontool1, *ListMakerimport1, *Lendingutility1, *Languages1, *Options1;
   QAction *Index1, *About1;
   QToolBar* JvSpeedBar1;
   std::array<TJvSpeedButton*, 9> speed_buttons{};  // JvSpeedButton1 .. JvSpeedButton9
@@ -293,7 +292,7 @@ class TForm1 : public QMainWindow {
   void enable_save_button();
   void layout_pages();
   void show_recent_menu();
-  void close_list_steps();  // steps 3 to 7 of Close, after the question
+  void close_list_steps();          // steps 3 to 7 of Close, after the question
   bool ask_unsaved_changes_keep();  // true when the answer is No
   void list_cleared();
   void progress_show(int maximum);

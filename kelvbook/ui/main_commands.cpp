@@ -63,17 +63,14 @@ bool TForm1::close_open_pages() {
   if (!lending1->isHidden()) lending1JvXPToolButton1Click();
   if (!listmaker_convert1->isHidden()) listmaker_convert1JvXPButton3Click();
   if (!display_single1->isHidden()) display_single1JvXPToolButton1Click();
-  for (QWidget* p : std::initializer_list<QWidget*>{adding_files1, folder_select1, frame_conversion1,
-                                                    layout_select1, lending1, listmaker_convert1,
-                                                    display_single1})
+  for (QWidget* p : std::initializer_list<QWidget*>{adding_files1, folder_select1, frame_conversion1, layout_select1,
+                                                    lending1, listmaker_convert1, display_single1})
     if (!p->isHidden()) return false;
   return true;
 }
 
 void TForm1::adding_files1JvXPToolButton1Click() {
-  if (!files_to_add.empty() &&
-      platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok)
-    return;
+  if (!files_to_add.empty() && platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok) return;
   files_to_add.clear();
   setAcceptDrops(false);
   adding_files1->hide();
@@ -89,8 +86,8 @@ void TForm1::open_editor_page(const std::string& title) {
   display_list1->setEnabled(false);
   display_single1->open_page();
   editor_modified = false;
-  setWindowTitle(QString::fromLatin1(program_caption) + QStringLiteral(" [") +
-                 platform::from_cp1252(title) + QStringLiteral("]"));
+  setWindowTitle(QString::fromLatin1(program_caption) + QStringLiteral(" [") + platform::from_cp1252(title) +
+                 QStringLiteral("]"));
   commands_editor_opened();
 }
 
@@ -171,8 +168,7 @@ void TForm1::update_recent_files(const std::string& path) {
 void TForm1::show_recent_menu() {
   for (QAction* a : recent_entries) a->setVisible(false);
   for (std::size_t k = 0; k < recent_entries.size() && k < recent_files.size(); ++k) {
-    recent_entries[k]->setText(QStringLiteral("&%1  ").arg(k + 1) +
-                               QString::fromStdString(recent_files[k]));
+    recent_entries[k]->setText(QStringLiteral("&%1  ").arg(k + 1) + QString::fromStdString(recent_files[k]));
     recent_entries[k]->setVisible(true);
   }
 }

@@ -175,11 +175,12 @@ class form_language_sink : public language_sink {
       if (!scope) return;
       for (const char* name : k.names) {
         QString object_name = QString::fromLatin1(name);
-        QObject* o = scope->objectName() == object_name ? scope
-                                                        : scope->findChild<QObject*>(object_name);
+        QObject* o = scope->objectName() == object_name ? scope : scope->findChild<QObject*>(object_name);
         if (!o) continue;
         switch (k.what) {
-          case target::caption: set_caption(o, text); break;
+          case target::caption:
+            set_caption(o, text);
+            break;
           case target::hint:
             if (auto* w = qobject_cast<QWidget*>(o)) w->setToolTip(text);
             break;

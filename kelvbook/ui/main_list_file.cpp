@@ -50,8 +50,7 @@ class form_read_host : public list_read_host {
   }
   void overdue_lendings(int count) override {
     f_.overdue_lendings = count;
-    if (f_.display_options && f_.display_options->lendingWarn->isChecked())
-      f_.show_overdue_alert(count);
+    if (f_.display_options && f_.display_options->lendingWarn->isChecked()) f_.show_overdue_alert(count);
   }
   void update_recent_files(const std::string& path) override { f_.update_recent_files(path); }
 
@@ -134,9 +133,8 @@ void TForm1::progress_show(int maximum) {
 void TForm1::progress_position(int position) {
   if (!JvProgressDialog1 || JvProgressDialog1->isHidden()) return;
   // the bar moves in hundredths, so a long list does not spend its time repainting
-  int step = progress_maximum_ > 0 ? static_cast<int>(100LL * std::min(position, progress_maximum_) /
-                                                      progress_maximum_)
-                                   : 100;
+  int step =
+      progress_maximum_ > 0 ? static_cast<int>(100LL * std::min(position, progress_maximum_) / progress_maximum_) : 100;
   if (step == progress_shown_step_) return;
   progress_shown_step_ = step;
   JvProgressDialog1->setValue(std::min(position, JvProgressDialog1->maximum()));

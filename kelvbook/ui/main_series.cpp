@@ -93,11 +93,11 @@ void TForm1::connect_series_commands() {
 
   connect(d->files_tree, &QTreeWidget::itemClicked, this, &TForm1::display_single1files_treeClick);
   connect(d->extras_tree, &QTreeWidget::itemClicked, this, &TForm1::display_single1extras_treeClick);
-  for (QLineEdit* e : {d->file_title, d->file_filename, d->file_path, d->file_comment, d->file_extension,
-                       d->file_crc32, d->file_size, d->file_sha1, d->file_md5})
+  for (QLineEdit* e : {d->file_title, d->file_filename, d->file_path, d->file_comment, d->file_extension, d->file_crc32,
+                       d->file_size, d->file_sha1, d->file_md5})
     connect(e, &QLineEdit::textChanged, this, &TForm1::display_single1file_titleChange);
-  for (QLineEdit* e : {d->extras_title, d->extras_filename, d->extras_path, d->extras_comment,
-                       d->extras_extension, d->extras_crc32, d->extras_size, d->extras_sha1, d->extras_md5})
+  for (QLineEdit* e : {d->extras_title, d->extras_filename, d->extras_path, d->extras_comment, d->extras_extension,
+                       d->extras_crc32, d->extras_size, d->extras_sha1, d->extras_md5})
     connect(e, &QLineEdit::textChanged, this, &TForm1::display_single1extras_titleChange);
   for (QPushButton* b : {d->apply_file, d->apply_file2})
     connect(b, &QPushButton::clicked, this, &TForm1::display_single1apply_fileClick);
@@ -134,11 +134,12 @@ bool TForm1::fill_editor(const object& o) {
   d->total->setEnabled(!o.get_ongoing());
   d->rating->setCurrentIndex(rating_item(o.get_rating()));
   // a stored entry that names no item of the language file in use stops the filling
-  for (auto [list, entries] : {std::pair{d->dubs, &o.dubs()}, std::pair{d->subs, &o.subs()},
-                               std::pair{d->genres, &o.genres()}}) {
+  for (auto [list, entries] :
+       {std::pair{d->dubs, &o.dubs()}, std::pair{d->subs, &o.subs()}, std::pair{d->genres, &o.genres()}}) {
     if (!Tdisplay_single::tick_entries(list, *entries)) {
-      platform::show_error(this, "List index out of bounds: a stored language or genre number names no "
-                                 "entry of the language file in use.");
+      platform::show_error(this,
+                           "List index out of bounds: a stored language or genre number names no "
+                           "entry of the language file in use.");
       return false;
     }
   }
@@ -176,7 +177,8 @@ void TForm1::display_list1JvLabel2Click() {
     if (!is_plain_picture_name(name)) return;
     std::filesystem::path p = platform::fs_path(d->img_folder + name);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) Tdisplay_single::load_preview(label, QString::fromStdString(p.string()));
+    if (std::filesystem::is_regular_file(p, ec))
+      Tdisplay_single::load_preview(label, QString::fromStdString(p.string()));
   };
   preview(d->screen_image, d->opened_screenshot_name);
   preview(d->image_image, d->opened_image_name);
@@ -310,8 +312,7 @@ void TForm1::save_picture(object& o, bool screenshot_picture, bool compare_rule)
     case picture_action::keep:
       return;
     case picture_action::copy: {
-      picture_copy_result r =
-          copy_picture_into(platform::fs_path(program_folder + "img"), edit_path(edit), plan.name);
+      picture_copy_result r = copy_picture_into(platform::fs_path(program_folder + "img"), edit_path(edit), plan.name);
       if (!r.ok) {
         // the record keeps naming the copy it had
         platform::show_error(this, r.message);

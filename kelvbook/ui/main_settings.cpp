@@ -166,8 +166,7 @@ void TForm1::read_user_info_xml(const std::string& path) {
 }
 
 void TForm1::read_languages_xml(const std::string& path) {
-  settings::read_languages_file(path, installed_languages,
-                                [this](const std::string& file) { load_language(file); });
+  settings::read_languages_file(path, installed_languages, [this](const std::string& file) { load_language(file); });
   if (!display_options) return;
   QTableWidget* grid = display_options->language_list;
   grid->setRowCount(static_cast<int>(installed_languages.size()));
@@ -188,9 +187,7 @@ void TForm1::fill_layout_list() {
   // the layout choice page shows installed_layouts when it is built
 }
 
-void TForm1::read_banners_xml(const std::string& path) {
-  settings::read_banners_file(path, banner_files);
-}
+void TForm1::read_banners_xml(const std::string& path) { settings::read_banners_file(path, banner_files); }
 
 void TForm1::read_recent_xml(const std::string& path) {
   // the file holds the code page's text; the list holds file-system paths
@@ -265,15 +262,15 @@ void TForm1::write_settings_files() {
   std::string failed;
   for (const std::string& f :
        {write_draw_grid_xml(settings_path("drawGrid.xml")), write_window_xml(settings_path("window.xml")),
-        write_user_info_xml(settings_path("userInfo.xml")),
-        write_languages_xml(settings_path("languages.xml")),
-        write_options_xml(settings_path("options.xml")),
-        write_layouts_xml(settings_path("layouts.xml")), write_recent_xml(settings_path("recent.xml"))})
+        write_user_info_xml(settings_path("userInfo.xml")), write_languages_xml(settings_path("languages.xml")),
+        write_options_xml(settings_path("options.xml")), write_layouts_xml(settings_path("layouts.xml")),
+        write_recent_xml(settings_path("recent.xml"))})
     if (!f.empty()) failed += f + "\n";
   if (!failed.empty())
-    platform::show_warning(this, "These settings could not be saved; the files keep their "
-                                 "previous content:\n" +
-                                     failed);
+    platform::show_warning(this,
+                           "These settings could not be saved; the files keep their "
+                           "previous content:\n" +
+                               failed);
 }
 
 }  // namespace kelvbook

@@ -43,8 +43,7 @@ class Tlayout_select : public page_frame {
 class Tlistmaker_convert : public page_frame {
   Q_OBJECT
  public:
-  explicit Tlistmaker_convert(QWidget* parent)
-      : page_frame(QStringLiteral("listmaker_convert1"), parent) {}
+  explicit Tlistmaker_convert(QWidget* parent) : page_frame(QStringLiteral("listmaker_convert1"), parent) {}
 };
 
 }  // namespace kelvbook

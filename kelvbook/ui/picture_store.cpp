@@ -13,113 +13,112 @@ namespace kelvbook {
 namespace fs = std::filesystem;
 
 std::string picture_extension(std::string_view picked_path) {
-    std::size_t slash = picked_path.find_last_of("/\\");
-    std::string_view file = slash == std::string_view::npos ? picked_path : picked_path.substr(slash + 1);
-    std::size_t dot = file.rfind('.');
-    return dot == std::string_view::npos ? std::string() : std::string(file.substr(dot));
+  std::size_t slash = picked_path.find_last_of("/\\");
+  std::string_view file = slash == std::string_view::npos ? picked_path : picked_path.substr(slash + 1);
+  std::size_t dot = file.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(file.substr(dot));
 }
 
 std::string picture_copy_name(std::string_view prefix, std::string_view title, std::string_view group,
                               std::string_view picked_path) {
-    std::string name(prefix);
-    name += title;
-    name += '&';
-    name += group;
-    name += picture_extension(picked_path);
-    sanitize_name(name);
-    return name;
+  std::string name(prefix);
+  name += title;
+  name += '&';
+  name += group;
+  name += picture_extension(picked_path);
+  sanitize_name(name);
+  return name;
 }
 
 bool is_plain_picture_name(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) return false;
-    return true;
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) return false;
+  return true;
 }
 
 std::string picture_edit_text(std::string_view img_folder, std::string_view stored_name) {
-    if (stored_name.empty()) return {};
-    if (!is_plain_picture_name(stored_name)) return std::string(stored_name);
-    std::string text(img_folder);
-    text += stored_name;
-    return text;
+  if (stored_name.empty()) return {};
+  if (!is_plain_picture_name(stored_name)) return std::string(stored_name);
+  std::string text(img_folder);
+  text += stored_name;
+  return text;
 }
 
 picture_save_plan plan_picture_save(const picture_save_input& in) {
-    picture_save_plan plan;
-    std::string edit = trim_text(in.edit_text);
-    if (edit.empty()) {
-        plan.action = picture_action::store_empty;
-        return plan;
-    }
-    // An odd stored name that the user left alone is kept as it is: it is no file of the
-    // picture folder to copy from.
-    if (in.compare_rule && edit == trim_text(in.opened_text) && !in.stored_name.empty() &&
-        !is_plain_picture_name(in.stored_name)) {
-        plan.action = picture_action::keep;
-        return plan;
-    }
-    plan.name = picture_copy_name(in.prefix, in.title, in.group, edit);
-    plan.target = in.img_folder + plan.name;
-    if (in.compare_rule && plan.target == edit) {
-        plan.action = picture_action::keep;
-        return plan;
-    }
-    plan.action = picture_action::copy;
-    plan.source = edit;
+  picture_save_plan plan;
+  std::string edit = trim_text(in.edit_text);
+  if (edit.empty()) {
+    plan.action = picture_action::store_empty;
     return plan;
+  }
+  // An odd stored name that the user left alone is kept as it is: it is no file of the
+  // picture folder to copy from.
+  if (in.compare_rule && edit == trim_text(in.opened_text) && !in.stored_name.empty() &&
+      !is_plain_picture_name(in.stored_name)) {
+    plan.action = picture_action::keep;
+    return plan;
+  }
+  plan.name = picture_copy_name(in.prefix, in.title, in.group, edit);
+  plan.target = in.img_folder + plan.name;
+  if (in.compare_rule && plan.target == edit) {
+    plan.action = picture_action::keep;
+    return plan;
+  }
+  plan.action = picture_action::copy;
+  plan.source = edit;
+  return plan;
 }
 
 namespace {
 
 std::string with_reason(std::string_view what, const std::error_code& ec) {
-    std::string m(what);
-    m += ec.message();
-    return m;
+  std::string m(what);
+  m += ec.message();
+  return m;
 }
 
 fs::path temporary_name(const fs::path& folder, std::string_view name) {
-    static std::atomic<unsigned> counter{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string tmp = ".";
-    tmp += platform::fs_path(name).string();
-    tmp += '.';
-    tmp += std::to_string(stamp);
-    tmp += '.';
-    tmp += std::to_string(counter++);
-    tmp += ".tmp";
-    return folder / tmp;
+  static std::atomic<unsigned> counter{0};
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::string tmp = ".";
+  tmp += platform::fs_path(name).string();
+  tmp += '.';
+  tmp += std::to_string(stamp);
+  tmp += '.';
+  tmp += std::to_string(counter++);
+  tmp += ".tmp";
+  return folder / tmp;
 }
 
 }  // namespace
 
-picture_copy_result copy_picture_into(const fs::path& img_folder, const fs::path& source,
-                                      std::string_view name) {
-    if (!is_plain_picture_name(name)) return {false, "The picture name is not a plain file name."};
-    std::error_code ec;
-    fs::create_directories(img_folder, ec);
-    if (ec) return {false, with_reason("The picture folder cannot be made: ", ec)};
-    fs::path target = img_folder / platform::fs_path(name);
-    if (!fs::is_regular_file(source, ec)) return {false, "The picked picture cannot be read."};
-    if (fs::equivalent(source, target, ec) && !ec) return {true, {}};
+picture_copy_result copy_picture_into(const fs::path& img_folder, const fs::path& source, std::string_view name) {
+  if (!is_plain_picture_name(name)) return {false, "The picture name is not a plain file name."};
+  std::error_code ec;
+  fs::create_directories(img_folder, ec);
+  if (ec) return {false, with_reason("The picture folder cannot be made: ", ec)};
+  fs::path target = img_folder / platform::fs_path(name);
+  if (!fs::is_regular_file(source, ec)) return {false, "The picked picture cannot be read."};
+  if (fs::equivalent(source, target, ec) && !ec) return {true, {}};
 
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        fs::path tmp = temporary_name(img_folder, name);
-        std::error_code copy_ec;
-        if (!fs::copy_file(source, tmp, fs::copy_options::none, copy_ec)) {
-            if (copy_ec == std::errc::file_exists) continue;
-            fs::remove(tmp, ec);
-            return {false, with_reason("The picture cannot be copied: ", copy_ec)};
-        }
-        std::error_code rename_ec;
-        fs::rename(tmp, target, rename_ec);
-        if (rename_ec) {
-            fs::remove(tmp, ec);
-            return {false, with_reason("The picture copy cannot take its name: ", rename_ec)};
-        }
-        return {true, {}};
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    fs::path tmp = temporary_name(img_folder, name);
+    std::error_code copy_ec;
+    if (!fs::copy_file(source, tmp, fs::copy_options::none, copy_ec)) {
+      if (copy_ec == std::errc::file_exists) continue;
+      fs::remove(tmp, ec);
+      return {false, with_reason("The picture cannot be copied: ", copy_ec)};
     }
-    return {false, "No temporary name is free in the picture folder."};
+    std::error_code rename_ec;
+    fs::rename(tmp, target, rename_ec);
+    if (rename_ec) {
+      fs::remove(tmp, ec);
+      return {false, with_reason("The picture copy cannot take its name: ", rename_ec)};
+    }
+    return {true, {}};
+  }
+  return {false, "No temporary name is free in the picture folder."};
 }
 
 }  // namespace kelvbook

@@ -34,41 +34,41 @@ std::string picture_edit_text(std::string_view img_folder, std::string_view stor
 
 // What saving does with one picture.
 enum class picture_action {
-    store_empty,  // the edit is empty: Update stores an empty name, Add leaves the default
-    keep,         // the record keeps its stored name; nothing is copied
-    copy,         // copy `source` to `target` in the picture folder, then store `name`
+  store_empty,  // the edit is empty: Update stores an empty name, Add leaves the default
+  keep,         // the record keeps its stored name; nothing is copied
+  copy,         // copy `source` to `target` in the picture folder, then store `name`
 };
 
 struct picture_save_input {
-    std::string edit_text;     // the picture edit's text
-    std::string opened_text;   // what opening put into the edit (empty for a new series)
-    std::string stored_name;   // the record's name when the editor opened
-    bool compare_rule = true;  // Update: true; Add: false
-    std::string_view prefix;
-    std::string title;         // as just stored (trimmed)
-    std::string group;
-    std::string img_folder;    // program folder + "img/"
+  std::string edit_text;     // the picture edit's text
+  std::string opened_text;   // what opening put into the edit (empty for a new series)
+  std::string stored_name;   // the record's name when the editor opened
+  bool compare_rule = true;  // Update: true; Add: false
+  std::string_view prefix;
+  std::string title;  // as just stored (trimmed)
+  std::string group;
+  std::string img_folder;  // program folder + "img/"
 };
 
 struct picture_save_plan {
-    picture_action action = picture_action::keep;
-    std::string name;    // the name to store (copy)
-    std::string target;  // img_folder + name (copy)
-    std::string source;  // the trimmed edit text (copy)
+  picture_action action = picture_action::keep;
+  std::string name;    // the name to store (copy)
+  std::string target;  // img_folder + name (copy)
+  std::string source;  // the trimmed edit text (copy)
 };
 
 picture_save_plan plan_picture_save(const picture_save_input& in);
 
 struct picture_copy_result {
-    bool ok = false;
-    std::string message;  // what failed, for the error box
+  bool ok = false;
+  std::string message;  // what failed, for the error box
 };
 
 // Makes the picture folder when missing and copies `source` into it as `name`: first
 // under a temporary name in the same folder, then renamed over an existing copy, so a
 // failure leaves the old copy as it was. A source that is the target itself is not
 // copied. Refuses names that are not plain names.
-picture_copy_result copy_picture_into(const std::filesystem::path& img_folder,
-                                      const std::filesystem::path& source, std::string_view name);
+picture_copy_result copy_picture_into(const std::filesystem::path& img_folder, const std::filesystem::path& source,
+                                      std::string_view name);
 
 }  // namespace kelvbook

@@ -55,8 +55,7 @@ int run_program(int argc, char** argv) {
     startup_setup setup;
     setup.arguments = QApplication::arguments().mid(1);
     program_forms forms(std::move(setup));
-    QObject::connect(forms.Form1.get(), &TForm1::program_ends, &app, &QApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(forms.Form1.get(), &TForm1::program_ends, &app, &QApplication::quit, Qt::QueuedConnection);
     QApplication::setQuitOnLastWindowClosed(false);
     forms.Form1->show();
     return QApplication::exec();

@@ -7,16 +7,16 @@
 namespace kelvbook {
 
 class series_grid_delegate : public QStyledItemDelegate {
-    Q_OBJECT
+  Q_OBJECT
  public:
-    // flags_top: the flags' distance from the cell's top (2 on the list grid, 4 on the
-    // result grid).
-    series_grid_delegate(int flags_top, QObject* parent);
+  // flags_top: the flags' distance from the cell's top (2 on the list grid, 4 on the
+  // result grid).
+  series_grid_delegate(int flags_top, QObject* parent);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-    int flags_top_;
+  int flags_top_;
 };
 
 }  // namespace kelvbook

@@ -37,19 +37,21 @@ namespace {
 
 // Items the language file adds to a check list become checkable too.
 void keep_checkable(QListWidget* list) {
-  QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [list](const QModelIndex&, int first, int last) {
-    for (int r = first; r <= last; ++r) {
-      QListWidgetItem* it = list->item(r);
-      if (!it) continue;
-      it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-      if (it->data(Qt::CheckStateRole).isNull()) it->setCheckState(Qt::Unchecked);
-    }
-  });
+  QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                   [list](const QModelIndex&, int first, int last) {
+                     for (int r = first; r <= last; ++r) {
+                       QListWidgetItem* it = list->item(r);
+                       if (!it) continue;
+                       it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                       if (it->data(Qt::CheckStateRole).isNull()) it->setCheckState(Qt::Unchecked);
+                     }
+                   });
 }
 
 platform::file_dialog_setup picture_dialog(const char* title) {
   QStringList patterns;
-  for (const QByteArray& f : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+  for (const QByteArray& f : QImageReader::supportedImageFormats())
+    patterns << QStringLiteral("*.") + QString::fromLatin1(f);
   return {QString::fromLatin1(title), QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))), {}};
 }
 

@@ -40,8 +40,8 @@ class ui_text_table;
 class Tdisplay_single : public page_frame {
   Q_OBJECT
  public:
-  Tdisplay_single(std::vector<item>& edit_files, std::vector<folder>& edit_folders,
-                  const ui_text_table& texts, QWidget* parent);
+  Tdisplay_single(std::vector<item>& edit_files, std::vector<folder>& edit_folders, const ui_text_table& texts,
+                  QWidget* parent);
 
   // Adds a group name to the completion of the group field.
   void add_group_completion(const QString& name);

@@ -2,8 +2,8 @@
 
 namespace kelvbook {
 
-TJvSpeedButton::TJvSpeedButton(const QString& name, const QString& hint, const QIcon& available,
-                               const QIcon& greyed, QWidget* parent)
+TJvSpeedButton::TJvSpeedButton(const QString& name, const QString& hint, const QIcon& available, const QIcon& greyed,
+                               QWidget* parent)
     : QToolButton(parent), available_(available), greyed_icon_(greyed) {
   setObjectName(name);
   setToolTip(hint);

@@ -10,8 +10,8 @@ namespace kelvbook {
 class TJvSpeedButton : public QToolButton {
   Q_OBJECT
  public:
-  TJvSpeedButton(const QString& name, const QString& hint, const QIcon& available,
-                 const QIcon& greyed, QWidget* parent);
+  TJvSpeedButton(const QString& name, const QString& hint, const QIcon& available, const QIcon& greyed,
+                 QWidget* parent);
 
   void set_greyed(bool greyed);
   bool greyed() const { return greyed_; }

@@ -11,12 +11,18 @@ QColor color_from_tcolor(int value) {
     // with the nearest colour of the palette.
     QPalette pal = QGuiApplication::palette();
     switch (value & 0xFF) {
-      case 5: return pal.color(QPalette::Window);         // window background
-      case 8: return pal.color(QPalette::WindowText);     // window text
-      case 13: return pal.color(QPalette::Highlight);     // highlight
-      case 14: return pal.color(QPalette::HighlightedText);
-      case 15: return pal.color(QPalette::Button);        // button face
-      default: return pal.color(QPalette::Highlight);
+      case 5:
+        return pal.color(QPalette::Window);  // window background
+      case 8:
+        return pal.color(QPalette::WindowText);  // window text
+      case 13:
+        return pal.color(QPalette::Highlight);  // highlight
+      case 14:
+        return pal.color(QPalette::HighlightedText);
+      case 15:
+        return pal.color(QPalette::Button);  // button face
+      default:
+        return pal.color(QPalette::Highlight);
     }
   }
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);

@@ -7,8 +7,6 @@
 
 namespace kelvbook {
 
-inline QString ui_qtext(const ui_text_table& texts, int slot) {
-  return platform::from_cp1252(texts[slot]);
-}
+inline QString ui_qtext(const ui_text_table& texts, int slot) { return platform::from_cp1252(texts[slot]); }
 
 }  // namespace kelvbook

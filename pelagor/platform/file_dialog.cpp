@@ -66,8 +66,7 @@ std::optional<std::string> ShowFileDialog(QWidget* owner, const std::string& tit
   request.title = title;
   request.filter = filter;
   request.mode = mode;
-  request.initial_folder =
-      (path && !path->empty()) ? NativePath(FolderOf(*path)) : Remembered();
+  request.initial_folder = (path && !path->empty()) ? NativePath(FolderOf(*path)) : Remembered();
   const std::optional<std::string> chosen = Hook() ? Hook()(request) : RunQtDialog(owner, request);
   if (!chosen) return path;
   Remembered() = FolderOf(*chosen);

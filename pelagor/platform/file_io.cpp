@@ -36,7 +36,7 @@ int WriteWithFlags(std::string_view path, const void* bytes, std::size_t length,
 
 bool FileExists(std::string_view path) {
   if (path.empty()) return false;
-  struct stat st{};
+  struct stat st {};
   return ::stat(NativePath(path).c_str(), &st) == 0;
 }
 
@@ -44,7 +44,7 @@ int FileSizeOf(std::string_view path) {
   if (path.empty()) return -1;
   const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st{};
+  struct stat st {};
   const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT_MAX;
   ::close(fd);
   return ok ? static_cast<int>(st.st_size) : -1;
@@ -55,7 +55,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path) {
   const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::vector<std::uint8_t> data;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return std::nullopt;
@@ -94,7 +94,7 @@ bool CopyFileReplacing(std::string_view source, std::string_view target) {
   if (native.empty()) return false;
   if (!pelagor::storage::SafeReplaceFile(native, data->data(), data->size())) return false;
   // The copy takes the source's permission bits (a copied program stays executable).
-  struct stat st{};
+  struct stat st {};
   if (::stat(NativePath(source).c_str(), &st) == 0) ::chmod(native.c_str(), st.st_mode & 07777);
   return true;
 }

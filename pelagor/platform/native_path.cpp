@@ -19,7 +19,7 @@ std::string EnvFolder(const char* name, const char* fallback_under_home) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 

@@ -38,7 +38,8 @@ QString KeyOf(std::string_view section, std::string_view name) {
 
 std::string TextOf(const QVariant& value) {
   // A hand-edited value with unquoted commas comes back as a list.
-  if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(", ").toStdString();
+  if (value.typeId() == QMetaType::QStringList)
+    return value.toStringList().join(", ").toStdString();
   return value.toString().toStdString();
 }
 

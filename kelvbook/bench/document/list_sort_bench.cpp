@@ -12,22 +12,22 @@ namespace {
 using namespace kelvbook;
 
 series_list& work_list() {
-    static series_list list = bench::generated_list(100000, 1);
-    return list;
+  static series_list list = bench::generated_list(100000, 1);
+  return list;
 }
 
 void BM_SortList(benchmark::State& state) {
-    const int column = static_cast<int>(state.range(0));
-    const int direction = static_cast<int>(state.range(1));
-    series_list& list = work_list();
-    std::mt19937 random(99);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::shuffle(list.begin(), list.end(), random);  // a fresh order, moved in place
-        state.ResumeTiming();
-        sort_list(list, column, direction);
-        benchmark::DoNotOptimize(list.data());
-    }
+  const int column = static_cast<int>(state.range(0));
+  const int direction = static_cast<int>(state.range(1));
+  series_list& list = work_list();
+  std::mt19937 random(99);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shuffle(list.begin(), list.end(), random);  // a fresh order, moved in place
+    state.ResumeTiming();
+    sort_list(list, column, direction);
+    benchmark::DoNotOptimize(list.data());
+  }
 }
 BENCHMARK(BM_SortList)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 14, 1), {0, 1}})

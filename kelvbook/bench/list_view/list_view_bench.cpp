@@ -20,100 +20,100 @@ using namespace kelvbook;
 constexpr std::size_t list_size = 100000;
 
 series_list make_list(std::size_t n) {
-    std::mt19937 rng(42);
-    const char* words[] = {"Great", "Blue", "Harbour", "Night", "Winter", "Orbit", "Silent", "Red", "Sky",
-                           "Tale", "\xC9t\xE9", "Lights", "Stars", "Moon", "River", "Garden"};
-    auto word = [&] { return std::string(words[rng() % std::size(words)]); };
-    series_list list;
-    list.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        object o;
-        o.set_title(word() + " " + word() + " " + std::to_string(rng() % 1000));
-        o.set_group(word());
-        o.set_type(rng() % 2 ? "TV" : "OVA");
-        o.set_quality(rng() % 2 ? "DVD" : "HD");
-        o.set_location("Shelf " + std::to_string(rng() % 50));
-        o.set_year(1980 + static_cast<int>(rng() % 45));
-        o.set_total(1 + static_cast<int>(rng() % 50));
-        o.set_listed(static_cast<int>(rng() % 51));
-        o.set_rating(static_cast<int>(rng() % 7) == 6 ? 9 : static_cast<int>(rng() % 6));
-        o.set_viewed(rng() % 2);
-        o.set_ongoing(rng() % 5 == 0);
-        o.set_dubs({std::to_string(rng() % 34), std::to_string(rng() % 34)});
-        o.set_subs({std::to_string(rng() % 34)});
-        o.set_genres({std::to_string(rng() % 20), std::to_string(rng() % 20)});
-        o.set_date_added(1 + static_cast<int>(rng() % 28), 1 + static_cast<int>(rng() % 12), 2020);
-        item f;
-        f.title = "Episode 1";
-        f.name = "e1.mkv";
-        f.size = "734003200";
-        o.set_files({f});
-        list.push_back(std::move(o));
-    }
-    return list;
+  std::mt19937 rng(42);
+  const char* words[] = {"Great", "Blue", "Harbour",   "Night",  "Winter", "Orbit", "Silent", "Red",
+                         "Sky",   "Tale", "\xC9t\xE9", "Lights", "Stars",  "Moon",  "River",  "Garden"};
+  auto word = [&] { return std::string(words[rng() % std::size(words)]); };
+  series_list list;
+  list.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    object o;
+    o.set_title(word() + " " + word() + " " + std::to_string(rng() % 1000));
+    o.set_group(word());
+    o.set_type(rng() % 2 ? "TV" : "OVA");
+    o.set_quality(rng() % 2 ? "DVD" : "HD");
+    o.set_location("Shelf " + std::to_string(rng() % 50));
+    o.set_year(1980 + static_cast<int>(rng() % 45));
+    o.set_total(1 + static_cast<int>(rng() % 50));
+    o.set_listed(static_cast<int>(rng() % 51));
+    o.set_rating(static_cast<int>(rng() % 7) == 6 ? 9 : static_cast<int>(rng() % 6));
+    o.set_viewed(rng() % 2);
+    o.set_ongoing(rng() % 5 == 0);
+    o.set_dubs({std::to_string(rng() % 34), std::to_string(rng() % 34)});
+    o.set_subs({std::to_string(rng() % 34)});
+    o.set_genres({std::to_string(rng() % 20), std::to_string(rng() % 20)});
+    o.set_date_added(1 + static_cast<int>(rng() % 28), 1 + static_cast<int>(rng() % 12), 2020);
+    item f;
+    f.title = "Episode 1";
+    f.name = "e1.mkv";
+    f.size = "734003200";
+    o.set_files({f});
+    list.push_back(std::move(o));
+  }
+  return list;
 }
 
 struct bench_window {
-    std::unique_ptr<program_forms> forms;
-    TForm1* f = nullptr;
-    bench_window() {
-        forms = std::make_unique<program_forms>(startup_setup{"/tmp/kelvbook-bench/", {}});
-        f = forms->Form1.get();
-        f->resize(1100, 700);
-        f->show();
-        f->series_list = make_list(list_size);
-        f->list_open = true;
-        f->display_list1->open_page();
-        f->display_list1->refill_grid();
-        QApplication::processEvents();
-    }
-    // Paints what the grid shows now.
-    void paint(QTableView* grid) { benchmark::DoNotOptimize(grid->viewport()->grab()); }
+  std::unique_ptr<program_forms> forms;
+  TForm1* f = nullptr;
+  bench_window() {
+    forms = std::make_unique<program_forms>(startup_setup{"/tmp/kelvbook-bench/", {}});
+    f = forms->Form1.get();
+    f->resize(1100, 700);
+    f->show();
+    f->series_list = make_list(list_size);
+    f->list_open = true;
+    f->display_list1->open_page();
+    f->display_list1->refill_grid();
+    QApplication::processEvents();
+  }
+  // Paints what the grid shows now.
+  void paint(QTableView* grid) { benchmark::DoNotOptimize(grid->viewport()->grab()); }
 };
 
 bench_window& window() {
-    static bench_window w;
-    return w;
+  static bench_window w;
+  return w;
 }
 
 void BM_FillGrid(benchmark::State& state) {
-    bench_window& w = window();
-    for (auto _ : state) {
-        w.f->display_list1->refill_grid();
-        w.paint(w.f->display_list1->JvDrawGrid1);
-    }
+  bench_window& w = window();
+  for (auto _ : state) {
+    w.f->display_list1->refill_grid();
+    w.paint(w.f->display_list1->JvDrawGrid1);
+  }
 }
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
 
 void BM_HeaderClick(benchmark::State& state) {
-    bench_window& w = window();
-    int column = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.f->display_list1->JvDrawGrid1FixedCellClick(column);
-        w.paint(w.f->display_list1->JvDrawGrid1);
-    }
+  bench_window& w = window();
+  int column = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    w.f->display_list1->JvDrawGrid1FixedCellClick(column);
+    w.paint(w.f->display_list1->JvDrawGrid1);
+  }
 }
 BENCHMARK(BM_HeaderClick)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
 
 void BM_TitleSearch(benchmark::State& state) {
-    bench_window& w = window();
-    const char* texts[] = {"great", "blue sky", "\xC9T\xC9", "zzz"};
-    std::size_t k = 0;
-    for (auto _ : state) {
-        w.f->display_list1->search->setText(QString::fromLatin1(texts[k++ % 4]));  // runs the search
-        w.paint(w.f->display_list1->JvDrawGrid2);
-    }
-    w.f->display_list1->JvXPToolButton1Click();
+  bench_window& w = window();
+  const char* texts[] = {"great", "blue sky", "\xC9T\xC9", "zzz"};
+  std::size_t k = 0;
+  for (auto _ : state) {
+    w.f->display_list1->search->setText(QString::fromLatin1(texts[k++ % 4]));  // runs the search
+    w.paint(w.f->display_list1->JvDrawGrid2);
+  }
+  w.f->display_list1->JvXPToolButton1Click();
 }
 BENCHMARK(BM_TitleSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

@@ -73,8 +73,7 @@ BENCHMARK(BM_ReadList20000)->Unit(benchmark::kMillisecond);
 void start_up(benchmark::State& state, const QStringList& arguments, bool expect_list) {
   platform::box_queue::enable(true);
   for (auto _ : state) {
-    auto forms = std::make_unique<program_forms>(
-        startup_setup{bench_folder().string() + "/", arguments});
+    auto forms = std::make_unique<program_forms>(startup_setup{bench_folder().string() + "/", arguments});
     forms->Form1->show();
     QApplication::processEvents();
     if (forms->Form1->list_open != expect_list) state.SkipWithError("unexpected list state");

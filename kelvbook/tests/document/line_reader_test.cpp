@@ -9,140 +9,140 @@ namespace kelvbook {
 namespace {
 
 struct split_case {
-    std::string line, tag, value;
+  std::string line, tag, value;
 };
 
 TEST(ParseXmlLine, SplitsTagAndValue) {
-    const std::vector<split_case> cases = {
-        {"\t<version>3.0</version>", "version", "3.0"},
-        {"\t<series>", "series", ""},
-        {"\t</series>", "/series", ""},
-        {"\t\t<series:comment> </series:comment>", "series:comment", " "},
-        {"\t\t<series:viewed>yes</series:viewed>", "series:viewed", "yes"},
-        {"\t\t<series:title>open but never closed", "series:title", ""},
-        {"", "", ""},
-        {"plain text without brackets", "", ""},
-        // no "<": the tag is everything before the first ">", tabs included
-        {"\tab>cd", "\tab", ""},
-        // a "<" after the first ">" gives an empty tag
-        {"\tab>cd</\tab>", "", ""},
-        // no ">": empty tag
-        {"\t<tag without end", "", ""},
-        // a ">" inside the value is read whole
-        {"<t>a > b</t>", "t", "a > b"},
-        // the value ends at the first closing tag; text after it is ignored
-        {"<t>x</t>y</t>tail", "t", "x"},
-        {"<series:title>A</series:title> B</series:title>", "series:title", "A"},
-        // blanks instead of tabs read the same
-        {"    <year>1998</year>", "year", "1998"},
-        // tags are compared with case: a differently cased closing tag does not end it
-        {"<Series>x</series>", "Series", ""},
-        // "<>" and "><" give empty tags
-        {"<>value</>", "", "value"},
-        {"a>b<c", "", ""},
-        {"<a><b>v</b></a>", "a", "<b>v</b>"},
-        {"<t></t>", "t", ""},
-    };
-    for (const auto& c : cases) {
-        std::string tag = "stale", value = "stale";
-        parse_xml_line(c.line, tag, value);
-        EXPECT_EQ(tag, c.tag) << "line: " << c.line;
-        EXPECT_EQ(value, c.value) << "line: " << c.line;
-        std::string_view vt, vv;
-        parse_xml_line_view(c.line, vt, vv);
-        EXPECT_EQ(vt, c.tag) << "line: " << c.line;
-        EXPECT_EQ(vv, c.value) << "line: " << c.line;
-    }
+  const std::vector<split_case> cases = {
+      {"\t<version>3.0</version>", "version", "3.0"},
+      {"\t<series>", "series", ""},
+      {"\t</series>", "/series", ""},
+      {"\t\t<series:comment> </series:comment>", "series:comment", " "},
+      {"\t\t<series:viewed>yes</series:viewed>", "series:viewed", "yes"},
+      {"\t\t<series:title>open but never closed", "series:title", ""},
+      {"", "", ""},
+      {"plain text without brackets", "", ""},
+      // no "<": the tag is everything before the first ">", tabs included
+      {"\tab>cd", "\tab", ""},
+      // a "<" after the first ">" gives an empty tag
+      {"\tab>cd</\tab>", "", ""},
+      // no ">": empty tag
+      {"\t<tag without end", "", ""},
+      // a ">" inside the value is read whole
+      {"<t>a > b</t>", "t", "a > b"},
+      // the value ends at the first closing tag; text after it is ignored
+      {"<t>x</t>y</t>tail", "t", "x"},
+      {"<series:title>A</series:title> B</series:title>", "series:title", "A"},
+      // blanks instead of tabs read the same
+      {"    <year>1998</year>", "year", "1998"},
+      // tags are compared with case: a differently cased closing tag does not end it
+      {"<Series>x</series>", "Series", ""},
+      // "<>" and "><" give empty tags
+      {"<>value</>", "", "value"},
+      {"a>b<c", "", ""},
+      {"<a><b>v</b></a>", "a", "<b>v</b>"},
+      {"<t></t>", "t", ""},
+  };
+  for (const auto& c : cases) {
+    std::string tag = "stale", value = "stale";
+    parse_xml_line(c.line, tag, value);
+    EXPECT_EQ(tag, c.tag) << "line: " << c.line;
+    EXPECT_EQ(value, c.value) << "line: " << c.line;
+    std::string_view vt, vv;
+    parse_xml_line_view(c.line, vt, vv);
+    EXPECT_EQ(vt, c.tag) << "line: " << c.line;
+    EXPECT_EQ(vv, c.value) << "line: " << c.line;
+  }
 }
 
 TEST(ParseXmlLine, TagRoutineCutsTheRest) {
-    std::string rest = "\t<a>value</a>";
-    EXPECT_EQ(xml_line_tag(rest), "a");
-    EXPECT_EQ(rest, "value</a>");
-    EXPECT_EQ(xml_line_value(rest, "a"), "value");
-    EXPECT_EQ(xml_line_value("value</b>", "a"), "");
-    EXPECT_EQ(xml_line_value("</a>", "a"), "");
+  std::string rest = "\t<a>value</a>";
+  EXPECT_EQ(xml_line_tag(rest), "a");
+  EXPECT_EQ(rest, "value</a>");
+  EXPECT_EQ(xml_line_value(rest, "a"), "value");
+  EXPECT_EQ(xml_line_value("value</b>", "a"), "");
+  EXPECT_EQ(xml_line_value("</a>", "a"), "");
 }
 
 std::vector<std::string> all_lines(std::string_view data, std::size_t limit = line_limit_default) {
-    text_lines lines(data, limit);
-    std::vector<std::string> out;
-    std::string_view line;
-    while (lines.next(line)) out.emplace_back(line);
-    return out;
+  text_lines lines(data, limit);
+  std::vector<std::string> out;
+  std::string_view line;
+  while (lines.next(line)) out.emplace_back(line);
+  return out;
 }
 
 TEST(TextLines, SplitsAtLineFeedAndDropsCarriageReturn) {
-    using v = std::vector<std::string>;
-    EXPECT_EQ(all_lines("a\r\nb\r\n"), (v{"a", "b"}));
-    EXPECT_EQ(all_lines("a\nb\n"), (v{"a", "b"}));
-    EXPECT_EQ(all_lines("a\nb"), (v{"a", "b"}));         // last line without a line end
-    EXPECT_EQ(all_lines("a\r\n\r\n\nb"), (v{"a", "", "", "b"}));
-    EXPECT_EQ(all_lines("a\rb\n"), (v{"a\rb"}));          // a lone CR is no line end
-    EXPECT_EQ(all_lines("a\r\r\n"), (v{"a\r"}));
-    EXPECT_EQ(all_lines(""), (v{}));
-    EXPECT_EQ(all_lines(std::string("x\0y\n", 4)), (v{std::string("x\0y", 3)}));
+  using v = std::vector<std::string>;
+  EXPECT_EQ(all_lines("a\r\nb\r\n"), (v{"a", "b"}));
+  EXPECT_EQ(all_lines("a\nb\n"), (v{"a", "b"}));
+  EXPECT_EQ(all_lines("a\nb"), (v{"a", "b"}));  // last line without a line end
+  EXPECT_EQ(all_lines("a\r\n\r\n\nb"), (v{"a", "", "", "b"}));
+  EXPECT_EQ(all_lines("a\rb\n"), (v{"a\rb"}));  // a lone CR is no line end
+  EXPECT_EQ(all_lines("a\r\r\n"), (v{"a\r"}));
+  EXPECT_EQ(all_lines(""), (v{}));
+  EXPECT_EQ(all_lines(std::string("x\0y\n", 4)), (v{std::string("x\0y", 3)}));
 }
 
 TEST(TextLines, OverlongLineIsCutAndTheRestDiscarded) {
-    std::string longer(25000, 'x');
-    std::string data = "first\r\n" + longer + "\r\nthird\n";
-    text_lines lines(data);
-    std::string_view line;
-    ASSERT_TRUE(lines.next(line));
-    EXPECT_EQ(line, "first");
-    ASSERT_TRUE(lines.next(line));
-    EXPECT_EQ(line.size(), line_limit_default);
-    EXPECT_TRUE(lines.last_was_cut());
-    ASSERT_TRUE(lines.next(line));
-    EXPECT_EQ(line, "third");               // the following lines stay aligned
-    EXPECT_FALSE(lines.last_was_cut());
-    EXPECT_EQ(lines.line_number(), 3u);
-    EXPECT_FALSE(lines.next(line));
+  std::string longer(25000, 'x');
+  std::string data = "first\r\n" + longer + "\r\nthird\n";
+  text_lines lines(data);
+  std::string_view line;
+  ASSERT_TRUE(lines.next(line));
+  EXPECT_EQ(line, "first");
+  ASSERT_TRUE(lines.next(line));
+  EXPECT_EQ(line.size(), line_limit_default);
+  EXPECT_TRUE(lines.last_was_cut());
+  ASSERT_TRUE(lines.next(line));
+  EXPECT_EQ(line, "third");  // the following lines stay aligned
+  EXPECT_FALSE(lines.last_was_cut());
+  EXPECT_EQ(lines.line_number(), 3u);
+  EXPECT_FALSE(lines.next(line));
 
-    // Exactly at the limit a line is read whole; the short limit of the window files.
-    EXPECT_EQ(all_lines(std::string(998, 'a') + "\n", line_limit_short)[0].size(), 998u);
-    EXPECT_EQ(all_lines(std::string(999, 'a') + "\r\nb", line_limit_short),
-              (std::vector<std::string>{std::string(998, 'a'), "b"}));
+  // Exactly at the limit a line is read whole; the short limit of the window files.
+  EXPECT_EQ(all_lines(std::string(998, 'a') + "\n", line_limit_short)[0].size(), 998u);
+  EXPECT_EQ(all_lines(std::string(999, 'a') + "\r\nb", line_limit_short),
+            (std::vector<std::string>{std::string(998, 'a'), "b"}));
 }
 
 TEST(FileLines, ReadsTheSameLinesAsTheBufferSplitter) {
-    testing::temp_folder dir;
-    std::mt19937 random(7);
-    std::vector<std::string> samples = {"", "\n", "\r\n", "a", "a\r", "x\r\ny\r", std::string(10000, 'q') + "\r\n"};
-    // Random data with line lengths around the limits and the reading buffer's size.
-    for (int round = 0; round < 6; ++round) {
-        std::string data;
-        while (data.size() < 1500000) {
-            const std::size_t kinds[] = {0, 1, 10, 997, 998, 999, 9997, 9998, 9999, 10000, 300000};
-            std::size_t length = kinds[random() % 11];
-            data.append(length, static_cast<char>('a' + round));
-            data += random() % 2 ? "\r\n" : "\n";
-        }
-        if (round % 2) data.pop_back();
-        samples.push_back(data);
+  testing::temp_folder dir;
+  std::mt19937 random(7);
+  std::vector<std::string> samples = {"", "\n", "\r\n", "a", "a\r", "x\r\ny\r", std::string(10000, 'q') + "\r\n"};
+  // Random data with line lengths around the limits and the reading buffer's size.
+  for (int round = 0; round < 6; ++round) {
+    std::string data;
+    while (data.size() < 1500000) {
+      const std::size_t kinds[] = {0, 1, 10, 997, 998, 999, 9997, 9998, 9999, 10000, 300000};
+      std::size_t length = kinds[random() % 11];
+      data.append(length, static_cast<char>('a' + round));
+      data += random() % 2 ? "\r\n" : "\n";
     }
-    for (const std::string& data : samples) {
-        for (std::size_t limit : {line_limit_default, line_limit_short}) {
-            const std::string path = dir.file("lines.txt");
-            testing::write_bytes(path, data);
-            file_lines from_file(limit);
-            ASSERT_TRUE(from_file.open(path));
-            text_lines from_memory(data, limit);
-            std::string_view a, b;
-            while (true) {
-                bool more = from_memory.next(a);
-                ASSERT_EQ(from_file.next(b), more);
-                if (!more) break;
-                ASSERT_EQ(a, b) << "line " << from_memory.line_number();
-                ASSERT_EQ(from_file.last_was_cut(), from_memory.last_was_cut());
-                ASSERT_EQ(from_file.line_number(), from_memory.line_number());
-            }
-        }
+    if (round % 2) data.pop_back();
+    samples.push_back(data);
+  }
+  for (const std::string& data : samples) {
+    for (std::size_t limit : {line_limit_default, line_limit_short}) {
+      const std::string path = dir.file("lines.txt");
+      testing::write_bytes(path, data);
+      file_lines from_file(limit);
+      ASSERT_TRUE(from_file.open(path));
+      text_lines from_memory(data, limit);
+      std::string_view a, b;
+      while (true) {
+        bool more = from_memory.next(a);
+        ASSERT_EQ(from_file.next(b), more);
+        if (!more) break;
+        ASSERT_EQ(a, b) << "line " << from_memory.line_number();
+        ASSERT_EQ(from_file.last_was_cut(), from_memory.last_was_cut());
+        ASSERT_EQ(from_file.line_number(), from_memory.line_number());
+      }
     }
-    file_lines missing;
-    EXPECT_FALSE(missing.open(dir.file("none")));
-    EXPECT_FALSE(missing.error().empty());
+  }
+  file_lines missing;
+  EXPECT_FALSE(missing.open(dir.file("none")));
+  EXPECT_FALSE(missing.error().empty());
 }
 
 }  // namespace

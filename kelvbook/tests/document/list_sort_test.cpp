@@ -8,188 +8,197 @@ namespace kelvbook {
 namespace {
 
 object titled(const std::string& title) {
-    object s;
-    s.set_title(title);
-    return s;
+  object s;
+  s.set_title(title);
+  return s;
 }
 
 std::vector<std::string> titles(const series_list& list) {
-    std::vector<std::string> out;
-    for (const auto& s : list) out.push_back(s.stored_title());
-    return out;
+  std::vector<std::string> out;
+  for (const auto& s : list) out.push_back(s.stored_title());
+  return out;
 }
 
 using names = std::vector<std::string>;
 
 TEST(SortList, TitleAscendingIsStableAndUpperCasesOnlyAsciiLetters) {
-    series_list list = {titled("b"), titled("A"), titled("a"), titled(" z")};
-    sort_list(list, column_title, 0);
-    EXPECT_EQ(titles(list), (names{" z", "A", "a", "b"}));
+  series_list list = {titled("b"), titled("A"), titled("a"), titled(" z")};
+  sort_list(list, column_title, 0);
+  EXPECT_EQ(titles(list), (names{" z", "A", "a", "b"}));
 
-    series_list accents = {titled("\xC9t\xE9"), titled("Zulu"), titled("\xE9t\xE9"), titled("eta")};
-    sort_list(accents, column_title, 0);
-    // Bytes compare unsigned; accented letters are not upper-cased.
-    EXPECT_EQ(titles(accents), (names{"eta", "Zulu", "\xC9t\xE9", "\xE9t\xE9"}));
+  series_list accents = {titled("\xC9t\xE9"), titled("Zulu"), titled("\xE9t\xE9"), titled("eta")};
+  sort_list(accents, column_title, 0);
+  // Bytes compare unsigned; accented letters are not upper-cased.
+  EXPECT_EQ(titles(accents), (names{"eta", "Zulu", "\xC9t\xE9", "\xE9t\xE9"}));
 }
 
 TEST(SortList, ListColumnsUseTheirFirstEntry) {
-    object none = titled("none");
-    object ten = titled("ten");
-    ten.set_genres({"10", "1"});
-    object two = titled("two");
-    two.set_genres({"2"});
-    series_list list = {none, two, ten};
-    sort_list(list, column_genre, 0);
-    EXPECT_EQ(titles(list), (names{"ten", "two", "none"}));
-    sort_list(list, column_genre, 1);
-    EXPECT_EQ(titles(list), (names{"none", "two", "ten"}));
+  object none = titled("none");
+  object ten = titled("ten");
+  ten.set_genres({"10", "1"});
+  object two = titled("two");
+  two.set_genres({"2"});
+  series_list list = {none, two, ten};
+  sort_list(list, column_genre, 0);
+  EXPECT_EQ(titles(list), (names{"ten", "two", "none"}));
+  sort_list(list, column_genre, 1);
+  EXPECT_EQ(titles(list), (names{"none", "two", "ten"}));
 }
 
 TEST(SortList, ViewedRatingAndColumnsWithoutKey) {
-    object seen = titled("seen");
-    seen.set_viewed(true);
-    object unseen = titled("unseen");
-    series_list list = {unseen, seen};
-    sort_list(list, column_viewed, 0);
-    EXPECT_EQ(titles(list), (names{"seen", "unseen"}));
+  object seen = titled("seen");
+  seen.set_viewed(true);
+  object unseen = titled("unseen");
+  series_list list = {unseen, seen};
+  sort_list(list, column_viewed, 0);
+  EXPECT_EQ(titles(list), (names{"seen", "unseen"}));
 
-    object rated = titled("rated");
-    rated.set_rating(5);
-    object unrated = titled("unrated");  // 9
-    series_list by_rating = {rated, unrated};
-    sort_list(by_rating, column_rating, 1);
-    EXPECT_EQ(titles(by_rating), (names{"unrated", "rated"}));
+  object rated = titled("rated");
+  rated.set_rating(5);
+  object unrated = titled("unrated");  // 9
+  series_list by_rating = {rated, unrated};
+  sort_list(by_rating, column_rating, 1);
+  EXPECT_EQ(titles(by_rating), (names{"unrated", "rated"}));
 
-    series_list same = {titled("c"), titled("a"), titled("b")};
-    for (int column : {column_row, column_added, column_modified}) {
-        for (int direction : {0, 1}) {
-            series_list copy = same;
-            sort_list(copy, column, direction);
-            EXPECT_EQ(titles(copy), titles(same)) << column;
-        }
+  series_list same = {titled("c"), titled("a"), titled("b")};
+  for (int column : {column_row, column_added, column_modified}) {
+    for (int direction : {0, 1}) {
+      series_list copy = same;
+      sort_list(copy, column, direction);
+      EXPECT_EQ(titles(copy), titles(same)) << column;
     }
-    series_list other = same;
-    sort_list(other, 99, 0);  // unknown columns sort by title
-    EXPECT_EQ(titles(other), (names{"a", "b", "c"}));
-    sort_list(other, -1, 7);  // any non-zero direction is descending
-    EXPECT_EQ(titles(other), (names{"c", "b", "a"}));
+  }
+  series_list other = same;
+  sort_list(other, 99, 0);  // unknown columns sort by title
+  EXPECT_EQ(titles(other), (names{"a", "b", "c"}));
+  sort_list(other, -1, 7);  // any non-zero direction is descending
+  EXPECT_EQ(titles(other), (names{"c", "b", "a"}));
 }
 
 TEST(SortList, MovesWholeRecords) {
-    object a = titled("b");
-    a.set_year(2001);
-    item f{};
-    f.name = "file";
-    a.set_files({f});
-    lendings lend;
-    lend.lent = true;
-    lend.to = "x";
-    a.set_lending(lend);
-    series_list list = {a, titled("a")};
-    sort_list(list, column_title, 0);
-    EXPECT_EQ(list[1].get_year(), 2001);
-    EXPECT_EQ(list[1].get_files().at(0).name, "file");
-    EXPECT_EQ(list[1].get_lending().to, "x");
+  object a = titled("b");
+  a.set_year(2001);
+  item f{};
+  f.name = "file";
+  a.set_files({f});
+  lendings lend;
+  lend.lent = true;
+  lend.to = "x";
+  a.set_lending(lend);
+  series_list list = {a, titled("a")};
+  sort_list(list, column_title, 0);
+  EXPECT_EQ(list[1].get_year(), 2001);
+  EXPECT_EQ(list[1].get_files().at(0).name, "file");
+  EXPECT_EQ(list[1].get_lending().to, "x");
 }
 
 // The pass-based exchange sort that the list view's order is defined by.
 int reference_number(const object& s, int column) {
-    return column == column_rating ? s.get_rating() : column == column_year ? s.get_year() : s.get_listed();
+  return column == column_rating ? s.get_rating() : column == column_year ? s.get_year() : s.get_listed();
 }
 
 std::string reference_text(const object& s, int column) {
-    auto first = [](const text_list& l) { return l.empty() ? std::string("ZZZ") : l.front(); };
-    switch (column) {
-        case column_genre: return sort_key_upper(first(s.genres()));
-        case column_type: return sort_key_upper(s.stored_type());
-        case column_dub: return sort_key_upper(first(s.dubs()));
-        case column_sub: return sort_key_upper(first(s.subs()));
-        case column_group: return sort_key_upper(s.stored_group());
-        case column_quality: return sort_key_upper(s.stored_quality());
-        case column_viewed: return s.get_viewed() ? "0" : "Z";
-        case column_location: return sort_key_upper(s.stored_location());
-        default: return sort_key_upper(s.stored_title());
-    }
+  auto first = [](const text_list& l) { return l.empty() ? std::string("ZZZ") : l.front(); };
+  switch (column) {
+    case column_genre:
+      return sort_key_upper(first(s.genres()));
+    case column_type:
+      return sort_key_upper(s.stored_type());
+    case column_dub:
+      return sort_key_upper(first(s.dubs()));
+    case column_sub:
+      return sort_key_upper(first(s.subs()));
+    case column_group:
+      return sort_key_upper(s.stored_group());
+    case column_quality:
+      return sort_key_upper(s.stored_quality());
+    case column_viewed:
+      return s.get_viewed() ? "0" : "Z";
+    case column_location:
+      return sort_key_upper(s.stored_location());
+    default:
+      return sort_key_upper(s.stored_title());
+  }
 }
 
 int reference_compare(const object& a, const object& b, int column) {
-    if (column == column_rating || column == column_year || column == column_listed) {
-        int x = reference_number(a, column), y = reference_number(b, column);
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    std::string x = reference_text(a, column), y = reference_text(b, column);
-    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        unsigned char p = x[i], q = y[i];
-        if (p != q) return p < q ? -1 : 1;
-    }
-    return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+  if (column == column_rating || column == column_year || column == column_listed) {
+    int x = reference_number(a, column), y = reference_number(b, column);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  std::string x = reference_text(a, column), y = reference_text(b, column);
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    unsigned char p = x[i], q = y[i];
+    if (p != q) return p < q ? -1 : 1;
+  }
+  return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
 }
 
 void reference_sort(series_list& list, int column, int direction) {
-    if (column == column_row || column == column_added || column == column_modified) return;
-    for (std::size_t pass = 0; pass < list.size(); ++pass)
-        for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-            int c = reference_compare(list[i], list[i + 1], column);
-            if (direction == 0 ? c > 0 : c < 0) std::swap(list[i], list[i + 1]);
-        }
+  if (column == column_row || column == column_added || column == column_modified) return;
+  for (std::size_t pass = 0; pass < list.size(); ++pass)
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+      int c = reference_compare(list[i], list[i + 1], column);
+      if (direction == 0 ? c > 0 : c < 0) std::swap(list[i], list[i + 1]);
+    }
 }
 
 TEST(SortList, MatchesTheExchangeSortOnEveryColumn) {
-    std::mt19937 random(12345);
-    auto pick = [&](std::initializer_list<const char*> options) {
-        auto it = options.begin();
-        std::advance(it, random() % options.size());
-        return std::string(*it);
-    };
-    series_list list;
-    for (int i = 0; i < 150; ++i) {
-        object s;
-        s.set_title(pick({"a", "B", "b", " c", "", "\xC9"}) + std::to_string(i % 3));
-        s.set_rating(static_cast<int>(random() % 7) == 6 ? 9 : static_cast<int>(random() % 6));
-        s.set_year(1990 + static_cast<int>(random() % 4));
-        s.set_listed(static_cast<int>(random() % 5) - 1);
-        s.set_type(pick({"tv", "TV", "ova", ""}));
-        s.set_group(pick({"g", "G", "h"}));
-        s.set_quality(pick({"dvd", "sat"}));
-        s.set_location(pick({"cd", "hd", ""}));
-        s.set_viewed(random() % 2);
-        if (random() % 3) s.set_genres({pick({"1", "10", "2"})});
-        if (random() % 3) s.set_dubs({pick({"0", "3"})});
-        if (random() % 3) s.set_subs({pick({"4", "11"})});
-        s.set_original(std::to_string(i));  // identifies the record
-        list.push_back(s);
+  std::mt19937 random(12345);
+  auto pick = [&](std::initializer_list<const char*> options) {
+    auto it = options.begin();
+    std::advance(it, random() % options.size());
+    return std::string(*it);
+  };
+  series_list list;
+  for (int i = 0; i < 150; ++i) {
+    object s;
+    s.set_title(pick({"a", "B", "b", " c", "", "\xC9"}) + std::to_string(i % 3));
+    s.set_rating(static_cast<int>(random() % 7) == 6 ? 9 : static_cast<int>(random() % 6));
+    s.set_year(1990 + static_cast<int>(random() % 4));
+    s.set_listed(static_cast<int>(random() % 5) - 1);
+    s.set_type(pick({"tv", "TV", "ova", ""}));
+    s.set_group(pick({"g", "G", "h"}));
+    s.set_quality(pick({"dvd", "sat"}));
+    s.set_location(pick({"cd", "hd", ""}));
+    s.set_viewed(random() % 2);
+    if (random() % 3) s.set_genres({pick({"1", "10", "2"})});
+    if (random() % 3) s.set_dubs({pick({"0", "3"})});
+    if (random() % 3) s.set_subs({pick({"4", "11"})});
+    s.set_original(std::to_string(i));  // identifies the record
+    list.push_back(s);
+  }
+  auto ids = [](const series_list& l) {
+    std::vector<std::string> out;
+    for (const auto& s : l) out.push_back(s.get_original());
+    return out;
+  };
+  // Sorting on top of earlier sorts exercises stability across columns.
+  series_list ours = list, theirs = list;
+  for (int column = -1; column <= 15; ++column) {
+    for (int direction : {0, 1}) {
+      sort_list(ours, column, direction);
+      reference_sort(theirs, column, direction);
+      ASSERT_EQ(ids(ours), ids(theirs)) << "column " << column << " direction " << direction;
     }
-    auto ids = [](const series_list& l) {
-        std::vector<std::string> out;
-        for (const auto& s : l) out.push_back(s.get_original());
-        return out;
-    };
-    // Sorting on top of earlier sorts exercises stability across columns.
-    series_list ours = list, theirs = list;
-    for (int column = -1; column <= 15; ++column) {
-        for (int direction : {0, 1}) {
-            sort_list(ours, column, direction);
-            reference_sort(theirs, column, direction);
-            ASSERT_EQ(ids(ours), ids(theirs)) << "column " << column << " direction " << direction;
-        }
-    }
+  }
 }
 
 TEST(SortItemsByName, AscendingByUpperCasedNameKeepingEqualNames) {
-    std::vector<item> items(4);
-    items[0].name = "b";
-    items[0].title = "first b";
-    items[1].name = "C";
-    items[2].name = "a";
-    items[3].name = "B";
-    items[3].title = "second b";
-    items[3].technical = {{1, "x"}};
-    sort_items_by_name(items);
-    EXPECT_EQ(items[0].name, "a");
-    EXPECT_EQ(items[1].title, "first b");
-    EXPECT_EQ(items[2].title, "second b");
-    EXPECT_EQ(items[2].technical.size(), 1u);
-    EXPECT_EQ(items[3].name, "C");
+  std::vector<item> items(4);
+  items[0].name = "b";
+  items[0].title = "first b";
+  items[1].name = "C";
+  items[2].name = "a";
+  items[3].name = "B";
+  items[3].title = "second b";
+  items[3].technical = {{1, "x"}};
+  sort_items_by_name(items);
+  EXPECT_EQ(items[0].name, "a");
+  EXPECT_EQ(items[1].title, "first b");
+  EXPECT_EQ(items[2].title, "second b");
+  EXPECT_EQ(items[2].technical.size(), 1u);
+  EXPECT_EQ(items[3].name, "C");
 }
 
 }  // namespace

@@ -10,74 +10,60 @@
 #include "md5.h"
 #include "sha1.h"
 
-temp_folder::temp_folder()
-{
-    const char* base = std::getenv("TEST_BINARY_DIR");
-    std::string pattern = (base != nullptr ? std::string(base) : std::string("/tmp")) + "/checksums-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
+temp_folder::temp_folder() {
+  const char* base = std::getenv("TEST_BINARY_DIR");
+  std::string pattern = (base != nullptr ? std::string(base) : std::string("/tmp")) + "/checksums-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  path_ = pattern;
 }
 
-temp_folder::~temp_folder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+temp_folder::~temp_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
-std::filesystem::path temp_folder::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
-{
-    const auto file = path_ / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-    return file;
+std::filesystem::path temp_folder::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  const auto file = path_ / name;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+  return file;
 }
 
-std::vector<std::uint8_t> pattern_bytes(std::size_t count)
-{
-    std::vector<std::uint8_t> bytes(count);
-    for (std::size_t k = 0; k < count; ++k)
-        bytes[k] = static_cast<std::uint8_t>(k * 131 + (k >> 8) * 7 + 11);
-    return bytes;
+std::vector<std::uint8_t> pattern_bytes(std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  for (std::size_t k = 0; k < count; ++k) bytes[k] = static_cast<std::uint8_t>(k * 131 + (k >> 8) * 7 + 11);
+  return bytes;
 }
 
-std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed)
-{
-    std::mt19937 generator(seed);
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& b : bytes)
-        b = static_cast<std::uint8_t>(generator());
-    return bytes;
+std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::vector<std::uint8_t> bytes(count);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(generator());
+  return bytes;
 }
 
-std::vector<int> recorded_progress::percentages() const
-{
-    std::vector<int> result;
-    for (const auto& s : steps)
-        result.push_back(s.checksum);
-    return result;
+std::vector<int> recorded_progress::percentages() const {
+  std::vector<int> result;
+  for (const auto& s : steps) result.push_back(s.checksum);
+  return result;
 }
 
-std::string crc32_text(const std::filesystem::path& file, checksum_progress* progress)
-{
-    const auto crc = file_crc32(file, progress);
-    return crc ? crc32_to_hex(*crc) : std::string();
+std::string crc32_text(const std::filesystem::path& file, checksum_progress* progress) {
+  const auto crc = file_crc32(file, progress);
+  return crc ? crc32_to_hex(*crc) : std::string();
 }
 
-std::string md5_text(const std::filesystem::path& file, checksum_progress* progress)
-{
-    return md5_file(file, progress).value_or(std::string());
+std::string md5_text(const std::filesystem::path& file, checksum_progress* progress) {
+  return md5_file(file, progress).value_or(std::string());
 }
 
-std::string sha1_text(const std::filesystem::path& file, checksum_progress* progress)
-{
-    CSHA1 sha1;
-    sha1.reset();
-    const bool read = sha1.hash_file(file, progress);
-    sha1.final();
-    std::string report;
-    sha1.report_hash(report, 0);
-    return read ? report : std::string();
+std::string sha1_text(const std::filesystem::path& file, checksum_progress* progress) {
+  CSHA1 sha1;
+  sha1.reset();
+  const bool read = sha1.hash_file(file, progress);
+  sha1.final();
+  std::string report;
+  sha1.report_hash(report, 0);
+  return read ? report : std::string();
 }

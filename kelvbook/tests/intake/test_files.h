@@ -12,17 +12,17 @@
 
 // A fresh folder below the test's binary folder, removed with everything in it afterwards.
 class temp_folder {
-public:
-    temp_folder();
-    ~temp_folder();
-    temp_folder(const temp_folder&) = delete;
-    temp_folder& operator=(const temp_folder&) = delete;
+ public:
+  temp_folder();
+  ~temp_folder();
+  temp_folder(const temp_folder&) = delete;
+  temp_folder& operator=(const temp_folder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 // Byte k is (131 k + 7 (k >> 8) + 11) mod 256: no period of 64 or 256.
@@ -31,42 +31,37 @@ std::vector<std::uint8_t> random_bytes(std::size_t count, std::uint32_t seed);
 
 // Records what a pass does to the displays, and lets a test act when the pass hands over control.
 class recorded_progress : public checksum_progress {
-public:
-    struct positions {
-        int checksum, overall, file;
-        bool operator==(const positions&) const = default;
-    };
+ public:
+  struct positions {
+    int checksum, overall, file;
+    bool operator==(const positions&) const = default;
+  };
 
-    bool shown = true;
-    int overall = 0;  // positions the displays had when the pass started
-    int file = 0;
-    std::vector<positions> steps;
-    int messages = 0;
-    std::vector<std::size_t> repaints;  // number of steps shown at each repaint
-    std::function<void()> on_messages;
-    std::function<void()> on_repaint;
+  bool shown = true;
+  int overall = 0;  // positions the displays had when the pass started
+  int file = 0;
+  std::vector<positions> steps;
+  int messages = 0;
+  std::vector<std::size_t> repaints;  // number of steps shown at each repaint
+  std::function<void()> on_messages;
+  std::function<void()> on_repaint;
 
-    std::vector<int> percentages() const;
+  std::vector<int> percentages() const;
 
-    bool frame_shown() const override { return shown; }
-    int overall_position() const override { return overall; }
-    int file_position() const override { return file; }
-    void set_positions(int checksum, int overall_pos, int file_pos) override
-    {
-        steps.push_back({checksum, overall_pos, file_pos});
-    }
-    void process_pending_messages() override
-    {
-        ++messages;
-        if (on_messages)
-            on_messages();
-    }
-    void repaint_main_form() override
-    {
-        repaints.push_back(steps.size());
-        if (on_repaint)
-            on_repaint();
-    }
+  bool frame_shown() const override { return shown; }
+  int overall_position() const override { return overall; }
+  int file_position() const override { return file; }
+  void set_positions(int checksum, int overall_pos, int file_pos) override {
+    steps.push_back({checksum, overall_pos, file_pos});
+  }
+  void process_pending_messages() override {
+    ++messages;
+    if (on_messages) on_messages();
+  }
+  void repaint_main_form() override {
+    repaints.push_back(steps.size());
+    if (on_repaint) on_repaint();
+  }
 };
 
 // The text the adding frame keeps for each checksum; empty when the pass gave none.

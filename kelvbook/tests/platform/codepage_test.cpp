@@ -26,7 +26,10 @@ TEST(Codepage, EveryByteRoundTrips) {
 }
 
 TEST(Codepage, UnrepresentableCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(to_cp1252(QString::fromUtf8("a\xE6\x97\xA5" "b\xF0\x9F\x98\x80" "c")), "a?b?c");
+  EXPECT_EQ(to_cp1252(QString::fromUtf8("a\xE6\x97\xA5"
+                                        "b\xF0\x9F\x98\x80"
+                                        "c")),
+            "a?b?c");
 }
 
 TEST(Codepage, FileNamesGoOutAsUtf8) {

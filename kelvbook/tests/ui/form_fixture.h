@@ -66,8 +66,7 @@ class form_test : public ::testing::Test {
     const char* src = std::getenv("TEST_SOURCE_DIR");
     std::filesystem::copy_file(std::string(src) + "/../../data/langs/english.xml", root + "langs/english.xml",
                                std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(std::string(src) + "/../../data/src/languages.xml",
-                               root + "src/languages.xml",
+    std::filesystem::copy_file(std::string(src) + "/../../data/src/languages.xml", root + "src/languages.xml",
                                std::filesystem::copy_options::overwrite_existing);
   }
 
@@ -87,9 +86,7 @@ class form_test : public ::testing::Test {
 
   TForm1& form() { return *forms->Form1; }
   QAction* action(const char* name) { return form().findChild<QAction*>(QString::fromLatin1(name)); }
-  TJvSpeedButton* button(int n) {
-    return form().findChild<TJvSpeedButton*>(QStringLiteral("JvSpeedButton%1").arg(n));
-  }
+  TJvSpeedButton* button(int n) { return form().findChild<TJvSpeedButton*>(QStringLiteral("JvSpeedButton%1").arg(n)); }
   QWidget* page(const char* name) { return form().findChild<QWidget*>(QString::fromLatin1(name)); }
   bool shown(const char* page_name) { return !page(page_name)->isHidden(); }
 

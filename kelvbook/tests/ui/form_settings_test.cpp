@@ -27,8 +27,8 @@ class FormSettings : public form_test {
 TEST_F(FormSettings, WithoutSettingsTheFormsStartWithTheirDefaults) {
   TForm1& f = start();
   Tdisplay_options* o = f.display_options;
-  for (QCheckBox* b : {o->minimize, o->lendingWarn, o->updateCheck, o->localCopies, o->techInfo, o->crc32,
-                       o->sha1, o->md5, o->winBlue, o->oldStyle})
+  for (QCheckBox* b : {o->minimize, o->lendingWarn, o->updateCheck, o->localCopies, o->techInfo, o->crc32, o->sha1,
+                       o->md5, o->winBlue, o->oldStyle})
     EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
   EXPECT_TRUE(o->winGreen->isChecked());
   EXPECT_FALSE(f.show_tips || f.update_check_enabled);
@@ -153,11 +153,12 @@ TEST_F(FormSettings, WindowBoundsRoundTripAlsoWhenMaximised) {
 }
 
 TEST_F(FormSettings, DamagedSettingsStartAWorkingWindow) {
-  const std::string garbage = std::string("\xff\xfe<\0options>\n<<toTray>true\n<bars>blue</bars>\n"
-                                          "<height>-x</height>\n<col1>1e9</col1>\n<user>\n<lang>\n<layout:options>\n",
-                                          110);
-  for (const char* name : {"options.xml", "window.xml", "drawGrid.xml", "userInfo.xml", "languages.xml",
-                           "layouts.xml", "banners.xml", "recent.xml"})
+  const std::string garbage = std::string(
+      "\xff\xfe<\0options>\n<<toTray>true\n<bars>blue</bars>\n"
+      "<height>-x</height>\n<col1>1e9</col1>\n<user>\n<lang>\n<layout:options>\n",
+      110);
+  for (const char* name : {"options.xml", "window.xml", "drawGrid.xml", "userInfo.xml", "languages.xml", "layouts.xml",
+                           "banners.xml", "recent.xml"})
     put(name, garbage);
   put("recent.xml", "");  // and an empty one
   TForm1& f = start();
@@ -176,8 +177,7 @@ TEST_F(FormSettings, WritersThatCannotWriteAreReportedOnceAndKeepTheOldFiles) {
   TForm1& f = start();
   put("options.xml", "old options");
   std::filesystem::create_directories(root + "src/recent.xml");  // a folder in the way
-  std::filesystem::permissions(root + "src", std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(root + "src", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   bool writable_anyway = ::access((root + "src").c_str(), W_OK) == 0;  // running as root
   if (writable_anyway) std::filesystem::permissions(root + "src", std::filesystem::perms::owner_all);
   EXPECT_TRUE(end_program());
@@ -193,7 +193,8 @@ TEST_F(FormSettings, WritersThatCannotWriteAreReportedOnceAndKeepTheOldFiles) {
 }
 
 TEST_F(FormSettings, TwoSelectedLanguagesLeaveTheLaterInEffect) {
-  write_bytes(root + "langs/a.xml", "<bottombar>\r\n<disabled>A</disabled>\r\n<donate>idle A</donate>\r\n</bottombar>\r\n");
+  write_bytes(root + "langs/a.xml",
+              "<bottombar>\r\n<disabled>A</disabled>\r\n<donate>idle A</donate>\r\n</bottombar>\r\n");
   write_bytes(root + "langs/b.xml", "<bottombar>\r\n<disabled>B</disabled>\r\n</bottombar>\r\n</lang>\r\n");
   put("languages.xml",
       "<languages>\r\n\t<lang>\r\n\t\t<lang:title>A</lang:title>\r\n\t\t<lang:file>a.xml</lang:file>\r\n"

@@ -44,10 +44,9 @@ TEST(LanguageFile, SlotsAndMultiPartTexts) {
   EXPECT_EQ(t[17], "v");
   EXPECT_EQ(t[0], "");
   EXPECT_EQ(t[78], "");
-  EXPECT_EQ(r.events, (std::vector<std::string>{"[warnings", "warnings.w15.2=wrong key", "warnings]",
-                                                "[bottombar", "bottombar]", "[conversion",
-                                                "conversion.button=Browse", "conversion]", "[list",
-                                                "list]"}));
+  EXPECT_EQ(r.events,
+            (std::vector<std::string>{"[warnings", "warnings.w15.2=wrong key", "warnings]", "[bottombar", "bottombar]",
+                                      "[conversion", "conversion.button=Browse", "conversion]", "[list", "list]"}));
 }
 
 TEST(LanguageFile, MissingFirstPartAppendsToThePreviousText) {
@@ -74,12 +73,13 @@ TEST(LanguageFile, DescriptionCounterRestartsPerOptionsSectionAndStopsAt77) {
 TEST(LanguageFile, SameKeyInAnotherSectionAndUnclosedSections) {
   ui_text_table t;
   recorder r;
-  apply_language_text("<speedbar>\n<add>Add</add>\n</speedbar>\n<addfiles>\n<size>Size</size>\n"
-                      "<add>Add file</add>\n",
-                      t, r);
+  apply_language_text(
+      "<speedbar>\n<add>Add</add>\n</speedbar>\n<addfiles>\n<size>Size</size>\n"
+      "<add>Add file</add>\n",
+      t, r);
   EXPECT_EQ(t[19], "Size");
-  EXPECT_EQ(r.events, (std::vector<std::string>{"[speedbar", "speedbar.add=Add", "speedbar]",
-                                                "[addfiles", "addfiles.add=Add file"}));
+  EXPECT_EQ(r.events, (std::vector<std::string>{"[speedbar", "speedbar.add=Add", "speedbar]", "[addfiles",
+                                                "addfiles.add=Add file"}));
   ui_text_table u;
   apply_language_text("</lang>\n", u, r);
   for (int i = 1; i <= 77; ++i) EXPECT_EQ(u[i], "");
@@ -96,9 +96,21 @@ TEST(LanguageFile, AFileThatCannotBeReadChangesNothing) {
 
 TEST(LanguageFile, RandomBytesNeverWriteOutsideTheTable) {
   // pieces of real lines shuffled with noise: whatever comes, the reader stays in bounds
-  const std::string pieces[] = {"<options>\n", "<tab3.desc>d</tab3.desc>\n", "</options>\n", "<warnings>\n",
-                                "<w1.2>x</w1.2>\n", "<list>\n", "<col9>c</col9>\n", "\r\n", "<", ">", "</",
-                                "\xff\x00", "</lang>", "<dialogs>\n", "</dialogs>\n"};
+  const std::string pieces[] = {"<options>\n",
+                                "<tab3.desc>d</tab3.desc>\n",
+                                "</options>\n",
+                                "<warnings>\n",
+                                "<w1.2>x</w1.2>\n",
+                                "<list>\n",
+                                "<col9>c</col9>\n",
+                                "\r\n",
+                                "<",
+                                ">",
+                                "</",
+                                "\xff\x00",
+                                "</lang>",
+                                "<dialogs>\n",
+                                "</dialogs>\n"};
   unsigned seed = 12345;
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;

@@ -271,8 +271,8 @@ TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {
   QObject::connect(&f, &TForm1::program_ends, [&] { ended = true; });
   f.Exit2Click();
   EXPECT_TRUE(ended);
-  for (const char* name : {"drawGrid.xml", "window.xml", "userInfo.xml", "languages.xml", "options.xml",
-                           "layouts.xml", "recent.xml"})
+  for (const char* name :
+       {"drawGrid.xml", "window.xml", "userInfo.xml", "languages.xml", "options.xml", "layouts.xml", "recent.xml"})
     EXPECT_TRUE(std::filesystem::exists(root + "src/" + name)) << name;
   EXPECT_FALSE(std::filesystem::exists(root + "src/banners.xml"));
 }

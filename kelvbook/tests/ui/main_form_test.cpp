@@ -14,9 +14,9 @@ using namespace kelvbook;
 using namespace kelvbook::testing;
 
 namespace {
-const std::initializer_list<const char*> list_entries = {
-    "Save1", "Saveas1", "Close1", "Createhtml1", "Addelement1", "Editelement1", "Deleteelement1",
-    "HTML1", "TXT1", "XML1", "Lendingutility1"};
+const std::initializer_list<const char*> list_entries = {"Save1",       "Saveas1",      "Close1",         "Createhtml1",
+                                                         "Addelement1", "Editelement1", "Deleteelement1", "HTML1",
+                                                         "TXT1",        "XML1",         "Lendingutility1"};
 }
 
 class MainForm : public form_test {};
@@ -24,8 +24,7 @@ class MainForm : public form_test {};
 TEST_F(MainForm, StartsTheFormsInOrderAndShowsTheStartScreen) {
   install_english();
   TForm1& f = start();
-  EXPECT_EQ(forms->creation_order,
-            (QStringList{"Form1", "display_options", "layoutOptionsFrame", "about"}));
+  EXPECT_EQ(forms->creation_order, (QStringList{"Form1", "display_options", "layoutOptionsFrame", "about"}));
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Kelvara v3.0.4"));
   EXPECT_EQ(f.size(), QSize(870, 546));
   EXPECT_EQ(f.minimumSize(), QSize(704, 546));
@@ -160,8 +159,9 @@ TEST_F(MainForm, CommandLineOpensOnlyExistingFilesWithTheLowerCaseMark) {
 TEST_F(MainForm, ADamagedListOnTheCommandLineGivesAMessageAndTheStartScreen) {
   std::string text = list_file_text({series("A"), series("B")});
   write_bytes(root + "cut.ostrig", text.substr(0, text.size() / 2));
-  write_bytes(root + "bad.ostrig", "<Ostrig>\r\n\t<count>x</count>\r\n\t<series>\r\n"
-                                   "\t\t<series:year>19x5</series:year>\r\n\t</series>\r\n</Ostrig>\r\n");
+  write_bytes(root + "bad.ostrig",
+              "<Ostrig>\r\n\t<count>x</count>\r\n\t<series>\r\n"
+              "\t\t<series:year>19x5</series:year>\r\n\t</series>\r\n</Ostrig>\r\n");
   for (const char* name : {"cut.ostrig", "bad.ostrig"}) {
     SCOPED_TRACE(name);
     TForm1& f = start({QString::fromStdString(root + name)});
@@ -224,8 +224,9 @@ TEST_F(MainForm, ReadingDrivesSummaryRecentListAndOverdueAlert) {
 }
 
 TEST_F(MainForm, AListWithoutCountNeverShowsTheProgressDialog) {
-  write_bytes(root + "nocount.ostrig", "<Ostrig>\r\n\t<series>\r\n\t\t<series:title>A</series:title>\r\n"
-                                       "\t</series>\r\n</Ostrig>\r\n");
+  write_bytes(root + "nocount.ostrig",
+              "<Ostrig>\r\n\t<series>\r\n\t\t<series:title>A</series:title>\r\n"
+              "\t</series>\r\n</Ostrig>\r\n");
   TForm1& f = start({QString::fromStdString(root + "nocount.ostrig")});
   EXPECT_TRUE(f.list_open);
   EXPECT_EQ(f.series_list.size(), 1u);

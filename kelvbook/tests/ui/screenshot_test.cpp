@@ -13,8 +13,8 @@ class Screenshot : public form_test {};
 TEST_F(Screenshot, MainWindowWithAnOpenList) {
   install_english();
   series_list list;
-  const char* titles[] = {"Blue Harbour", "Clockwork Garden", "Ember Road", "Glass Tide", "Iron Lantern",
-                          "Moonlit Archive", "Quiet Orbit", "Silver Meadow"};
+  const char* titles[] = {"Blue Harbour", "Clockwork Garden", "Ember Road",  "Glass Tide",
+                          "Iron Lantern", "Moonlit Archive",  "Quiet Orbit", "Silver Meadow"};
   int i = 0;
   for (const char* t : titles) {
     object o = series(t, 10 + i, 12 + i);

@@ -81,8 +81,8 @@ TEST(WindowFile, WrittenAndReadBack) {
 
 TEST(WindowFile, LinesBeyondTheShortLimitAreCut) {
   temp_folder dir;
-  write_bytes(dir.file("w.xml"), "<window>\n<height>" + std::string(990, '1') + "</height>\n" +
-                                     "<width>640</width>\n</window>\n");
+  write_bytes(dir.file("w.xml"),
+              "<window>\n<height>" + std::string(990, '1') + "</height>\n" + "<width>640</width>\n</window>\n");
   window_read r = read_window_file(dir.file("w.xml"));
   EXPECT_FALSE(r.main.height.has_value());  // cut before its closing tag
   EXPECT_EQ(r.main.width, 640);
@@ -96,8 +96,7 @@ TEST(DrawGridFile, WidthsRoundTripWithHiddenColumns) {
   ASSERT_TRUE(write_draw_grid_file(dir.file("drawGrid.xml"), w));
   std::string expected = "<drawGrid>\r\n";
   for (int i = 0; i < list_column_count; ++i)
-    expected += "\t<col" + std::to_string(i + 1) + ">" +
-                std::to_string(w[static_cast<std::size_t>(i)]) + "</col" +
+    expected += "\t<col" + std::to_string(i + 1) + ">" + std::to_string(w[static_cast<std::size_t>(i)]) + "</col" +
                 std::to_string(i + 1) + ">\r\n";
   expected += "</drawGrid>\r\n";
   EXPECT_EQ(read_bytes(dir.file("drawGrid.xml")), expected);
@@ -132,21 +131,24 @@ TEST(UserInfoFile, MissingDefaultAndCutOffEntry) {
 
 TEST(LanguagesFile, SelectedEntriesLoadWhileReading) {
   temp_folder dir;
-  std::vector<language> langs{{"English", "english.xml", 1}, {"Deutsch", "deutsch.xml", 1},
-                              {"Fran\xE7" "ais", "fr.xml", 0}};
+  std::vector<language> langs{{"English", "english.xml", 1},
+                              {"Deutsch", "deutsch.xml", 1},
+                              {"Fran\xE7"
+                               "ais",
+                               "fr.xml", 0}};
   ASSERT_TRUE(write_languages_file(dir.file("languages.xml"), langs));
   EXPECT_EQ(read_bytes(dir.file("languages.xml")),
             "<languages>\r\n\t<lang>\r\n\t\t<lang:title>English</lang:title>\r\n"
             "\t\t<lang:file>english.xml</lang:file>\r\n\t\t<lang:selected>1</lang:selected>\r\n"
             "\t</lang>\r\n\t<lang>\r\n\t\t<lang:title>Deutsch</lang:title>\r\n"
             "\t\t<lang:file>deutsch.xml</lang:file>\r\n\t\t<lang:selected>1</lang:selected>\r\n"
-            "\t</lang>\r\n\t<lang>\r\n\t\t<lang:title>Fran\xE7" "ais</lang:title>\r\n"
+            "\t</lang>\r\n\t<lang>\r\n\t\t<lang:title>Fran\xE7"
+            "ais</lang:title>\r\n"
             "\t\t<lang:file>fr.xml</lang:file>\r\n\t\t<lang:selected>0</lang:selected>\r\n"
             "\t</lang>\r\n</languages>\r\n");
   std::vector<language> back;
   std::vector<std::string> loaded;
-  read_languages_file(dir.file("languages.xml"), back,
-                      [&](const std::string& f) { loaded.push_back(f); });
+  read_languages_file(dir.file("languages.xml"), back, [&](const std::string& f) { loaded.push_back(f); });
   EXPECT_EQ(back, langs);
   EXPECT_EQ(loaded, (std::vector<std::string>{"english.xml", "deutsch.xml"}));
   EXPECT_EQ(languages_text(back), read_bytes(dir.file("languages.xml")));
@@ -218,8 +220,7 @@ TEST(TextListFiles, RecentWithoutIndentationBannersWithTab) {
   EXPECT_EQ(read_bytes(dir.file("recent.xml")),
             "<recent>\r\n<file>/a/one.ostrig</file>\r\n<file>/b/two.ostrig</file>\r\n</recent>\r\n");
   ASSERT_TRUE(write_banners_file(dir.file("banners.xml"), {"x.png"}));
-  EXPECT_EQ(read_bytes(dir.file("banners.xml")),
-            "<banners>\r\n\t<banner>x.png</banner>\r\n</banners>\r\n");
+  EXPECT_EQ(read_bytes(dir.file("banners.xml")), "<banners>\r\n\t<banner>x.png</banner>\r\n</banners>\r\n");
   std::vector<std::string> back, banners;
   read_recent_file(dir.file("recent.xml"), back);
   read_banners_file(dir.file("banners.xml"), banners);

@@ -33,13 +33,14 @@ class EditorItems : public editor_test {
     put_file(root + "media/ep1.avi", "x");
     object o = series("Show");
     item ep1 = make_item("Episode 1", "ep1.avi", root + "media/");
-    ep1.technical = {{0, "24mn"}, {1, "1"}, {2, "1"}, {3, "0"}, {10, "Video"}, {11, "XVID"},
-                     {20, "Audio [0]"}, {21, "MP3"}, {95, "lost"}, {-4, "odd"}};
+    ep1.technical = {{0, "24mn"},  {1, "1"},          {2, "1"},    {3, "0"},     {10, "Video"},
+                     {11, "XVID"}, {20, "Audio [0]"}, {21, "MP3"}, {95, "lost"}, {-4, "odd"}};
     item ep2 = make_item("Episode 2", "gone.avi", root + "media/");
     item extra = make_item("Opening", "op.mkv", root + "media/");
     extra.technical = {{100, "Text [0]"}, {101, "English"}};
     o.set_files({ep1, ep2});
-    o.set_folders({kelvbook::folder{"Songs", {extra, make_item("Ending", "ed.mkv", "/nowhere/")}}, kelvbook::folder{"Empty", {}}});
+    o.set_folders({kelvbook::folder{"Songs", {extra, make_item("Ending", "ed.mkv", "/nowhere/")}},
+                   kelvbook::folder{"Empty", {}}});
     TForm1& f = open({o});
     f.display_list1JvLabel2Click();
     return f;
@@ -86,7 +87,7 @@ TEST_F(EditorItems, ShowingAFileFillsFieldsAndLabelsTechnicalRows) {
   EXPECT_EQ(d.file_crc32->text(), QStringLiteral("ABCDEF01"));
   EXPECT_TRUE(d.delete_file->isEnabled() && d.delete_file2->isEnabled());
   EXPECT_FALSE(d.apply_file->isEnabled() || d.apply_file2->isEnabled());
-  EXPECT_TRUE(d.file_open->isEnabled());  // the file is on disk
+  EXPECT_TRUE(d.file_open->isEnabled());   // the file is on disk
   EXPECT_FALSE(d.file_size->isEnabled());  // until "Edit this ..."
 
   QTableView* g = d.techGrid;
@@ -97,10 +98,10 @@ TEST_F(EditorItems, ShowingAFileFillsFieldsAndLabelsTechnicalRows) {
     const char* value;
     bool bold;
   };
-  for (row x : {row{0, "General:", "", true}, row{1, "Play Time:", "24mn", false},
-                row{2, "Video Streams:", "1", false}, row{4, "Text Streams:", "0", false}, row{5, "Video", "", true},
-                row{6, "Codec:", "XVID", false}, row{7, "Audio [0]", "", true}, row{8, "Codec:", "MP3", false},
-                row{9, "", "", false}, row{10, "", "", false}}) {
+  for (row x :
+       {row{0, "General:", "", true}, row{1, "Play Time:", "24mn", false}, row{2, "Video Streams:", "1", false},
+        row{4, "Text Streams:", "0", false}, row{5, "Video", "", true}, row{6, "Codec:", "XVID", false},
+        row{7, "Audio [0]", "", true}, row{8, "Codec:", "MP3", false}, row{9, "", "", false}, row{10, "", "", false}}) {
     EXPECT_EQ(grid_text(g, x.r, 0), x.label) << x.r;
     EXPECT_EQ(grid_text(g, x.r, 1), x.value) << x.r;
     EXPECT_EQ(grid_bold(g, x.r), x.bold) << x.r;

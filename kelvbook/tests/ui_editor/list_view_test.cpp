@@ -112,9 +112,9 @@ TEST_F(ListView, DrawnCellsShowMarksFlagsAndStateColours) {
     QRect r = rect(row, column);
     return QRect(r.left() + r.width() / 2 - 7, r.top() + 2, 14, 13);
   };
-  EXPECT_TRUE(has_colour(img, mark_area(0, 11), QColor(0, 150, 0)));   // yes mark
+  EXPECT_TRUE(has_colour(img, mark_area(0, 11), QColor(0, 150, 0)));  // yes mark
   EXPECT_FALSE(has_colour(img, mark_area(0, 11), QColor(200, 0, 0)));
-  EXPECT_TRUE(has_colour(img, mark_area(1, 11), QColor(200, 0, 0)));   // no mark
+  EXPECT_TRUE(has_colour(img, mark_area(1, 11), QColor(200, 0, 0)));  // no mark
   // titles in the row's state colour: complete dark green, incomplete dark red
   EXPECT_TRUE(has_colour(img, rect(0, 2), QColor(0, 128, 0), 40));
   EXPECT_FALSE(has_colour(img, rect(0, 2), QColor(192, 0, 0), 40));
@@ -134,14 +134,12 @@ TEST_F(ListView, GenreNamesAndTheResultGridJoin) {
   o.set_genres({"0", "2", "3"});
   TForm1& f = open({o});
   QListWidget* genres = f.display_single1->genres;
-  std::string expected_list = genres->item(0)->text().toStdString() + ", " +
-                              genres->item(2)->text().toStdString() + ", " +
-                              genres->item(3)->text().toStdString();
+  std::string expected_list = genres->item(0)->text().toStdString() + ", " + genres->item(2)->text().toStdString() +
+                              ", " + genres->item(3)->text().toStdString();
   EXPECT_EQ(cell(view().JvDrawGrid1, 0, 3), expected_list);
   type_search(QStringLiteral("show"));
-  std::string expected_result = genres->item(0)->text().toStdString() + ", " +
-                                genres->item(2)->text().toStdString() + " ANDDDD " +
-                                genres->item(3)->text().toStdString();
+  std::string expected_result = genres->item(0)->text().toStdString() + ", " + genres->item(2)->text().toStdString() +
+                                " ANDDDD " + genres->item(3)->text().toStdString();
   EXPECT_EQ(cell(view().JvDrawGrid2, 0, 3), expected_result);
 }
 
@@ -169,8 +167,8 @@ TEST_F(ListView, HeaderClicksSortBothWaysAndMoveTheMark) {
 }
 
 TEST_F(ListView, SearchShowsMatchesAndMapsThemToTheList) {
-  TForm1& f = open({make("Alpha Great", 1, 1, 2003), make("Beta", 1, 1), make("\xC9t\xE9 great", 1, 1, 2001),
-                    make("Gamma", 1, 1)});
+  TForm1& f = open(
+      {make("Alpha Great", 1, 1, 2003), make("Beta", 1, 1), make("\xC9t\xE9 great", 1, 1, 2001), make("Gamma", 1, 1)});
   f.show();
   EXPECT_FALSE(view().results_shown());
   type_search(QStringLiteral("  GREAT "));
@@ -181,7 +179,7 @@ TEST_F(ListView, SearchShowsMatchesAndMapsThemToTheList) {
   QTableView* r = view().JvDrawGrid2;
   ASSERT_EQ(r->model()->rowCount(), 2);
   EXPECT_EQ(cell(r, 1, 2), "\xC3\x89t\xC3\xA9 great");  // shown as Unicode
-  EXPECT_EQ(cell(r, 1, 0), "4");  // its position in the list + 1
+  EXPECT_EQ(cell(r, 1, 0), "4");                        // its position in the list + 1
 
   type_search(QString::fromUtf8("\xC3\x89T\xC3\x89"));  // accented capitals
   EXPECT_EQ(f.search_rows, (std::vector<unsigned>{3}));

@@ -64,9 +64,9 @@ TEST_F(Screenshots, ListViewAndEditor) {
   ep.path = "/videos/orbit/";
   ep.size = "734003200";
   ep.crc32 = "1A2B3C4D";
-  ep.technical = {{0, "23mn 50s"}, {1, "1"}, {2, "2"}, {3, "1"}, {10, "Video"}, {11, "AVC"}, {12, "1280"},
-                  {13, "720"}, {20, "Audio [0]"}, {21, "AAC"}, {24, "Japanese"}, {30, "Audio [1]"},
-                  {31, "AAC"}, {100, "Text [0]"}, {101, "English"}};
+  ep.technical = {{0, "23mn 50s"},  {1, "1"},          {2, "2"},    {3, "1"},          {10, "Video"},
+                  {11, "AVC"},      {12, "1280"},      {13, "720"}, {20, "Audio [0]"}, {21, "AAC"},
+                  {24, "Japanese"}, {30, "Audio [1]"}, {31, "AAC"}, {100, "Text [0]"}, {101, "English"}};
   list[0].set_files({ep});
 
   TForm1& f = open(list);

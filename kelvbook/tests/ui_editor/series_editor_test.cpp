@@ -240,8 +240,8 @@ TEST_F(SeriesEditor, DeletingTheLastSeriesAndAddingAgain) {
   EXPECT_TRUE(f.series_list.empty());
   EXPECT_EQ(view().JvDrawGrid1->model()->rowCount(), 1);  // one blank row
   EXPECT_EQ(cell(view().JvDrawGrid1, 0, 2), "");
-  EXPECT_EQ(enabled_states(f, {"Editelement1", "Deleteelement1", "HTML1", "TXT1", "XML1", "Lendingutility1",
-                               "Save1", "Addelement1"}),
+  EXPECT_EQ(enabled_states(f, {"Editelement1", "Deleteelement1", "HTML1", "TXT1", "XML1", "Lendingutility1", "Save1",
+                               "Addelement1"}),
             "Editelement1=0 Deleteelement1=0 HTML1=0 TXT1=0 XML1=0 Lendingutility1=0 Save1=1 Addelement1=1 ");
   EXPECT_EQ(looks(f), "aaaagggaa");
   EXPECT_TRUE(f.list_modified);

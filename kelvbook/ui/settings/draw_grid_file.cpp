@@ -24,8 +24,7 @@ std::string draw_grid_text(const column_widths& widths) {
   std::string out;
   put_line(out, 0, "<drawGrid>");
   for (int k = 1; k <= list_column_count; ++k)
-    put_element(out, 1, "col" + std::to_string(k),
-                std::to_string(widths[static_cast<std::size_t>(k - 1)]));
+    put_element(out, 1, "col" + std::to_string(k), std::to_string(widths[static_cast<std::size_t>(k - 1)]));
   put_line(out, 0, "</drawGrid>");
   return out;
 }

@@ -15,8 +15,7 @@ class language_sink {
   // A section line was met (the section's start action runs here).
   virtual void section_started(const std::string& /*section*/) {}
   // A line inside a section whose key fills no slot of the table.
-  virtual void key(const std::string& /*section*/, const std::string& /*key*/,
-                   const std::string& /*value*/) {}
+  virtual void key(const std::string& /*section*/, const std::string& /*key*/, const std::string& /*value*/) {}
   // The closing line of a section was met (not called when the file ends inside it).
   virtual void section_ended(const std::string& /*section*/) {}
 };

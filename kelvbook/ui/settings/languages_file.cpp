@@ -46,8 +46,7 @@ std::string languages_text(const std::vector<language>& languages) {
   return out;
 }
 
-safe_save_result write_languages_file(const std::string& path,
-                                      const std::vector<language>& languages) {
+safe_save_result write_languages_file(const std::string& path, const std::vector<language>& languages) {
   return safe_save(path, languages_text(languages));
 }
 

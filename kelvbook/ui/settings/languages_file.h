@@ -15,7 +15,6 @@ namespace kelvbook::settings {
 void read_languages_file(const std::string& path, std::vector<language>& languages,
                          const std::function<void(const std::string& file)>& load);
 std::string languages_text(const std::vector<language>& languages);
-safe_save_result write_languages_file(const std::string& path,
-                                      const std::vector<language>& languages);
+safe_save_result write_languages_file(const std::string& path, const std::vector<language>& languages);
 
 }  // namespace kelvbook::settings

@@ -11,12 +11,15 @@ options_read read_options_file(const std::string& path) {
     const char* tag;
     bool options_read::*member;
   };
-  static const flag flags[] = {
-      {"tip", &options_read::tip},         {"toTray", &options_read::to_tray},
-      {"lendingWarn", &options_read::lending_warn}, {"updateCheck", &options_read::update_check},
-      {"keepLocal", &options_read::keep_local},     {"techInfo", &options_read::tech_info},
-      {"crc32", &options_read::crc32},     {"sha1", &options_read::sha1},
-      {"md5", &options_read::md5}};
+  static const flag flags[] = {{"tip", &options_read::tip},
+                               {"toTray", &options_read::to_tray},
+                               {"lendingWarn", &options_read::lending_warn},
+                               {"updateCheck", &options_read::update_check},
+                               {"keepLocal", &options_read::keep_local},
+                               {"techInfo", &options_read::tech_info},
+                               {"crc32", &options_read::crc32},
+                               {"sha1", &options_read::sha1},
+                               {"md5", &options_read::md5}};
   while (in.next()) {
     const std::string& tag = in.tag();
     if (tag == "/options") break;

@@ -28,7 +28,7 @@ struct layoutOpt {
 };
 
 struct layout {
-  std::string name;       // folder name under layouts/
+  std::string name;  // folder name under layouts/
   std::string title;
   std::string designer;
   std::vector<std::string> characteristic;

@@ -5,8 +5,7 @@
 namespace kelvbook::settings {
 
 namespace {
-void read_list(const std::string& path, const char* entry, const char* end,
-               std::vector<std::string>& out) {
+void read_list(const std::string& path, const char* entry, const char* end, std::vector<std::string>& out) {
   tag_reader in(path, line_limit_default);
   while (in.next()) {
     if (in.tag() == end) break;
@@ -27,8 +26,7 @@ std::string banners_text(const std::vector<std::string>& banners) {
   return out;
 }
 
-safe_save_result write_banners_file(const std::string& path,
-                                    const std::vector<std::string>& banners) {
+safe_save_result write_banners_file(const std::string& path, const std::vector<std::string>& banners) {
   return safe_save(path, banners_text(banners));
 }
 

@@ -11,8 +11,7 @@ namespace kelvbook::settings {
 // Both readers append every entry they find.
 void read_banners_file(const std::string& path, std::vector<std::string>& banners);
 std::string banners_text(const std::vector<std::string>& banners);
-safe_save_result write_banners_file(const std::string& path,
-                                    const std::vector<std::string>& banners);
+safe_save_result write_banners_file(const std::string& path, const std::vector<std::string>& banners);
 
 void read_recent_file(const std::string& path, std::vector<std::string>& recent);
 std::string recent_text(const std::vector<std::string>& recent);

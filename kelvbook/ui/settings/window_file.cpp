@@ -5,8 +5,7 @@
 namespace kelvbook::settings {
 
 namespace {
-bool apply(window_bounds_read& w, const std::string& tag, const std::string& value,
-           const char* suffix) {
+bool apply(window_bounds_read& w, const std::string& tag, const std::string& value, const char* suffix) {
   std::string s = suffix;
   if (tag == "fullscreen" + s) {
     if (value == "true") w.maximised = true;

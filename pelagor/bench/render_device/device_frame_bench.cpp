@@ -28,9 +28,11 @@ void MakeGrid(std::vector<Vertex>* vertices, std::vector<WORD>* indices) {
     for (int c = 0; c <= kCols; ++c) {
       float x = c / float(kCols) - 0.5f, y = 0.5f - r / float(kRows);
       float z = 0.05f * std::sin(x * 12) * std::cos(y * 9);
-      float nx = -0.6f * std::cos(x * 12) * std::cos(y * 9), ny = 0.45f * std::sin(x * 12) * std::sin(y * 9);
+      float nx = -0.6f * std::cos(x * 12) * std::cos(y * 9),
+            ny = 0.45f * std::sin(x * 12) * std::sin(y * 9);
       float len = std::sqrt(nx * nx + ny * ny + 1);
-      vertices->push_back({x, y, z, nx / len, ny / len, -1 / len, c / float(kCols), r / float(kRows)});
+      vertices->push_back(
+          {x, y, z, nx / len, ny / len, -1 / len, c / float(kCols), r / float(kRows)});
     }
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
@@ -42,8 +44,10 @@ void MakeGrid(std::vector<Vertex>* vertices, std::vector<WORD>* indices) {
 D3DMATRIX World(int i) {
   D3DMATRIX m{};
   float a = 0.3f * i;
-  m._11 = std::cos(a) * 1.5f; m._12 = std::sin(a) * 1.5f;
-  m._21 = -std::sin(a) * 1.5f; m._22 = std::cos(a) * 1.5f;
+  m._11 = std::cos(a) * 1.5f;
+  m._12 = std::sin(a) * 1.5f;
+  m._21 = -std::sin(a) * 1.5f;
+  m._22 = std::cos(a) * 1.5f;
   m._33 = 1.5f;
   m._41 = (i % kCols - kCols / 2) * 1.1f;
   m._42 = (i / kCols % kRows - kRows / 2) * 0.9f;
@@ -55,7 +59,11 @@ D3DMATRIX World(int i) {
 D3DMATRIX Projection() {
   float zn = 1, zf = 100, ys = 1 / std::tan(0.6f);
   D3DMATRIX p{};
-  p._11 = ys * kHeight / kWidth; p._22 = ys; p._33 = zf / (zf - zn); p._34 = 1; p._43 = -zn * zf / (zf - zn);
+  p._11 = ys * kHeight / kWidth;
+  p._22 = ys;
+  p._33 = zf / (zf - zn);
+  p._34 = 1;
+  p._43 = -zn * zf / (zf - zn);
   return p;
 }
 
@@ -111,17 +119,20 @@ struct DeviceScene {
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev) != D3D_OK)
+    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                  &pp, &dev) != D3D_OK)
       return false;
     std::vector<Vertex> v;
     std::vector<WORD> idx;
     MakeGrid(&v, &idx);
-    dev->CreateVertexBuffer(UINT(v.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, 0x112, D3DPOOL_MANAGED, &vb);
+    dev->CreateVertexBuffer(UINT(v.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, 0x112,
+                            D3DPOOL_MANAGED, &vb);
     BYTE* p;
     vb->Lock(0, 0, &p, 0);
     std::memcpy(p, v.data(), v.size() * sizeof(Vertex));
     vb->Unlock();
-    dev->CreateIndexBuffer(UINT(idx.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib);
+    dev->CreateIndexBuffer(UINT(idx.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                           D3DPOOL_MANAGED, &ib);
     ib->Lock(0, 0, &p, 0);
     std::memcpy(p, idx.data(), idx.size() * 2);
     ib->Unlock();
@@ -130,7 +141,8 @@ struct DeviceScene {
       D3DLOCKED_RECT lr;
       tex[t]->LockRect(0, &lr, nullptr, 0);
       auto c = Checker(t ? 0xffc0a080 : 0xff80c0ff, 0xff404040);
-      for (int y = 0; y < 64; ++y) std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch, &c[y * 64], 256);
+      for (int y = 0; y < 64; ++y)
+        std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch, &c[y * 64], 256);
       tex[t]->UnlockRect(0);
     }
     return true;
@@ -183,7 +195,8 @@ struct DeviceScene {
       dev->SetTexture(0, tex[i % 2]);
       dev->SetRenderState(D3DRS_SPECULARENABLE, i % 3 == 0);
       dev->SetTextureStageState(0, D3DTSS_ALPHAOP, i % 4 == 0 ? D3DTOP_DISABLE : D3DTOP_SELECTARG1);
-      if (FAILED(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, (kCols + 1) * (kRows + 1), 0, kCols * kRows * 2)))
+      if (FAILED(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, (kCols + 1) * (kRows + 1), 0,
+                                           kCols * kRows * 2)))
         ++failedDraws;
     }
     dev->EndScene();
@@ -195,7 +208,8 @@ struct DeviceScene {
     dev->SetTexture(0, nullptr);
     dev->SetStreamSource(0, nullptr, 0);
     dev->SetIndices(nullptr, 0);
-    for (auto* t : tex) if (t) t->Release();
+    for (auto* t : tex)
+      if (t) t->Release();
     if (vb) vb->Release();
     if (ib) ib->Release();
     if (dev) dev->Release();
@@ -272,7 +286,8 @@ struct HandScene {
     glUniform3f(glGetUniformLocation(prog, "uSunColor"), 0.8f, 0.8f, 0.7f);
     glUniform3f(glGetUniformLocation(prog, "uLampPos"), 0, 0, 10);
     glUniform3f(glGetUniformLocation(prog, "uLampColor"), 0.3f, 0.5f, 1);
-    glUniform3f(glGetUniformLocation(prog, "uFogColor"), 0x30 / 255.0f, 0x40 / 255.0f, 0x50 / 255.0f);
+    glUniform3f(glGetUniformLocation(prog, "uFogColor"), 0x30 / 255.0f, 0x40 / 255.0f,
+                0x50 / 255.0f);
     glUniform2f(glGetUniformLocation(prog, "uFog"), 10, 30);
     glUniform1i(glGetUniformLocation(prog, "uTex"), 0);
     std::vector<Vertex> v;
@@ -302,7 +317,8 @@ struct HandScene {
     }
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
@@ -333,7 +349,8 @@ struct HandScene {
         for (int c = 0; c < 3; ++c) n[r * 3 + c] = w.m[r][c] / (1.5f * 1.5f);
       glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, n);
       glUniform4f(uDiffuse, 0.5f + 0.5f * (i % 3) / 2, 0.7f, 0.5f + 0.5f * (i % 5) / 4, 1);
-      glUniform4f(uSpecular, i % 3 == 0 ? 0.5f : 0, i % 3 == 0 ? 0.5f : 0, i % 3 == 0 ? 0.5f : 0, 1);
+      glUniform4f(uSpecular, i % 3 == 0 ? 0.5f : 0, i % 3 == 0 ? 0.5f : 0, i % 3 == 0 ? 0.5f : 0,
+                  1);
       glUniform1f(uPower, 12);
       glBindTexture(GL_TEXTURE_2D, tex[i % 2]);
       glDrawElements(GL_TRIANGLES, kCols * kRows * 6, GL_UNSIGNED_SHORT, nullptr);
@@ -347,7 +364,8 @@ struct HandScene {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
     int n = 0;
-    for (std::size_t i = 0; i < px.size(); i += 4) n += (px[i] != 0x50 || px[i + 1] != 0x40 || px[i + 2] != 0x30) ? 1 : 0;
+    for (std::size_t i = 0; i < px.size(); i += 4)
+      n += (px[i] != 0x50 || px[i + 1] != 0x40 || px[i + 2] != 0x30) ? 1 : 0;
     return n;
   }
 
@@ -428,9 +446,10 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (g_deviceMs > 0 && g_handMs > 0)
-    std::printf("device %.2f ms, hand-written GL %.2f ms per frame: device / hand = %.3f (goal <= 1.3); "
-                "shader-cache hit rate %.4f\n",
-                g_deviceMs, g_handMs, g_deviceMs / g_handMs, g_hitRate);
+    std::printf(
+        "device %.2f ms, hand-written GL %.2f ms per frame: device / hand = %.3f (goal <= 1.3); "
+        "shader-cache hit rate %.4f\n",
+        g_deviceMs, g_handMs, g_deviceMs / g_handMs, g_hitRate);
   benchmark::Shutdown();
   return 0;
 }

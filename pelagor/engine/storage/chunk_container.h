@@ -21,7 +21,7 @@
 
 class CChunkContainer {
  public:
-  static constexpr int kMaxChunks = 64000;        // largest chunk count a reader accepts
+  static constexpr int kMaxChunks = 64000;           // largest chunk count a reader accepts
   static constexpr int kCompressedTailZeros = 1000;  // zero bytes compressed after the image
 
   CChunkContainer();

@@ -118,8 +118,8 @@ bool CChunkContainer::DeserializeCompressed(const void* record, std::size_t leng
   const std::int32_t streamLength = ReadInt32(bytes);
   const std::int32_t capacity = ReadInt32(bytes + 4);
   if (streamLength < 0 || capacity < 0) return false;
-  const std::size_t available = std::min<std::size_t>(static_cast<std::size_t>(streamLength),
-                                                      length - 8);
+  const std::size_t available =
+      std::min<std::size_t>(static_cast<std::size_t>(streamLength), length - 8);
 
   StreamReader reader(bytes + 8, available, static_cast<std::uint64_t>(capacity));
   std::uint8_t header[4];

@@ -61,7 +61,8 @@ int CKeyList::SetKey(int key, const void* element) {
   int index = FindSlot(key);
   if (index >= 0) {
     // memmove: the bytes may be this very element.
-    if (size > 0) std::memmove(slots_[static_cast<std::size_t>(index)].element.get(), element, size);
+    if (size > 0)
+      std::memmove(slots_[static_cast<std::size_t>(index)].element.get(), element, size);
     return index;
   }
   auto fresh = std::make_unique<std::uint8_t[]>(size);  // zero-filled
@@ -123,8 +124,8 @@ std::vector<CKeyList::RangeCopy> CKeyList::CopyRange(float from, float to) const
   const auto size = static_cast<std::size_t>(elementSize_);
   for (const Slot& slot : slots_) {
     if (slot.key >= 0 && InRange(slot.key, from, to)) {
-      copies.push_back({slot.key, std::vector<std::uint8_t>(slot.element.get(),
-                                                            slot.element.get() + size)});
+      copies.push_back(
+          {slot.key, std::vector<std::uint8_t>(slot.element.get(), slot.element.get() + size)});
     }
   }
   return copies;

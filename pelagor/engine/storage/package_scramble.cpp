@@ -14,8 +14,7 @@ std::uint32_t StartValue(std::uint32_t seed, const std::uint8_t* key, std::size_
 // Calls run(offset, count, keyBytes) over the data in pieces that each use the key from its
 // start; an empty key gives one piece with null key bytes.
 template <typename Run>
-void ForEachKeyRun(std::size_t length, const std::uint8_t* key, std::size_t keyLength,
-                   Run run) {
+void ForEachKeyRun(std::size_t length, const std::uint8_t* key, std::size_t keyLength, Run run) {
   if (key == nullptr || keyLength == 0) {
     run(std::size_t{0}, length, static_cast<const std::uint8_t*>(nullptr));
     return;
@@ -46,16 +45,15 @@ void ScrambleBytes(std::uint8_t* data, std::size_t length, std::uint32_t seed,
                               static_cast<std::uint8_t>(v >> 16),
                               static_cast<std::uint8_t>(v >> 24)};
   std::uint8_t previous = 0;
-  ForEachKeyRun(length, key, keyLength,
-                [&](std::size_t offset, std::size_t count, const std::uint8_t* k) {
-                  std::uint8_t* p = data + offset;
-                  for (std::size_t j = 0; j < count; ++j) {
-                    const std::uint8_t kb = k ? k[j] : 0;
-                    previous = static_cast<std::uint8_t>(p[j] + vb[(offset + j) & 3] + kb +
-                                                         previous);
-                    p[j] = previous;
-                  }
-                });
+  ForEachKeyRun(
+      length, key, keyLength, [&](std::size_t offset, std::size_t count, const std::uint8_t* k) {
+        std::uint8_t* p = data + offset;
+        for (std::size_t j = 0; j < count; ++j) {
+          const std::uint8_t kb = k ? k[j] : 0;
+          previous = static_cast<std::uint8_t>(p[j] + vb[(offset + j) & 3] + kb + previous);
+          p[j] = previous;
+        }
+      });
 }
 
 void UnscrambleBytes(std::uint8_t* data, std::size_t length, std::uint32_t seed,

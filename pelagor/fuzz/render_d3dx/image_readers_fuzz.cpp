@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ImageBytes bytes(data, size);
   CpuImage image;
   // Each reader on its own, so the ones without a signature see every input too.
-  for (auto reader : {readBmpImage, readTgaImage, readPpmImage, readDdsImage, readPngImage, readJpegImage})
+  for (auto reader :
+       {readBmpImage, readTgaImage, readPpmImage, readDdsImage, readPngImage, readJpegImage})
     reader(bytes, image);
   if (readImageFile(bytes, image) != ImageError::Ok) return 0;
   if (static_cast<std::uint64_t>(image.width) * image.height > 256 * 256) return 0;

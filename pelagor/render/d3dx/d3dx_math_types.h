@@ -11,9 +11,21 @@ struct D3DXVECTOR2 {
   D3DXVECTOR2() = default;
   D3DXVECTOR2(float fx, float fy) : x(fx), y(fy) {}
 
-  D3DXVECTOR2& operator+=(const D3DXVECTOR2& v) { x += v.x; y += v.y; return *this; }
-  D3DXVECTOR2& operator-=(const D3DXVECTOR2& v) { x -= v.x; y -= v.y; return *this; }
-  D3DXVECTOR2& operator*=(float f) { x *= f; y *= f; return *this; }
+  D3DXVECTOR2& operator+=(const D3DXVECTOR2& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  D3DXVECTOR2& operator-=(const D3DXVECTOR2& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
+  D3DXVECTOR2& operator*=(float f) {
+    x *= f;
+    y *= f;
+    return *this;
+  }
   D3DXVECTOR2 operator-() const { return {-x, -y}; }
   D3DXVECTOR2 operator+(const D3DXVECTOR2& v) const { return {x + v.x, y + v.y}; }
   D3DXVECTOR2 operator-(const D3DXVECTOR2& v) const { return {x - v.x, y - v.y}; }
@@ -28,15 +40,35 @@ struct D3DXVECTOR3 : D3DVECTOR {
   D3DXVECTOR3(float fx, float fy, float fz) : D3DVECTOR{fx, fy, fz} {}
   D3DXVECTOR3(const D3DVECTOR& v) : D3DVECTOR(v) {}  // NOLINT: implicit on purpose
 
-  D3DXVECTOR3& operator+=(const D3DXVECTOR3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  D3DXVECTOR3& operator-=(const D3DXVECTOR3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  D3DXVECTOR3& operator*=(float f) { x *= f; y *= f; z *= f; return *this; }
+  D3DXVECTOR3& operator+=(const D3DXVECTOR3& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  D3DXVECTOR3& operator-=(const D3DXVECTOR3& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  D3DXVECTOR3& operator*=(float f) {
+    x *= f;
+    y *= f;
+    z *= f;
+    return *this;
+  }
   D3DXVECTOR3 operator-() const { return {-x, -y, -z}; }
   D3DXVECTOR3 operator+(const D3DXVECTOR3& v) const { return {x + v.x, y + v.y, z + v.z}; }
   D3DXVECTOR3 operator-(const D3DXVECTOR3& v) const { return {x - v.x, y - v.y, z - v.z}; }
   D3DXVECTOR3 operator*(float f) const { return {x * f, y * f, z * f}; }
   D3DXVECTOR3 operator/(float f) const { return {x / f, y / f, z / f}; }
-  D3DXVECTOR3& operator/=(float f) { x /= f; y /= f; z /= f; return *this; }
+  D3DXVECTOR3& operator/=(float f) {
+    x /= f;
+    y /= f;
+    z /= f;
+    return *this;
+  }
   bool operator==(const D3DXVECTOR3& v) const { return x == v.x && y == v.y && z == v.z; }
   friend D3DXVECTOR3 operator*(float f, const D3DXVECTOR3& v) { return v * f; }
 };
@@ -59,13 +91,25 @@ struct D3DXVECTOR4 {
 struct D3DXMATRIX : D3DMATRIX {
   D3DXMATRIX() : D3DMATRIX{} {}
   D3DXMATRIX(const D3DMATRIX& m) : D3DMATRIX(m) {}  // NOLINT: implicit on purpose
-  D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23,
-             float f24, float f31, float f32, float f33, float f34, float f41, float f42,
-             float f43, float f44) {
-    _11 = f11; _12 = f12; _13 = f13; _14 = f14;
-    _21 = f21; _22 = f22; _23 = f23; _24 = f24;
-    _31 = f31; _32 = f32; _33 = f33; _34 = f34;
-    _41 = f41; _42 = f42; _43 = f43; _44 = f44;
+  D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
+             float f31, float f32, float f33, float f34, float f41, float f42, float f43,
+             float f44) {
+    _11 = f11;
+    _12 = f12;
+    _13 = f13;
+    _14 = f14;
+    _21 = f21;
+    _22 = f22;
+    _23 = f23;
+    _24 = f24;
+    _31 = f31;
+    _32 = f32;
+    _33 = f33;
+    _34 = f34;
+    _41 = f41;
+    _42 = f42;
+    _43 = f43;
+    _44 = f44;
   }
 
   float& operator()(UINT row, UINT col) { return m[row][col]; }
@@ -88,8 +132,12 @@ struct D3DXQUATERNION {
 
   D3DXQUATERNION() = default;
   D3DXQUATERNION(float fx, float fy, float fz, float fw) : x(fx), y(fy), z(fz), w(fw) {}
-  D3DXQUATERNION operator+(const D3DXQUATERNION& q) const { return {x + q.x, y + q.y, z + q.z, w + q.w}; }
-  D3DXQUATERNION operator-(const D3DXQUATERNION& q) const { return {x - q.x, y - q.y, z - q.z, w - q.w}; }
+  D3DXQUATERNION operator+(const D3DXQUATERNION& q) const {
+    return {x + q.x, y + q.y, z + q.z, w + q.w};
+  }
+  D3DXQUATERNION operator-(const D3DXQUATERNION& q) const {
+    return {x - q.x, y - q.y, z - q.z, w - q.w};
+  }
   D3DXQUATERNION operator*(float f) const { return {x * f, y * f, z * f, w * f}; }
   bool operator==(const D3DXQUATERNION& q) const {
     return x == q.x && y == q.y && z == q.z && w == q.w;

@@ -31,9 +31,10 @@ bool deviceTakes(IDirect3DDevice8* device, D3DFORMAT format) {
   if (FAILED(device->GetDirect3D(&d3d)) || !d3d) return false;
   D3DDEVICE_CREATION_PARAMETERS creation{};
   D3DDISPLAYMODE mode{};
-  bool ok = SUCCEEDED(device->GetCreationParameters(&creation)) && SUCCEEDED(device->GetDisplayMode(&mode)) &&
-            SUCCEEDED(d3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType, mode.Format, 0,
-                                             D3DRTYPE_TEXTURE, format));
+  bool ok = SUCCEEDED(device->GetCreationParameters(&creation)) &&
+            SUCCEEDED(device->GetDisplayMode(&mode)) &&
+            SUCCEEDED(d3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType,
+                                             mode.Format, 0, D3DRTYPE_TEXTURE, format));
   d3d->Release();
   return ok;
 }
@@ -51,7 +52,8 @@ HRESULT uploadLevels(IDirect3DTexture8* texture, const CpuImage& image) {
     const std::uint32_t rows = formatRowCount(image.format, s.height);
     auto* dst = static_cast<std::uint8_t*>(locked.pBits);
     for (std::uint32_t y = 0; y < rows; ++y)
-      std::memcpy(dst + static_cast<std::size_t>(locked.Pitch) * y, s.bytes.data() + s.pitch * y, s.pitch);
+      std::memcpy(dst + static_cast<std::size_t>(locked.Pitch) * y, s.bytes.data() + s.pitch * y,
+                  s.pitch);
     texture->UnlockRect(level);
   }
   return D3D_OK;
@@ -59,9 +61,10 @@ HRESULT uploadLevels(IDirect3DTexture8* texture, const CpuImage& image) {
 
 }  // namespace
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
-                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage,
+                                            D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                            DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* info, PALETTEENTRY* /*palette*/,
                                             IDirect3DTexture8** texture) {
   if (texture) *texture = nullptr;
@@ -96,7 +99,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     request.maxWidth = caps.MaxTextureWidth;
     request.maxHeight = caps.MaxTextureHeight;
   }
-  std::uint32_t wanted = format == D3DFMT_UNKNOWN ? file.format : static_cast<std::uint32_t>(format);
+  std::uint32_t wanted =
+      format == D3DFMT_UNKNOWN ? file.format : static_cast<std::uint32_t>(format);
   if (isCompressedFormat(wanted)) {
     request.keepCompressed = deviceTakes(device, static_cast<D3DFORMAT>(wanted));
     if (!request.keepCompressed) wanted = image_format::A8R8G8B8;
@@ -121,28 +125,31 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   return D3D_OK;
 }
 
-HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* path, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
-                                     PALETTEENTRY* palette, IDirect3DTexture8** texture) {
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* path, UINT width,
+                                     UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                     D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                     D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
+                                     IDirect3DTexture8** texture) {
   if (texture) *texture = nullptr;
   if (!device || !path || !texture) return D3DERR_INVALIDCALL;
   std::vector<std::uint8_t> bytes;
   if (!readWholeFile(path, bytes)) return E_FAIL;
   if (bytes.empty()) return D3DXERR_INVALIDDATA;
-  return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width, height,
-                                             mipLevels, usage, format, pool, filter, mipFilter, colorKey, info,
-                                             palette, texture);
+  return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()),
+                                             width, height, mipLevels, usage, format, pool, filter,
+                                             mipFilter, colorKey, info, palette, texture);
 }
 
-HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, const char* path, IDirect3DTexture8** texture) {
-  return D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                      D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
+HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, const char* path,
+                                   IDirect3DTexture8** texture) {
+  return D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                      D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+                                      0, nullptr, nullptr, texture);
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice8* device, const void* data, UINT size,
                                           IDirect3DTexture8** texture) {
-  return D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                             D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                             nullptr, nullptr, texture);
+  return D3DXCreateTextureFromFileInMemoryEx(
+      device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+      D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
 }

@@ -27,7 +27,8 @@ struct D3DXIMAGE_INFO {
   D3DXIMAGE_FILEFORMAT ImageFileFormat;
 };
 
-HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, const char* path, IDirect3DTexture8** texture);
+HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, const char* path,
+                                   IDirect3DTexture8** texture);
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice8* device, const void* data, UINT size,
                                           IDirect3DTexture8** texture);
 
@@ -36,12 +37,14 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice8* device, const void* 
 // filter, mipFilter: D3DX_FILTER_* (D3DX_DEFAULT: triangle for the image, box for the chain).
 // colorKey: A8R8G8B8 value whose texels become transparent black (0: none). info receives
 // the file's own description when given. palette is not used (no paletted formats).
-HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* path, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
-                                     PALETTEENTRY* palette, IDirect3DTexture8** texture);
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
-                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* path, UINT width,
+                                     UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                     D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                     D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
+                                     IDirect3DTexture8** texture);
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage,
+                                            D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                            DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
                                             IDirect3DTexture8** texture);

@@ -96,10 +96,9 @@ D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v) {
 }
 D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* out, const D3DXVECTOR3* v, const D3DXMATRIX* m) {
   const float x = v->x, y = v->y, z = v->z;
-  *out = {x * m->_11 + y * m->_21 + z * m->_31 + m->_41,
-          x * m->_12 + y * m->_22 + z * m->_32 + m->_42,
-          x * m->_13 + y * m->_23 + z * m->_33 + m->_43,
-          x * m->_14 + y * m->_24 + z * m->_34 + m->_44};
+  *out = {
+      x * m->_11 + y * m->_21 + z * m->_31 + m->_41, x * m->_12 + y * m->_22 + z * m->_32 + m->_42,
+      x * m->_13 + y * m->_23 + z * m->_33 + m->_43, x * m->_14 + y * m->_24 + z * m->_34 + m->_44};
   return out;
 }
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m) {

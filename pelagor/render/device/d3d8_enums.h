@@ -7,8 +7,10 @@
 constexpr UINT D3D_SDK_VERSION = 220;
 
 constexpr DWORD D3DMakeFourCC(char a, char b, char c, char d) {
-  return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-         (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+  return static_cast<DWORD>(static_cast<BYTE>(a)) |
+         (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
+         (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |
+         (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
 
 // ---- result codes -------------------------------------------------------------------------
@@ -108,7 +110,11 @@ enum D3DSWAPEFFECT : DWORD {
   D3DSWAPEFFECT_COPY_VSYNC = 4
 };
 
-enum D3DBACKBUFFER_TYPE : DWORD { D3DBACKBUFFER_TYPE_MONO = 0, D3DBACKBUFFER_TYPE_LEFT = 1, D3DBACKBUFFER_TYPE_RIGHT = 2 };
+enum D3DBACKBUFFER_TYPE : DWORD {
+  D3DBACKBUFFER_TYPE_MONO = 0,
+  D3DBACKBUFFER_TYPE_LEFT = 1,
+  D3DBACKBUFFER_TYPE_RIGHT = 2
+};
 
 enum D3DRESOURCETYPE : DWORD {
   D3DRTYPE_SURFACE = 1,
@@ -377,9 +383,9 @@ enum D3DTEXTURESTAGESTATETYPE : DWORD {
   D3DTSS_ALPHAARG0 = 27,
   D3DTSS_RESULTARG = 28
 };
-constexpr DWORD D3DTSS_MAX = 32;         // stage-state ids lie below this
-constexpr DWORD D3DTEXTURE_STAGES = 8;   // stages the device keeps state for
-constexpr DWORD D3DTEXTURE_SAMPLERS = 4; // stages that can hold a texture and draw
+constexpr DWORD D3DTSS_MAX = 32;          // stage-state ids lie below this
+constexpr DWORD D3DTEXTURE_STAGES = 8;    // stages the device keeps state for
+constexpr DWORD D3DTEXTURE_SAMPLERS = 4;  // stages that can hold a texture and draw
 
 constexpr DWORD D3DTSS_TCI_PASSTHRU = 0x00000000;
 constexpr DWORD D3DTSS_TCI_CAMERASPACENORMAL = 0x00010000;
@@ -486,10 +492,18 @@ constexpr DWORD D3DFVF_TEXTUREFORMAT1 = 3;
 constexpr DWORD D3DFVF_TEXTUREFORMAT2 = 0;
 constexpr DWORD D3DFVF_TEXTUREFORMAT3 = 1;
 constexpr DWORD D3DFVF_TEXTUREFORMAT4 = 2;
-constexpr DWORD D3DFVF_TEXCOORDSIZE1(DWORD index) { return D3DFVF_TEXTUREFORMAT1 << (index * 2 + 16); }
-constexpr DWORD D3DFVF_TEXCOORDSIZE2(DWORD index) { return D3DFVF_TEXTUREFORMAT2 << (index * 2 + 16); }
-constexpr DWORD D3DFVF_TEXCOORDSIZE3(DWORD index) { return D3DFVF_TEXTUREFORMAT3 << (index * 2 + 16); }
-constexpr DWORD D3DFVF_TEXCOORDSIZE4(DWORD index) { return D3DFVF_TEXTUREFORMAT4 << (index * 2 + 16); }
+constexpr DWORD D3DFVF_TEXCOORDSIZE1(DWORD index) {
+  return D3DFVF_TEXTUREFORMAT1 << (index * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE2(DWORD index) {
+  return D3DFVF_TEXTUREFORMAT2 << (index * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE3(DWORD index) {
+  return D3DFVF_TEXTUREFORMAT3 << (index * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE4(DWORD index) {
+  return D3DFVF_TEXTUREFORMAT4 << (index * 2 + 16);
+}
 
 // ---- capability bits ----------------------------------------------------------------------
 constexpr DWORD D3DCAPS_READ_SCANLINE = 0x00020000;
@@ -553,5 +567,9 @@ constexpr DWORD D3DVTXPCAPS_DIRECTIONALLIGHTS = 0x00000008;
 constexpr DWORD D3DVTXPCAPS_POSITIONALLIGHTS = 0x00000010;
 constexpr DWORD D3DVTXPCAPS_LOCALVIEWER = 0x00000020;
 
-constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000u | (major << 8) | minor; }
-constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000u | (major << 8) | minor; }
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) {
+  return 0xFFFE0000u | (major << 8) | minor;
+}
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) {
+  return 0xFFFF0000u | (major << 8) | minor;
+}

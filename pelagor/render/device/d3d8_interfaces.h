@@ -60,9 +60,10 @@ class IDirect3DTexture8 : public IDirect3DBaseTexture8 {
 class IDirect3DCubeTexture8 : public IDirect3DBaseTexture8 {
  public:
   virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
-  virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface8** surface) = 0;
-  virtual HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
-                           DWORD flags) = 0;
+  virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,
+                                    IDirect3DSurface8** surface) = 0;
+  virtual HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked,
+                           const RECT* rect, DWORD flags) = 0;
   virtual HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) = 0;
   virtual HRESULT AddDirtyRect(D3DCUBEMAP_FACES face, const RECT* rect) = 0;
 };
@@ -95,8 +96,10 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
   virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
   // Source and destination rectangles and the dirty region are ignored: the whole
   // back buffer is shown. A window override presents into that window.
-  virtual HRESULT Present(const RECT* source, const RECT* dest, D3DWINDOW window, const void* dirty) = 0;
-  virtual HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) = 0;
+  virtual HRESULT Present(const RECT* source, const RECT* dest, D3DWINDOW window,
+                          const void* dirty) = 0;
+  virtual HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type,
+                                IDirect3DSurface8** surface) = 0;
 
   // ---- cursor ----
   virtual HRESULT SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* image) = 0;
@@ -106,23 +109,27 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
   // ---- resources ----
   virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                 D3DPOOL pool, IDirect3DTexture8** texture) = 0;
-  virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                    IDirect3DCubeTexture8** texture) = 0;
+  virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                    D3DPOOL pool, IDirect3DCubeTexture8** texture) = 0;
   virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                      IDirect3DVertexBuffer8** buffer) = 0;
   virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     IDirect3DIndexBuffer8** buffer) = 0;
-  virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                                     BOOL lockable, IDirect3DSurface8** surface) = 0;
+  virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                     D3DMULTISAMPLE_TYPE multiSample, BOOL lockable,
+                                     IDirect3DSurface8** surface) = 0;
   virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                            D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface8** surface) = 0;
-  virtual HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) = 0;
+                                            D3DMULTISAMPLE_TYPE multiSample,
+                                            IDirect3DSurface8** surface) = 0;
+  virtual HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
+                                     IDirect3DSurface8** surface) = 0;
   // Copies rectangles between surfaces of one format (null rects: the whole source to (0, 0)).
   virtual HRESULT CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count,
                             IDirect3DSurface8* dest, const POINT* destPoints) = 0;
 
   // ---- render targets ----
-  virtual HRESULT SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil) = 0;
+  virtual HRESULT SetRenderTarget(IDirect3DSurface8* renderTarget,
+                                  IDirect3DSurface8* depthStencil) = 0;
   virtual HRESULT GetRenderTarget(IDirect3DSurface8** renderTarget) = 0;
   virtual HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) = 0;
 
@@ -149,7 +156,8 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
   virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) = 0;
   virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) = 0;
   virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
-  virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
+  virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
+                                       DWORD* value) = 0;
   virtual HRESULT ValidateDevice(DWORD* passes) = 0;
 
   // ---- state blocks ----
@@ -170,13 +178,14 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
   virtual HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) = 0;
   virtual HRESULT GetIndices(IDirect3DIndexBuffer8** buffer, UINT* baseVertexIndex) = 0;
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
-  virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
-                                       UINT primitiveCount) = 0;
+  virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
+                                       UINT startIndex, UINT primitiveCount) = 0;
   virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                   UINT stride) = 0;
   virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
-                                         UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
-                                         const void* vertices, UINT stride) = 0;
+                                         UINT primitiveCount, const void* indices,
+                                         D3DFORMAT indexFormat, const void* vertices,
+                                         UINT stride) = 0;
 
   // Programmable vertex shaders (declaration and token program). Not available yet:
   // these answer D3DERR_NOTAVAILABLE.
@@ -202,21 +211,25 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
 class IDirect3D8 : public IDirect3DUnknown8 {
  public:
   virtual UINT GetAdapterCount() = 0;
-  virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER8* identifier) = 0;
+  virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags,
+                                       D3DADAPTER_IDENTIFIER8* identifier) = 0;
   virtual UINT GetAdapterModeCount(UINT adapter) = 0;
   virtual HRESULT EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* displayMode) = 0;
   virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) = 0;
   virtual HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT displayFormat,
                                   D3DFORMAT backBufferFormat, BOOL windowed) = 0;
-  virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
-                                    D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) = 0;
+  virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                    DWORD usage, D3DRESOURCETYPE resourceType,
+                                    D3DFORMAT checkFormat) = 0;
   virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,
                                              BOOL windowed, D3DMULTISAMPLE_TYPE multiSample) = 0;
   virtual HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                         D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) = 0;
+                                         D3DFORMAT renderTargetFormat,
+                                         D3DFORMAT depthStencilFormat) = 0;
   virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) = 0;
   // The focus window may be null; the device then presents into params->hDeviceWindow,
   // or nowhere (off-screen) when that is null too.
-  virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOW focusWindow, DWORD behaviorFlags,
-                               D3DPRESENT_PARAMETERS* params, IDirect3DDevice8** device) = 0;
+  virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOW focusWindow,
+                               DWORD behaviorFlags, D3DPRESENT_PARAMETERS* params,
+                               IDirect3DDevice8** device) = 0;
 };

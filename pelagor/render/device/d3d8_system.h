@@ -21,14 +21,14 @@ struct D3DAdapterConfig {
   // Depth-stencil formats CheckDeviceFormat accepts.
   std::vector<D3DFORMAT> depthFormats = {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D32};
 
-  bool halAvailable = true;              // drawn by the GL driver
-  bool refAvailable = true;              // drawn by the software rasteriser
-  bool halCanRenderWindowed = true;      // D3DCAPS2_CANRENDERWINDOWED on the HAL
-  bool halHardwareTransform = true;      // D3DDEVCAPS_HWTRANSFORMANDLIGHT on the HAL
-  bool halPureDevice = true;             // D3DDEVCAPS_PUREDEVICE on the HAL
-  bool refNullReference = false;         // D3DPMISCCAPS_NULLREFERENCE on the REF
-  HRESULT halCreateResult = S_OK;        // a failure here makes CreateDevice on the HAL fail
-  HRESULT refCreateResult = S_OK;        // likewise for the REF
+  bool halAvailable = true;          // drawn by the GL driver
+  bool refAvailable = true;          // drawn by the software rasteriser
+  bool halCanRenderWindowed = true;  // D3DCAPS2_CANRENDERWINDOWED on the HAL
+  bool halHardwareTransform = true;  // D3DDEVCAPS_HWTRANSFORMANDLIGHT on the HAL
+  bool halPureDevice = true;         // D3DDEVCAPS_PUREDEVICE on the HAL
+  bool refNullReference = false;     // D3DPMISCCAPS_NULLREFERENCE on the REF
+  HRESULT halCreateResult = S_OK;    // a failure here makes CreateDevice on the HAL fail
+  HRESULT refCreateResult = S_OK;    // likewise for the REF
 };
 
 struct D3DSystemConfig {

@@ -10,8 +10,9 @@
 namespace {
 
 std::vector<D3DDISPLAYMODE> StandardModes() {
-  static const UINT sizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 960},
-                                  {1280, 1024}, {1600, 1200}, {1920, 1080}, {1920, 1200}};
+  static const UINT sizes[][2] = {{640, 480},   {800, 600},   {1024, 768},
+                                  {1152, 864},  {1280, 960},  {1280, 1024},
+                                  {1600, 1200}, {1920, 1080}, {1920, 1200}};
   std::vector<D3DDISPLAYMODE> modes;
   for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
     for (auto& s : sizes) modes.push_back({s[0], s[1], 60, f});
@@ -72,7 +73,8 @@ UINT D3DObject::GetAdapterModeCount(UINT adapter) {
 }
 
 HRESULT D3DObject::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* displayMode) {
-  if (adapter >= modes_.size() || mode >= modes_[adapter].size() || !displayMode) return D3DERR_INVALIDCALL;
+  if (adapter >= modes_.size() || mode >= modes_[adapter].size() || !displayMode)
+    return D3DERR_INVALIDCALL;
   *displayMode = modes_[adapter][mode];
   return D3D_OK;
 }
@@ -95,8 +97,9 @@ HRESULT D3DObject::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT disp
   return D3D_OK;
 }
 
-HRESULT D3DObject::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
-                                     D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) {
+HRESULT D3DObject::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                     DWORD usage, D3DRESOURCETYPE resourceType,
+                                     D3DFORMAT checkFormat) {
   const D3DAdapterConfig* a = Adapter(adapter);
   if (!a) return D3DERR_INVALIDCALL;
   if (!HasDeviceType(adapter, type)) return D3DERR_NOTAVAILABLE;
@@ -117,13 +120,15 @@ HRESULT D3DObject::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ad
     case D3DRTYPE_VERTEXBUFFER:
       return checkFormat == D3DFMT_VERTEXDATA ? D3D_OK : D3DERR_NOTAVAILABLE;
     case D3DRTYPE_INDEXBUFFER:
-      return checkFormat == D3DFMT_INDEX16 || checkFormat == D3DFMT_INDEX32 ? D3D_OK : D3DERR_NOTAVAILABLE;
+      return checkFormat == D3DFMT_INDEX16 || checkFormat == D3DFMT_INDEX32 ? D3D_OK
+                                                                            : D3DERR_NOTAVAILABLE;
     default:
       return D3DERR_NOTAVAILABLE;
   }
 }
 
-HRESULT D3DObject::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL,
+HRESULT D3DObject::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type,
+                                              D3DFORMAT surfaceFormat, BOOL,
                                               D3DMULTISAMPLE_TYPE multiSample) {
   const D3DAdapterConfig* a = Adapter(adapter);
   if (!a) return D3DERR_INVALIDCALL;
@@ -136,11 +141,13 @@ HRESULT D3DObject::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3D
 }
 
 HRESULT D3DObject::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                          D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) {
+                                          D3DFORMAT renderTargetFormat,
+                                          D3DFORMAT depthStencilFormat) {
   const D3DAdapterConfig* a = Adapter(adapter);
   if (!a) return D3DERR_INVALIDCALL;
   if (!HasDeviceType(adapter, type)) return D3DERR_NOTAVAILABLE;
-  if (!Contains(a->displayFormats, adapterFormat) || !GetFormatInfo(renderTargetFormat).renderTarget ||
+  if (!Contains(a->displayFormats, adapterFormat) ||
+      !GetFormatInfo(renderTargetFormat).renderTarget ||
       !Contains(a->depthFormats, depthStencilFormat))
     return D3DERR_NOTAVAILABLE;
   return D3D_OK;
@@ -160,11 +167,13 @@ HRESULT D3DObject::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) 
   c.Caps3 = D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD;
   c.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | 1;
   c.CursorCaps = D3DCURSORCAPS_COLOR;
-  c.DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY | D3DDEVCAPS_TEXTURESYSTEMMEMORY |
-              D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_CANRENDERAFTERFLIP | D3DDEVCAPS_DRAWPRIMITIVES2 |
+  c.DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY |
+              D3DDEVCAPS_TEXTURESYSTEMMEMORY | D3DDEVCAPS_DRAWPRIMTLVERTEX |
+              D3DDEVCAPS_CANRENDERAFTERFLIP | D3DDEVCAPS_DRAWPRIMITIVES2 |
               D3DDEVCAPS_DRAWPRIMITIVES2EX;
   if (type == D3DDEVTYPE_HAL) {
-    c.DevCaps |= D3DDEVCAPS_HWRASTERIZATION | D3DDEVCAPS_TEXTUREVIDEOMEMORY | D3DDEVCAPS_TLVERTEXVIDEOMEMORY;
+    c.DevCaps |=
+        D3DDEVCAPS_HWRASTERIZATION | D3DDEVCAPS_TEXTUREVIDEOMEMORY | D3DDEVCAPS_TLVERTEXVIDEOMEMORY;
     if (a->halHardwareTransform) {
       c.DevCaps |= D3DDEVCAPS_HWTRANSFORMANDLIGHT;
       if (a->halPureDevice) c.DevCaps |= D3DDEVCAPS_PUREDEVICE;
@@ -172,13 +181,15 @@ HRESULT D3DObject::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) 
   } else {
     c.DevCaps |= D3DDEVCAPS_HWTRANSFORMANDLIGHT;
   }
-  c.PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW |
-                        D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_TSSARGTEMP | D3DPMISCCAPS_BLENDOP;
-  if (type == D3DDEVTYPE_REF && a->refNullReference) c.PrimitiveMiscCaps |= D3DPMISCCAPS_NULLREFERENCE;
+  c.PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW |
+                        D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_COLORWRITEENABLE |
+                        D3DPMISCCAPS_TSSARGTEMP | D3DPMISCCAPS_BLENDOP;
+  if (type == D3DDEVTYPE_REF && a->refNullReference)
+    c.PrimitiveMiscCaps |= D3DPMISCCAPS_NULLREFERENCE;
   // No W-buffer: depth is always a Z-buffer.
-  c.RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE |
-                 D3DPRASTERCAPS_MIPMAPLODBIAS | D3DPRASTERCAPS_ZBIAS | D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_ZFOG |
-                 D3DPRASTERCAPS_WFOG;
+  c.RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_FOGVERTEX |
+                 D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_MIPMAPLODBIAS | D3DPRASTERCAPS_ZBIAS |
+                 D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_ZFOG | D3DPRASTERCAPS_WFOG;
   c.ZCmpCaps = c.AlphaCmpCaps = 0xff;
   c.SrcBlendCaps = c.DestBlendCaps = 0x1fff;
   c.ShadeCaps = 0xffff;
@@ -199,8 +210,9 @@ HRESULT D3DObject::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) 
   c.TextureOpCaps = 0x03ffffff;
   c.MaxTextureBlendStages = D3DTEXTURE_SAMPLERS;
   c.MaxSimultaneousTextures = D3DTEXTURE_SAMPLERS;
-  c.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
-                           D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
+  c.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 |
+                           D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS |
+                           D3DVTXPCAPS_LOCALVIEWER;
   c.MaxActiveLights = D3DMAXACTIVELIGHTS;
   c.MaxUserClipPlanes = 6;
   c.MaxPointSize = 64.0f;
@@ -214,8 +226,9 @@ HRESULT D3DObject::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) 
   return D3D_OK;
 }
 
-HRESULT D3DObject::CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOW focusWindow, DWORD behaviorFlags,
-                                D3DPRESENT_PARAMETERS* params, IDirect3DDevice8** device) {
+HRESULT D3DObject::CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOW focusWindow,
+                                DWORD behaviorFlags, D3DPRESENT_PARAMETERS* params,
+                                IDirect3DDevice8** device) {
   if (!device) return D3DERR_INVALIDCALL;
   *device = nullptr;
   const D3DAdapterConfig* a = Adapter(adapter);
@@ -223,18 +236,22 @@ HRESULT D3DObject::CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOW focusWi
   if (!HasDeviceType(adapter, type)) return D3DERR_NOTAVAILABLE;
   HRESULT forced = type == D3DDEVTYPE_HAL ? a->halCreateResult : a->refCreateResult;
   if (FAILED(forced)) return forced;
-  DWORD vp = behaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                              D3DCREATE_MIXED_VERTEXPROCESSING);
+  DWORD vp =
+      behaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                       D3DCREATE_MIXED_VERTEXPROCESSING);
   // Exactly one kind of vertex processing; a pure device needs hardware processing.
   if (vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING && vp != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
       vp != D3DCREATE_MIXED_VERTEXPROCESSING)
     return D3DERR_INVALIDCALL;
-  if ((behaviorFlags & D3DCREATE_PUREDEVICE) && vp != D3DCREATE_HARDWARE_VERTEXPROCESSING) return D3DERR_INVALIDCALL;
+  if ((behaviorFlags & D3DCREATE_PUREDEVICE) && vp != D3DCREATE_HARDWARE_VERTEXPROCESSING)
+    return D3DERR_INVALIDCALL;
   D3DCAPS8 caps;
   GetDeviceCaps(adapter, type, &caps);
-  if ((vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING) && !(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT))
+  if ((vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING) &&
+      !(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT))
     return D3DERR_INVALIDCALL;
-  if ((behaviorFlags & D3DCREATE_PUREDEVICE) && !(caps.DevCaps & D3DDEVCAPS_PUREDEVICE)) return D3DERR_INVALIDCALL;
+  if ((behaviorFlags & D3DCREATE_PUREDEVICE) && !(caps.DevCaps & D3DDEVCAPS_PUREDEVICE))
+    return D3DERR_INVALIDCALL;
   D3DDEVICE_CREATION_PARAMETERS creation{adapter, type, focusWindow, behaviorFlags};
   return CreateGlDevice(this, creation, caps, *params, device);
 }

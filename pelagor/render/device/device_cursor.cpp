@@ -26,7 +26,8 @@ DeviceCursor::~DeviceCursor() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-void DeviceCursor::SetImage(UINT hotX, UINT hotY, UINT width, UINT height, const std::vector<BYTE>& pixels) {
+void DeviceCursor::SetImage(UINT hotX, UINT hotY, UINT width, UINT height,
+                            const std::vector<BYTE>& pixels) {
   hotX_ = hotX;
   hotY_ = hotY;
   width_ = width;
@@ -35,8 +36,8 @@ void DeviceCursor::SetImage(UINT hotX, UINT hotY, UINT width, UINT height, const
   glActiveTexture(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
-               GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
+               static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);

@@ -15,56 +15,103 @@ namespace {
 
 bool PrimitiveVertices(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, UINT* vertices) {
   switch (type) {
-    case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = count; return true;
-    case D3DPT_LINELIST: *mode = GL_LINES; *vertices = count * 2; return true;
-    case D3DPT_LINESTRIP: *mode = GL_LINE_STRIP; *vertices = count + 1; return true;
-    case D3DPT_TRIANGLELIST: *mode = GL_TRIANGLES; *vertices = count * 3; return true;
-    case D3DPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *vertices = count + 2; return true;
-    case D3DPT_TRIANGLEFAN: *mode = GL_TRIANGLE_FAN; *vertices = count + 2; return true;
-    default: return false;
+    case D3DPT_POINTLIST:
+      *mode = GL_POINTS;
+      *vertices = count;
+      return true;
+    case D3DPT_LINELIST:
+      *mode = GL_LINES;
+      *vertices = count * 2;
+      return true;
+    case D3DPT_LINESTRIP:
+      *mode = GL_LINE_STRIP;
+      *vertices = count + 1;
+      return true;
+    case D3DPT_TRIANGLELIST:
+      *mode = GL_TRIANGLES;
+      *vertices = count * 3;
+      return true;
+    case D3DPT_TRIANGLESTRIP:
+      *mode = GL_TRIANGLE_STRIP;
+      *vertices = count + 2;
+      return true;
+    case D3DPT_TRIANGLEFAN:
+      *mode = GL_TRIANGLE_FAN;
+      *vertices = count + 2;
+      return true;
+    default:
+      return false;
   }
 }
 
 GLenum CompareFunc(DWORD f) {
   switch (f) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+      return GL_NEVER;
+    case D3DCMP_LESS:
+      return GL_LESS;
+    case D3DCMP_EQUAL:
+      return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case D3DCMP_GREATER:
+      return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum BlendFactor(DWORD b) {
   switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+      return GL_ZERO;
+    case D3DBLEND_ONE:
+      return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum StencilOp(DWORD o) {
   switch (o) {
-    case D3DSTENCILOP_ZERO: return GL_ZERO;
-    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-    case D3DSTENCILOP_INCRSAT: return GL_INCR;
-    case D3DSTENCILOP_DECRSAT: return GL_DECR;
-    case D3DSTENCILOP_INVERT: return GL_INVERT;
-    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
-    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+    case D3DSTENCILOP_ZERO:
+      return GL_ZERO;
+    case D3DSTENCILOP_REPLACE:
+      return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT:
+      return GL_INCR;
+    case D3DSTENCILOP_DECRSAT:
+      return GL_DECR;
+    case D3DSTENCILOP_INVERT:
+      return GL_INVERT;
+    case D3DSTENCILOP_INCR:
+      return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR:
+      return GL_DECR_WRAP;
+    default:
+      return GL_KEEP;
   }
 }
 
@@ -79,13 +126,15 @@ D3DMATRIX Mul(const D3DMATRIX& a, const D3DMATRIX& b) {
   D3DMATRIX r{};
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
+                  a.m[i][3] * b.m[3][j];
   return r;
 }
 
 // Inverse transpose of the upper 3x3 (row-major out), zero for a singular matrix.
 void NormalMatrix(const D3DMATRIX& m, float out[9]) {
-  float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31, h = m._32, i = m._33;
+  float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31, h = m._32,
+        i = m._33;
   float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
   float det = a * A + b * B + c * C;
   if (std::fabs(det) < 1e-30f) {
@@ -104,22 +153,38 @@ void NormalMatrix(const D3DMATRIX& m, float out[9]) {
 bool Invert(const D3DMATRIX& a, D3DMATRIX* out) {
   const float* m = &a._11;
   float inv[16];
-  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
+           m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
+            m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
+           m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+           m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+           m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+           m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+            m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+            m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
   float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
   if (std::fabs(det) < 1e-30f) return false;
   float* o = &out->_11;
@@ -136,14 +201,16 @@ void GlDevice::ApplyFramebuffer() {
   GlSurface* rt = renderTarget_;
   if (rt && rt->msColor()) {
     if (attachedColor_ != rt->msColor() || attachedColorTarget_ != GL_RENDERBUFFER) {
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rt->msColor());
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                rt->msColor());
       attachedColor_ = rt->msColor();
       attachedColorTarget_ = GL_RENDERBUFFER;
       attachedColorLevel_ = 0;
     }
   } else if (rt && (attachedColor_ != rt->glTexture() || attachedColorTarget_ != rt->glTarget() ||
                     attachedColorLevel_ != rt->level())) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, rt->glTarget(), rt->glTexture(), rt->level());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, rt->glTarget(), rt->glTexture(),
+                           rt->level());
     attachedColor_ = rt->glTexture();
     attachedColorTarget_ = rt->glTarget();
     attachedColorLevel_ = rt->level();
@@ -152,7 +219,8 @@ void GlDevice::ApplyFramebuffer() {
   if (depth != attachedDepth_ || depth == 0) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     if (depth) {
-      GLenum attachment = depthStencil_->hasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+      GLenum attachment =
+          depthStencil_->hasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depth);
     }
     attachedDepth_ = depth;
@@ -203,11 +271,20 @@ void GlDevice::ApplyFixedState() {
     glBlendFunc(BlendFactor(src), BlendFactor(dst));
     GLenum eq = GL_FUNC_ADD;
     switch (rs[D3DRS_BLENDOP]) {
-      case D3DBLENDOP_SUBTRACT: eq = GL_FUNC_SUBTRACT; break;
-      case D3DBLENDOP_REVSUBTRACT: eq = GL_FUNC_REVERSE_SUBTRACT; break;
-      case D3DBLENDOP_MIN: eq = GL_MIN; break;
-      case D3DBLENDOP_MAX: eq = GL_MAX; break;
-      default: break;
+      case D3DBLENDOP_SUBTRACT:
+        eq = GL_FUNC_SUBTRACT;
+        break;
+      case D3DBLENDOP_REVSUBTRACT:
+        eq = GL_FUNC_REVERSE_SUBTRACT;
+        break;
+      case D3DBLENDOP_MIN:
+        eq = GL_MIN;
+        break;
+      case D3DBLENDOP_MAX:
+        eq = GL_MAX;
+        break;
+      default:
+        break;
     }
     glBlendEquation(eq);
   } else {
@@ -226,7 +303,9 @@ void GlDevice::ApplyFixedState() {
   DWORD cw = rs[D3DRS_COLORWRITEENABLE];
   glColorMask(cw & 1 ? GL_TRUE : GL_FALSE, cw & 2 ? GL_TRUE : GL_FALSE, cw & 4 ? GL_TRUE : GL_FALSE,
               cw & 8 ? GL_TRUE : GL_FALSE);
-  GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+  GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
+                : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                          : GL_FILL;
   glPolygonMode(GL_FRONT_AND_BACK, fill);
   if (rs[D3DRS_ZBIAS]) {
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -237,10 +316,15 @@ void GlDevice::ApplyFixedState() {
   glPointSize(std::max(1.0f, DwordToFloat(rs[D3DRS_POINTSIZE])));
   bool rhw = (state_.vertexShader & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   for (DWORD i = 0; i < kMaxClipPlanes; ++i) {
-    if (!rhw && (rs[D3DRS_CLIPPLANEENABLE] & (1u << i))) glEnable(GL_CLIP_DISTANCE0 + i);
-    else glDisable(GL_CLIP_DISTANCE0 + i);
+    if (!rhw && (rs[D3DRS_CLIPPLANEENABLE] & (1u << i)))
+      glEnable(GL_CLIP_DISTANCE0 + i);
+    else
+      glDisable(GL_CLIP_DISTANCE0 + i);
   }
-  if (rs[D3DRS_DITHERENABLE]) glEnable(GL_DITHER); else glDisable(GL_DITHER);
+  if (rs[D3DRS_DITHERENABLE])
+    glEnable(GL_DITHER);
+  else
+    glDisable(GL_DITHER);
 }
 
 void GlDevice::UpdateCameraLights() {
@@ -260,15 +344,24 @@ void GlDevice::UpdateCameraLights() {
       dir[j] = d.x * v.m[0][j] + d.y * v.m[1][j] + d.z * v.m[2][j];
     }
     float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-    if (len > 0) for (float& c : dir) c /= len;
+    if (len > 0)
+      for (float& c : dir) c /= len;
     float* out[7];
     for (int g = 0; g < 7; ++g) out[g] = lightData_[g][k];
-    out[0][0] = pos[0]; out[0][1] = pos[1]; out[0][2] = pos[2]; out[0][3] = l.Range;
-    out[1][0] = dir[0]; out[1][1] = dir[1]; out[1][2] = dir[2]; out[1][3] = l.Falloff;
+    out[0][0] = pos[0];
+    out[0][1] = pos[1];
+    out[0][2] = pos[2];
+    out[0][3] = l.Range;
+    out[1][0] = dir[0];
+    out[1][1] = dir[1];
+    out[1][2] = dir[2];
+    out[1][3] = l.Falloff;
     std::memcpy(out[2], &l.Diffuse, 16);
     std::memcpy(out[3], &l.Specular, 16);
     std::memcpy(out[4], &l.Ambient, 16);
-    out[5][0] = l.Attenuation0; out[5][1] = l.Attenuation1; out[5][2] = l.Attenuation2;
+    out[5][0] = l.Attenuation0;
+    out[5][1] = l.Attenuation1;
+    out[5][2] = l.Attenuation2;
     out[6][0] = std::cos(l.Theta * 0.5f);
     out[6][1] = std::cos(l.Phi * 0.5f);
     ++k;
@@ -295,7 +388,8 @@ void GlDevice::UploadUniforms(ShaderProgram* p) {
         for (DWORD i = 0; i < kMaxClipPlanes; ++i) {
           const auto& q = state_.clipPlanes[i];
           for (int r = 0; r < 4; ++r)
-            planes[i][r] = inv.m[r][0] * q[0] + inv.m[r][1] * q[1] + inv.m[r][2] * q[2] + inv.m[r][3] * q[3];
+            planes[i][r] =
+                inv.m[r][0] * q[0] + inv.m[r][1] * q[1] + inv.m[r][2] * q[2] + inv.m[r][3] * q[3];
         }
       glUniform4fv(p->clipPlane, kMaxClipPlanes, &planes[0][0]);
     }
@@ -303,7 +397,8 @@ void GlDevice::UploadUniforms(ShaderProgram* p) {
   if (p->lightVersion != lightVersion_) {
     p->lightVersion = lightVersion_;
     UpdateCameraLights();
-    int locs[7] = {p->lightPos, p->lightDir, p->lightDiffuse, p->lightSpecular, p->lightAmbient, p->lightAtt, p->lightSpot};
+    int locs[7] = {p->lightPos,     p->lightDir, p->lightDiffuse, p->lightSpecular,
+                   p->lightAmbient, p->lightAtt, p->lightSpot};
     for (int g = 0; g < 7; ++g)
       if (locs[g] >= 0) glUniform4fv(locs[g], 8, &lightData_[g][0][0]);
   }
@@ -338,8 +433,8 @@ void GlDevice::UploadUniforms(ShaderProgram* p) {
     if (p->alphaRef >= 0) glUniform1f(p->alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xff));
     if (p->viewport >= 0) {
       const D3DVIEWPORT8& vp = state_.viewport;
-      glUniform4f(p->viewport, static_cast<float>(vp.X), static_cast<float>(vp.Y), static_cast<float>(vp.Width),
-                  static_cast<float>(vp.Height));
+      glUniform4f(p->viewport, static_cast<float>(vp.X), static_cast<float>(vp.Y),
+                  static_cast<float>(vp.Width), static_cast<float>(vp.Height));
     }
     if (p->bumpMat >= 0 || p->bumpLum >= 0) {
       float bm[16], bl[16];
@@ -381,7 +476,7 @@ HRESULT GlDevice::PrepareDraw() {
   if (keyDirty_ || !program_) {
     StageTexture kinds[D3DTEXTURE_SAMPLERS];
     for (DWORD s = 0; s < D3DTEXTURE_SAMPLERS; ++s)
-      kinds[s] = !textures_[s] ? StageTexture::None
+      kinds[s] = !textures_[s]                                  ? StageTexture::None
                  : textures_[s]->type() == D3DRTYPE_CUBETEXTURE ? StageTexture::Cube
                                                                 : StageTexture::Tex2D;
     program_ = shaders_.Get(MakeShaderKey(state_, kinds, clipControl_));
@@ -408,7 +503,8 @@ bool GlDevice::SetupVertexInput(unsigned vbo, UINT stride) {
   std::size_t off = 0;
   DWORD pos = fvf & D3DFVF_POSITION_MASK;
   glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, pos == D3DFVF_XYZRHW ? 4 : 3, GL_FLOAT, GL_FALSE, st, at(0));
+  glVertexAttribPointer(kAttribPosition, pos == D3DFVF_XYZRHW ? 4 : 3, GL_FLOAT, GL_FALSE, st,
+                        at(0));
   off = pos == D3DFVF_XYZRHW ? 16 : 12;
   if (pos >= D3DFVF_XYZB1) off += 4 * ((pos - D3DFVF_XYZB1) / 2 + 1);
   if (fvf & D3DFVF_NORMAL) {
@@ -458,32 +554,39 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex, UINT primitiveCount) {
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex,
+                                       UINT primitiveCount) {
   GLenum mode;
   UINT n;
-  if (!PrimitiveVertices(type, primitiveCount, &mode, &n) || !stream_ || !indices_) return D3DERR_INVALIDCALL;
+  if (!PrimitiveVertices(type, primitiveCount, &mode, &n) || !stream_ || !indices_)
+    return D3DERR_INVALIDCALL;
   if (lost_ || primitiveCount == 0) return D3D_OK;
-  if (static_cast<std::uint64_t>(startIndex) + n > indices_->indexCount()) return D3DERR_INVALIDCALL;
+  if (static_cast<std::uint64_t>(startIndex) + n > indices_->indexCount())
+    return D3DERR_INVALIDCALL;
   UINT stride = streamStride_ ? streamStride_ : FvfVertexSize(state_.vertexShader);
   UINT vsize = FvfVertexSize(state_.vertexShader);
   std::uint64_t last =
-      (static_cast<std::uint64_t>(baseVertex_) + indices_->MaxIndex(startIndex, n)) * stride + vsize;
+      (static_cast<std::uint64_t>(baseVertex_) + indices_->MaxIndex(startIndex, n)) * stride +
+      vsize;
   if (stride < vsize || last > stream_->length()) return D3DERR_INVALIDCALL;
   HRESULT hr = PrepareDraw();
   if (FAILED(hr)) return hr;
   SetupVertexInput(stream_->glBuffer(), stride);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->glBuffer());
   GLenum itype = indices_->indexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-  glDrawElementsBaseVertex(mode, static_cast<GLsizei>(n), itype,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indices_->indexSize()),
-                           static_cast<GLint>(baseVertex_));
+  glDrawElementsBaseVertex(
+      mode, static_cast<GLsizei>(n), itype,
+      reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indices_->indexSize()),
+      static_cast<GLint>(baseVertex_));
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                  UINT stride) {
   GLenum mode;
   UINT n;
-  if (!PrimitiveVertices(type, primitiveCount, &mode, &n) || !vertices || stride < FvfVertexSize(state_.vertexShader))
+  if (!PrimitiveVertices(type, primitiveCount, &mode, &n) || !vertices ||
+      stride < FvfVertexSize(state_.vertexShader))
     return D3DERR_INVALIDCALL;
   // Like the original, a draw from user memory leaves no stream bound.
   SetStreamSource(0, nullptr, 0);
@@ -491,20 +594,22 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   HRESULT hr = PrepareDraw();
   if (FAILED(hr)) return hr;
   glBindBuffer(GL_ARRAY_BUFFER, upVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * stride), vertices, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * stride),
+               vertices, GL_STREAM_DRAW);
   inputVbo_ = 0;
   SetupVertexInput(upVbo_, stride);
   glDrawArrays(mode, 0, static_cast<GLsizei>(n));
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
-                                         const void* indices, D3DFORMAT indexFormat, const void* vertices,
-                                         UINT stride) {
+HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
+                                         UINT primitiveCount, const void* indices,
+                                         D3DFORMAT indexFormat, const void* vertices, UINT stride) {
   GLenum mode;
   UINT n;
   if (!PrimitiveVertices(type, primitiveCount, &mode, &n) || !vertices || !indices ||
-      stride < FvfVertexSize(state_.vertexShader) || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
+      stride < FvfVertexSize(state_.vertexShader) ||
+      (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   UINT isize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
   std::uint64_t limit = static_cast<std::uint64_t>(minIndex) + numVertices;
@@ -524,13 +629,16 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   inputVbo_ = 0;
   SetupVertexInput(upVbo_, stride);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * isize), indices,
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * isize), indices,
                GL_STREAM_DRAW);
-  glDrawElements(mode, static_cast<GLsizei>(n), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+  glDrawElements(mode, static_cast<GLsizei>(n), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                 nullptr);
   return D3D_OK;
 }
 
-HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                        DWORD stencil) {
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_) return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_STENCIL) && !depthStencil_->hasStencil()) return D3DERR_INVALIDCALL;
   if (count && !rects) return D3DERR_INVALIDCALL;

@@ -5,5 +5,6 @@
 
 class D3DObject;
 
-HRESULT CreateGlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DCAPS8& caps,
-                       D3DPRESENT_PARAMETERS& params, IDirect3DDevice8** device);
+HRESULT CreateGlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation,
+                       const D3DCAPS8& caps, D3DPRESENT_PARAMETERS& params,
+                       IDirect3DDevice8** device);

@@ -26,15 +26,17 @@ UINT FullChain(UINT w, UINT h) {
 
 }  // namespace
 
-HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                IDirect3DTexture8** texture) {
+HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DTexture8** texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   FormatInfo f = GetFormatInfo(format);
-  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight || !f.texture)
+  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
+      height > caps_.MaxTextureHeight || !f.texture)
     return D3DERR_INVALIDCALL;
   if (usage & D3DUSAGE_DEPTHSTENCIL) return D3DERR_INVALIDCALL;
-  if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || !f.renderTarget)) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || !f.renderTarget))
+    return D3DERR_INVALIDCALL;
   if (pool > D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   UINT full = FullChain(width, height);
   if (levels == 0 || levels > full) levels = full;
@@ -42,14 +44,15 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                    IDirect3DCubeTexture8** texture) {
+HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                    D3DPOOL pool, IDirect3DCubeTexture8** texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   FormatInfo f = GetFormatInfo(format);
   if (edge == 0 || edge > caps_.MaxTextureWidth || !f.texture || (usage & D3DUSAGE_DEPTHSTENCIL))
     return D3DERR_INVALIDCALL;
-  if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || !f.renderTarget)) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || !f.renderTarget))
+    return D3DERR_INVALIDCALL;
   if (pool > D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   UINT full = FullChain(edge, edge);
   if (levels == 0 || levels > full) levels = full;
@@ -71,48 +74,58 @@ HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
                                     IDirect3DIndexBuffer8** buffer) {
   if (!buffer) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
-  if (length == 0 || pool > D3DPOOL_SYSTEMMEM || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+  if (length == 0 || pool > D3DPOOL_SYSTEMMEM ||
+      (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   *buffer = new GlIndexBuffer(this, length, usage, format, pool);
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                                     BOOL, IDirect3DSurface8** surface) {
+HRESULT GlDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                     D3DMULTISAMPLE_TYPE multiSample, BOOL,
+                                     IDirect3DSurface8** surface) {
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
-  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight ||
-      !GetFormatInfo(format).renderTarget || !SupportedSamples(multiSample))
+  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
+      height > caps_.MaxTextureHeight || !GetFormatInfo(format).renderTarget ||
+      !SupportedSamples(multiSample))
     return D3DERR_INVALIDCALL;
-  *surface = new GlSurface(this, GlSurface::Kind::RenderTarget, width, height, format, multiSample, false);
+  *surface =
+      new GlSurface(this, GlSurface::Kind::RenderTarget, width, height, format, multiSample, false);
   return D3D_OK;
 }
 
 HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                            D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface8** surface) {
+                                            D3DMULTISAMPLE_TYPE multiSample,
+                                            IDirect3DSurface8** surface) {
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   const D3DAdapterConfig* a = object_->Adapter(creation_.AdapterOrdinal);
-  bool accepted = a && std::find(a->depthFormats.begin(), a->depthFormats.end(), format) != a->depthFormats.end();
-  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight || !accepted ||
-      !GetFormatInfo(format).depth || !SupportedSamples(multiSample))
+  bool accepted = a && std::find(a->depthFormats.begin(), a->depthFormats.end(), format) !=
+                           a->depthFormats.end();
+  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
+      height > caps_.MaxTextureHeight || !accepted || !GetFormatInfo(format).depth ||
+      !SupportedSamples(multiSample))
     return D3DERR_INVALIDCALL;
   *surface = new GlSurface(this, GlSurface::Kind::Depth, width, height, format, multiSample, false);
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) {
+HRESULT GlDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
+                                     IDirect3DSurface8** surface) {
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   FormatInfo f = GetFormatInfo(format);
-  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight || !f.texture)
+  if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
+      height > caps_.MaxTextureHeight || !f.texture)
     return D3DERR_INVALIDCALL;
-  *surface = new GlSurface(this, GlSurface::Kind::Image, width, height, format, D3DMULTISAMPLE_NONE, false);
+  *surface = new GlSurface(this, GlSurface::Kind::Image, width, height, format, D3DMULTISAMPLE_NONE,
+                           false);
   return D3D_OK;
 }
 
-HRESULT GlDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count, IDirect3DSurface8* dest,
-                            const POINT* destPoints) {
+HRESULT GlDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count,
+                            IDirect3DSurface8* dest, const POINT* destPoints) {
   auto* src = dynamic_cast<GlSurface*>(source);
   auto* dst = dynamic_cast<GlSurface*>(dest);
   if (!src || !dst || src == dst) return D3DERR_INVALIDCALL;
@@ -129,37 +142,45 @@ HRESULT GlDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, 
     RECT r = sourceRects ? sourceRects[i] : whole;
     POINT p = destPoints ? destPoints[i] : POINT{r.left, r.top};
     if (!sourceRects && !destPoints) p = origin;
-    if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > whole.right ||
-        r.bottom > whole.bottom || p.x < 0 || p.y < 0 || r.right - r.left > static_cast<LONG>(dd.Width) - p.x ||
+    if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom ||
+        r.right > whole.right || r.bottom > whole.bottom || p.x < 0 || p.y < 0 ||
+        r.right - r.left > static_cast<LONG>(dd.Width) - p.x ||
         r.bottom - r.top > static_cast<LONG>(dd.Height) - p.y)
       return D3DERR_INVALIDCALL;
   }
   std::vector<BYTE> from, to;
   if (!src->ReadPixels(&from) || !dst->ReadPixels(&to)) return D3DERR_INVALIDCALL;
-  std::size_t sp = RowPitch(sd.Format, sd.Width), dp = RowPitch(dd.Format, dd.Width), bpp = f.bytesPerPixel;
+  std::size_t sp = RowPitch(sd.Format, sd.Width), dp = RowPitch(dd.Format, dd.Width),
+              bpp = f.bytesPerPixel;
   for (UINT i = 0; i < count; ++i) {
     RECT r = sourceRects ? sourceRects[i] : whole;
     POINT p = destPoints ? destPoints[i] : POINT{r.left, r.top};
     if (!sourceRects && !destPoints) p = origin;
     std::size_t rowBytes = static_cast<std::size_t>(r.right - r.left) * bpp;
     for (LONG y = r.top; y < r.bottom; ++y)
-      std::memcpy(to.data() + static_cast<std::size_t>(p.y + (y - r.top)) * dp + static_cast<std::size_t>(p.x) * bpp,
-                  from.data() + static_cast<std::size_t>(y) * sp + static_cast<std::size_t>(r.left) * bpp, rowBytes);
+      std::memcpy(
+          to.data() + static_cast<std::size_t>(p.y + (y - r.top)) * dp +
+              static_cast<std::size_t>(p.x) * bpp,
+          from.data() + static_cast<std::size_t>(y) * sp + static_cast<std::size_t>(r.left) * bpp,
+          rowBytes);
   }
   if (!dst->cpu().empty()) dst->cpu() = to;
   dst->WritePixels(to.data());
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil) {
+HRESULT GlDevice::SetRenderTarget(IDirect3DSurface8* renderTarget,
+                                  IDirect3DSurface8* depthStencil) {
   GlSurface* rt = renderTarget ? dynamic_cast<GlSurface*>(renderTarget) : renderTarget_;
   GlSurface* ds = depthStencil ? dynamic_cast<GlSurface*>(depthStencil) : nullptr;
   if (!rt || !(rt->desc().Usage & D3DUSAGE_RENDERTARGET) || !rt->glTexture() || rt->dev() != this)
     return D3DERR_INVALIDCALL;
-  if (depthStencil && (!ds || ds->kind() != GlSurface::Kind::Depth || ds->dev() != this)) return D3DERR_INVALIDCALL;
+  if (depthStencil && (!ds || ds->kind() != GlSurface::Kind::Depth || ds->dev() != this))
+    return D3DERR_INVALIDCALL;
   if (ds && (ds->desc().Width < rt->desc().Width || ds->desc().Height < rt->desc().Height))
     return D3DERR_INVALIDCALL;
-  if (ds && ds->samples() != rt->samples()) return D3DERR_INVALIDCALL;  // multisample types must match
+  if (ds && ds->samples() != rt->samples())
+    return D3DERR_INVALIDCALL;  // multisample types must match
   rt->BindSurface();
   if (ds) ds->BindSurface();
   if (renderTarget_) renderTarget_->UnbindSurface();

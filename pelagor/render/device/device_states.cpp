@@ -10,11 +10,23 @@ namespace {
 // Render states that change the generated program.
 bool ChangesProgram(DWORD s) {
   switch (s) {
-    case D3DRS_LIGHTING: case D3DRS_COLORVERTEX: case D3DRS_LOCALVIEWER: case D3DRS_NORMALIZENORMALS:
-    case D3DRS_DIFFUSEMATERIALSOURCE: case D3DRS_SPECULARMATERIALSOURCE: case D3DRS_AMBIENTMATERIALSOURCE:
-    case D3DRS_EMISSIVEMATERIALSOURCE: case D3DRS_FOGENABLE: case D3DRS_FOGTABLEMODE: case D3DRS_FOGVERTEXMODE:
-    case D3DRS_RANGEFOGENABLE: case D3DRS_SPECULARENABLE: case D3DRS_SHADEMODE: case D3DRS_ALPHATESTENABLE:
-    case D3DRS_ALPHAFUNC: case D3DRS_CLIPPLANEENABLE:
+    case D3DRS_LIGHTING:
+    case D3DRS_COLORVERTEX:
+    case D3DRS_LOCALVIEWER:
+    case D3DRS_NORMALIZENORMALS:
+    case D3DRS_DIFFUSEMATERIALSOURCE:
+    case D3DRS_SPECULARMATERIALSOURCE:
+    case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_EMISSIVEMATERIALSOURCE:
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGVERTEXMODE:
+    case D3DRS_RANGEFOGENABLE:
+    case D3DRS_SPECULARENABLE:
+    case D3DRS_SHADEMODE:
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ALPHAFUNC:
+    case D3DRS_CLIPPLANEENABLE:
       return true;
     default:
       return false;
@@ -23,9 +35,17 @@ bool ChangesProgram(DWORD s) {
 
 bool StageChangesProgram(DWORD t) {
   switch (t) {
-    case D3DTSS_COLOROP: case D3DTSS_COLORARG0: case D3DTSS_COLORARG1: case D3DTSS_COLORARG2:
-    case D3DTSS_ALPHAOP: case D3DTSS_ALPHAARG0: case D3DTSS_ALPHAARG1: case D3DTSS_ALPHAARG2:
-    case D3DTSS_RESULTARG: case D3DTSS_TEXCOORDINDEX: case D3DTSS_TEXTURETRANSFORMFLAGS:
+    case D3DTSS_COLOROP:
+    case D3DTSS_COLORARG0:
+    case D3DTSS_COLORARG1:
+    case D3DTSS_COLORARG2:
+    case D3DTSS_ALPHAOP:
+    case D3DTSS_ALPHAARG0:
+    case D3DTSS_ALPHAARG1:
+    case D3DTSS_ALPHAARG2:
+    case D3DTSS_RESULTARG:
+    case D3DTSS_TEXCOORDINDEX:
+    case D3DTSS_TEXTURETRANSFORMFLAGS:
       return true;
     default:
       return false;
@@ -135,9 +155,9 @@ HRESULT GlDevice::GetClipPlane(DWORD index, float* plane) {
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT8* vp) {
   if (!vp || !renderTarget_) return D3DERR_INVALIDCALL;
   const D3DSURFACE_DESC& d = renderTarget_->desc();
-  if (vp->Width == 0 || vp->Height == 0 || vp->X > d.Width || vp->Y > d.Height || vp->Width > d.Width - vp->X ||
-      vp->Height > d.Height - vp->Y || !(vp->MinZ >= 0.0f && vp->MinZ <= 1.0f) ||
-      !(vp->MaxZ >= 0.0f && vp->MaxZ <= 1.0f))
+  if (vp->Width == 0 || vp->Height == 0 || vp->X > d.Width || vp->Y > d.Height ||
+      vp->Width > d.Width - vp->X || vp->Height > d.Height - vp->Y ||
+      !(vp->MinZ >= 0.0f && vp->MinZ <= 1.0f) || !(vp->MaxZ >= 0.0f && vp->MaxZ <= 1.0f))
     return D3DERR_INVALIDCALL;
   if (recording_) {
     recording_->values.viewport = *vp;
@@ -366,7 +386,8 @@ HRESULT GlDevice::DeleteStateBlock(DWORD token) {
 }
 
 HRESULT GlDevice::CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) {
-  if (!token || recording_ || type < D3DSBT_ALL || type > D3DSBT_VERTEXSTATE) return D3DERR_INVALIDCALL;
+  if (!token || recording_ || type < D3DSBT_ALL || type > D3DSBT_VERTEXSTATE)
+    return D3DERR_INVALIDCALL;
   auto block = std::make_unique<StateBlock>();
   block->SelectType(type);
   block->Capture(*this);
@@ -383,12 +404,15 @@ StateBlock::~StateBlock() {
 }
 
 void StateBlock::SelectType(D3DSTATEBLOCKTYPE type) {
-  bool all = type == D3DSBT_ALL, pixel = all || type == D3DSBT_PIXELSTATE, vertex = all || type == D3DSBT_VERTEXSTATE;
+  bool all = type == D3DSBT_ALL, pixel = all || type == D3DSBT_PIXELSTATE,
+       vertex = all || type == D3DSBT_VERTEXSTATE;
   for (DWORD s = 0; s < D3DRS_MAX; ++s)
-    if (all || (pixel && IsPixelRenderState(s)) || (vertex && IsVertexRenderState(s))) renderStates.set(s);
+    if (all || (pixel && IsPixelRenderState(s)) || (vertex && IsVertexRenderState(s)))
+      renderStates.set(s);
   for (DWORD st = 0; st < D3DTEXTURE_STAGES; ++st)
     for (DWORD t = 1; t < D3DTSS_MAX; ++t)
-      if (all || (vertex && IsVertexStageState(t)) || (pixel && !IsVertexStageState(t))) stageStates[st].set(t);
+      if (all || (vertex && IsVertexStageState(t)) || (pixel && !IsVertexStageState(t)))
+        stageStates[st].set(t);
   if (vertex) {
     clipPlanes.set();
     lights.set();
@@ -455,11 +479,13 @@ void StateBlock::Capture(GlDevice& d) {
 
 void StateBlock::Apply(GlDevice& d) {
   for (DWORD i = 0; i < D3DRS_MAX; ++i)
-    if (renderStates.test(i)) d.SetRenderState(static_cast<D3DRENDERSTATETYPE>(i), values.renderStates[i]);
+    if (renderStates.test(i))
+      d.SetRenderState(static_cast<D3DRENDERSTATETYPE>(i), values.renderStates[i]);
   for (DWORD st = 0; st < D3DTEXTURE_STAGES; ++st)
     for (DWORD t = 0; t < D3DTSS_MAX; ++t)
       if (stageStates[st].test(t))
-        d.SetTextureStageState(st, static_cast<D3DTEXTURESTAGESTATETYPE>(t), values.stageStates[st][t]);
+        d.SetTextureStageState(st, static_cast<D3DTEXTURESTAGESTATETYPE>(t),
+                               values.stageStates[st][t]);
   static const D3DTRANSFORMSTATETYPE ids[kTransformSlots] = {
       D3DTS_VIEW,     D3DTS_PROJECTION, D3DTS_WORLD,    D3DTS_WORLD1,   D3DTS_WORLD2,
       D3DTS_WORLD3,   D3DTS_TEXTURE0,   D3DTS_TEXTURE1, D3DTS_TEXTURE2, D3DTS_TEXTURE3,
@@ -468,7 +494,8 @@ void StateBlock::Apply(GlDevice& d) {
     if (transforms.test(i)) d.SetTransform(ids[i], &values.transforms[i]);
   for (DWORD i = 0; i < kMaxLights; ++i) {
     if (lights.test(i) && values.lightSet[i]) d.SetLight(i, &values.lights[i]);
-    if (lightEnables.test(i) && (values.lightSet[i] || d.state_.lightSet[i])) d.LightEnable(i, values.lightEnabled[i]);
+    if (lightEnables.test(i) && (values.lightSet[i] || d.state_.lightSet[i]))
+      d.LightEnable(i, values.lightEnabled[i]);
   }
   for (DWORD i = 0; i < kMaxClipPlanes; ++i)
     if (clipPlanes.test(i)) d.SetClipPlane(i, values.clipPlanes[i].data());
@@ -476,7 +503,8 @@ void StateBlock::Apply(GlDevice& d) {
   if (viewport) d.SetViewport(&values.viewport);
   if (vertexShader) d.SetVertexShader(values.vertexShader);
   for (DWORD i = 0; i < D3DTEXTURE_STAGES; ++i)
-    if (textureSet[i]) d.SetTexture(i, textures[i] ? dynamic_cast<IDirect3DBaseTexture8*>(textures[i]) : nullptr);
+    if (textureSet[i])
+      d.SetTexture(i, textures[i] ? dynamic_cast<IDirect3DBaseTexture8*>(textures[i]) : nullptr);
   if (streamSet) d.SetStreamSource(0, stream, streamStride);
   if (indicesSet) d.SetIndices(indices, baseVertex);
 }

@@ -17,7 +17,8 @@ bool HasExtension(const char* list, const char* name) {
 
 EGLDisplay SoftwareDisplay() {
   const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (!HasExtension(client, "EGL_EXT_device_enumeration") || !HasExtension(client, "EGL_EXT_platform_device"))
+  if (!HasExtension(client, "EGL_EXT_device_enumeration") ||
+      !HasExtension(client, "EGL_EXT_platform_device"))
     return EGL_NO_DISPLAY;
   EGLDeviceEXT devices[16];
   EGLint count = 0;
@@ -33,7 +34,8 @@ EGLDisplay SoftwareDisplay() {
 EGLDisplay DefaultDisplay() {
   const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (HasExtension(client, "EGL_MESA_platform_surfaceless")) {
-    EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay d =
+        eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (d != EGL_NO_DISPLAY) return d;
   }
   return eglGetDisplay(EGL_DEFAULT_DISPLAY);
@@ -71,7 +73,8 @@ std::unique_ptr<EglContext> EglContext::Create(bool software, std::string* error
   }
   EGLConfig config = nullptr;
   const char* ext = eglQueryString(display, EGL_EXTENSIONS);
-  if (!HasExtension(ext, "EGL_KHR_no_config_context") && !HasExtension(ext, "EGL_MESA_configless_context")) {
+  if (!HasExtension(ext, "EGL_KHR_no_config_context") &&
+      !HasExtension(ext, "EGL_MESA_configless_context")) {
     const EGLint want[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
     EGLint n = 0;
     if (!eglChooseConfig(display, want, &config, 1, &n) || n < 1) {
@@ -79,8 +82,13 @@ std::unique_ptr<EglContext> EglContext::Create(bool software, std::string* error
       return nullptr;
     }
   }
-  const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                            3,
+                            EGL_CONTEXT_MINOR_VERSION,
+                            3,
+                            EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                            EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attribs);
   if (context == EGL_NO_CONTEXT) {
     if (error) *error = "no GL 3.3 core context";

@@ -8,8 +8,8 @@ struct FormatInfo {
   UINT blockBytes = 0;     // bytes per 4x4 block for compressed formats
   bool depth = false;
   bool stencil = false;
-  bool alpha = false;       // has an alpha channel that sampling reads
-  bool texture = false;     // usable as a texture format
+  bool alpha = false;    // has an alpha channel that sampling reads
+  bool texture = false;  // usable as a texture format
   bool renderTarget = false;
   UINT depthBits = 0;
 };

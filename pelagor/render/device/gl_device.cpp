@@ -13,18 +13,21 @@
 #include "gl_resources.h"
 #include "state_block.h"
 
-HRESULT CreateGlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DCAPS8& caps,
-                       D3DPRESENT_PARAMETERS& params, IDirect3DDevice8** device) {
+HRESULT CreateGlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation,
+                       const D3DCAPS8& caps, D3DPRESENT_PARAMETERS& params,
+                       IDirect3DDevice8** device) {
   return GlDevice::Create(object, creation, caps, params, device);
 }
 
-GlDevice::GlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DCAPS8& caps)
+GlDevice::GlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation,
+                   const D3DCAPS8& caps)
     : object_(object), creation_(creation), caps_(caps) {
   object_->AddRef();
 }
 
-HRESULT GlDevice::Create(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DCAPS8& caps,
-                         D3DPRESENT_PARAMETERS& params, IDirect3DDevice8** out) {
+HRESULT GlDevice::Create(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation,
+                         const D3DCAPS8& caps, D3DPRESENT_PARAMETERS& params,
+                         IDirect3DDevice8** out) {
   GlDevice* d = new GlDevice(object, creation, caps);
   d->window_ = params.hDeviceWindow ? params.hDeviceWindow : creation.hFocusWindow;
   HRESULT hr = d->InitGl();
@@ -113,7 +116,8 @@ HRESULT GlDevice::CreateSwapChain(D3DPRESENT_PARAMETERS& pp) {
     if (p.BackBufferWidth == 0) p.BackBufferWidth = static_cast<UINT>(w > 0 ? w : 1);
     if (p.BackBufferHeight == 0) p.BackBufferHeight = static_cast<UINT>(h > 0 ? h : 1);
   }
-  if (p.BackBufferFormat == D3DFMT_UNKNOWN && p.Windowed) p.BackBufferFormat = adapter->desktopMode.Format;
+  if (p.BackBufferFormat == D3DFMT_UNKNOWN && p.Windowed)
+    p.BackBufferFormat = adapter->desktopMode.Format;
   if (!ConvertibleToBgra(p.BackBufferFormat)) return D3DERR_INVALIDCALL;
   UINT maxSize = static_cast<UINT>(caps_.MaxTextureWidth);
   if (p.BackBufferWidth > maxSize || p.BackBufferHeight > maxSize) return D3DERR_INVALIDCALL;
@@ -124,11 +128,14 @@ HRESULT GlDevice::CreateSwapChain(D3DPRESENT_PARAMETERS& pp) {
     for (D3DFORMAT f : adapter->depthFormats) accepted = accepted || f == p.AutoDepthStencilFormat;
     if (!accepted || !GetFormatInfo(p.AutoDepthStencilFormat).depth) return D3DERR_INVALIDCALL;
   }
-  if (p.SwapEffect < D3DSWAPEFFECT_DISCARD || p.SwapEffect > D3DSWAPEFFECT_COPY_VSYNC) return D3DERR_INVALIDCALL;
+  if (p.SwapEffect < D3DSWAPEFFECT_DISCARD || p.SwapEffect > D3DSWAPEFFECT_COPY_VSYNC)
+    return D3DERR_INVALIDCALL;
   // Multisampling needs a type the GL implementation offers and the discard swap effect.
   if (p.MultiSampleType != D3DMULTISAMPLE_NONE &&
-      (p.MultiSampleType < D3DMULTISAMPLE_2_SAMPLES || p.MultiSampleType > D3DMULTISAMPLE_16_SAMPLES ||
-       static_cast<int>(p.MultiSampleType) > GetGlLimits().maxSamples || p.SwapEffect != D3DSWAPEFFECT_DISCARD))
+      (p.MultiSampleType < D3DMULTISAMPLE_2_SAMPLES ||
+       p.MultiSampleType > D3DMULTISAMPLE_16_SAMPLES ||
+       static_cast<int>(p.MultiSampleType) > GetGlLimits().maxSamples ||
+       p.SwapEffect != D3DSWAPEFFECT_DISCARD))
     return D3DERR_INVALIDCALL;
   if (backBuffer_ && backBuffer_->refs() > 0) return D3DERR_INVALIDCALL;
   if (autoDepth_ && autoDepth_->refs() > 0) return D3DERR_INVALIDCALL;
@@ -137,8 +144,8 @@ HRESULT GlDevice::CreateSwapChain(D3DPRESENT_PARAMETERS& pp) {
   delete backBuffer_;
   delete autoDepth_;
   backBuffer_ = autoDepth_ = nullptr;
-  backBuffer_ = new GlSurface(this, GlSurface::Kind::RenderTarget, p.BackBufferWidth, p.BackBufferHeight,
-                              p.BackBufferFormat, p.MultiSampleType, true);
+  backBuffer_ = new GlSurface(this, GlSurface::Kind::RenderTarget, p.BackBufferWidth,
+                              p.BackBufferHeight, p.BackBufferFormat, p.MultiSampleType, true);
   if (p.EnableAutoDepthStencil)
     autoDepth_ = new GlSurface(this, GlSurface::Kind::Depth, p.BackBufferWidth, p.BackBufferHeight,
                                p.AutoDepthStencilFormat, p.MultiSampleType, true);
@@ -253,7 +260,8 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void
   target->GetClientSize(&ww, &wh);
   if (ww > 0 && wh > 0) {
     unsigned fbo = ReadFramebufferFor(backBuffer_);
-    GLint bw = static_cast<GLint>(params_.BackBufferWidth), bh = static_cast<GLint>(params_.BackBufferHeight);
+    GLint bw = static_cast<GLint>(params_.BackBufferWidth),
+          bh = static_cast<GLint>(params_.BackBufferHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->DefaultFramebuffer());
     glDisable(GL_SCISSOR_TEST);
@@ -261,7 +269,8 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void
     glBlitFramebuffer(0, 0, bw, bh, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
                       (bw == ww && bh == wh) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target->DefaultFramebuffer());
-    cursor_->Draw(ww, wh, static_cast<float>(ww) / static_cast<float>(bw), static_cast<float>(wh) / static_cast<float>(bh));
+    cursor_->Draw(ww, wh, static_cast<float>(ww) / static_cast<float>(bw),
+                  static_cast<float>(wh) / static_cast<float>(bh));
     target->SwapBuffers();
   }
   fixedDirty_ = fboDirty_ = true;
@@ -269,7 +278,8 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void
 }
 
 HRESULT GlDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) {
-  if (!surface || type != D3DBACKBUFFER_TYPE_MONO || index >= params_.BackBufferCount || !backBuffer_)
+  if (!surface || type != D3DBACKBUFFER_TYPE_MONO || index >= params_.BackBufferCount ||
+      !backBuffer_)
     return D3DERR_INVALIDCALL;
   backBuffer_->AddRef();
   *surface = backBuffer_;
@@ -295,7 +305,8 @@ HRESULT GlDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
   if (!mode) return D3DERR_INVALIDCALL;
   if (params_.Windowed) return object_->GetAdapterDisplayMode(creation_.AdapterOrdinal, mode);
   *mode = {params_.BackBufferWidth, params_.BackBufferHeight,
-           params_.FullScreen_RefreshRateInHz ? params_.FullScreen_RefreshRateInHz : 60, params_.BackBufferFormat};
+           params_.FullScreen_RefreshRateInHz ? params_.FullScreen_RefreshRateInHz : 60,
+           params_.BackBufferFormat};
   return D3D_OK;
 }
 
@@ -307,7 +318,8 @@ HRESULT GlDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) {
 
 HRESULT GlDevice::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* image) {
   auto* s = image ? dynamic_cast<GlSurface*>(image) : nullptr;
-  if (!s || s->desc().Format != D3DFMT_A8R8G8B8 || hotX >= s->desc().Width || hotY >= s->desc().Height)
+  if (!s || s->desc().Format != D3DFMT_A8R8G8B8 || hotX >= s->desc().Width ||
+      hotY >= s->desc().Height)
     return D3DERR_INVALIDCALL;
   std::vector<BYTE> pixels;
   if (!s->ReadPixels(&pixels)) return D3DERR_INVALIDCALL;
@@ -337,9 +349,11 @@ unsigned GlDevice::ReadFramebufferFor(GlSurface* s) {
   if (s->msColor() && s->msDirty()) {
     // Resolve the samples into the surface's texture first.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s->msColor());
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              s->msColor());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s->glTarget(), s->glTexture(), s->level());
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s->glTarget(), s->glTexture(),
+                           s->level());
     readAttachedTex_ = s->glTexture();
     readAttachedTarget_ = s->glTarget();
     readAttachedLevel_ = s->level();
@@ -350,8 +364,10 @@ unsigned GlDevice::ReadFramebufferFor(GlSurface* s) {
     fixedDirty_ = true;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-  if (readAttachedTex_ != s->glTexture() || readAttachedTarget_ != s->glTarget() || readAttachedLevel_ != s->level()) {
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s->glTarget(), s->glTexture(), s->level());
+  if (readAttachedTex_ != s->glTexture() || readAttachedTarget_ != s->glTarget() ||
+      readAttachedLevel_ != s->level()) {
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s->glTarget(), s->glTexture(),
+                           s->level());
     readAttachedTex_ = s->glTexture();
     readAttachedTarget_ = s->glTarget();
     readAttachedLevel_ = s->level();

@@ -26,8 +26,9 @@ struct StateBlock;
 
 class GlDevice final : public IDirect3DDevice8 {
  public:
-  static HRESULT Create(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DCAPS8& caps,
-                        D3DPRESENT_PARAMETERS& params, IDirect3DDevice8** out);
+  static HRESULT Create(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation,
+                        const D3DCAPS8& caps, D3DPRESENT_PARAMETERS& params,
+                        IDirect3DDevice8** out);
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -39,36 +40,42 @@ class GlDevice final : public IDirect3DDevice8 {
   HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
   HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) override;
   HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
-  HRESULT Present(const RECT* source, const RECT* dest, D3DWINDOW window, const void* dirty) override;
+  HRESULT Present(const RECT* source, const RECT* dest, D3DWINDOW window,
+                  const void* dirty) override;
   HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) override;
 
   HRESULT SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* image) override;
   void SetCursorPosition(int x, int y, DWORD flags) override;
   BOOL ShowCursor(BOOL show) override;
 
-  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                        IDirect3DTexture8** texture) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                        D3DPOOL pool, IDirect3DTexture8** texture) override;
   HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                             IDirect3DCubeTexture8** texture) override;
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                              IDirect3DVertexBuffer8** buffer) override;
   HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                             IDirect3DIndexBuffer8** buffer) override;
-  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                             BOOL lockable, IDirect3DSurface8** surface) override;
-  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                             D3DMULTISAMPLE_TYPE multiSample, BOOL lockable,
+                             IDirect3DSurface8** surface) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                    D3DMULTISAMPLE_TYPE multiSample,
                                     IDirect3DSurface8** surface) override;
-  HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) override;
-  HRESULT CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count, IDirect3DSurface8* dest,
-                    const POINT* destPoints) override;
+  HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
+                             IDirect3DSurface8** surface) override;
+  HRESULT CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count,
+                    IDirect3DSurface8* dest, const POINT* destPoints) override;
 
-  HRESULT SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil) override;
+  HRESULT SetRenderTarget(IDirect3DSurface8* renderTarget,
+                          IDirect3DSurface8* depthStencil) override;
   HRESULT GetRenderTarget(IDirect3DSurface8** renderTarget) override;
   HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) override;
 
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
-  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                DWORD stencil) override;
 
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
   HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
@@ -103,16 +110,21 @@ class GlDevice final : public IDirect3DDevice8 {
   HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
   HRESULT GetIndices(IDirect3DIndexBuffer8** buffer, UINT* baseVertexIndex) override;
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
-                               UINT primitiveCount) override;
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
-  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
-                                 const void* indices, D3DFORMAT indexFormat, const void* vertices,
-                                 UINT stride) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
+                               UINT startIndex, UINT primitiveCount) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                          UINT stride) override;
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
+                                 UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                 const void* vertices, UINT stride) override;
 
-  HRESULT CreateVertexShader(const DWORD*, const DWORD*, DWORD*, DWORD) override { return D3DERR_NOTAVAILABLE; }
+  HRESULT CreateVertexShader(const DWORD*, const DWORD*, DWORD*, DWORD) override {
+    return D3DERR_NOTAVAILABLE;
+  }
   HRESULT DeleteVertexShader(DWORD) override { return D3DERR_NOTAVAILABLE; }
-  HRESULT SetVertexShaderConstant(DWORD, const void*, DWORD) override { return D3DERR_NOTAVAILABLE; }
+  HRESULT SetVertexShaderConstant(DWORD, const void*, DWORD) override {
+    return D3DERR_NOTAVAILABLE;
+  }
   HRESULT GetVertexShaderConstant(DWORD, void*, DWORD) override { return D3DERR_NOTAVAILABLE; }
 
   HRESULT SetClipPlane(DWORD index, const float* plane) override;

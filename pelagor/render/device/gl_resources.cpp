@@ -65,10 +65,14 @@ HRESULT GlResourceBase::DoGetDevice(IDirect3DDevice8** out) {
 
 GlSurface::GlSurface(GlDevice* device, Kind kind, UINT width, UINT height, D3DFORMAT format,
                      D3DMULTISAMPLE_TYPE ms, bool ownedByDevice)
-    : GlResourceBase(device, kind == Kind::Image ? D3DPOOL_SYSTEMMEM : D3DPOOL_DEFAULT, ownedByDevice), kind_(kind) {
+    : GlResourceBase(device, kind == Kind::Image ? D3DPOOL_SYSTEMMEM : D3DPOOL_DEFAULT,
+                     ownedByDevice),
+      kind_(kind) {
   desc_.Format = format;
   desc_.Type = D3DRTYPE_SURFACE;
-  desc_.Usage = kind == Kind::RenderTarget ? D3DUSAGE_RENDERTARGET : kind == Kind::Depth ? D3DUSAGE_DEPTHSTENCIL : 0;
+  desc_.Usage = kind == Kind::RenderTarget ? D3DUSAGE_RENDERTARGET
+                : kind == Kind::Depth      ? D3DUSAGE_DEPTHSTENCIL
+                                           : 0;
   desc_.Pool = pool();
   desc_.MultiSampleType = ms;
   desc_.Width = width;
@@ -81,35 +85,38 @@ GlSurface::GlSurface(GlDevice* device, Kind kind, UINT width, UINT height, D3DFO
   device->MakeCurrent();
   if (kind == Kind::Depth) {
     FormatInfo f = GetFormatInfo(format);
-    GLenum internal = f.stencil ? GL_DEPTH24_STENCIL8
+    GLenum internal = f.stencil                                               ? GL_DEPTH24_STENCIL8
                       : format == D3DFMT_D16 || format == D3DFMT_D16_LOCKABLE ? GL_DEPTH_COMPONENT16
-                      : format == D3DFMT_D32 ? GL_DEPTH_COMPONENT32
+                      : format == D3DFMT_D32                                  ? GL_DEPTH_COMPONENT32
                                              : GL_DEPTH_COMPONENT24;
     glGenRenderbuffers(1, &renderbuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples(), internal, static_cast<GLsizei>(width),
-                                     static_cast<GLsizei>(height));
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples(), internal,
+                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     return;
   }
   if (samples() > 0) {
     glGenRenderbuffers(1, &msColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples(), GL_RGBA8, static_cast<GLsizei>(width),
-                                     static_cast<GLsizei>(height));
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples(), GL_RGBA8,
+                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
   }
   target_ = GL_TEXTURE_2D;
   glGenTextures(1, &texture_);
   glActiveTexture(kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
-               GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
+               static_cast<GLsizei>(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-GlSurface::GlSurface(GlTextureBase* container, unsigned glTarget, int level, UINT width, UINT height)
-    : GlResourceBase(nullptr, container->pool(), true), kind_(Kind::TextureLevel), container_(container) {
+GlSurface::GlSurface(GlTextureBase* container, unsigned glTarget, int level, UINT width,
+                     UINT height)
+    : GlResourceBase(nullptr, container->pool(), true),
+      kind_(Kind::TextureLevel),
+      container_(container) {
   desc_.Format = container->format();
   desc_.Type = D3DRTYPE_SURFACE;
   desc_.Usage = container->usage();
@@ -138,7 +145,8 @@ GlSurface::~GlSurface() {
 }
 
 int GlSurface::samples() const {
-  return desc_.MultiSampleType >= D3DMULTISAMPLE_2_SAMPLES ? static_cast<int>(desc_.MultiSampleType) : 0;
+  return desc_.MultiSampleType >= D3DMULTISAMPLE_2_SAMPLES ? static_cast<int>(desc_.MultiSampleType)
+                                                           : 0;
 }
 
 GlDevice* GlSurface::dev() const { return container_ ? container_->device() : device(); }
@@ -180,7 +188,8 @@ bool GlSurface::ReadPixels(std::vector<BYTE>* out) {
   glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height), GL_BGRA,
                GL_UNSIGNED_BYTE, bgra.data());
   out->assign(desc_.Size, 0);
-  FromBgra8(desc_.Format, bgra.data(), out->data(), static_cast<std::size_t>(desc_.Width) * desc_.Height);
+  FromBgra8(desc_.Format, bgra.data(), out->data(),
+            static_cast<std::size_t>(desc_.Width) * desc_.Height);
   return true;
 }
 
@@ -203,7 +212,8 @@ void GlSurface::WritePixels(const BYTE* data) {
   }
   GlFormat g = GetGlFormat(desc_.Format);
   if (g.compressed)
-    glCompressedTexSubImage2D(target_, level_, 0, 0, w, h, g.internalFormat, static_cast<GLsizei>(desc_.Size), data);
+    glCompressedTexSubImage2D(target_, level_, 0, 0, w, h, g.internalFormat,
+                              static_cast<GLsizei>(desc_.Size), data);
   else if (g.internalFormat)
     glTexSubImage2D(target_, level_, 0, 0, w, h, g.format, g.type, data);
 }
@@ -228,8 +238,10 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   }
   UINT pitch = RowPitch(desc_.Format, desc_.Width);
   FormatInfo f = GetFormatInfo(desc_.Format);
-  std::size_t offset = compressed ? static_cast<std::size_t>(r.top / 4) * pitch + static_cast<std::size_t>(r.left / 4) * f.blockBytes
-                                  : static_cast<std::size_t>(r.top) * pitch + static_cast<std::size_t>(r.left) * f.bytesPerPixel;
+  std::size_t offset = compressed ? static_cast<std::size_t>(r.top / 4) * pitch +
+                                        static_cast<std::size_t>(r.left / 4) * f.blockBytes
+                                  : static_cast<std::size_t>(r.top) * pitch +
+                                        static_cast<std::size_t>(r.left) * f.bytesPerPixel;
   locked->Pitch = static_cast<int>(pitch);
   locked->pBits = base + offset;
   locked_ = true;
@@ -251,7 +263,11 @@ HRESULT GlSurface::UnlockRect() {
 
 GlTextureBase::GlTextureBase(GlDevice* device, D3DRESOURCETYPE type, UINT, UINT levels, DWORD usage,
                              D3DFORMAT format, D3DPOOL pool)
-    : GlResourceBase(device, pool, false), type_(type), format_(format), usage_(usage), levels_(levels) {
+    : GlResourceBase(device, pool, false),
+      type_(type),
+      format_(format),
+      usage_(usage),
+      levels_(levels) {
   device->MakeCurrent();
   target_ = type == D3DRTYPE_CUBETEXTURE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   glGenTextures(1, &texture_);
@@ -290,9 +306,11 @@ void GlTextureBase::Allocate(unsigned target, int level, UINT width, UINT height
   GlFormat g = GetGlFormat(format_);
   if (g.compressed) {
     std::vector<BYTE> zero(LevelSize(format_, width, height), 0);
-    glCompressedTexImage2D(target, level, g.internalFormat, w, h, 0, static_cast<GLsizei>(zero.size()), zero.data());
+    glCompressedTexImage2D(target, level, g.internalFormat, w, h, 0,
+                           static_cast<GLsizei>(zero.size()), zero.data());
   } else {
-    glTexImage2D(target, level, static_cast<GLint>(g.internalFormat), w, h, 0, g.format, g.type, nullptr);
+    glTexImage2D(target, level, static_cast<GLint>(g.internalFormat), w, h, 0, g.format, g.type,
+                 nullptr);
   }
 }
 
@@ -300,11 +318,16 @@ namespace {
 
 GLint AddressMode(DWORD a) {
   switch (a) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    case D3DTADDRESS_MIRRORONCE: return epoxy_gl_version() >= 44 ? GL_MIRROR_CLAMP_TO_EDGE : GL_MIRRORED_REPEAT;
-    default: return GL_REPEAT;
+    case D3DTADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+      return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+      return epoxy_gl_version() >= 44 ? GL_MIRROR_CLAMP_TO_EDGE : GL_MIRRORED_REPEAT;
+    default:
+      return GL_REPEAT;
   }
 }
 
@@ -312,8 +335,14 @@ GLint AddressMode(DWORD a) {
 
 void GlTextureBase::ApplySampler(const DWORD* t) {
   DWORD minF = t[D3DTSS_MINFILTER], magF = t[D3DTSS_MAGFILTER], mipF = t[D3DTSS_MIPFILTER];
-  DWORD key[8] = {minF, magF, mipF, t[D3DTSS_ADDRESSU], t[D3DTSS_ADDRESSV], t[D3DTSS_ADDRESSW],
-                  t[D3DTSS_BORDERCOLOR], std::max(t[D3DTSS_MAXMIPLEVEL], lod_)};
+  DWORD key[8] = {minF,
+                  magF,
+                  mipF,
+                  t[D3DTSS_ADDRESSU],
+                  t[D3DTSS_ADDRESSV],
+                  t[D3DTSS_ADDRESSW],
+                  t[D3DTSS_BORDERCOLOR],
+                  std::max(t[D3DTSS_MAXMIPLEVEL], lod_)};
   DWORD bias = t[D3DTSS_MIPMAPLODBIAS];
   bool minChanged = key[0] != applied_[0] || key[2] != applied_[2];
   if (minChanged) {
@@ -327,17 +356,21 @@ void GlTextureBase::ApplySampler(const DWORD* t) {
       m = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     glTexParameteri(target_, GL_TEXTURE_MIN_FILTER, m);
   }
-  if (key[1] != applied_[1]) glTexParameteri(target_, GL_TEXTURE_MAG_FILTER, magF >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+  if (key[1] != applied_[1])
+    glTexParameteri(target_, GL_TEXTURE_MAG_FILTER,
+                    magF >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
   if (key[3] != applied_[3]) glTexParameteri(target_, GL_TEXTURE_WRAP_S, AddressMode(key[3]));
   if (key[4] != applied_[4]) glTexParameteri(target_, GL_TEXTURE_WRAP_T, AddressMode(key[4]));
   if (key[5] != applied_[5]) glTexParameteri(target_, GL_TEXTURE_WRAP_R, AddressMode(key[5]));
   if (key[6] != applied_[6]) {
     D3DCOLOR c = key[6];
-    float border[4] = {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, (c >> 24) / 255.0f};
+    float border[4] = {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
+                       (c >> 24) / 255.0f};
     glTexParameterfv(target_, GL_TEXTURE_BORDER_COLOR, border);
   }
   if (key[7] != applied_[7])
-    glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(std::min<DWORD>(key[7], levels_ - 1)));
+    glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL,
+                    static_cast<GLint>(std::min<DWORD>(key[7], levels_ - 1)));
   if (bias != biasApplied_) {
     glTexParameterf(target_, GL_TEXTURE_LOD_BIAS, DwordToFloat(bias));
     biasApplied_ = bias;
@@ -345,13 +378,14 @@ void GlTextureBase::ApplySampler(const DWORD* t) {
   std::memcpy(applied_, key, sizeof key);
 }
 
-GlTexture::GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                     D3DPOOL pool)
+GlTexture::GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
+                     D3DFORMAT format, D3DPOOL pool)
     : GlTextureBase(device, D3DRTYPE_TEXTURE, width, levels, usage, format, pool) {
   UINT w = width, h = height;
   for (UINT i = 0; i < levels; ++i) {
     Allocate(GL_TEXTURE_2D, static_cast<int>(i), w, h);
-    surfaces_.push_back(std::make_unique<GlSurface>(this, GL_TEXTURE_2D, static_cast<int>(i), w, h));
+    surfaces_.push_back(
+        std::make_unique<GlSurface>(this, GL_TEXTURE_2D, static_cast<int>(i), w, h));
     w = std::max(1u, w / 2);
     h = std::max(1u, h / 2);
   }
@@ -383,7 +417,8 @@ HRESULT GlTexture::UnlockRect(UINT level) {
   return s ? s->UnlockRect() : D3DERR_INVALIDCALL;
 }
 
-GlCubeTexture::GlCubeTexture(GlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+GlCubeTexture::GlCubeTexture(GlDevice* device, UINT edge, UINT levels, DWORD usage,
+                             D3DFORMAT format, D3DPOOL pool)
     : GlTextureBase(device, D3DRTYPE_CUBETEXTURE, edge, levels, usage, format, pool) {
   for (int face = 0; face < 6; ++face) {
     UINT e = edge;
@@ -409,7 +444,8 @@ HRESULT GlCubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
   return s->GetDesc(desc);
 }
 
-HRESULT GlCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface8** surface) {
+HRESULT GlCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,
+                                         IDirect3DSurface8** surface) {
   GlSurface* s = Face(face, level);
   if (!s || !surface) return D3DERR_INVALIDCALL;
   s->AddRef();
@@ -417,8 +453,8 @@ HRESULT GlCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDir
   return D3D_OK;
 }
 
-HRESULT GlCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
-                                DWORD flags) {
+HRESULT GlCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked,
+                                const RECT* rect, DWORD flags) {
   GlSurface* s = Face(face, level);
   return s ? s->LockRect(locked, rect, flags) : D3DERR_INVALIDCALL;
 }
@@ -485,7 +521,8 @@ HRESULT GlVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
   return D3D_OK;
 }
 
-GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format,
+                             D3DPOOL pool)
     : GlBuffer(device, GL_ELEMENT_ARRAY_BUFFER, length, usage, pool), format_(format) {}
 
 HRESULT GlIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
@@ -501,7 +538,8 @@ UINT GlIndexBuffer::MaxIndex(UINT start, UINT count) {
   UINT m = 0;
   const BYTE* p = data().data() + static_cast<std::size_t>(start) * indexSize();
   if (indexSize() == 2) {
-    for (UINT i = 0; i < count; ++i) m = std::max<UINT>(m, static_cast<UINT>(p[2 * i] | (p[2 * i + 1] << 8)));
+    for (UINT i = 0; i < count; ++i)
+      m = std::max<UINT>(m, static_cast<UINT>(p[2 * i] | (p[2 * i + 1] << 8)));
   } else {
     for (UINT i = 0; i < count; ++i) {
       std::uint32_t v;

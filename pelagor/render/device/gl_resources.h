@@ -47,8 +47,8 @@ class GlSurface final : public IDirect3DSurface8, public GlResourceBase {
   enum class Kind { TextureLevel, RenderTarget, Depth, Image };
 
   // A stand-alone surface (render target, depth-stencil or system-memory image).
-  GlSurface(GlDevice* device, Kind kind, UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE ms,
-            bool ownedByDevice);
+  GlSurface(GlDevice* device, Kind kind, UINT width, UINT height, D3DFORMAT format,
+            D3DMULTISAMPLE_TYPE ms, bool ownedByDevice);
   // A level (and cube face) of a texture; its counts are the texture's.
   GlSurface(GlTextureBase* container, unsigned glTarget, int level, UINT width, UINT height);
   ~GlSurface() override;
@@ -84,7 +84,7 @@ class GlSurface final : public IDirect3DSurface8, public GlResourceBase {
   void SetMsDirty(bool dirty) { msDirty_ = dirty; }
   int samples() const;
 
- GlDevice* dev() const;
+  GlDevice* dev() const;
 
  private:
   Kind kind_;
@@ -104,8 +104,8 @@ class GlSurface final : public IDirect3DSurface8, public GlResourceBase {
 
 class GlTextureBase : public GlResourceBase {
  public:
-  GlTextureBase(GlDevice* device, D3DRESOURCETYPE type, UINT width, UINT levels, DWORD usage, D3DFORMAT format,
-                D3DPOOL pool);
+  GlTextureBase(GlDevice* device, D3DRESOURCETYPE type, UINT width, UINT levels, DWORD usage,
+                D3DFORMAT format, D3DPOOL pool);
   ~GlTextureBase() override;
 
   unsigned glTexture() const { return texture_; }
@@ -137,7 +137,8 @@ class GlTextureBase : public GlResourceBase {
 
 class GlTexture final : public IDirect3DTexture8, public GlTextureBase {
  public:
-  GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+            D3DPOOL pool);
   ~GlTexture() override;
 
   ULONG AddRef() override { return DoAddRef(); }
@@ -156,7 +157,9 @@ class GlTexture final : public IDirect3DTexture8, public GlTextureBase {
   HRESULT UnlockRect(UINT level) override;
   HRESULT AddDirtyRect(const RECT*) override { return D3D_OK; }
 
-  GlSurface* Level(UINT level) { return level < surfaces_.size() ? surfaces_[level].get() : nullptr; }
+  GlSurface* Level(UINT level) {
+    return level < surfaces_.size() ? surfaces_[level].get() : nullptr;
+  }
 
  private:
   std::vector<std::unique_ptr<GlSurface>> surfaces_;
@@ -164,7 +167,8 @@ class GlTexture final : public IDirect3DTexture8, public GlTextureBase {
 
 class GlCubeTexture final : public IDirect3DCubeTexture8, public GlTextureBase {
  public:
-  GlCubeTexture(GlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  GlCubeTexture(GlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                D3DPOOL pool);
   ~GlCubeTexture() override;
 
   ULONG AddRef() override { return DoAddRef(); }
@@ -178,7 +182,8 @@ class GlCubeTexture final : public IDirect3DCubeTexture8, public GlTextureBase {
   DWORD GetLOD() override { return lod(); }
   DWORD GetLevelCount() override { return levelCount(); }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
-  HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface8** surface) override;
+  HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,
+                            IDirect3DSurface8** surface) override;
   HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
                    DWORD flags) override;
   HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override;
@@ -222,7 +227,9 @@ class GlVertexBuffer final : public IDirect3DVertexBuffer8, public GlBuffer {
   DWORD GetPriority() override { return 0; }
   void PreLoad() override {}
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return DoLock(offset, size, data, flags); }
+  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
+    return DoLock(offset, size, data, flags);
+  }
   HRESULT Unlock() override { return DoUnlock(); }
   HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
   DWORD fvf() const { return fvf_; }
@@ -241,7 +248,9 @@ class GlIndexBuffer final : public IDirect3DIndexBuffer8, public GlBuffer {
   DWORD GetPriority() override { return 0; }
   void PreLoad() override {}
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override { return DoLock(offset, size, data, flags); }
+  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
+    return DoLock(offset, size, data, flags);
+  }
   HRESULT Unlock() override { return DoUnlock(); }
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
   void Changed() override { ForgetRanges(); }

@@ -18,7 +18,8 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(sh, sizeof log - 1, nullptr, log);
-    *error = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log + "\n" + source;
+    *error =
+        std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log + "\n" + source;
     glDeleteShader(sh);
     return 0;
   }

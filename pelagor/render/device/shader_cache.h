@@ -18,7 +18,8 @@ struct ShaderProgram {
   int lightPos = -1, lightDir = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1;
   int lightAtt = -1, lightSpot = -1;
   int clipPlane = -1;
-  int fog = -1, fogColor = -1, viewport = -1, tfactor = -1, alphaRef = -1, bumpMat = -1, bumpLum = -1;
+  int fog = -1, fogColor = -1, viewport = -1, tfactor = -1, alphaRef = -1, bumpMat = -1,
+      bumpLum = -1;
   // Versions of the device's uniform groups last written into this program.
   std::uint64_t transformVersion = 0, materialVersion = 0, lightVersion = 0, miscVersion = 0;
 };

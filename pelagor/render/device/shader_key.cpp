@@ -1,7 +1,7 @@
 #include "shader_key.h"
 
-ShaderKey MakeShaderKey(const DeviceState& state, const StageTexture stageTextures[D3DTEXTURE_SAMPLERS],
-                        bool clipControl) {
+ShaderKey MakeShaderKey(const DeviceState& state,
+                        const StageTexture stageTextures[D3DTEXTURE_SAMPLERS], bool clipControl) {
   ShaderKey k;
   std::memset(&k, 0, sizeof k);
   const auto& rs = state.renderStates;
@@ -10,7 +10,8 @@ ShaderKey MakeShaderKey(const DeviceState& state, const StageTexture stageTextur
   bool rhw = (k.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   k.lighting = (!rhw && rs[D3DRS_LIGHTING]) ? 1 : 0;
   k.localViewer = (!rhw && rs[D3DRS_LOCALVIEWER]) ? 1 : 0;  // lighting and reflection texgen
-  k.clipPlanes = rhw ? 0 : static_cast<BYTE>(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1));
+  k.clipPlanes =
+      rhw ? 0 : static_cast<BYTE>(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1));
   if (k.lighting) {
     k.colorVertex = rs[D3DRS_COLORVERTEX] ? 1 : 0;
     k.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] ? 1 : 0;
@@ -43,7 +44,8 @@ ShaderKey MakeShaderKey(const DeviceState& state, const StageTexture stageTextur
     sk.colorArg0 = static_cast<BYTE>(t[D3DTSS_COLORARG0] & 0x3f);
     sk.colorArg1 = static_cast<BYTE>(t[D3DTSS_COLORARG1] & 0x3f);
     sk.colorArg2 = static_cast<BYTE>(t[D3DTSS_COLORARG2] & 0x3f);
-    sk.alphaOp = static_cast<BYTE>(t[D3DTSS_ALPHAOP] <= D3DTOP_LERP ? t[D3DTSS_ALPHAOP] : D3DTOP_DISABLE);
+    sk.alphaOp =
+        static_cast<BYTE>(t[D3DTSS_ALPHAOP] <= D3DTOP_LERP ? t[D3DTSS_ALPHAOP] : D3DTOP_DISABLE);
     sk.alphaArg0 = static_cast<BYTE>(t[D3DTSS_ALPHAARG0] & 0x3f);
     sk.alphaArg1 = static_cast<BYTE>(t[D3DTSS_ALPHAARG1] & 0x3f);
     sk.alphaArg2 = static_cast<BYTE>(t[D3DTSS_ALPHAARG2] & 0x3f);

@@ -14,8 +14,8 @@ struct ShaderStageKey {
   BYTE alphaOp, alphaArg0, alphaArg1, alphaArg2;
   BYTE resultArg;
   StageTexture texture;
-  BYTE texCoordSet;   // TEXCOORDINDEX low bits
-  BYTE texCoordGen;   // TEXCOORDINDEX high word >> 16 (0 pass-through .. 3 reflection)
+  BYTE texCoordSet;     // TEXCOORDINDEX low bits
+  BYTE texCoordGen;     // TEXCOORDINDEX high word >> 16 (0 pass-through .. 3 reflection)
   BYTE transformCount;  // TEXTURETRANSFORMFLAGS count (0 = no matrix)
   BYTE projected;
   BYTE pad[2];
@@ -45,5 +45,5 @@ struct ShaderKeyHash {
 };
 
 // Builds the key. stageTextures gives the kind of texture bound on each stage.
-ShaderKey MakeShaderKey(const DeviceState& state, const StageTexture stageTextures[D3DTEXTURE_SAMPLERS],
-                        bool clipControl);
+ShaderKey MakeShaderKey(const DeviceState& state,
+                        const StageTexture stageTextures[D3DTEXTURE_SAMPLERS], bool clipControl);

@@ -16,8 +16,7 @@ bool HasDiffuse(DWORD fvf) { return (fvf & D3DFVF_DIFFUSE) != 0; }
 bool HasSpecular(DWORD fvf) { return (fvf & D3DFVF_SPECULAR) != 0; }
 bool IsRhw(DWORD fvf) { return (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW; }
 
-const char* kCommon =
-    "#version 330 core\n";
+const char* kCommon = "#version 330 core\n";
 
 // The source of one material colour: the material, or a vertex colour when there is one.
 std::string MaterialSource(int source, const char* material, DWORD fvf) {
@@ -30,10 +29,14 @@ std::string MaterialSource(int source, const char* material, DWORD fvf) {
 
 int FvfTexCoordSize(DWORD fvf, DWORD index) {
   switch ((fvf >> (16 + 2 * index)) & 3) {
-    case D3DFVF_TEXTUREFORMAT1: return 1;
-    case D3DFVF_TEXTUREFORMAT3: return 3;
-    case D3DFVF_TEXTUREFORMAT4: return 4;
-    default: return 2;
+    case D3DFVF_TEXTUREFORMAT1:
+      return 1;
+    case D3DFVF_TEXTUREFORMAT3:
+      return 3;
+    case D3DFVF_TEXTUREFORMAT4:
+      return 4;
+    default:
+      return 2;
   }
 }
 
@@ -51,31 +54,31 @@ std::string VertexShaderSource(const ShaderKey& k) {
   if (HasNormal(fvf) && !rhw) s += "layout(location=2) in vec3 aNormal;\n";
   if (HasDiffuse(fvf)) s += "layout(location=4) in vec4 aDiffuse;\n";
   if (HasSpecular(fvf)) s += "layout(location=5) in vec4 aSpecular;\n";
-  for (int i = 0; i < texCount; ++i) s += "layout(location=" + N(6 + i) + ") in vec4 aTex" + N(i) + ";\n";
-  s +=
-      "uniform mat4 uWV; uniform mat4 uProj; uniform mat3 uNormalMat; uniform mat4 uTexMat[4];\n"
-      "uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive; uniform float uMatPower;\n"
-      "uniform vec4 uAmbient;\n"
-      "uniform vec4 uLightPos[8], uLightDir[8], uLightDiffuse[8], uLightSpecular[8], uLightAmbient[8];\n"
-      "uniform vec4 uLightAtt[8], uLightSpot[8];\n"
-      "uniform vec4 uFog; uniform vec4 uViewport; uniform vec4 uClipPlane[6];\n";
+  for (int i = 0; i < texCount; ++i)
+    s += "layout(location=" + N(6 + i) + ") in vec4 aTex" + N(i) + ";\n";
+  s += "uniform mat4 uWV; uniform mat4 uProj; uniform mat3 uNormalMat; uniform mat4 uTexMat[4];\n"
+       "uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive; uniform float "
+       "uMatPower;\n"
+       "uniform vec4 uAmbient;\n"
+       "uniform vec4 uLightPos[8], uLightDir[8], uLightDiffuse[8], uLightSpecular[8], "
+       "uLightAmbient[8];\n"
+       "uniform vec4 uLightAtt[8], uLightSpot[8];\n"
+       "uniform vec4 uFog; uniform vec4 uViewport; uniform vec4 uClipPlane[6];\n";
   const char* q = k.flatShade ? "flat " : "";
   s += std::string(q) + "out vec4 vDiffuse;\n" + q + "out vec4 vSpecular;\n";
   s += "out float vFog;\n";
   for (int i = 0; i < k.stageCount; ++i) s += "out vec4 vTex" + N(i) + ";\n";
   s += "void main() {\n";
   if (rhw) {
-    s +=
-        "  float w = aPos.w != 0.0 ? 1.0 / aPos.w : 1.0;\n"
-        "  vec2 ndc = vec2((aPos.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,\n"
-        "                  1.0 - (aPos.y + 0.5 - uViewport.y) / uViewport.w * 2.0);\n"
-        "  vec4 clip = vec4(ndc * w, aPos.z * w, w);\n"
-        "  vec3 P = vec3(0.0, 0.0, w);\n";
+    s += "  float w = aPos.w != 0.0 ? 1.0 / aPos.w : 1.0;\n"
+         "  vec2 ndc = vec2((aPos.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,\n"
+         "                  1.0 - (aPos.y + 0.5 - uViewport.y) / uViewport.w * 2.0);\n"
+         "  vec4 clip = vec4(ndc * w, aPos.z * w, w);\n"
+         "  vec3 P = vec3(0.0, 0.0, w);\n";
   } else {
-    s +=
-        "  vec4 pc = uWV * vec4(aPos.xyz, 1.0);\n"
-        "  vec4 clip = uProj * pc;\n"
-        "  vec3 P = pc.xyz;\n";
+    s += "  vec4 pc = uWV * vec4(aPos.xyz, 1.0);\n"
+         "  vec4 clip = uProj * pc;\n"
+         "  vec3 P = pc.xyz;\n";
   }
   // Normal in camera space, not renormalised unless asked.
   if (!rhw) {
@@ -85,7 +88,10 @@ std::string VertexShaderSource(const ShaderKey& k) {
     } else {
       s += "  vec3 Nn = vec3(0.0);\n";
     }
-    s += std::string("  vec3 E = ") + (k.localViewer ? "(dot(P, P) > 0.0 ? normalize(-P) : vec3(0.0, 0.0, -1.0))" : "vec3(0.0, 0.0, -1.0)") + ";\n";
+    s += std::string("  vec3 E = ") +
+         (k.localViewer ? "(dot(P, P) > 0.0 ? normalize(-P) : vec3(0.0, 0.0, -1.0))"
+                        : "vec3(0.0, 0.0, -1.0)") +
+         ";\n";
   }
   // Colours.
   if (k.lighting) {
@@ -102,14 +108,24 @@ std::string VertexShaderSource(const ShaderKey& k) {
       if (type == D3DLIGHT_DIRECTIONAL) {
         s += "    vec3 L = -uLightDir[" + I + "].xyz; float f = 1.0;\n";
       } else {
-        s += "    vec3 d = uLightPos[" + I + "].xyz - P; float dist = length(d);\n"
+        s += "    vec3 d = uLightPos[" + I +
+             "].xyz - P; float dist = length(d);\n"
              "    vec3 L = dist > 0.0 ? d / dist : vec3(0.0, 0.0, -1.0);\n"
-             "    float den = uLightAtt[" + I + "].x + uLightAtt[" + I + "].y * dist + uLightAtt[" + I + "].z * dist * dist;\n"
-             "    float f = dist > uLightPos[" + I + "].w ? 0.0 : (den > 0.0 ? 1.0 / den : 1.0);\n";
+             "    float den = uLightAtt[" +
+             I + "].x + uLightAtt[" + I + "].y * dist + uLightAtt[" + I +
+             "].z * dist * dist;\n"
+             "    float f = dist > uLightPos[" +
+             I + "].w ? 0.0 : (den > 0.0 ? 1.0 / den : 1.0);\n";
         if (type == D3DLIGHT_SPOT) {
-          s += "    float rho = dot(-uLightDir[" + I + "].xyz, L);\n"
-               "    float ct = uLightSpot[" + I + "].x, cp = uLightSpot[" + I + "].y;\n"
-               "    float sp = rho > ct ? 1.0 : (rho <= cp ? 0.0 : pow(clamp((rho - cp) / max(ct - cp, 1e-6), 0.0, 1.0), uLightDir[" + I + "].w));\n"
+          s += "    float rho = dot(-uLightDir[" + I +
+               "].xyz, L);\n"
+               "    float ct = uLightSpot[" +
+               I + "].x, cp = uLightSpot[" + I +
+               "].y;\n"
+               "    float sp = rho > ct ? 1.0 : (rho <= cp ? 0.0 : pow(clamp((rho - cp) / max(ct - "
+               "cp, 1e-6), 0.0, 1.0), uLightDir[" +
+               I +
+               "].w));\n"
                "    f *= sp;\n";
         }
       }
@@ -117,12 +133,19 @@ std::string VertexShaderSource(const ShaderKey& k) {
            "    vec3 H = normalize(L + E);\n"
            "    float nh = max(dot(Nn, H), 0.0);\n"
            "    float specTerm = uMatPower > 0.0 ? pow(nh, uMatPower) : 1.0;\n"
-           "    la += f * uLightAmbient[" + I + "].rgb;\n"
-           "    ld += f * nl * uLightDiffuse[" + I + "].rgb;\n"
-           "    ls += f * specTerm * uLightSpecular[" + I + "].rgb;\n"
+           "    la += f * uLightAmbient[" +
+           I +
+           "].rgb;\n"
+           "    ld += f * nl * uLightDiffuse[" +
+           I +
+           "].rgb;\n"
+           "    ls += f * specTerm * uLightSpecular[" +
+           I +
+           "].rgb;\n"
            "  }\n";
     }
-    s += "  vDiffuse = clamp(vec4(Me.rgb + uAmbient.rgb * Ma.rgb + la * Ma.rgb + ld * Md.rgb, Md.a), 0.0, 1.0);\n"
+    s += "  vDiffuse = clamp(vec4(Me.rgb + uAmbient.rgb * Ma.rgb + la * Ma.rgb + ld * Md.rgb, "
+         "Md.a), 0.0, 1.0);\n"
          "  vSpecular = clamp(vec4(ls * Ms.rgb, 1.0), 0.0, 1.0);\n";
   } else {
     s += std::string("  vDiffuse = ") + (HasDiffuse(fvf) ? "aDiffuse" : "vec4(1.0)") + ";\n";
@@ -134,7 +157,8 @@ std::string VertexShaderSource(const ShaderKey& k) {
   } else if (k.fogEnable && k.fogVertex) {
     s += std::string("  float fd = ") + (k.rangeFog ? "length(P)" : "P.z") + ";\n";
     if (k.fogVertex == D3DFOG_LINEAR)
-      s += "  vFog = uFog.y == uFog.x ? (fd < uFog.y ? 1.0 : 0.0) : clamp((uFog.y - fd) / (uFog.y - uFog.x), 0.0, 1.0);\n";
+      s += "  vFog = uFog.y == uFog.x ? (fd < uFog.y ? 1.0 : 0.0) : clamp((uFog.y - fd) / (uFog.y "
+           "- uFog.x), 0.0, 1.0);\n";
     else if (k.fogVertex == D3DFOG_EXP)
       s += "  vFog = clamp(exp(-uFog.z * fd), 0.0, 1.0);\n";
     else
@@ -150,9 +174,15 @@ std::string VertexShaderSource(const ShaderKey& k) {
     std::string I = N(i);
     std::string c;
     switch (st.texCoordGen) {
-      case 1: c = "vec4(Nn, 1.0)"; break;
-      case 2: c = "vec4(P, 1.0)"; break;
-      case 3: c = "vec4(reflect(-E, dot(Nn, Nn) > 0.0 ? normalize(Nn) : Nn), 1.0)"; break;
+      case 1:
+        c = "vec4(Nn, 1.0)";
+        break;
+      case 2:
+        c = "vec4(P, 1.0)";
+        break;
+      case 3:
+        c = "vec4(reflect(-E, dot(Nn, Nn) > 0.0 ? normalize(Nn) : Nn), 1.0)";
+        break;
       default: {
         int set = st.texCoordSet;
         if (set >= texCount) {
@@ -160,10 +190,18 @@ std::string VertexShaderSource(const ShaderKey& k) {
         } else {
           std::string a = "aTex" + N(set);
           switch (FvfTexCoordSize(fvf, static_cast<DWORD>(set))) {
-            case 1: c = "vec4(" + a + ".x, 1.0, 0.0, 0.0)"; break;
-            case 3: c = "vec4(" + a + ".xyz, 1.0)"; break;
-            case 4: c = a; break;
-            default: c = "vec4(" + a + ".xy, 1.0, 0.0)"; break;
+            case 1:
+              c = "vec4(" + a + ".x, 1.0, 0.0, 0.0)";
+              break;
+            case 3:
+              c = "vec4(" + a + ".xyz, 1.0)";
+              break;
+            case 4:
+              c = a;
+              break;
+            default:
+              c = "vec4(" + a + ".xy, 1.0, 0.0)";
+              break;
           }
         }
       }
@@ -173,7 +211,8 @@ std::string VertexShaderSource(const ShaderKey& k) {
   }
   // User clip planes, moved into camera space by the device.
   for (int i = 0; i < 6; ++i)
-    if (k.clipPlanes & (1 << i)) s += "  gl_ClipDistance[" + N(i) + "] = dot(vec4(P, 1.0), uClipPlane[" + N(i) + "]);\n";
+    if (k.clipPlanes & (1 << i))
+      s += "  gl_ClipDistance[" + N(i) + "] = dot(vec4(P, 1.0), uClipPlane[" + N(i) + "]);\n";
   if (k.clipControl)
     s += "  gl_Position = vec4(clip.x, -clip.y, clip.z, clip.w);\n";
   else
@@ -188,13 +227,27 @@ namespace {
 std::string Arg(int arg, int stage) {
   std::string v;
   switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: v = "diffuse"; break;
-    case D3DTA_CURRENT: v = "current"; break;
-    case D3DTA_TEXTURE: v = "t" + N(stage); break;
-    case D3DTA_TFACTOR: v = "uTFactor"; break;
-    case D3DTA_SPECULAR: v = "specular"; break;
-    case D3DTA_TEMP: v = "temp"; break;
-    default: v = "current"; break;
+    case D3DTA_DIFFUSE:
+      v = "diffuse";
+      break;
+    case D3DTA_CURRENT:
+      v = "current";
+      break;
+    case D3DTA_TEXTURE:
+      v = "t" + N(stage);
+      break;
+    case D3DTA_TFACTOR:
+      v = "uTFactor";
+      break;
+    case D3DTA_SPECULAR:
+      v = "specular";
+      break;
+    case D3DTA_TEMP:
+      v = "temp";
+      break;
+    default:
+      v = "current";
+      break;
   }
   if (arg & D3DTA_ALPHAREPLICATE) v = "vec4(" + v + ".a)";
   if (arg & D3DTA_COMPLEMENT) v = "(vec4(1.0) - " + v + ")";
@@ -202,42 +255,66 @@ std::string Arg(int arg, int stage) {
 }
 
 // The expression of one operation on the colour (rgb) or alpha component.
-std::string Op(int op, const std::string& b0, const std::string& b1, const std::string& b2, int stage, bool alpha) {
+std::string Op(int op, const std::string& b0, const std::string& b1, const std::string& b2,
+               int stage, bool alpha) {
   const std::string T = alpha ? "float" : "vec3";
   const std::string c = alpha ? ".a" : ".rgb";
   const std::string a0 = b0 + c, a1 = b1 + c, a2 = b2 + c;
   const std::string tex = "t" + N(stage);
   switch (op) {
-    case D3DTOP_SELECTARG1: return a1;
-    case D3DTOP_SELECTARG2: return a2;
-    case D3DTOP_MODULATE: return a1 + " * " + a2;
-    case D3DTOP_MODULATE2X: return "2.0 * " + a1 + " * " + a2;
-    case D3DTOP_MODULATE4X: return "4.0 * " + a1 + " * " + a2;
-    case D3DTOP_ADD: return a1 + " + " + a2;
-    case D3DTOP_ADDSIGNED: return a1 + " + " + a2 + " - " + T + "(0.5)";
-    case D3DTOP_ADDSIGNED2X: return "2.0 * (" + a1 + " + " + a2 + " - " + T + "(0.5))";
-    case D3DTOP_SUBTRACT: return a1 + " - " + a2;
-    case D3DTOP_ADDSMOOTH: return a1 + " + " + a2 + " - " + a1 + " * " + a2;
-    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
-    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + a2 + ", " + a1 + ", " + tex + ".a)";
-    case D3DTOP_BLENDFACTORALPHA: return "mix(" + a2 + ", " + a1 + ", uTFactor.a)";
-    case D3DTOP_BLENDTEXTUREALPHAPM: return a1 + " + " + a2 + " * (1.0 - " + tex + ".a)";
-    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + a2 + ", " + a1 + ", current.a)";
-    case D3DTOP_PREMODULATE: return a1 + " * premod" + N(stage) + c;
+    case D3DTOP_SELECTARG1:
+      return a1;
+    case D3DTOP_SELECTARG2:
+      return a2;
+    case D3DTOP_MODULATE:
+      return a1 + " * " + a2;
+    case D3DTOP_MODULATE2X:
+      return "2.0 * " + a1 + " * " + a2;
+    case D3DTOP_MODULATE4X:
+      return "4.0 * " + a1 + " * " + a2;
+    case D3DTOP_ADD:
+      return a1 + " + " + a2;
+    case D3DTOP_ADDSIGNED:
+      return a1 + " + " + a2 + " - " + T + "(0.5)";
+    case D3DTOP_ADDSIGNED2X:
+      return "2.0 * (" + a1 + " + " + a2 + " - " + T + "(0.5))";
+    case D3DTOP_SUBTRACT:
+      return a1 + " - " + a2;
+    case D3DTOP_ADDSMOOTH:
+      return a1 + " + " + a2 + " - " + a1 + " * " + a2;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+      return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
+    case D3DTOP_BLENDTEXTUREALPHA:
+      return "mix(" + a2 + ", " + a1 + ", " + tex + ".a)";
+    case D3DTOP_BLENDFACTORALPHA:
+      return "mix(" + a2 + ", " + a1 + ", uTFactor.a)";
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+      return a1 + " + " + a2 + " * (1.0 - " + tex + ".a)";
+    case D3DTOP_BLENDCURRENTALPHA:
+      return "mix(" + a2 + ", " + a1 + ", current.a)";
+    case D3DTOP_PREMODULATE:
+      return a1 + " * premod" + N(stage) + c;
     // The four "add" forms are colour operations; as alpha operations they select argument 1.
-    case D3DTOP_MODULATEALPHA_ADDCOLOR: return alpha ? a1 : a1 + " + " + b1 + ".a * " + a2;
-    case D3DTOP_MODULATECOLOR_ADDALPHA: return alpha ? a1 : a1 + " * " + a2 + " + vec3(" + b1 + ".a)";
-    case D3DTOP_MODULATEINVALPHA_ADDCOLOR: return alpha ? a1 : "(1.0 - " + b1 + ".a) * " + a2 + " + " + a1;
+    case D3DTOP_MODULATEALPHA_ADDCOLOR:
+      return alpha ? a1 : a1 + " + " + b1 + ".a * " + a2;
+    case D3DTOP_MODULATECOLOR_ADDALPHA:
+      return alpha ? a1 : a1 + " * " + a2 + " + vec3(" + b1 + ".a)";
+    case D3DTOP_MODULATEINVALPHA_ADDCOLOR:
+      return alpha ? a1 : "(1.0 - " + b1 + ".a) * " + a2 + " + " + a1;
     case D3DTOP_MODULATEINVCOLOR_ADDALPHA:
       return alpha ? a1 : "(vec3(1.0) - " + a1 + ") * " + a2 + " + vec3(" + b1 + ".a)";
     // A bump stage perturbs the next stage's coordinates and passes the colour on.
     case D3DTOP_BUMPENVMAP:
-    case D3DTOP_BUMPENVMAPLUMINANCE: return std::string("current") + c;
+    case D3DTOP_BUMPENVMAPLUMINANCE:
+      return std::string("current") + c;
     case D3DTOP_DOTPRODUCT3:
       return T + "(4.0 * dot(" + b1 + ".rgb - vec3(0.5), " + b2 + ".rgb - vec3(0.5)))";
-    case D3DTOP_MULTIPLYADD: return a0 + " + " + a1 + " * " + a2;
-    case D3DTOP_LERP: return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
-    default: return std::string("current") + c;
+    case D3DTOP_MULTIPLYADD:
+      return a0 + " + " + a1 + " * " + a2;
+    case D3DTOP_LERP:
+      return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
+    default:
+      return std::string("current") + c;
   }
 }
 
@@ -272,7 +349,8 @@ std::string FragmentShaderSource(const ShaderKey& k) {
     if (st.projected) {
       int c = st.transformCount ? st.transformCount : 4;
       const char* comp[] = {"x", "x", "y", "z", "w"};
-      coord = "(" + coord + " / (" + coord + "." + comp[c] + " != 0.0 ? " + coord + "." + comp[c] + " : 1.0))";
+      coord = "(" + coord + " / (" + coord + "." + comp[c] + " != 0.0 ? " + coord + "." + comp[c] +
+              " : 1.0))";
     }
     bool bumpBefore = i > 0 && (k.stages[i - 1].colorOp == D3DTOP_BUMPENVMAP ||
                                 k.stages[i - 1].colorOp == D3DTOP_BUMPENVMAPLUMINANCE);
@@ -291,16 +369,19 @@ std::string FragmentShaderSource(const ShaderKey& k) {
     }
     if (bumpBefore && k.stages[i - 1].colorOp == D3DTOP_BUMPENVMAPLUMINANCE) {
       std::string P = N(i - 1);
-      s += "  t" + I + ".rgb *= clamp(t" + P + ".b * uBumpLum[" + P + "].x + uBumpLum[" + P + "].y, 0.0, 1.0);\n";
+      s += "  t" + I + ".rgb *= clamp(t" + P + ".b * uBumpLum[" + P + "].x + uBumpLum[" + P +
+           "].y, 0.0, 1.0);\n";
     }
   }
   for (int i = 0; i < k.stageCount; ++i) {
     const ShaderStageKey& st = k.stages[i];
     std::string I = N(i);
     if (st.colorOp == D3DTOP_PREMODULATE)
-      s += "  vec4 premod" + I + " = " + (i + 1 < k.stageCount ? "t" + N(i + 1) : std::string("vec4(1.0)")) + ";\n";
+      s += "  vec4 premod" + I + " = " +
+           (i + 1 < k.stageCount ? "t" + N(i + 1) : std::string("vec4(1.0)")) + ";\n";
     std::string dest = st.resultArg ? "temp" : "current";
-    std::string c = Op(st.colorOp, Arg(st.colorArg0, i), Arg(st.colorArg1, i), Arg(st.colorArg2, i), i, false);
+    std::string c =
+        Op(st.colorOp, Arg(st.colorArg0, i), Arg(st.colorArg1, i), Arg(st.colorArg2, i), i, false);
     std::string a;
     if (st.colorOp == D3DTOP_DOTPRODUCT3) {
       a = "r" + I + ".r";
@@ -308,7 +389,8 @@ std::string FragmentShaderSource(const ShaderKey& k) {
       a = dest + ".a";  // alpha passes through unchanged
     } else {
       if (st.alphaOp == D3DTOP_PREMODULATE && st.colorOp != D3DTOP_PREMODULATE)
-        s += "  vec4 premod" + I + " = " + (i + 1 < k.stageCount ? "t" + N(i + 1) : std::string("vec4(1.0)")) + ";\n";
+        s += "  vec4 premod" + I + " = " +
+             (i + 1 < k.stageCount ? "t" + N(i + 1) : std::string("vec4(1.0)")) + ";\n";
       a = Op(st.alphaOp, Arg(st.alphaArg0, i), Arg(st.alphaArg1, i), Arg(st.alphaArg2, i), i, true);
     }
     s += "  vec3 r" + I + " = clamp(" + c + ", 0.0, 1.0);\n";
@@ -318,7 +400,8 @@ std::string FragmentShaderSource(const ShaderKey& k) {
   if (k.specularEnable) s += "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
   if (k.fogEnable) {
     if (k.fogTable == D3DFOG_LINEAR)
-      s += "  float fogF = uFog.y == uFog.x ? (vFog < uFog.y ? 1.0 : 0.0) : clamp((uFog.y - vFog) / (uFog.y - uFog.x), 0.0, 1.0);\n";
+      s += "  float fogF = uFog.y == uFog.x ? (vFog < uFog.y ? 1.0 : 0.0) : clamp((uFog.y - vFog) "
+           "/ (uFog.y - uFog.x), 0.0, 1.0);\n";
     else if (k.fogTable == D3DFOG_EXP)
       s += "  float fogF = clamp(exp(-uFog.z * vFog), 0.0, 1.0);\n";
     else if (k.fogTable == D3DFOG_EXP2)
@@ -331,14 +414,30 @@ std::string FragmentShaderSource(const ShaderKey& k) {
     s += "  float av = floor(current.a * 255.0 + 0.5);\n";
     const char* cmp = nullptr;
     switch (k.alphaFunc) {
-      case D3DCMP_NEVER: cmp = "false"; break;
-      case D3DCMP_LESS: cmp = "av < uAlphaRef"; break;
-      case D3DCMP_EQUAL: cmp = "av == uAlphaRef"; break;
-      case D3DCMP_LESSEQUAL: cmp = "av <= uAlphaRef"; break;
-      case D3DCMP_GREATER: cmp = "av > uAlphaRef"; break;
-      case D3DCMP_NOTEQUAL: cmp = "av != uAlphaRef"; break;
-      case D3DCMP_GREATEREQUAL: cmp = "av >= uAlphaRef"; break;
-      default: cmp = "true"; break;
+      case D3DCMP_NEVER:
+        cmp = "false";
+        break;
+      case D3DCMP_LESS:
+        cmp = "av < uAlphaRef";
+        break;
+      case D3DCMP_EQUAL:
+        cmp = "av == uAlphaRef";
+        break;
+      case D3DCMP_LESSEQUAL:
+        cmp = "av <= uAlphaRef";
+        break;
+      case D3DCMP_GREATER:
+        cmp = "av > uAlphaRef";
+        break;
+      case D3DCMP_NOTEQUAL:
+        cmp = "av != uAlphaRef";
+        break;
+      case D3DCMP_GREATEREQUAL:
+        cmp = "av >= uAlphaRef";
+        break;
+      default:
+        cmp = "true";
+        break;
     }
     s += std::string("  if (!(") + cmp + ")) discard;\n";
   }
@@ -349,19 +448,35 @@ std::string FragmentShaderSource(const ShaderKey& k) {
 UINT FvfVertexSize(DWORD fvf) {
   UINT size = 0;
   switch (fvf & D3DFVF_POSITION_MASK) {
-    case D3DFVF_XYZ: size = 12; break;
-    case D3DFVF_XYZRHW: size = 16; break;
-    case D3DFVF_XYZB1: size = 16; break;
-    case D3DFVF_XYZB2: size = 20; break;
-    case D3DFVF_XYZB3: size = 24; break;
-    case D3DFVF_XYZB4: size = 28; break;
-    case D3DFVF_XYZB5: size = 32; break;
-    default: break;
+    case D3DFVF_XYZ:
+      size = 12;
+      break;
+    case D3DFVF_XYZRHW:
+      size = 16;
+      break;
+    case D3DFVF_XYZB1:
+      size = 16;
+      break;
+    case D3DFVF_XYZB2:
+      size = 20;
+      break;
+    case D3DFVF_XYZB3:
+      size = 24;
+      break;
+    case D3DFVF_XYZB4:
+      size = 28;
+      break;
+    case D3DFVF_XYZB5:
+      size = 32;
+      break;
+    default:
+      break;
   }
   if (fvf & D3DFVF_NORMAL) size += 12;
   if (fvf & D3DFVF_PSIZE) size += 4;
   if (fvf & D3DFVF_DIFFUSE) size += 4;
   if (fvf & D3DFVF_SPECULAR) size += 4;
-  for (int i = 0; i < FvfTexCoordCount(fvf); ++i) size += 4 * static_cast<UINT>(FvfTexCoordSize(fvf, static_cast<DWORD>(i)));
+  for (int i = 0; i < FvfTexCoordCount(fvf); ++i)
+    size += 4 * static_cast<UINT>(FvfTexCoordSize(fvf, static_cast<DWORD>(i)));
   return size;
 }

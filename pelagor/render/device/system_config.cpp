@@ -29,4 +29,6 @@ D3DSystemConfig Direct3DGetSystemConfig() {
   return Config();
 }
 
-IDirect3D8* Direct3DCreate8(UINT sdkVersion) { return Direct3DCreate8WithConfig(sdkVersion, Direct3DGetSystemConfig()); }
+IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
+  return Direct3DCreate8WithConfig(sdkVersion, Direct3DGetSystemConfig());
+}

@@ -47,24 +47,28 @@ bool D3D8DisplayQuery::Caps(UINT adapter, int deviceType, DeviceCapsBits& caps) 
 }
 
 bool D3D8DisplayQuery::CheckDeviceType(UINT adapter, int deviceType, int format, bool windowed) {
-  return SUCCEEDED(
-      d3d_->CheckDeviceType(adapter, Type(deviceType), Format(format), Format(format), windowed ? TRUE : FALSE));
+  return SUCCEEDED(d3d_->CheckDeviceType(adapter, Type(deviceType), Format(format), Format(format),
+                                         windowed ? TRUE : FALSE));
 }
 
-bool D3D8DisplayQuery::CheckDepthFormat(UINT adapter, int deviceType, int adapterFormat, int depthFormat) {
-  return SUCCEEDED(d3d_->CheckDeviceFormat(adapter, Type(deviceType), Format(adapterFormat), D3DUSAGE_DEPTHSTENCIL,
-                                           D3DRTYPE_SURFACE, Format(depthFormat)));
+bool D3D8DisplayQuery::CheckDepthFormat(UINT adapter, int deviceType, int adapterFormat,
+                                        int depthFormat) {
+  return SUCCEEDED(d3d_->CheckDeviceFormat(adapter, Type(deviceType), Format(adapterFormat),
+                                           D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                           Format(depthFormat)));
 }
 
-bool D3D8DisplayQuery::CheckDepthMatch(UINT adapter, int deviceType, int adapterFormat, int backBufferFormat,
-                                       int depthFormat) {
+bool D3D8DisplayQuery::CheckDepthMatch(UINT adapter, int deviceType, int adapterFormat,
+                                       int backBufferFormat, int depthFormat) {
   return SUCCEEDED(d3d_->CheckDepthStencilMatch(adapter, Type(deviceType), Format(adapterFormat),
                                                 Format(backBufferFormat), Format(depthFormat)));
 }
 
-bool D3D8DisplayQuery::CheckMultiSample(UINT adapter, int deviceType, int format, bool windowed, int type) {
+bool D3D8DisplayQuery::CheckMultiSample(UINT adapter, int deviceType, int format, bool windowed,
+                                        int type) {
   return SUCCEEDED(d3d_->CheckDeviceMultiSampleType(adapter, Type(deviceType), Format(format),
-                                                    windowed ? TRUE : FALSE, static_cast<D3DMULTISAMPLE_TYPE>(type)));
+                                                    windowed ? TRUE : FALSE,
+                                                    static_cast<D3DMULTISAMPLE_TYPE>(type)));
 }
 
 }  // namespace framework

@@ -31,8 +31,11 @@ DWORD ConfirmBehavior(const DeviceCapsBits& caps, UINT adapter, int deviceType, 
                       const AcceptDeviceFn& accept) {
   const bool hwtl = (caps.devCaps & kDevCapsHwTransformAndLight) != 0;
   const bool pure = (caps.devCaps & kDevCapsPureDevice) != 0;
-  auto ok = [&](DWORD behavior) { return !accept || SUCCEEDED(accept(adapter, deviceType, behavior, format)); };
-  if (hwtl && pure && ok(kCreateHardwareVp | kCreatePureDevice)) return kCreateHardwareVp | kCreatePureDevice;
+  auto ok = [&](DWORD behavior) {
+    return !accept || SUCCEEDED(accept(adapter, deviceType, behavior, format));
+  };
+  if (hwtl && pure && ok(kCreateHardwareVp | kCreatePureDevice))
+    return kCreateHardwareVp | kCreatePureDevice;
   if (hwtl && ok(kCreateHardwareVp)) return kCreateHardwareVp;
   if (hwtl && ok(kCreateMixedVp)) return kCreateMixedVp;
   if (ok(kCreateSoftwareVp)) return kCreateSoftwareVp;
@@ -41,8 +44,8 @@ DWORD ConfirmBehavior(const DeviceCapsBits& caps, UINT adapter, int deviceType, 
 
 }  // namespace
 
-int FindDepthFormat(DisplayQuery& query, UINT adapter, int deviceType, int backBufferFormat, int minDepthBits,
-                    int minStencilBits) {
+int FindDepthFormat(DisplayQuery& query, UINT adapter, int deviceType, int backBufferFormat,
+                    int minDepthBits, int minStencilBits) {
   for (const DepthCandidate& c : kDepthCandidates) {
     if (minDepthBits > c.maxDepthBits || minStencilBits > c.maxStencilBits) continue;
     if (query.CheckDepthFormat(adapter, deviceType, backBufferFormat, c.format) &&
@@ -73,7 +76,8 @@ UINT DefaultModeIndex(const std::vector<ModeRecord>& modes) {
   return 0;
 }
 
-EnumerationResult EnumerateDevices(DisplayQuery& query, const DepthRequest& depth, const AcceptDeviceFn& accept) {
+EnumerationResult EnumerateDevices(DisplayQuery& query, const DepthRequest& depth,
+                                   const AcceptDeviceFn& accept) {
   EnumerationResult out;
   out.minDepthBits = depth.minDepthBits;
   bool halExists = false;
@@ -96,13 +100,15 @@ EnumerationResult EnumerateDevices(DisplayQuery& query, const DepthRequest& dept
       });
       if (repeat) continue;
       modes.push_back(m);
-      if (std::find(formats.begin(), formats.end(), m.format) == formats.end()) formats.push_back(m.format);
+      if (std::find(formats.begin(), formats.end(), m.format) == formats.end())
+        formats.push_back(m.format);
     }
-    std::stable_sort(modes.begin(), modes.end(), [](const DisplayModeInfo& x, const DisplayModeInfo& y) {
-      if (x.format != y.format) return x.format > y.format;
-      if (x.width != y.width) return x.width < y.width;
-      return x.height < y.height;
-    });
+    std::stable_sort(modes.begin(), modes.end(),
+                     [](const DisplayModeInfo& x, const DisplayModeInfo& y) {
+                       if (x.format != y.format) return x.format > y.format;
+                       if (x.width != y.width) return x.width < y.width;
+                       return x.height < y.height;
+                     });
 
     for (int type : {kDeviceTypeHal, kDeviceTypeRef}) {
       DeviceCapsBits caps;
@@ -142,7 +148,8 @@ EnumerationResult EnumerateDevices(DisplayQuery& query, const DepthRequest& dept
 
       for (const DisplayModeInfo& m : modes) {
         if (device.modes.size() >= kMaxModesPerDevice) break;
-        const auto f = static_cast<std::size_t>(std::find(formats.begin(), formats.end(), m.format) - formats.begin());
+        const auto f = static_cast<std::size_t>(
+            std::find(formats.begin(), formats.end(), m.format) - formats.begin());
         if (!confirmed[f]) continue;
         device.modes.push_back({m.width, m.height, m.format, behaviors[f], depthFormats[f]});
         if (type == kDeviceTypeHal) halHasModes = true;
@@ -171,11 +178,16 @@ EnumerationResult EnumerateDevices(DisplayQuery& query, const DepthRequest& dept
       out.currentAdapter = a;
       out.windowed = true;
       if (adapter.devices[d].deviceType == kDeviceTypeRef) {
-        if (!halExists) out.notice = ErrNoHardwareDevice;
-        else if (!halHasModes) out.notice = ErrHalNotCompatible;
-        else if (!halWindowed) out.notice = ErrNoWindowedHal;
-        else if (!halDesktop) out.notice = ErrNoDesktopHal;
-        else out.notice = ErrNoHalThisMode;
+        if (!halExists)
+          out.notice = ErrNoHardwareDevice;
+        else if (!halHasModes)
+          out.notice = ErrHalNotCompatible;
+        else if (!halWindowed)
+          out.notice = ErrNoWindowedHal;
+        else if (!halDesktop)
+          out.notice = ErrNoDesktopHal;
+        else
+          out.notice = ErrNoHalThisMode;
       }
       return out;
     }
@@ -184,7 +196,8 @@ EnumerationResult EnumerateDevices(DisplayQuery& query, const DepthRequest& dept
   return out;
 }
 
-void ApplyRequestedMode(DeviceRecord& device, int& requestedWidth, int& requestedHeight, int requestedBits) {
+void ApplyRequestedMode(DeviceRecord& device, int& requestedWidth, int& requestedHeight,
+                        int requestedBits) {
   UINT widest = 0;
   for (const ModeRecord& m : device.modes) widest = std::max(widest, m.width);
   if (widest == 1280 && requestedWidth > 1280) {
@@ -196,7 +209,9 @@ void ApplyRequestedMode(DeviceRecord& device, int& requestedWidth, int& requeste
   }
   for (UINT i = 0; i < device.modes.size(); ++i) {
     const ModeRecord& m = device.modes[i];
-    if (static_cast<int>(m.width) != requestedWidth || static_cast<int>(m.height) != requestedHeight) continue;
+    if (static_cast<int>(m.width) != requestedWidth ||
+        static_cast<int>(m.height) != requestedHeight)
+      continue;
     device.currentMode = i;
     if (FitsBits(m.format, requestedBits)) break;
   }

@@ -18,7 +18,8 @@ struct DepthRequest {
 
 // Asks the framework whether a device may run a format with a behaviour
 // (success or a failure code).
-using AcceptDeviceFn = std::function<HRESULT(UINT adapter, int deviceType, DWORD behavior, int format)>;
+using AcceptDeviceFn =
+    std::function<HRESULT(UINT adapter, int deviceType, DWORD behavior, int format)>;
 
 struct EnumerationResult {
   HRESULT result = S_OK;  // ErrNoCompatibleDevices, ErrNoWindowableDevices or S_OK
@@ -31,17 +32,19 @@ struct EnumerationResult {
 
 // The first depth-stencil format that meets the minimum bits and that the
 // adapter accepts with the back-buffer format; 0 when there is none.
-int FindDepthFormat(DisplayQuery& query, UINT adapter, int deviceType, int backBufferFormat, int minDepthBits,
-                    int minStencilBits);
+int FindDepthFormat(DisplayQuery& query, UINT adapter, int deviceType, int backBufferFormat,
+                    int minDepthBits, int minStencilBits);
 
 // Index of the default mode of a device's sorted mode list.
 UINT DefaultModeIndex(const std::vector<ModeRecord>& modes);
 
-EnumerationResult EnumerateDevices(DisplayQuery& query, const DepthRequest& depth, const AcceptDeviceFn& accept);
+EnumerationResult EnumerateDevices(DisplayQuery& query, const DepthRequest& depth,
+                                   const AcceptDeviceFn& accept);
 
 // The walk to a requested mode: clamps a request beyond the widest mode, makes
 // each mode of the requested size current until one fits the requested bits, and
 // rewrites the request with the current mode.
-void ApplyRequestedMode(DeviceRecord& device, int& requestedWidth, int& requestedHeight, int requestedBits);
+void ApplyRequestedMode(DeviceRecord& device, int& requestedWidth, int& requestedHeight,
+                        int requestedBits);
 
 }  // namespace framework

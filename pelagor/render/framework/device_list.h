@@ -71,7 +71,9 @@ struct AdapterRecord {
   std::vector<DeviceRecord> devices;
   UINT currentDevice = 0;
 
-  DeviceRecord* CurrentDevice() { return currentDevice < devices.size() ? &devices[currentDevice] : nullptr; }
+  DeviceRecord* CurrentDevice() {
+    return currentDevice < devices.size() ? &devices[currentDevice] : nullptr;
+  }
   const DeviceRecord* CurrentDevice() const {
     return currentDevice < devices.size() ? &devices[currentDevice] : nullptr;
   }

@@ -29,13 +29,17 @@ QComboBox* Combo(int id, QWidget* parent) {
 }  // namespace
 
 QString ModeText(const ModeRecord& mode) {
-  return QString::asprintf("%ld x %ld x %ld", static_cast<long>(mode.width), static_cast<long>(mode.height),
+  return QString::asprintf("%ld x %ld x %ld", static_cast<long>(mode.width),
+                           static_cast<long>(mode.height),
                            static_cast<long>(FormatBits(mode.format)));
 }
 
-DeviceSelectDialog::DeviceSelectDialog(AdapterList& adapters, UINT& currentAdapter, MultiSampleCheckFn multiSample,
-                                       QWidget* parent)
-    : QDialog(parent), adapters_(adapters), currentAdapter_(currentAdapter), multiSampleCheck_(std::move(multiSample)) {
+DeviceSelectDialog::DeviceSelectDialog(AdapterList& adapters, UINT& currentAdapter,
+                                       MultiSampleCheckFn multiSample, QWidget* parent)
+    : QDialog(parent),
+      adapters_(adapters),
+      currentAdapter_(currentAdapter),
+      multiSampleCheck_(std::move(multiSample)) {
   setObjectName(QString::number(kResourceId));
   setWindowTitle(QString::fromUtf8("Sélection des paramètres de rendu"));
   setFont(QFont(QStringLiteral("Courier New")));
@@ -63,7 +67,8 @@ DeviceSelectDialog::DeviceSelectDialog(AdapterList& adapters, UINT& currentAdapt
   windowedRadio_->setObjectName(QStringLiteral("1016"));
   fullscreenRadio_ = new QRadioButton(QStringLiteral("&Fullscreen mode:"), this);
   fullscreenRadio_->setObjectName(QStringLiteral("1018"));
-  auto* multiSampleLabel = BuddyLabel(QStringLiteral("&Multisample Type:"), multiSampleCombo_, this);
+  auto* multiSampleLabel =
+      BuddyLabel(QStringLiteral("&Multisample Type:"), multiSampleCombo_, this);
   windowedRadio_->hide();
   fullscreenRadio_->hide();
   multiSampleLabel->hide();
@@ -94,10 +99,12 @@ DeviceSelectDialog::DeviceSelectDialog(AdapterList& adapters, UINT& currentAdapt
   layout->addLayout(grid);
   layout->addLayout(buttons);
 
-  connect(adapterCombo_, &QComboBox::currentIndexChanged, this, &DeviceSelectDialog::OnAdapterChosen);
+  connect(adapterCombo_, &QComboBox::currentIndexChanged, this,
+          &DeviceSelectDialog::OnAdapterChosen);
   connect(deviceCombo_, &QComboBox::currentIndexChanged, this, &DeviceSelectDialog::OnDeviceChosen);
   connect(modeCombo_, &QComboBox::currentIndexChanged, this, &DeviceSelectDialog::OnModeChosen);
-  connect(multiSampleCombo_, &QComboBox::currentIndexChanged, this, &DeviceSelectDialog::OnMultiSampleChosen);
+  connect(multiSampleCombo_, &QComboBox::currentIndexChanged, this,
+          &DeviceSelectDialog::OnMultiSampleChosen);
   connect(windowedRadio_, &QRadioButton::clicked, this, &DeviceSelectDialog::OnWindowedChosen);
   connect(fullscreenRadio_, &QRadioButton::clicked, this, &DeviceSelectDialog::OnWindowedChosen);
   connect(ok, &QPushButton::clicked, this, &DeviceSelectDialog::OnOk);
@@ -124,10 +131,12 @@ void DeviceSelectDialog::Refill() {
   modeCombo_->clear();
   multiSampleCombo_->clear();
   if (!adapters_.empty()) {
-    for (const AdapterRecord& a : adapters_) adapterCombo_->addItem(QString::fromStdString(a.description));
+    for (const AdapterRecord& a : adapters_)
+      adapterCombo_->addItem(QString::fromStdString(a.description));
     adapterCombo_->setCurrentIndex(static_cast<int>(adapter_));
     const AdapterRecord& adapter = adapters_[adapter_];
-    for (const DeviceRecord& d : adapter.devices) deviceCombo_->addItem(QString::fromStdString(d.description));
+    for (const DeviceRecord& d : adapter.devices)
+      deviceCombo_->addItem(QString::fromStdString(d.description));
     deviceCombo_->setCurrentIndex(static_cast<int>(device_));
     if (device_ < adapter.devices.size()) {
       const DeviceRecord& device = adapter.devices[device_];
@@ -135,10 +144,13 @@ void DeviceSelectDialog::Refill() {
       modeCombo_->setCurrentIndex(static_cast<int>(mode_));
       windowedRadio_->setEnabled(device.canDoWindowed);
       multiSampleCombo_->addItem(QStringLiteral("none"), 0);
-      const int format = mode_ < device.modes.size() ? device.modes[mode_].format : adapter.desktop.format;
+      const int format =
+          mode_ < device.modes.size() ? device.modes[mode_].format : adapter.desktop.format;
       int selected = 0;
       for (int type = 2; type <= 16; ++type) {
-        if (!multiSampleCheck_ || !multiSampleCheck_(adapter_, device.deviceType, format, windowed_, type)) continue;
+        if (!multiSampleCheck_ ||
+            !multiSampleCheck_(adapter_, device.deviceType, format, windowed_, type))
+          continue;
         multiSampleCombo_->addItem(QString::asprintf("%d samples", type), type);
         if (type == multiSample_) selected = multiSampleCombo_->count() - 1;
       }
@@ -193,8 +205,9 @@ void DeviceSelectDialog::OnWindowedChosen() {
 
 void DeviceSelectDialog::OnOk() {
   windowed_ = false;
-  const bool unchanged = adapter_ == initialAdapter_ && device_ == initialDevice_ && mode_ == initialMode_ &&
-                         multiSample_ == initialMultiSample_ && !initialWindowed_;
+  const bool unchanged = adapter_ == initialAdapter_ && device_ == initialDevice_ &&
+                         mode_ == initialMode_ && multiSample_ == initialMultiSample_ &&
+                         !initialWindowed_;
   if (unchanged || adapters_.empty()) {
     reject();
     return;

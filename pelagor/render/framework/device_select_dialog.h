@@ -12,7 +12,8 @@ class QRadioButton;
 namespace framework {
 
 // Whether a device takes a multisample type with a format.
-using MultiSampleCheckFn = std::function<bool(UINT adapter, int deviceType, int format, bool windowed, int type)>;
+using MultiSampleCheckFn =
+    std::function<bool(UINT adapter, int deviceType, int format, bool windowed, int type)>;
 
 // Text of a mode in the resolution list.
 QString ModeText(const ModeRecord& mode);
@@ -57,11 +58,11 @@ class DeviceSelectDialog : public QDialog {
   int multiSample_ = 0;
   bool filling_ = false;
 
-  QComboBox* adapterCombo_ = nullptr;      // 1002
-  QComboBox* deviceCombo_ = nullptr;       // 1000
-  QComboBox* modeCombo_ = nullptr;         // 1003
-  QComboBox* multiSampleCombo_ = nullptr;  // 1005
-  QRadioButton* windowedRadio_ = nullptr;  // 1016
+  QComboBox* adapterCombo_ = nullptr;        // 1002
+  QComboBox* deviceCombo_ = nullptr;         // 1000
+  QComboBox* modeCombo_ = nullptr;           // 1003
+  QComboBox* multiSampleCombo_ = nullptr;    // 1005
+  QRadioButton* windowedRadio_ = nullptr;    // 1016
   QRadioButton* fullscreenRadio_ = nullptr;  // 1018
 };
 

@@ -32,10 +32,12 @@ class DisplayQuery {
   // The format serves as display and back-buffer format.
   virtual bool CheckDeviceType(UINT adapter, int deviceType, int format, bool windowed) = 0;
   // The depth-stencil format can be made for the adapter format and goes with the back buffer.
-  virtual bool CheckDepthFormat(UINT adapter, int deviceType, int adapterFormat, int depthFormat) = 0;
-  virtual bool CheckDepthMatch(UINT adapter, int deviceType, int adapterFormat, int backBufferFormat,
-                               int depthFormat) = 0;
-  virtual bool CheckMultiSample(UINT adapter, int deviceType, int format, bool windowed, int type) = 0;
+  virtual bool CheckDepthFormat(UINT adapter, int deviceType, int adapterFormat,
+                                int depthFormat) = 0;
+  virtual bool CheckDepthMatch(UINT adapter, int deviceType, int adapterFormat,
+                               int backBufferFormat, int depthFormat) = 0;
+  virtual bool CheckMultiSample(UINT adapter, int deviceType, int format, bool windowed,
+                                int type) = 0;
 };
 
 }  // namespace framework

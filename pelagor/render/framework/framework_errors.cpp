@@ -11,7 +11,8 @@ const char* ErrorText(HRESULT code) {
       return "Could not find any compatible Direct3D\ndevices.";
     case ErrNoWindowableDevices:
       return "This sample cannot run in a desktop\nwindow with the current display settings.\n"
-             "Please change your desktop settings to a\n16- or 32-bit display mode and re-run this\n"
+             "Please change your desktop settings to a\n16- or 32-bit display mode and re-run "
+             "this\n"
              "sample.";
     case ErrNoHardwareDevice:
       return "No hardware-accelerated Direct3D devices\nwere found.";
@@ -49,8 +50,9 @@ std::string ReportText(HRESULT code, int kind) {
   if (kind == ReportFatal) {
     text += "\n\nThis program will now exit.";
   } else if (kind == ReportSwitchToRef) {
-    text += "\n\nSwitching to the reference rasterizer,\na software device that implements the "
-            "entire\nDirect3D feature set, but runs very slowly.";
+    text +=
+        "\n\nSwitching to the reference rasterizer,\na software device that implements the "
+        "entire\nDirect3D feature set, but runs very slowly.";
   }
   if (text.size() > 511) text.resize(511);
   return text;

@@ -39,7 +39,9 @@ FlagFn& PlayerFn() {
 
 }  // namespace
 
-void SetMessageBoxFn(MessageBoxFn fn) { BoxFn() = fn ? std::move(fn) : MessageBoxFn(DefaultMessageBox); }
+void SetMessageBoxFn(MessageBoxFn fn) {
+  BoxFn() = fn ? std::move(fn) : MessageBoxFn(DefaultMessageBox);
+}
 void ShowMessageBox(const std::string& title, const std::string& text) { BoxFn()(title, text); }
 
 void SetFormatMessageOnlyFn(TextSinkFn fn) {
@@ -50,7 +52,9 @@ void FormatMessageOnly(const std::string& text) { SinkFn()(text); }
 void SetRequestSaverExitFn(ActionFn fn) { ExitFn() = fn ? std::move(fn) : ActionFn(DefaultExit); }
 void RequestSaverExit() { ExitFn()(); }
 
-void SetPlayerModeFn(FlagFn fn) { PlayerFn() = fn ? std::move(fn) : FlagFn([] { return false; }); }
+void SetPlayerModeFn(FlagFn fn) {
+  PlayerFn() = fn ? std::move(fn) : FlagFn([] { return false; });
+}
 bool IsPlayerMode() { return PlayerFn()(); }
 
 void ResetHooks() {

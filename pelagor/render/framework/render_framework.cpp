@@ -21,7 +21,9 @@ CRenderFramework* g_framework = nullptr;
 
 D3DWINDOW WidgetAsPresentWindow(QWidget* window) { return dynamic_cast<D3DPresentWindow*>(window); }
 
-RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+RECT ToRect(const QRect& r) {
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -29,7 +31,8 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 // Keeps the window watcher from reporting the framework's own size changes as moves.
 class QuietWindow {
  public:
-  explicit QuietWindow(RenderWindowEvents* events) : events_(events), was_(events && events->Quiet()) {
+  explicit QuietWindow(RenderWindowEvents* events)
+      : events_(events), was_(events && events->Quiet()) {
     if (events_) events_->SetQuiet(true);
   }
   ~QuietWindow() {
@@ -78,7 +81,8 @@ HRESULT CRenderFramework::ApplyWindowStyle() {
   if (window == nullptr) return S_OK;
   QuietWindow quiet(m_events.get());
   if (m_windowed) {
-    if (m_windowStyle != 0) window->setWindowFlags(Qt::WindowFlags::fromInt(static_cast<int>(m_windowStyle)));
+    if (m_windowStyle != 0)
+      window->setWindowFlags(Qt::WindowFlags::fromInt(static_cast<int>(m_windowStyle)));
     if (m_savedMenu != nullptr) m_savedMenu->show();
     m_savedMenu = nullptr;
     window->showNormal();
@@ -129,8 +133,8 @@ HRESULT CRenderFramework::EnumerateDevices() {
   if (m_d3d == nullptr) return ErrNoDirect3D;
   D3D8DisplayQuery query(m_d3d);
   DepthRequest depth{m_useDepthBuffer != 0, m_minDepthBits, m_minStencilBits};
-  EnumerationResult result =
-      framework::EnumerateDevices(query, depth, [this](UINT adapter, int type, DWORD behavior, int format) {
+  EnumerationResult result = framework::EnumerateDevices(
+      query, depth, [this](UINT adapter, int type, DWORD behavior, int format) {
         D3DCAPS8 caps{};
         m_d3d->GetDeviceCaps(adapter, static_cast<D3DDEVTYPE>(type), &caps);
         return AcceptDevice(&caps, behavior, static_cast<D3DFORMAT>(format));
@@ -191,15 +195,16 @@ void CRenderFramework::PlaceWindow() {
 
 void CRenderFramework::AttachWindow(RenderWindowHandle window) { m_events->Watch(window); }
 
-void CRenderFramework::BuildPresentParams(const AdapterRecord& adapter, const DeviceRecord& device) {
+void CRenderFramework::BuildPresentParams(const AdapterRecord& adapter,
+                                          const DeviceRecord& device) {
   const ModeRecord* mode = device.CurrentMode();
   D3DPRESENT_PARAMETERS& pp = m_presentParams;
   pp = D3DPRESENT_PARAMETERS{};
   pp.Windowed = m_windowed ? TRUE : FALSE;
   pp.BackBufferCount = 2;
   pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.MultiSampleType =
-      static_cast<D3DMULTISAMPLE_TYPE>(m_windowed ? device.multiSampleWindowed : device.multiSampleFullscreen);
+  pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(m_windowed ? device.multiSampleWindowed
+                                                                   : device.multiSampleFullscreen);
   pp.EnableAutoDepthStencil = m_useDepthBuffer ? TRUE : FALSE;
   pp.AutoDepthStencilFormat = static_cast<D3DFORMAT>(mode ? mode->depthStencilFormat : 0);
   pp.hDeviceWindow = m_presentWindowOf(m_renderWindow);
@@ -217,7 +222,8 @@ void CRenderFramework::BuildPresentParams(const AdapterRecord& adapter, const De
 
 void CRenderFramework::ReadBackBufferDesc() {
   IDirect3DSurface8* surface = nullptr;
-  if (m_device != nullptr && SUCCEEDED(m_device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)) && surface) {
+  if (m_device != nullptr &&
+      SUCCEEDED(m_device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)) && surface) {
     surface->GetDesc(&m_backBufferDesc);
     surface->Release();
   }
@@ -231,11 +237,13 @@ void CRenderFramework::ApplyCursorSettings() {
 HRESULT CRenderFramework::InitDevice() {
   if (m_explicitDevice) {
     m_currentAdapter = static_cast<UINT>(m_explicitAdapter);
-    if (AdapterRecord* adapter = CurrentAdapter()) adapter->currentDevice = static_cast<UINT>(m_explicitDeviceIndex);
+    if (AdapterRecord* adapter = CurrentAdapter())
+      adapter->currentDevice = static_cast<UINT>(m_explicitDeviceIndex);
   }
   AdapterRecord* adapter = CurrentAdapter();
   DeviceRecord* device = CurrentDevice();
-  if (adapter == nullptr || device == nullptr || device->CurrentMode() == nullptr || m_d3d == nullptr) {
+  if (adapter == nullptr || device == nullptr || device->CurrentMode() == nullptr ||
+      m_d3d == nullptr) {
     return ErrNoCompatibleDevices;
   }
   m_windowed = device->windowed ? 1 : 0;
@@ -265,8 +273,8 @@ HRESULT CRenderFramework::InitDevice() {
   }
 
   const ModeRecord& mode = *device->CurrentMode();
-  HRESULT hr = m_d3d->CreateDevice(m_currentAdapter, type, m_presentWindowOf(m_focusWindow), mode.behavior,
-                                   &m_presentParams, &m_device);
+  HRESULT hr = m_d3d->CreateDevice(m_currentAdapter, type, m_presentWindowOf(m_focusWindow),
+                                   mode.behavior, &m_presentParams, &m_device);
   if (SUCCEEDED(hr)) {
     m_createFlags = mode.behavior;
     if (m_windowed) PlaceWindow();
@@ -358,8 +366,8 @@ HRESULT CRenderFramework::RenderFrame() {
     m_frameCount = 0;
     const ModeRecord* mode = CurrentMode();
     m_frameStats = FrameStatisticsText(m_frameRate, m_backBufferDesc.Width, m_backBufferDesc.Height,
-                                       static_cast<int>(m_backBufferDesc.Format), m_useDepthBuffer != 0,
-                                       mode ? mode->depthStencilFormat : 0,
+                                       static_cast<int>(m_backBufferDesc.Format),
+                                       m_useDepthBuffer != 0, mode ? mode->depthStencilFormat : 0,
                                        static_cast<int>(m_presentParams.MultiSampleType));
     if (!m_statsReported) {
       m_statsReported = true;
@@ -443,7 +451,8 @@ HRESULT CRenderFramework::ForceDesktopWindow() {
 }
 
 void CRenderFramework::SetDialogRunner(std::function<int(DeviceSelectDialog&)> runner) {
-  m_dialogRunner = runner ? std::move(runner) : [](DeviceSelectDialog& dialog) { return dialog.exec(); };
+  m_dialogRunner =
+      runner ? std::move(runner) : [](DeviceSelectDialog& dialog) { return dialog.exec(); };
 }
 
 int CRenderFramework::RunDialog() {
@@ -451,9 +460,9 @@ int CRenderFramework::RunDialog() {
       m_adapters, m_currentAdapter,
       [this](UINT adapter, int type, int format, bool windowed, int samples) {
         return m_d3d != nullptr &&
-               SUCCEEDED(m_d3d->CheckDeviceMultiSampleType(adapter, static_cast<D3DDEVTYPE>(type),
-                                                          static_cast<D3DFORMAT>(format), windowed ? TRUE : FALSE,
-                                                          static_cast<D3DMULTISAMPLE_TYPE>(samples)));
+               SUCCEEDED(m_d3d->CheckDeviceMultiSampleType(
+                   adapter, static_cast<D3DDEVTYPE>(type), static_cast<D3DFORMAT>(format),
+                   windowed ? TRUE : FALSE, static_cast<D3DMULTISAMPLE_TYPE>(samples)));
       },
       m_renderWindow);
   return m_dialogRunner(dialog);
@@ -536,7 +545,8 @@ HRESULT CRenderFramework::ReportError(HRESULT code, int kind) {
 
 // ---- messages ----
 
-LRESULT CRenderFramework::StaticWndProc(RenderWindowHandle window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CRenderFramework::StaticWndProc(RenderWindowHandle window, UINT message, WPARAM wParam,
+                                        LPARAM lParam) {
   if (g_framework == nullptr) return 0;
   return g_framework->HandleMessage(window, message, wParam, lParam);
 }
@@ -544,7 +554,8 @@ LRESULT CRenderFramework::StaticWndProc(RenderWindowHandle window, UINT message,
 LRESULT CRenderFramework::DefWindowProc(RenderWindowHandle window, UINT message, WPARAM, LPARAM) {
   m_passedToDefault = true;
   // The window's own cursor comes back once the fullscreen device no longer hides it.
-  if (message == wm::SetCursor && window != nullptr && window->cursor().shape() == Qt::BlankCursor) {
+  if (message == wm::SetCursor && window != nullptr &&
+      window->cursor().shape() == Qt::BlankCursor) {
     window->unsetCursor();
   }
   return 0;
@@ -554,7 +565,8 @@ LRESULT CRenderFramework::SendCommand(UINT command) {
   return HandleMessage(m_renderWindow, wm::Command, command, 0);
 }
 
-LRESULT CRenderFramework::HandleMessage(RenderWindowHandle window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CRenderFramework::HandleMessage(RenderWindowHandle window, UINT message, WPARAM wParam,
+                                        LPARAM lParam) {
   switch (message) {
     case wm::Size:
       if (wParam == kSizeMinimized || wParam == kSizeMaxHide) {

@@ -52,8 +52,8 @@ class CRenderFramework {
   virtual HRESULT ShutdownScene();
   virtual HRESULT CreateWindowAndDevice();
   virtual int MessageLoop();
-  virtual framework::LRESULT HandleMessage(RenderWindowHandle window, UINT message, framework::WPARAM wParam,
-                                           framework::LPARAM lParam);
+  virtual framework::LRESULT HandleMessage(RenderWindowHandle window, UINT message,
+                                           framework::WPARAM wParam, framework::LPARAM lParam);
   virtual void SetPaused(bool pause);
 
   // ---- other operations ----
@@ -70,11 +70,11 @@ class CRenderFramework {
   bool ConfirmExit(RenderWindowHandle window);
 
   // Forwards to the framework's HandleMessage.
-  static framework::LRESULT StaticWndProc(RenderWindowHandle window, UINT message, framework::WPARAM wParam,
-                                          framework::LPARAM lParam);
+  static framework::LRESULT StaticWndProc(RenderWindowHandle window, UINT message,
+                                          framework::WPARAM wParam, framework::LPARAM lParam);
   // What a message not handled by HandleMessage gets: the window's own handling.
-  framework::LRESULT DefWindowProc(RenderWindowHandle window, UINT message, framework::WPARAM wParam,
-                                   framework::LPARAM lParam);
+  framework::LRESULT DefWindowProc(RenderWindowHandle window, UINT message,
+                                   framework::WPARAM wParam, framework::LPARAM lParam);
   // Sends a framework command (WM_COMMAND) to the render window.
   framework::LRESULT SendCommand(UINT command);
   // Turns the window's Qt events into messages from now on.
@@ -146,7 +146,8 @@ class CRenderFramework {
   const framework::ModeRecord* CurrentMode();
 
  private:
-  void BuildPresentParams(const framework::AdapterRecord& adapter, const framework::DeviceRecord& device);
+  void BuildPresentParams(const framework::AdapterRecord& adapter,
+                          const framework::DeviceRecord& device);
   void ReadBackBufferDesc();
   void ApplyCursorSettings();
   void PlaceWindow();

@@ -20,7 +20,8 @@ void RenderWindowEvents::Watch(QWidget* window) {
   window->setMouseTracking(true);
   MinMaxInfo info;
   CRenderFramework::StaticWndProc(window, wm::GetMinMaxInfo, 0, reinterpret_cast<LPARAM>(&info));
-  if (info.minTrackWidth > 0 || info.minTrackHeight > 0) window->setMinimumSize(info.minTrackWidth, info.minTrackHeight);
+  if (info.minTrackWidth > 0 || info.minTrackHeight > 0)
+    window->setMinimumSize(info.minTrackWidth, info.minTrackHeight);
 }
 
 bool RenderWindowEvents::eventFilter(QObject* watched, QEvent* event) {
@@ -50,7 +51,8 @@ bool RenderWindowEvents::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
     case QEvent::Hide: {
       const bool gone = window->isMinimized() || event->type() == QEvent::Hide;
-      send(wm::Size, gone ? kSizeMinimized : kSizeRestored, MakeLParam(window->width(), window->height()));
+      send(wm::Size, gone ? kSizeMinimized : kSizeRestored,
+           MakeLParam(window->width(), window->height()));
       return false;
     }
     case QEvent::ActivationChange:

@@ -19,13 +19,20 @@ std::string Cut(std::string text) {
 
 const char* DepthName(int format) {
   switch (format) {
-    case 71: return " (D32)";
-    case 73: return " (D15S1)";
-    case 75: return " (D24S8)";
-    case 77: return " (D24X8)";
-    case 79: return " (D24X4S4)";
-    case 80: return " (D16)";
-    default: return "";
+    case 71:
+      return " (D32)";
+    case 73:
+      return " (D15S1)";
+    case 75:
+      return " (D24S8)";
+    case 77:
+      return " (D24X8)";
+    case 79:
+      return " (D24X4S4)";
+    case 80:
+      return " (D16)";
+    default:
+      return "";
   }
 }
 
@@ -33,7 +40,8 @@ const char* DepthName(int format) {
 
 int FormatBits(int format) { return format >= 20 && format <= 22 ? 32 : 16; }
 
-std::string DeviceStatisticsText(int deviceType, DWORD flags, const std::string& adapterDescription) {
+std::string DeviceStatisticsText(int deviceType, DWORD flags,
+                                 const std::string& adapterDescription) {
   const bool hal = deviceType == kDeviceHal;
   std::string text = deviceType == kDeviceRef ? "REF" : hal ? "HAL" : "SW";
   if ((flags & kHardwareVp) && (flags & kPureDevice)) {
@@ -49,8 +57,9 @@ std::string DeviceStatisticsText(int deviceType, DWORD flags, const std::string&
   return Cut(std::move(text));
 }
 
-std::string FrameStatisticsText(float framesPerSecond, UINT width, UINT height, int backBufferFormat,
-                                bool useDepthBuffer, int depthStencilFormat, int multiSampleType) {
+std::string FrameStatisticsText(float framesPerSecond, UINT width, UINT height,
+                                int backBufferFormat, bool useDepthBuffer, int depthStencilFormat,
+                                int multiSampleType) {
   char line[kStatisticsChars + 64];
   std::snprintf(line, sizeof line, "%.02f fps (%dx%dx%d)", static_cast<double>(framesPerSecond),
                 static_cast<int>(width), static_cast<int>(height), FormatBits(backBufferFormat));

@@ -17,11 +17,13 @@ int FormatBits(int format);
 
 // "REF", "HAL" or "SW", the vertex processing of the behaviour flags and, for
 // HAL, ": " and the adapter description.
-std::string DeviceStatisticsText(int deviceType, DWORD behaviorFlags, const std::string& adapterDescription);
+std::string DeviceStatisticsText(int deviceType, DWORD behaviorFlags,
+                                 const std::string& adapterDescription);
 
 // "%.02f fps (%dx%dx%d)", the depth format when a depth buffer is used and the
 // multisample type when one is in use.
-std::string FrameStatisticsText(float framesPerSecond, UINT width, UINT height, int backBufferFormat,
-                                bool useDepthBuffer, int depthStencilFormat, int multiSampleType);
+std::string FrameStatisticsText(float framesPerSecond, UINT width, UINT height,
+                                int backBufferFormat, bool useDepthBuffer, int depthStencilFormat,
+                                int multiSampleType);
 
 }  // namespace framework

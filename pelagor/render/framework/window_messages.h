@@ -67,7 +67,8 @@ struct MinMaxInfo {
 };
 
 constexpr LPARAM MakeLParam(int low, int high) {
-  return static_cast<LPARAM>((static_cast<std::uint32_t>(high & 0xFFFF) << 16) | static_cast<std::uint32_t>(low & 0xFFFF));
+  return static_cast<LPARAM>((static_cast<std::uint32_t>(high & 0xFFFF) << 16) |
+                             static_cast<std::uint32_t>(low & 0xFFFF));
 }
 constexpr int LowWord(LPARAM v) { return static_cast<std::int16_t>(v & 0xFFFF); }
 constexpr int HighWord(LPARAM v) { return static_cast<std::int16_t>((v >> 16) & 0xFFFF); }

@@ -40,7 +40,8 @@ std::string LowerCase(std::string_view text) {
   return lower;
 }
 
-CommandLine::CommandLine(std::string text) : original(std::move(text)), lower(LowerCase(original)) {}
+CommandLine::CommandLine(std::string text)
+    : original(std::move(text)), lower(LowerCase(original)) {}
 
 bool CommandLine::Has(std::string_view lower_switch) const {
   return lower.find(lower_switch) != std::string::npos;

@@ -36,9 +36,9 @@ void DrawStatusText(TextDrawer& font, StatusMessage& status, const StatusTextInp
 void DrawFrameTexts(TextDrawer& font, const FrameTextInputs& in) {
   if (!in.player_mode) {
     // The shown rate is 1.3 times the measured one.
-    const std::string text = FormatC("FPS: %.1f     Mem Free: %.2f Mb",
-                                     static_cast<double>(in.frame_rate * 1.3f),
-                                     static_cast<double>(in.texture_memory) * 0.000001);
+    const std::string text =
+        FormatC("FPS: %.1f     Mem Free: %.2f Mb", static_cast<double>(in.frame_rate * 1.3f),
+                static_cast<double>(in.texture_memory) * 0.000001);
     font.DrawText(10, 30, kOpaqueBlack, text);
     font.DrawText(11, 31, kOpaqueBlack, text);
     font.DrawText(11, 31, kStatusYellow, text);
@@ -55,6 +55,6 @@ void DrawLoadingText(TextDrawer& font, const std::string& text, float screen_wid
   float a = fade_level * 255.0f;
   int alpha = a >= 255.0f ? 255 : (a <= 0.0f ? 0 : static_cast<int>(a));
   const std::uint32_t high = static_cast<std::uint32_t>(alpha) << 24;
-  DrawOutlinedText(font, screen_width / 2 - 100, screen_height * 0.4347826f,
-                   high | 0x0060dd00u, high, text);
+  DrawOutlinedText(font, screen_width / 2 - 100, screen_height * 0.4347826f, high | 0x0060dd00u,
+                   high, text);
 }

@@ -49,9 +49,9 @@ struct FrameTextInputs {
   bool player_mode = false;
   bool show_frame_rate = false;  // the display settings' flag
   bool aquarium = false;
-  bool recording = false;        // "Record Animation" is on
-  float frame_rate = 0.0f;       // measured frames per second
-  float texture_memory = 0.0f;   // the device's available texture memory, bytes
+  bool recording = false;       // "Record Animation" is on
+  float frame_rate = 0.0f;      // measured frames per second
+  float texture_memory = 0.0f;  // the device's available texture memory, bytes
 };
 
 // The frame-rate lines and the recording mark.

@@ -45,7 +45,8 @@ bool GlRenderWidget::IsContextCurrent() const {
 }
 
 void GlRenderWidget::SwapBuffers() {
-  if (context_ && windowHandle() && windowHandle()->isExposed()) context_->swapBuffers(windowHandle());
+  if (context_ && windowHandle() && windowHandle()->isExposed())
+    context_->swapBuffers(windowHandle());
 }
 
 void GlRenderWidget::GetClientSize(int* width, int* height) const {

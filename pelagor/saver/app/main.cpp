@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
   app.SetPresentWindowLookup(PresentWindowOf);
   // Ending the program may be asked before the loop runs (a failed device in
   // the saver): the request waits in the queue for the loop.
-  framework::SetRequestSaverExitFn(
-      [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); });
+  framework::SetRequestSaverExitFn([] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+  });
 
   SystemStartUpHost host;
   QWidget* main_window = nullptr;
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
     auto* view = new GlRenderWidget;
     view->setMinimumSize(100, 100);
     frame->setCentralWidget(view);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
     main_window = frame;
     app.m_renderWindow = view;

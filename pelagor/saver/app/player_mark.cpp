@@ -8,14 +8,15 @@
 extern "C" {
 extern const volatile unsigned char pelagor_player_mark_slot[36];
 __attribute__((used, aligned(16))) const volatile unsigned char pelagor_player_mark_slot[36] = {
-    'q', 'M', '7', '#', 'P', 'l', 'a', 'y', 'e', 'r', 'S', 'l', 'o', 't', '~', 'R',
-    '4', 'v', 'K', '2', 'x', '9', '!', 'd', 'W', 'e', '0', 'J', 'z', 'F', '6', 'h',
-    0,   0,   0,   0};
+    'q', 'M', '7', '#', 'P', 'l', 'a', 'y', 'e', 'r', 'S', 'l', 'o', 't', '~', 'R', '4', 'v',
+    'K', '2', 'x', '9', '!', 'd', 'W', 'e', '0', 'J', 'z', 'F', '6', 'h', 0,   0,   0,   0};
 }
 
 namespace {
 
-const char* SlotBytes() { return const_cast<const char*>(reinterpret_cast<const volatile char*>(pelagor_player_mark_slot)); }
+const char* SlotBytes() {
+  return const_cast<const char*>(reinterpret_cast<const volatile char*>(pelagor_player_mark_slot));
+}
 
 }  // namespace
 

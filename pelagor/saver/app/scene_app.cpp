@@ -45,8 +45,10 @@ CSceneApp::CSceneApp() : status_font_(std::make_unique<CTextureFont>("Trebucher 
   WorldTime() = Clock().AppTime();
   // Framework reports go through the program's message routines; in player
   // mode they stay silent.
-  framework::SetMessageBoxFn([](const std::string&, const std::string& text) { MessageF("%s", text.c_str()); });
-  framework::SetFormatMessageOnlyFn([](const std::string& text) { FormatMessageOnly("%s", text.c_str()); });
+  framework::SetMessageBoxFn(
+      [](const std::string&, const std::string& text) { MessageF("%s", text.c_str()); });
+  framework::SetFormatMessageOnlyFn(
+      [](const std::string& text) { FormatMessageOnly("%s", text.c_str()); });
   framework::SetPlayerModeFn([] { return PlayerMode(); });
 }
 
@@ -113,7 +115,8 @@ HRESULT CSceneApp::CreateDeviceResources() {
   hooks_.create_overlays();
   if (!PlayerMode()) ReadEditorProfile(TheEditorSettings());
   hooks_.create_scene();
-  if (m_device) m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColor(), 1.0f, 0);
+  if (m_device)
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackgroundColor(), 1.0f, 0);
   return 0;
 }
 
@@ -130,8 +133,8 @@ HRESULT CSceneApp::ResetDeviceResources() {
   m_device->SetTransform(D3DTS_WORLD, &world);
   const float height = m_backBufferDesc.Height ? float(m_backBufferDesc.Height) : 1.0f;
   D3DXMATRIX projection;
-  D3DXMatrixPerspectiveFovLH(&projection, float(M_PI) / 4.0f, float(m_backBufferDesc.Width) / height,
-                             1.0f, 100.0f);
+  D3DXMatrixPerspectiveFovLH(&projection, float(M_PI) / 4.0f,
+                             float(m_backBufferDesc.Width) / height, 1.0f, 100.0f);
   m_device->SetTransform(D3DTS_PROJECTION, &projection);
   return 0;
 }

@@ -32,7 +32,10 @@ struct SceneAppHooks {
   std::function<bool()> recording = [] { return false; };
 
   // The tank and the display settings.
-  std::function<int&()> tank_hold = [] () -> int& { static int hold = 0; return hold; };
+  std::function<int&()> tank_hold = []() -> int& {
+    static int hold = 0;
+    return hold;
+  };
   std::function<float()> fade_level = [] { return 0.0f; };
   std::function<bool()> show_frame_rate = [] { return false; };
   // The message of a data-set switch while it shows.

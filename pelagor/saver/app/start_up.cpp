@@ -43,7 +43,9 @@ void ReadFoldersAndSettings(AppState& state) {
   MakeFolder(state.data_folder);
 }
 
-bool SameSizes(const std::string& a, const std::string& b) { return FileSizeOf(a) == FileSizeOf(b); }
+bool SameSizes(const std::string& a, const std::string& b) {
+  return FileSizeOf(a) == FileSizeOf(b);
+}
 
 // The saver road's installation check; true when the saver may be shown.
 bool InstallationCheck(StartUpHost& host, AppState& state) {
@@ -161,7 +163,8 @@ void InstallDataSet(AppState& state, std::string path) {
   }
   CPackage package;
   int count = 0;
-  if (package.Open(file->data(), file->size(), DataFileKeyTable().data(), DataFileKeyTable().size()))
+  if (package.Open(file->data(), file->size(), DataFileKeyTable().data(),
+                   DataFileKeyTable().size()))
     count = static_cast<int>(ReadU32(file->data() + 4));
   int movie_size = 0;
   const std::uint8_t* movie = package.Find("pflash", &movie_size);
@@ -169,7 +172,8 @@ void InstallDataSet(AppState& state, std::string path) {
     MessageF("err 564 %d", count);
     return;
   }
-  WriteNewFile(MakeDataPath(ChangeExtension(path, ".bin")), movie, static_cast<std::size_t>(movie_size));
+  WriteNewFile(MakeDataPath(ChangeExtension(path, ".bin")), movie,
+               static_cast<std::size_t>(movie_size));
   const std::string copy = MakeDataPath(path);
   CopyFileReplacing(path, copy);
   WriteRegString("XR", copy);
@@ -196,15 +200,18 @@ bool RunStartUp(StartUpHost& host, AppState& state, const std::string& command_l
     line.Replace("");
     state.install_request = true;
   }
-  if (state.matching_count == 0) state.run_permission = 1;
-  else if (state.run_permission != 1) return false;
+  if (state.matching_count == 0)
+    state.run_permission = 1;
+  else if (state.run_permission != 1)
+    return false;
 
   // 7-10: folders and settings.
   ReadFoldersAndSettings(state);
   host.InitRuntime(4);
   state.fog_off = ReadRegString("Fog", "on").find("off") != std::string::npos ? 1 : 0;
   state.help_file = ReadRegString("helpfile", "");
-  state.frame_interval_ms = FrameIntervalFromSettings(ReadRegInt("lfps", 0), ReadRegInt("limit_fps", 0));
+  state.frame_interval_ms =
+      FrameIntervalFromSettings(ReadRegInt("lfps", 0), ReadRegInt("limit_fps", 0));
 
   // 11-13: the switches that rewrite the command line.
   host.ParseCommandLine();

@@ -15,7 +15,7 @@
 namespace {
 // Both channels at full volume: there is no wave-out device to read here.
 constexpr std::uint32_t kFullVolume = 0xffffffffu;
-}
+}  // namespace
 
 bool DetectPlayerModeOfFile(const std::string& program_path, AppState& state) {
   const auto image = ReadWholeFile(program_path);

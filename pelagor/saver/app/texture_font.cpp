@@ -79,7 +79,8 @@ HRESULT CTextureFont::RenderGlyphs() {
       if (y + h > tex_height_) return E_FAIL;
       painter.drawText(x, y + metrics.ascent(), ch);
       glyphs_[std::size_t(c - 32)] = {float(x) / float(tex_width_), float(y) / float(tex_height_),
-                                      float(x + w) / float(tex_width_), float(y + h) / float(tex_height_)};
+                                      float(x + w) / float(tex_width_),
+                                      float(y + h) / float(tex_height_)};
       x += w + 1;
     }
   }
@@ -136,9 +137,9 @@ HRESULT CTextureFont::RecordStateBlock(DWORD* token) {
 
 HRESULT CTextureFont::ResetDeviceResources() {
   if (!device_) return E_FAIL;
-  HRESULT hr = device_->CreateVertexBuffer(kMaxVertices * kVertexSize,
-                                           D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
-                                           D3DPOOL_DEFAULT, &vertex_buffer_);
+  HRESULT hr =
+      device_->CreateVertexBuffer(kMaxVertices * kVertexSize, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
+                                  0, D3DPOOL_DEFAULT, &vertex_buffer_);
   if (FAILED(hr)) return hr;
   hr = RecordStateBlock(&saved_block_);
   if (FAILED(hr)) return hr;

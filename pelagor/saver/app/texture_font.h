@@ -40,7 +40,9 @@ class CTextureFont : public TextDrawer {
   int TextureHeight() const { return tex_height_; }
   float Scale() const { return scale_; }
   // Left, top, right, bottom texture coordinates of a character from ' ' to '~'.
-  const std::array<float, 4>& Glyph(char c) const { return glyphs_[static_cast<unsigned char>(c) - 32]; }
+  const std::array<float, 4>& Glyph(char c) const {
+    return glyphs_[static_cast<unsigned char>(c) - 32];
+  }
   IDirect3DTexture8* Texture() const { return texture_; }
 
  private:

@@ -12,10 +12,10 @@ struct SaverDisplaySettings {
   std::int32_t reserved;
   std::int32_t screenWidth;
   std::int32_t screenHeight;
-  std::int32_t bitsPerPixel;  // 32 or 16
-  std::int32_t musicMode;     // 0 music on, 1 music off, 2 selected music
+  std::int32_t bitsPerPixel;       // 32 or 16
+  std::int32_t musicMode;          // 0 music on, 1 music off, 2 selected music
   char musicFile[kMusicFileSize];  // zero-terminated, at most 255 characters
-  std::int32_t deviceChoice;  // 123: adapter and device are valid
+  std::int32_t deviceChoice;       // 123: adapter and device are valid
   std::int32_t adapter;
   std::int32_t device;
   std::int32_t showFrameRate;  // 0 or 1

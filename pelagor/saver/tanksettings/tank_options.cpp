@@ -106,6 +106,7 @@ void TankOptions::SelectPreset(int index, TankModeTable& table) {
 }
 
 TankLightPreset& TankOptions::CurrentPreset() {
-  const int index = currentPresetIndex >= 0 && currentPresetIndex < kPresets ? currentPresetIndex : 1;
+  const int index =
+      currentPresetIndex >= 0 && currentPresetIndex < kPresets ? currentPresetIndex : 1;
   return presets[index];
 }

@@ -9,12 +9,12 @@
 
 struct TankSettingsHooks {
   std::function<std::string()> sharedRecordSetting;  // registry text "smst", default "0"
-  std::function<bool()> aquariumEdition;              // the aquarium flag
-  std::function<int()> tankMode;                      // TankState::mode
+  std::function<bool()> aquariumEdition;             // the aquarium flag
+  std::function<int()> tankMode;                     // TankState::mode
   std::function<void(float& right, float& left)> readDeviceVolume;  // 0 ... 65535
   std::function<void(float gamma)> applyGamma;
   std::function<void(float speed)> setWaterFlow;
-  std::function<void()> requestReapply;               // TankState::reapply
+  std::function<void()> requestReapply;  // TankState::reapply
 
   bool SharedRecord() const;
   bool Aquarium() const { return aquariumEdition && aquariumEdition(); }

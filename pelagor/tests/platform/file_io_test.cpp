@@ -51,7 +51,7 @@ TEST(FileIo, CopyReplacesTheTargetAndKeepsTheExecuteBits) {
   ::chmod(env.Path("src").c_str(), 0755);
   ASSERT_TRUE(CopyFileReplacing(env.Path("src"), env.Path("dst")));
   EXPECT_EQ(FileSizeOf(env.Path("dst")), 12);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(env.Path("dst").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
   EXPECT_FALSE(CopyFileReplacing(env.Path("missing"), env.Path("dst")));

@@ -45,7 +45,8 @@ TEST_F(RegistryTest, ValuesRoundTripAnd1234IsNeverWritten) {
 TEST_F(RegistryTest, AbsurdStoredValuesReadAsTheDefault) {
   env.WriteFile("config/Quenmark/Pelagor.ini",
                 "[General]\nlfps=fast\nse=99999999999\nshaq=\nlimit_fps=12abc\nbig=4294967295\n"
-                "XR=" + std::string(400, 'x') + "\nodd=a, b\n");
+                "XR=" +
+                    std::string(400, 'x') + "\nodd=a, b\n");
   EXPECT_EQ(ReadRegInt("lfps", 40), 40);
   EXPECT_EQ(ReadRegInt("se", 50), 50);
   EXPECT_EQ(ReadRegInt("shaq", 1), 1);

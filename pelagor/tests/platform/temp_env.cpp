@@ -16,8 +16,14 @@ TempEnv::TempEnv() {
 }
 
 TempEnv::~TempEnv() {
-  if (had_config_) setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-  if (had_data_) setenv("XDG_DATA_HOME", old_data_.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (had_config_)
+    setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  if (had_data_)
+    setenv("XDG_DATA_HOME", old_data_.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   std::error_code ec;
   if (!root_.empty()) std::filesystem::remove_all(root_, ec);
 }

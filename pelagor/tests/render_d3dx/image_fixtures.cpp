@@ -23,8 +23,10 @@ Bytes bmp(std::int32_t width, std::int32_t height, std::uint16_t bpp, std::uint3
           const std::vector<std::uint32_t>& palette, const Bytes& pixelData,
           const std::vector<std::uint32_t>& masks) {
   const std::uint32_t headerSize = masks.size() == 4 ? 56 : 40;
-  const std::uint32_t extraMasks = headerSize == 40 ? static_cast<std::uint32_t>(masks.size()) * 4 : 0;
-  const std::uint32_t offset = 14 + headerSize + extraMasks + static_cast<std::uint32_t>(palette.size()) * 4;
+  const std::uint32_t extraMasks =
+      headerSize == 40 ? static_cast<std::uint32_t>(masks.size()) * 4 : 0;
+  const std::uint32_t offset =
+      14 + headerSize + extraMasks + static_cast<std::uint32_t>(palette.size()) * 4;
   Bytes b = {'B', 'M'};
   put32(b, offset + static_cast<std::uint32_t>(pixelData.size()));
   put32(b, 0);
@@ -47,8 +49,8 @@ Bytes bmp(std::int32_t width, std::int32_t height, std::uint16_t bpp, std::uint3
 }
 
 Bytes tga(std::uint8_t imageType, std::uint16_t width, std::uint16_t height, std::uint8_t bpp,
-          std::uint8_t descriptor, const Bytes& pixelData, const Bytes& colorMap, std::uint8_t mapBits,
-          std::uint16_t mapLength) {
+          std::uint8_t descriptor, const Bytes& pixelData, const Bytes& colorMap,
+          std::uint8_t mapBits, std::uint16_t mapLength) {
   Bytes b = {0, static_cast<std::uint8_t>(colorMap.empty() ? 0 : 1), imageType};
   put16(b, 0);
   put16(b, mapLength);
@@ -64,8 +66,8 @@ Bytes tga(std::uint8_t imageType, std::uint16_t width, std::uint16_t height, std
   return b;
 }
 
-Bytes dds(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount, const DdsLayout& layout,
-          std::uint32_t caps2, const Bytes& body) {
+Bytes dds(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
+          const DdsLayout& layout, std::uint32_t caps2, const Bytes& body) {
   Bytes b = {'D', 'D', 'S', ' '};
   put32(b, 124);
   put32(b, 0x1007 | (mipCount > 1 ? 0x20000 : 0));
@@ -123,7 +125,8 @@ Bytes jpeg(std::uint32_t width, std::uint32_t height, int components, const Byte
   jpeg_set_quality(&info, 95, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < height) {
-    JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + static_cast<std::size_t>(info.next_scanline) * width * components);
+    JSAMPROW row = const_cast<JSAMPROW>(
+        pixels.data() + static_cast<std::size_t>(info.next_scanline) * width * components);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

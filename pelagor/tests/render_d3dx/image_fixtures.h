@@ -28,8 +28,8 @@ struct DdsLayout {
   std::uint32_t fourCC = 0;
   std::uint32_t bits = 0, r = 0, g = 0, b = 0, a = 0;
 };
-Bytes dds(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount, const DdsLayout& layout,
-          std::uint32_t caps2, const Bytes& body);
+Bytes dds(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
+          const DdsLayout& layout, std::uint32_t caps2, const Bytes& body);
 
 // Encoded with the real libraries: RGBA or RGB rows (top first), or grey.
 Bytes png(std::uint32_t width, std::uint32_t height, bool alpha, const Bytes& pixels);

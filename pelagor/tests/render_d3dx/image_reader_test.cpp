@@ -25,9 +25,8 @@ ImageError readError(const Bytes& bytes) {
 
 // 3 x 2, 24 bits, bottom row first with rows padded to 12 bytes.
 Bytes bmp24() {
-  const Bytes rows = {
-      0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,         // bottom: red green blue
-      255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0};  // top: white black grey
+  const Bytes rows = {0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0,   // bottom: red green blue
+                      255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0};  // top: white black grey
   return fixtures::bmp(3, 2, 24, 0, {}, rows);
 }
 
@@ -262,21 +261,31 @@ TEST(ImageReaderTest, LyingAndAbsurdHeadersAreRefusedWithTheirCodes) {
   auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
   Bytes badOffset = bmp24();
   badOffset[10] = 0xFF;  // pixel data said to start past the end
-  const struct { const char* name; Bytes bytes; ImageError expected; } cases[] = {
+  const struct {
+    const char* name;
+    Bytes bytes;
+    ImageError expected;
+  } cases[] = {
       {"bmp width 100000", fixtures::bmp(100000, 1, 24, 0, {}, Bytes(12, 0)), ImageError::TooLarge},
-      {"bmp 20000 x 20000", fixtures::bmp(16000, 16000, 8, 0, {}, Bytes(12, 0)), ImageError::TooLarge},
-      {"bmp more rows than data", fixtures::bmp(1000, 1000, 24, 0, {}, Bytes(12, 0)), ImageError::Truncated},
+      {"bmp 20000 x 20000", fixtures::bmp(16000, 16000, 8, 0, {}, Bytes(12, 0)),
+       ImageError::TooLarge},
+      {"bmp more rows than data", fixtures::bmp(1000, 1000, 24, 0, {}, Bytes(12, 0)),
+       ImageError::Truncated},
       {"bmp width 0", fixtures::bmp(0, 1, 24, 0, {}, Bytes(12, 0)), ImageError::BadHeader},
       {"bmp negative width", fixtures::bmp(-4, 1, 24, 0, {}, Bytes(12, 0)), ImageError::BadHeader},
       {"bmp 7 bits", fixtures::bmp(1, 1, 7, 0, {}, Bytes(12, 0)), ImageError::BadHeader},
       {"bmp rle on 24 bits", fixtures::bmp(1, 1, 24, 1, {}, Bytes(12, 0)), ImageError::BadHeader},
-      {"bmp unknown compression", fixtures::bmp(1, 1, 24, 9, {}, Bytes(12, 0)), ImageError::Unsupported},
+      {"bmp unknown compression", fixtures::bmp(1, 1, 24, 9, {}, Bytes(12, 0)),
+       ImageError::Unsupported},
       {"bmp data offset", badOffset, ImageError::Truncated},
       {"bmp rle without end", fixtures::bmp(4, 4, 8, 1, {0}, {4, 0, 0, 0}), ImageError::Truncated},
       // Targa has no signature: a header with 16-bit map indices is not taken for one.
-      {"tga 16-bit map indices", fixtures::tga(1, 1, 1, 16, 0, Bytes(2, 0)), ImageError::UnknownFileType},
-      {"tga run past the end", fixtures::tga(10, 2, 1, 24, 0, {0x85, 1, 2, 3}), ImageError::Corrupt},
-      {"tga huge run-length", fixtures::tga(10, 65535, 65535, 32, 0, {0xFF, 1, 2, 3, 4}), ImageError::TooLarge},
+      {"tga 16-bit map indices", fixtures::tga(1, 1, 1, 16, 0, Bytes(2, 0)),
+       ImageError::UnknownFileType},
+      {"tga run past the end", fixtures::tga(10, 2, 1, 24, 0, {0x85, 1, 2, 3}),
+       ImageError::Corrupt},
+      {"tga huge run-length", fixtures::tga(10, 65535, 65535, 32, 0, {0xFF, 1, 2, 3, 4}),
+       ImageError::TooLarge},
       {"tga big run-length, little data", fixtures::tga(10, 4000, 4000, 32, 0, {0xFF, 1, 2, 3, 4}),
        ImageError::Truncated},
       {"dds too large", dds4(100000, 4, 1, 0), ImageError::TooLarge},
@@ -285,9 +294,11 @@ TEST(ImageReaderTest, LyingAndAbsurdHeadersAreRefusedWithTheirCodes) {
       {"dds partial cube", dds4(4, 4, 1, 0x200 | 0x400), ImageError::Unsupported},
       {"dds cube not square", dds4(8, 4, 1, 0xFE00), ImageError::Unsupported},
       {"dds volume", dds4(4, 4, 1, 0x200000), ImageError::Unsupported},
-      {"dds unknown fourcc", fixtures::dds(4, 4, 1, {makeFourCC('A', 'T', 'I', '1')}, 0, Bytes(64, 0)),
+      {"dds unknown fourcc",
+       fixtures::dds(4, 4, 1, {makeFourCC('A', 'T', 'I', '1')}, 0, Bytes(64, 0)),
        ImageError::Unsupported},
-      {"dds huge body claimed", fixtures::dds(16384, 4096, 1, kArgb, 0, Bytes(64, 0)), ImageError::Truncated},
+      {"dds huge body claimed", fixtures::dds(16384, 4096, 1, kArgb, 0, Bytes(64, 0)),
+       ImageError::Truncated},
       {"ppm sample above max", text("P2 1 1 10 11"), ImageError::Corrupt},
       {"ppm max 0", text("P6 1 1 0 \x01\x02\x03"), ImageError::BadHeader},
       {"ppm huge", text("P6 99999 99999 255 "), ImageError::TooLarge},

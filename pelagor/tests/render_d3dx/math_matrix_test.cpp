@@ -11,7 +11,8 @@ constexpr float kEps = 1e-5f;
 
 void expectMatrixNear(const D3DXMATRIX& a, const D3DXMATRIX& b, float eps = kEps) {
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], eps) << "element " << i + 1 << j + 1;
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(a.m[i][j], b.m[i][j], eps) << "element " << i + 1 << j + 1;
 }
 
 void expectVecNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = kEps) {
@@ -63,8 +64,8 @@ TEST(MatrixTest, InverseOfGeneralMatrixAndItsDeterminant) {
   // A hand-inverted matrix: diag(2, 4, 8) moved by (1, 2, 3).
   const D3DXMATRIX h(2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 1, 2, 3, 1);
   D3DXMatrixInverse(&inv, nullptr, &h);
-  expectMatrixNear(inv, D3DXMATRIX(0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -0.5f, -0.5f,
-                                   -0.375f, 1));
+  expectMatrixNear(
+      inv, D3DXMATRIX(0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -0.5f, -0.5f, -0.375f, 1));
   // The output may alias the input.
   D3DXMATRIX alias = h;
   D3DXMatrixInverse(&alias, nullptr, &alias);
@@ -74,11 +75,11 @@ TEST(MatrixTest, InverseOfGeneralMatrixAndItsDeterminant) {
 TEST(MatrixTest, SingularInverseGivesNullAndIdentityNeverNaN) {
   const float huge = std::numeric_limits<float>::max();
   const D3DXMATRIX cases[] = {
-      D3DXMATRIX(),                                                      // all zero
-      D3DXMATRIX(1, 2, 3, 0, 2, 4, 6, 0, 0, 0, 1, 0, 0, 0, 0, 1),        // two rows alike
-      D3DXMATRIX(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 5, 5, 5, 1),        // zero scale on y
+      D3DXMATRIX(),                                                               // all zero
+      D3DXMATRIX(1, 2, 3, 0, 2, 4, 6, 0, 0, 0, 1, 0, 0, 0, 0, 1),                 // two rows alike
+      D3DXMATRIX(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 5, 5, 5, 1),                 // zero scale on y
       D3DXMATRIX(1e-30f, 0, 0, 0, 0, 1e-30f, 0, 0, 0, 0, 1e-30f, 0, 0, 0, 0, 1),  // det underflows
-      D3DXMATRIX(huge, 0, 0, 0, 0, huge, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),  // det overflows
+      D3DXMATRIX(huge, 0, 0, 0, 0, huge, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),           // det overflows
       D3DXMATRIX(std::nanf(""), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),
   };
   D3DXMATRIX id;
@@ -141,7 +142,7 @@ TEST(MatrixTest, ProjectionsAndViewHaveTheirHandComputedElements) {
 
   const D3DXVECTOR3 eye(5, 0, 0), at(0, 0, 0), up(0, 1, 0);
   D3DXMatrixLookAtLH(&m, &eye, &at, &up);
-  expectVecNear(transform(at, m), {0, 0, 5});        // straight ahead
+  expectVecNear(transform(at, m), {0, 0, 5});         // straight ahead
   expectVecNear(transform({5, 1, 0}, m), {0, 1, 0});  // up stays up
   expectVecNear(transform({4, 0, 1}, m), {1, 0, 1});  // +z world is to the right
 }

@@ -71,11 +71,14 @@ TEST(IntersectTest, RayAgainstTriangle) {
 
 TEST(IntersectTest, BoxAndSphereProbes) {
   const D3DXVECTOR3 lo(-1, -1, -1), hi(1, 1, 1), centre(0, 0, 0);
-  const struct { D3DXVECTOR3 pos, dir; bool box, sphere; } cases[] = {
-      {{0, 0, -5}, {0, 0, 1}, true, true},       // straight on
-      {{0, 0, -5}, {0, 0, -1}, false, false},    // pointing away
-      {{0, 0, 0}, {1, 0, 0}, true, true},        // starts inside
-      {{0, 3, -5}, {0, 0, 1}, false, false},     // passes above
+  const struct {
+    D3DXVECTOR3 pos, dir;
+    bool box, sphere;
+  } cases[] = {
+      {{0, 0, -5}, {0, 0, 1}, true, true},         // straight on
+      {{0, 0, -5}, {0, 0, -1}, false, false},      // pointing away
+      {{0, 0, 0}, {1, 0, 0}, true, true},          // starts inside
+      {{0, 3, -5}, {0, 0, 1}, false, false},       // passes above
       {{0.9f, 0.9f, -5}, {0, 0, 1}, true, false},  // box corner, outside the sphere
       {{5, 0, 0}, {-1, 0.1f, 0}, true, true},
   };

@@ -10,7 +10,8 @@ constexpr float kEps = 1e-5f;
 
 void expectMatrixNear(const D3DXMATRIX& a, const D3DXMATRIX& b, float eps = kEps) {
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], eps) << "element " << i + 1 << j + 1;
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(a.m[i][j], b.m[i][j], eps) << "element " << i + 1 << j + 1;
 }
 
 void expectQuatNear(const D3DXQUATERNION& a, const D3DXQUATERNION& b, float eps = kEps) {
@@ -57,9 +58,11 @@ TEST(QuaternionTest, ProductTurnsByTheFirstThenTheSecond) {
 
 TEST(QuaternionTest, FromMatrixRoundTripsOnEveryBranch) {
   // Small turns take the trace branch; half turns about each axis take the others.
-  const struct { D3DXVECTOR3 axis; float angle; } cases[] = {
-      {{1, 2, 3}, 0.5f}, {{1, 0, 0}, D3DX_PI}, {{0, 1, 0}, D3DX_PI}, {{0, 0, 1}, D3DX_PI},
-      {{1, 1, 0}, 3.0f}, {{0.2f, -1, 0.3f}, -2.5f}};
+  const struct {
+    D3DXVECTOR3 axis;
+    float angle;
+  } cases[] = {{{1, 2, 3}, 0.5f},    {{1, 0, 0}, D3DX_PI}, {{0, 1, 0}, D3DX_PI},
+               {{0, 0, 1}, D3DX_PI}, {{1, 1, 0}, 3.0f},    {{0.2f, -1, 0.3f}, -2.5f}};
   for (const auto& c : cases) {
     D3DXMATRIX m, back;
     D3DXQUATERNION q;

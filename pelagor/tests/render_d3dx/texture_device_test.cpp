@@ -30,7 +30,8 @@ class TextureDeviceTest : public ::testing::Test {
     pp.BackBufferCount = 1;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
     pp.Windowed = TRUE;
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev_),
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                 &pp, &dev_),
               D3D_OK);
   }
   void TearDown() override {
@@ -69,7 +70,8 @@ class TextureDeviceTest : public ::testing::Test {
     ASSERT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     pixels_.assign(kSize * kSize * 4, 0);
     for (UINT y = 0; y < kSize; ++y)
-      std::memcpy(pixels_.data() + y * kSize * 4, static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, kSize * 4);
+      std::memcpy(pixels_.data() + y * kSize * 4,
+                  static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, kSize * 4);
     target->UnlockRect();
     target->Release();
   }
@@ -80,15 +82,17 @@ class TextureDeviceTest : public ::testing::Test {
   }
 
   ::testing::AssertionResult near(Rgb a, Rgb e, int tolerance = 2) const {
-    if (std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance)
+    if (std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance &&
+        std::abs(a.b - e.b) <= tolerance)
       return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << a.r << "," << a.g << "," << a.b << " want " << e.r << ","
-                                         << e.g << "," << e.b;
+    return ::testing::AssertionFailure() << "got " << a.r << "," << a.g << "," << a.b << " want "
+                                         << e.r << "," << e.g << "," << e.b;
   }
 
   IDirect3DTexture8* load(const Bytes& file) {
     IDirect3DTexture8* texture = nullptr;
-    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(dev_, file.data(), static_cast<UINT>(file.size()), &texture),
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(dev_, file.data(), static_cast<UINT>(file.size()),
+                                                &texture),
               D3D_OK);
     return texture;
   }
@@ -100,10 +104,12 @@ class TextureDeviceTest : public ::testing::Test {
 
 TEST_F(TextureDeviceTest, QuadrantsOfA2x2PictureLandInPlace) {
   // Top row red, green; bottom row blue, white; as each file kind stores them.
-  const Bytes png = fixtures::png(2, 2, true, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
-  const Bytes bmp = fixtures::bmp(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
-  const Bytes bmp565 = fixtures::bmp(2, 2, 16, 3, {}, {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07},
-                                     {0xF800, 0x07E0, 0x001F});
+  const Bytes png = fixtures::png(
+      2, 2, true, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  const Bytes bmp =
+      fixtures::bmp(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+  const Bytes bmp565 = fixtures::bmp(
+      2, 2, 16, 3, {}, {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07}, {0xF800, 0x07E0, 0x001F});
   for (const Bytes* file : {&png, &bmp, &bmp565}) {
     IDirect3DTexture8* texture = load(*file);
     ASSERT_NE(texture, nullptr);

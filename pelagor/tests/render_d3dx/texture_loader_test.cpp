@@ -16,7 +16,8 @@ using fixtures::Bytes;
 // A texture that keeps the bytes written into each level.
 class RecordingTexture : public StubTexture8 {
  public:
-  RecordingTexture(UINT w, UINT h, UINT levels, D3DFORMAT format) : width(w), height(h), format(format) {
+  RecordingTexture(UINT w, UINT h, UINT levels, D3DFORMAT format)
+      : width(w), height(h), format(format) {
     for (UINT l = 0; l < levels; ++l) data.emplace_back(pitchOf(l) * std::max(1u, h >> l), 0xCD);
   }
   ULONG AddRef() override { return ++refs; }
@@ -32,7 +33,9 @@ class RecordingTexture : public StubTexture8 {
     locked->pBits = data[level].data();
     return D3D_OK;
   }
-  HRESULT UnlockRect(UINT level) override { return level < data.size() ? D3D_OK : D3DERR_INVALIDCALL; }
+  HRESULT UnlockRect(UINT level) override {
+    return level < data.size() ? D3D_OK : D3DERR_INVALIDCALL;
+  }
   // Rows are locked with 16 spare bytes each, to show that the loader honours the pitch.
   std::size_t pitchOf(UINT level) const { return 4 * std::max(1u, width >> level) + 16; }
   std::uint32_t texel(UINT level, UINT x, UINT y) const {
@@ -51,11 +54,12 @@ class FakeDirect3D : public StubDirect3D8 {
  public:
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 0; }
-  HRESULT CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE type, D3DFORMAT f) override {
+  HRESULT CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE type,
+                            D3DFORMAT f) override {
     return type == D3DRTYPE_TEXTURE && textureFormats.count(f) ? D3D_OK : D3DERR_NOTAVAILABLE;
   }
-  std::set<D3DFORMAT> textureFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
-                                        D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4};
+  std::set<D3DFORMAT> textureFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
+                                        D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4};
 };
 
 class FakeDevice : public StubDevice8 {
@@ -129,17 +133,24 @@ TEST(TextureLoaderTest, FormatFollowsTheFileKind) {
   const Bytes rgb = {10, 20, 30, 40, 50, 60};
   Bytes argb;
   fixtures::put32(argb, 0x11223344u);
-  const struct { const char* name; Bytes file; D3DFORMAT format; } cases[] = {
+  const struct {
+    const char* name;
+    Bytes file;
+    D3DFORMAT format;
+  } cases[] = {
       {"tga 32", tga32(1, 1, 0xFF000000u), D3DFMT_A8R8G8B8},
       {"tga 24", fixtures::tga(2, 1, 1, 24, 0, {1, 2, 3}), D3DFMT_X8R8G8B8},
       {"bmp 24", fixtures::bmp(1, 1, 24, 0, {}, {1, 2, 3, 0}), D3DFMT_X8R8G8B8},
-      {"bmp 16 5-6-5", fixtures::bmp(1, 1, 16, 3, {}, {0, 0, 0, 0}, {0xF800, 0x7E0, 0x1F}), D3DFMT_R5G6B5},
+      {"bmp 16 5-6-5", fixtures::bmp(1, 1, 16, 3, {}, {0, 0, 0, 0}, {0xF800, 0x7E0, 0x1F}),
+       D3DFMT_R5G6B5},
       {"png rgba", fixtures::png(1, 1, true, {1, 2, 3, 4}), D3DFMT_A8R8G8B8},
       {"png rgb", fixtures::png(2, 1, false, rgb), D3DFMT_X8R8G8B8},
       {"jpeg", fixtures::jpeg(8, 8, 3, Bytes(192, 77)), D3DFMT_X8R8G8B8},
-      {"dds 4-4-4-4", fixtures::dds(1, 1, 1, {0, 16, 0xF00, 0xF0, 0xF, 0xF000}, 0, {0, 0}), D3DFMT_A4R4G4B4},
+      {"dds 4-4-4-4", fixtures::dds(1, 1, 1, {0, 16, 0xF00, 0xF0, 0xF, 0xF000}, 0, {0, 0}),
+       D3DFMT_A4R4G4B4},
       // R8G8B8 is not a texture format of this device: the nearest one without alpha.
-      {"dds 8-8-8", fixtures::dds(1, 1, 1, {0, 24, 0xFF0000, 0xFF00, 0xFF, 0}, 0, {1, 2, 3}), D3DFMT_X8R8G8B8},
+      {"dds 8-8-8", fixtures::dds(1, 1, 1, {0, 24, 0xFF0000, 0xFF00, 0xFF, 0}, 0, {1, 2, 3}),
+       D3DFMT_X8R8G8B8},
   };
   for (const auto& c : cases) {
     FakeDevice dev;
@@ -166,15 +177,17 @@ TEST(TextureLoaderTest, BlockFormatsStayCompressedOnlyWhenTheDeviceTakesThem) {
 
 TEST(TextureLoaderTest, ExtendedFormChoosesSizeLevelsFormatAndKey) {
   Bytes px;
-  for (std::uint32_t c : {0xFFFF00FFu, 0xFF00FF00u, 0xFFFF00FFu, 0xFF00FF00u}) fixtures::put32(px, c);
+  for (std::uint32_t c : {0xFFFF00FFu, 0xFF00FF00u, 0xFFFF00FFu, 0xFF00FF00u})
+    fixtures::put32(px, c);
   const Bytes file = fixtures::tga(2, 2, 2, 32, 0x28, px);
   FakeDevice dev;
   IDirect3DTexture8* tex = nullptr;
   D3DXIMAGE_INFO info{};
-  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(&dev, file.data(), static_cast<UINT>(file.size()), 8, 4, 1, 0,
-                                                D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_POINT, D3DX_DEFAULT,
-                                                0xFFFF00FFu, &info, nullptr, &tex),
-            D3D_OK);
+  ASSERT_EQ(
+      D3DXCreateTextureFromFileInMemoryEx(&dev, file.data(), static_cast<UINT>(file.size()), 8, 4,
+                                          1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_POINT,
+                                          D3DX_DEFAULT, 0xFFFF00FFu, &info, nullptr, &tex),
+      D3D_OK);
   EXPECT_EQ(dev.last().width, 8u);
   EXPECT_EQ(dev.last().height, 4u);
   EXPECT_EQ(dev.last().data.size(), 1u);
@@ -187,18 +200,20 @@ TEST(TextureLoaderTest, ExtendedFormChoosesSizeLevelsFormatAndKey) {
   EXPECT_EQ(info.ResourceType, D3DRTYPE_TEXTURE);
   EXPECT_EQ(info.ImageFileFormat, D3DXIFF_TGA);
   // The filtered loader's settings of the texture library: defaults with triangle and mirror.
-  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(&dev, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
-                                                D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR,
-                                                D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR, 0, nullptr, nullptr, &tex),
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(
+                &dev, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT, D3DX_DEFAULT,
+                D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR,
+                D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR, 0, nullptr, nullptr, &tex),
             D3D_OK);
   EXPECT_EQ(dev.last().data.size(), 2u);
   EXPECT_EQ(dev.last().format, D3DFMT_A8R8G8B8);
   // An asked format, and a size above the device's limit.
   dev.maxSize = 1;
-  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(&dev, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT,
-                                                D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED,
-                                                D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(&dev, file.data(), static_cast<UINT>(file.size()),
+                                                D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                D3DFMT_R5G6B5, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
             D3D_OK);
   EXPECT_EQ(dev.last().format, D3DFMT_R5G6B5);
   EXPECT_EQ(dev.last().width, 1u);
@@ -217,8 +232,9 @@ TEST(TextureLoaderTest, FailuresGiveCodesAndNoTexture) {
   EXPECT_EQ(D3DXCreateTextureFromFileInMemory(nullptr, good.data(), 18, &tex), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXCreateTextureFromFileInMemory(&dev, nullptr, 18, &tex), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXCreateTextureFromFileInMemory(&dev, good.data(), 0, &tex), D3DERR_INVALIDCALL);
-  EXPECT_EQ(D3DXCreateTextureFromFileInMemory(&dev, good.data(), static_cast<UINT>(good.size()), nullptr),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      D3DXCreateTextureFromFileInMemory(&dev, good.data(), static_cast<UINT>(good.size()), nullptr),
+      D3DERR_INVALIDCALL);
   // The device's own failure is handed back.
   dev.createResult = D3DERR_OUTOFVIDEOMEMORY;
   EXPECT_EQ(loadPlain(dev, good, &tex), D3DERR_OUTOFVIDEOMEMORY);
@@ -228,11 +244,12 @@ TEST(TextureLoaderTest, FailuresGiveCodesAndNoTexture) {
 }
 
 TEST(TextureLoaderTest, LoadsFromAFileOnDisk) {
-  const std::string path = std::string(std::getenv("TEST_BINARY_DIR") ? std::getenv("TEST_BINARY_DIR") : ".") +
-                           "/loader_fixture.png";
+  const std::string path =
+      std::string(std::getenv("TEST_BINARY_DIR") ? std::getenv("TEST_BINARY_DIR") : ".") +
+      "/loader_fixture.png";
   const Bytes file = fixtures::png(2, 2, true, Bytes(16, 200));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                              static_cast<std::streamsize>(file.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   FakeDevice dev;
   IDirect3DTexture8* tex = nullptr;
   ASSERT_EQ(D3DXCreateTextureFromFileA(&dev, path.c_str(), &tex), D3D_OK);

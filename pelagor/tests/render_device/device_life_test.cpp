@@ -83,7 +83,9 @@ TEST_F(DeviceTest, StartsWithTheDefaultStates) {
 
 TEST_F(DeviceTest, LostDeviceSkipsWorkUntilReset) {
   IDirect3DTexture8* target = nullptr;
-  ASSERT_EQ(dev_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+  ASSERT_EQ(dev_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                &target),
+            D3D_OK);
   dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
   dev_->SignalDeviceLost(2);
   EXPECT_EQ(dev_->TestCooperativeLevel(), D3DERR_DEVICELOST);
@@ -166,21 +168,26 @@ TEST_F(DeviceTest, StateBlocksCaptureAndApply) {
 
 TEST_F(DeviceTest, RefusesBadRequests) {
   IDirect3DTexture8* t = nullptr;
-  EXPECT_EQ(dev_->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
-  EXPECT_EQ(dev_->CreateTexture(1u << 20, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
-  EXPECT_EQ(dev_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t),
+  EXPECT_EQ(dev_->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t),
             D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev_->CreateTexture(1u << 20, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      dev_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t),
+      D3DERR_INVALIDCALL);
   EXPECT_EQ(dev_->CreateTexture(8, 8, 1, 0, D3DFMT_D16, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
   EXPECT_EQ(t, nullptr);
   IDirect3DIndexBuffer8* ib = nullptr;
-  EXPECT_EQ(dev_->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &ib), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev_->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &ib),
+            D3DERR_INVALIDCALL);
   IDirect3DVertexBuffer8* vb = nullptr;
   ASSERT_EQ(dev_->CreateVertexBuffer(3 * 32, 0, 0x112, D3DPOOL_MANAGED, &vb), D3D_OK);
   BYTE* p = nullptr;
   EXPECT_EQ(vb->Lock(90, 10, &p, 0), D3DERR_INVALIDCALL);
   ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
   vb->Unlock();
-  EXPECT_EQ(dev_->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(5), &IdentityMatrixForTest()), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev_->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(5), &IdentityMatrixForTest()),
+            D3DERR_INVALIDCALL);
   // Draws must stay inside the buffer and inside a scene.
   dev_->SetStreamSource(0, vb, 32);
   dev_->SetVertexShader(0x112);
@@ -194,7 +201,9 @@ TEST_F(DeviceTest, RefusesBadRequests) {
   ASSERT_EQ(dev_->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &idx), D3D_OK);
   WORD* ip = nullptr;
   idx->Lock(0, 0, reinterpret_cast<BYTE**>(&ip), 0);
-  ip[0] = 0; ip[1] = 1; ip[2] = 7;  // 7 lies outside the three vertices
+  ip[0] = 0;
+  ip[1] = 1;
+  ip[2] = 7;  // 7 lies outside the three vertices
   idx->Unlock();
   dev_->SetIndices(idx, 0);
   EXPECT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3DERR_INVALIDCALL);
@@ -205,9 +214,11 @@ TEST_F(DeviceTest, RefusesBadRequests) {
   EXPECT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 1, 1), D3DERR_INVALIDCALL);
   WORD badIndices[3] = {0, 1, 3};
   VertexXyzNormalTex verts[3] = {};
-  EXPECT_EQ(dev_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, badIndices, D3DFMT_INDEX16, verts, 32),
+  EXPECT_EQ(dev_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, badIndices, D3DFMT_INDEX16,
+                                         verts, 32),
             D3DERR_INVALIDCALL);
-  EXPECT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);  // inside the scene
+  EXPECT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr),
+            D3DERR_INVALIDCALL);  // inside the scene
   dev_->EndScene();
   dev_->SetStreamSource(0, nullptr, 0);
   dev_->SetIndices(nullptr, 0);

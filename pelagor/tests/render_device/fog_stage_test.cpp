@@ -48,7 +48,8 @@ TEST_F(FogTest, LinearFogOnEyeDepth) {
       {D3DFOG_NONE, D3DFOG_LINEAR, 5, 5, 6, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "table " << c.table << " start " << c.start << " end " << c.end << " z " << c.z);
+    SCOPED_TRACE(testing::Message() << "table " << c.table << " start " << c.start << " end "
+                                    << c.end << " z " << c.z);
     Rgba got = DrawFogged(c.table, c.vertex, c.start, c.end, c.z);
     EXPECT_TRUE(Near(got, {ToByte(c.f), ToByte(c.f), ToByte(c.f + (1 - c.f)), 255}));
   }
@@ -65,7 +66,8 @@ struct C4 {
   float r, g, b, a;
 };
 C4 FromColor(D3DCOLOR c) {
-  return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, (c >> 24) / 255.0f};
+  return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
+          (c >> 24) / 255.0f};
 }
 
 constexpr D3DCOLOR kDiffuse = 0x99cc6633;  // a 0.6, r 0.8, g 0.4, b 0.2
@@ -76,7 +78,8 @@ struct StageCase {
   D3DTEXTUREOP op;
   DWORD arg1, arg2, arg0;
   // Expected colour from (arg0, arg1, arg2) and the alphas the blend operations read.
-  float (*f)(float a0, float a1, float a2, float diffuseA, float texA, float factorA, float currentA);
+  float (*f)(float a0, float a1, float a2, float diffuseA, float texA, float factorA,
+             float currentA);
 };
 
 float Sel(DWORD arg, const C4& v, int ch) {
@@ -89,10 +92,14 @@ float Sel(DWORD arg, const C4& v, int ch) {
 C4 ArgValue(DWORD arg) {
   switch (arg & D3DTA_SELECTMASK) {
     case D3DTA_DIFFUSE:
-    case D3DTA_CURRENT: return FromColor(kDiffuse);
-    case D3DTA_TEXTURE: return FromColor(kTexel);
-    case D3DTA_TFACTOR: return FromColor(kFactor);
-    default: return {0, 0, 0, 0};
+    case D3DTA_CURRENT:
+      return FromColor(kDiffuse);
+    case D3DTA_TEXTURE:
+      return FromColor(kTexel);
+    case D3DTA_TFACTOR:
+      return FromColor(kFactor);
+    default:
+      return {0, 0, 0, 0};
   }
 }
 
@@ -156,7 +163,8 @@ TEST_F(StageTest, ColourOperations) {
       {D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE | D3DTA_COMPLEMENT, D3DTA_CURRENT, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "op " << c.op << " args " << c.arg1 << "," << c.arg2 << "," << c.arg0);
+    SCOPED_TRACE(testing::Message()
+                 << "op " << c.op << " args " << c.arg1 << "," << c.arg2 << "," << c.arg0);
     dev_->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
     dev_->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
     dev_->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
@@ -173,30 +181,77 @@ TEST_F(StageTest, ColourOperations) {
       float a1a = Sel(c.arg1, v1, 3);
       float r = 0;
       switch (c.op) {
-        case D3DTOP_SELECTARG1: r = a1; break;
-        case D3DTOP_SELECTARG2: r = a2; break;
-        case D3DTOP_MODULATE: r = a1 * a2; break;
-        case D3DTOP_MODULATE2X: r = 2 * a1 * a2; break;
-        case D3DTOP_MODULATE4X: r = 4 * a1 * a2; break;
-        case D3DTOP_ADD: r = a1 + a2; break;
-        case D3DTOP_ADDSIGNED: r = a1 + a2 - 0.5f; break;
-        case D3DTOP_ADDSIGNED2X: r = 2 * (a1 + a2 - 0.5f); break;
-        case D3DTOP_SUBTRACT: r = a1 - a2; break;
-        case D3DTOP_ADDSMOOTH: r = a1 + a2 - a1 * a2; break;
-        case D3DTOP_BLENDDIFFUSEALPHA: r = a1 * dA + a2 * (1 - dA); break;
-        case D3DTOP_BLENDTEXTUREALPHA: r = a1 * tA + a2 * (1 - tA); break;
-        case D3DTOP_BLENDFACTORALPHA: r = a1 * fA + a2 * (1 - fA); break;
-        case D3DTOP_BLENDTEXTUREALPHAPM: r = a1 + a2 * (1 - tA); break;
-        case D3DTOP_BLENDCURRENTALPHA: r = a1 * dA + a2 * (1 - dA); break;
-        case D3DTOP_PREMODULATE: r = a1; break;  // no next stage: nothing to modulate with
-        case D3DTOP_MODULATEALPHA_ADDCOLOR: r = a1 + a1a * a2; break;
-        case D3DTOP_MODULATECOLOR_ADDALPHA: r = a1 * a2 + a1a; break;
-        case D3DTOP_MODULATEINVALPHA_ADDCOLOR: r = (1 - a1a) * a2 + a1; break;
-        case D3DTOP_MODULATEINVCOLOR_ADDALPHA: r = (1 - a1) * a2 + a1a; break;
-        case D3DTOP_DOTPRODUCT3: r = dot; break;
-        case D3DTOP_MULTIPLYADD: r = a0 + a1 * a2; break;
-        case D3DTOP_LERP: r = a0 * a1 + (1 - a0) * a2; break;
-        default: break;
+        case D3DTOP_SELECTARG1:
+          r = a1;
+          break;
+        case D3DTOP_SELECTARG2:
+          r = a2;
+          break;
+        case D3DTOP_MODULATE:
+          r = a1 * a2;
+          break;
+        case D3DTOP_MODULATE2X:
+          r = 2 * a1 * a2;
+          break;
+        case D3DTOP_MODULATE4X:
+          r = 4 * a1 * a2;
+          break;
+        case D3DTOP_ADD:
+          r = a1 + a2;
+          break;
+        case D3DTOP_ADDSIGNED:
+          r = a1 + a2 - 0.5f;
+          break;
+        case D3DTOP_ADDSIGNED2X:
+          r = 2 * (a1 + a2 - 0.5f);
+          break;
+        case D3DTOP_SUBTRACT:
+          r = a1 - a2;
+          break;
+        case D3DTOP_ADDSMOOTH:
+          r = a1 + a2 - a1 * a2;
+          break;
+        case D3DTOP_BLENDDIFFUSEALPHA:
+          r = a1 * dA + a2 * (1 - dA);
+          break;
+        case D3DTOP_BLENDTEXTUREALPHA:
+          r = a1 * tA + a2 * (1 - tA);
+          break;
+        case D3DTOP_BLENDFACTORALPHA:
+          r = a1 * fA + a2 * (1 - fA);
+          break;
+        case D3DTOP_BLENDTEXTUREALPHAPM:
+          r = a1 + a2 * (1 - tA);
+          break;
+        case D3DTOP_BLENDCURRENTALPHA:
+          r = a1 * dA + a2 * (1 - dA);
+          break;
+        case D3DTOP_PREMODULATE:
+          r = a1;
+          break;  // no next stage: nothing to modulate with
+        case D3DTOP_MODULATEALPHA_ADDCOLOR:
+          r = a1 + a1a * a2;
+          break;
+        case D3DTOP_MODULATECOLOR_ADDALPHA:
+          r = a1 * a2 + a1a;
+          break;
+        case D3DTOP_MODULATEINVALPHA_ADDCOLOR:
+          r = (1 - a1a) * a2 + a1;
+          break;
+        case D3DTOP_MODULATEINVCOLOR_ADDALPHA:
+          r = (1 - a1) * a2 + a1a;
+          break;
+        case D3DTOP_DOTPRODUCT3:
+          r = dot;
+          break;
+        case D3DTOP_MULTIPLYADD:
+          r = a0 + a1 * a2;
+          break;
+        case D3DTOP_LERP:
+          r = a0 * a1 + (1 - a0) * a2;
+          break;
+        default:
+          break;
       }
       out[ch] = clamp(r);
     }
@@ -256,8 +311,10 @@ TEST_F(StageTest, BumpMappingOffsetsTheNextStage) {
   dev_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
   struct V {
     float x, y, z, rhw, u, v;
-  } quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0.25f, 0.5f}, {63.5f, -0.5f, 0.5f, 1, 0.25f, 0.5f},
-               {-0.5f, 63.5f, 0.5f, 1, 0.25f, 0.5f}, {63.5f, 63.5f, 0.5f, 1, 0.25f, 0.5f}};
+  } quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0.25f, 0.5f},
+               {63.5f, -0.5f, 0.5f, 1, 0.25f, 0.5f},
+               {-0.5f, 63.5f, 0.5f, 1, 0.25f, 0.5f},
+               {63.5f, 63.5f, 0.5f, 1, 0.25f, 0.5f}};
   dev_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX1);
   dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   dev_->BeginScene();

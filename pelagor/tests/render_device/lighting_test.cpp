@@ -20,11 +20,14 @@ V3 Vec(const D3DVECTOR& v) { return {v.x, v.y, v.z}; }
 
 // colour = Me + Ga*Ma + sum(atten*spot*(La*Ma + Ld*Md*max(N.L,0) + Ls*Ms*max(N.H,0)^P)),
 // diffuse and specular clamped separately; returns bytes with specular added when asked.
-Rgba Expected(V3 P, V3 N, const std::vector<D3DLIGHT8>& lights, const D3DMATERIAL8& m, D3DCOLOR ambient,
-              bool addSpecular) {
-  float ga[3] = {((ambient >> 16) & 255) / 255.0f, ((ambient >> 8) & 255) / 255.0f, (ambient & 255) / 255.0f};
-  float md[3] = {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b}, ma[3] = {m.Ambient.r, m.Ambient.g, m.Ambient.b};
-  float ms[3] = {m.Specular.r, m.Specular.g, m.Specular.b}, me[3] = {m.Emissive.r, m.Emissive.g, m.Emissive.b};
+Rgba Expected(V3 P, V3 N, const std::vector<D3DLIGHT8>& lights, const D3DMATERIAL8& m,
+              D3DCOLOR ambient, bool addSpecular) {
+  float ga[3] = {((ambient >> 16) & 255) / 255.0f, ((ambient >> 8) & 255) / 255.0f,
+                 (ambient & 255) / 255.0f};
+  float md[3] = {m.Diffuse.r, m.Diffuse.g, m.Diffuse.b},
+        ma[3] = {m.Ambient.r, m.Ambient.g, m.Ambient.b};
+  float ms[3] = {m.Specular.r, m.Specular.g, m.Specular.b},
+        me[3] = {m.Emissive.r, m.Emissive.g, m.Emissive.b};
   float d[3], s[3] = {0, 0, 0};
   for (int c = 0; c < 3; ++c) d[c] = me[c] + ga[c] * ma[c];
   V3 E = Norm({-P.x, -P.y, -P.z});
@@ -37,7 +40,9 @@ Rgba Expected(V3 P, V3 N, const std::vector<D3DLIGHT8>& lights, const D3DMATERIA
       V3 toLight = Sub(Vec(l.Position), P);
       float dist = Len(toLight);
       L = Norm(toLight);
-      f = dist > l.Range ? 0.0f : 1.0f / (l.Attenuation0 + l.Attenuation1 * dist + l.Attenuation2 * dist * dist);
+      f = dist > l.Range
+              ? 0.0f
+              : 1.0f / (l.Attenuation0 + l.Attenuation1 * dist + l.Attenuation2 * dist * dist);
       if (l.Type == D3DLIGHT_SPOT) {
         V3 dir = Norm(Vec(l.Direction));
         float rho = Dot({-dir.x, -dir.y, -dir.z}, L);
@@ -48,7 +53,8 @@ Rgba Expected(V3 P, V3 N, const std::vector<D3DLIGHT8>& lights, const D3DMATERIA
     float nl = std::max(Dot(N, L), 0.0f);
     float nh = std::max(Dot(N, Norm(Add(L, E))), 0.0f);
     float sp = m.Power > 0 ? std::pow(nh, m.Power) : 1.0f;
-    float la[3] = {l.Ambient.r, l.Ambient.g, l.Ambient.b}, ld[3] = {l.Diffuse.r, l.Diffuse.g, l.Diffuse.b};
+    float la[3] = {l.Ambient.r, l.Ambient.g, l.Ambient.b},
+          ld[3] = {l.Diffuse.r, l.Diffuse.g, l.Diffuse.b};
     float ls[3] = {l.Specular.r, l.Specular.g, l.Specular.b};
     for (int c = 0; c < 3; ++c) {
       d[c] += f * (la[c] * ma[c] + ld[c] * md[c] * nl);
@@ -85,7 +91,8 @@ struct LightCase {
 };
 
 D3DMATERIAL8 Material(D3DCOLORVALUE diffuse, D3DCOLORVALUE ambient = {0, 0, 0, 0},
-                      D3DCOLORVALUE specular = {0, 0, 0, 0}, D3DCOLORVALUE emissive = {0, 0, 0, 0}, float power = 0) {
+                      D3DCOLORVALUE specular = {0, 0, 0, 0}, D3DCOLORVALUE emissive = {0, 0, 0, 0},
+                      float power = 0) {
   return {diffuse, ambient, specular, emissive, power};
 }
 
@@ -95,16 +102,22 @@ std::vector<LightCase> Cases() {
     D3DLIGHT8 l = MakeLight(D3DLIGHT_DIRECTIONAL);
     l.Diffuse = {0.8f, 0.6f, 0.4f, 1};
     l.Direction = {0.6f, 0, 0.8f};
-    cases.push_back({"directional with ambient and emissive", {l},
-                     Material({0.5f, 1, 0.75f, 0.5f}, {1, 0.5f, 0, 1}, {}, {0.1f, 0, 0, 0}), 0x00404040, false});
+    cases.push_back({"directional with ambient and emissive",
+                     {l},
+                     Material({0.5f, 1, 0.75f, 0.5f}, {1, 0.5f, 0, 1}, {}, {0.1f, 0, 0, 0}),
+                     0x00404040,
+                     false});
   }
   {
     D3DLIGHT8 l = MakeLight(D3DLIGHT_DIRECTIONAL);
     l.Diffuse = {0.3f, 0.3f, 0.3f, 1};
     l.Specular = {1, 1, 1, 1};
     l.Ambient = {0.1f, 0.2f, 0.3f, 1};
-    cases.push_back({"directional specular", {l},
-                     Material({0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {0.6f, 0.4f, 0.2f, 1}, {}, 8.0f), 0, true});
+    cases.push_back({"directional specular",
+                     {l},
+                     Material({0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {0.6f, 0.4f, 0.2f, 1}, {}, 8.0f),
+                     0,
+                     true});
   }
   {
     D3DLIGHT8 l = MakeLight(D3DLIGHT_DIRECTIONAL);
@@ -120,7 +133,8 @@ std::vector<LightCase> Cases() {
     l.Attenuation2 = 0.02f;
     cases.push_back({"point with attenuation", {l}, Material({1, 1, 1, 1}), 0, false});
     l.Range = 4.0f;  // the corners lie at 4.24
-    cases.push_back({"point out of range", {l}, Material({1, 1, 1, 1}, {1, 1, 1, 1}), 0x00303030, false});
+    cases.push_back(
+        {"point out of range", {l}, Material({1, 1, 1, 1}, {1, 1, 1, 1}), 0x00303030, false});
   }
   {
     D3DLIGHT8 l = MakeLight(D3DLIGHT_SPOT);
@@ -135,7 +149,8 @@ std::vector<LightCase> Cases() {
     cases.push_back({"spot inside the cone", {l}, Material({1, 1, 1, 1}), 0, false});
     l.Theta = 0.2f;
     l.Phi = 0.5f;
-    cases.push_back({"spot outside the cone", {l}, Material({1, 1, 1, 1}, {1, 1, 1, 1}), 0x00202020, false});
+    cases.push_back(
+        {"spot outside the cone", {l}, Material({1, 1, 1, 1}, {1, 1, 1, 1}), 0x00202020, false});
   }
   {
     D3DLIGHT8 a = MakeLight(D3DLIGHT_DIRECTIONAL), b = MakeLight(D3DLIGHT_POINT);
@@ -205,8 +220,10 @@ TEST_F(LightingTest, ColourSourcesAndUnlitVertices) {
     float x, y, z, nx, ny, nz;
     D3DCOLOR c;
   };
-  V quad[4] = {{-1, 1, 4, 0, 0, -1, 0x80ff0000}, {1, 1, 4, 0, 0, -1, 0x80ff0000},
-               {-1, -1, 4, 0, 0, -1, 0x80ff0000}, {1, -1, 4, 0, 0, -1, 0x80ff0000}};
+  V quad[4] = {{-1, 1, 4, 0, 0, -1, 0x80ff0000},
+               {1, 1, 4, 0, 0, -1, 0x80ff0000},
+               {-1, -1, 4, 0, 0, -1, 0x80ff0000},
+               {1, -1, 4, 0, 0, -1, 0x80ff0000}};
   D3DLIGHT8 l = MakeLight(D3DLIGHT_DIRECTIONAL);
   dev_->SetLight(0, &l);
   dev_->LightEnable(0, TRUE);

@@ -53,25 +53,29 @@ TEST_F(ObjectTest, DepthFormatsAreThoseGlCanGive) {
   struct Case {
     D3DFORMAT format;
     bool accepted;
-  } cases[] = {{D3DFMT_D16, true},    {D3DFMT_D15S1, false},  {D3DFMT_D24X8, true},
-               {D3DFMT_D24S8, true},  {D3DFMT_D24X4S4, false}, {D3DFMT_D32, true}};
+  } cases[] = {{D3DFMT_D16, true},   {D3DFMT_D15S1, false},   {D3DFMT_D24X8, true},
+               {D3DFMT_D24S8, true}, {D3DFMT_D24X4S4, false}, {D3DFMT_D32, true}};
   for (const Case& c : cases) {
-    HRESULT hr = d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                        c.format);
+    HRESULT hr = d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                        D3DRTYPE_SURFACE, c.format);
     EXPECT_EQ(SUCCEEDED(hr), c.accepted) << c.format;
-    EXPECT_EQ(SUCCEEDED(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, c.format)),
+    EXPECT_EQ(SUCCEEDED(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                                    D3DFMT_X8R8G8B8, c.format)),
               c.accepted)
         << c.format;
   }
   // A colour format is no depth format, and a depth format is no texture.
-  EXPECT_FALSE(SUCCEEDED(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
-                                                D3DRTYPE_SURFACE, D3DFMT_A8R8G8B8)));
+  EXPECT_FALSE(
+      SUCCEEDED(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                       D3DRTYPE_SURFACE, D3DFMT_A8R8G8B8)));
   EXPECT_FALSE(SUCCEEDED(
       d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_D16)));
-  EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
-                                   D3DFMT_A8R8G8B8),
+  EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+                                   D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8),
             D3D_OK);
-  EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5), D3D_OK);
+  EXPECT_EQ(
+      d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5),
+      D3D_OK);
   EXPECT_EQ(d3d->Release(), 0u);
 }
 
@@ -84,7 +88,8 @@ TEST_F(ObjectTest, DeviceTypesFollowTheDescription) {
   ASSERT_NE(d3d, nullptr);
   D3DCAPS8 caps;
   EXPECT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE), D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE),
+            D3DERR_NOTAVAILABLE);
   ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_REF, &caps), D3D_OK);
   EXPECT_EQ(caps.DeviceType, D3DDEVTYPE_REF);
   EXPECT_TRUE(caps.PrimitiveMiscCaps & D3DPMISCCAPS_NULLREFERENCE);
@@ -94,7 +99,8 @@ TEST_F(ObjectTest, DeviceTypesFollowTheDescription) {
   EXPECT_EQ(caps.MaxActiveLights, 8u);
   EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_R5G6B5, D3DFMT_R5G6B5, FALSE), D3D_OK);
   // A windowed device needs the desktop format.
-  EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_R5G6B5, D3DFMT_R5G6B5, TRUE), D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_R5G6B5, D3DFMT_R5G6B5, TRUE),
+            D3DERR_NOTAVAILABLE);
   EXPECT_EQ(d3d->Release(), 0u);
 }
 
@@ -112,16 +118,19 @@ TEST_F(ObjectTest, HalCapsFollowTheDescription) {
   D3DPRESENT_PARAMETERS pp = OffscreenParams(16, 16);
   IDirect3DDevice8* dev = nullptr;
   // A pure device is refused when the caps do not offer one.
-  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_PUREDEVICE | D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                              &pp, &dev),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                        D3DCREATE_PUREDEVICE | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
+      D3DERR_INVALIDCALL);
   EXPECT_EQ(dev, nullptr);
   EXPECT_EQ(d3d->Release(), 0u);
 }
 
 TEST_F(ObjectTest, MultisampleTypesOutsideTwoToSixteenAreInvalid) {
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONE), D3D_OK);
+  EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                            D3DMULTISAMPLE_NONE),
+            D3D_OK);
   EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
                                             static_cast<D3DMULTISAMPLE_TYPE>(1)),
             D3DERR_INVALIDCALL);
@@ -137,19 +146,25 @@ TEST_F(ObjectTest, CreateDeviceChecksFlagsAndParameters) {
   IDirect3DDevice8* dev = nullptr;
   // Exactly one kind of vertex processing.
   EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &dev), D3DERR_INVALIDCALL);
-  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                              D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                        D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                        &pp, &dev),
+      D3DERR_INVALIDCALL);
   // An off-screen device needs a size; a refused depth format fails.
   D3DPRESENT_PARAMETERS noSize = OffscreenParams(0, 0);
-  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &noSize, &dev),
+  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &noSize,
+                              &dev),
             D3DERR_INVALIDCALL);
   D3DPRESENT_PARAMETERS badDepth = pp;
   badDepth.AutoDepthStencilFormat = D3DFMT_D15S1;
-  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &badDepth, &dev),
+  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING,
+                              &badDepth, &dev),
             D3DERR_INVALIDCALL);
   EXPECT_EQ(dev, nullptr);
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
+      D3D_OK);
   D3DDEVICE_CREATION_PARAMETERS cp;
   dev->GetCreationParameters(&cp);
   EXPECT_EQ(cp.DeviceType, D3DDEVTYPE_REF);
@@ -166,9 +181,12 @@ TEST_F(ObjectTest, ForcedCreationFailureReachesTheCaller) {
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS pp = OffscreenParams(16, 16);
   IDirect3DDevice8* dev = nullptr;
-  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
-            D3DERR_OUTOFVIDEOMEMORY);
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  EXPECT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
+      D3DERR_OUTOFVIDEOMEMORY);
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
+      D3D_OK);
   dev->Release();
   EXPECT_EQ(d3d->Release(), 0u);
 }

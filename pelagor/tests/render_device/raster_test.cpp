@@ -28,8 +28,8 @@ TEST_F(RasterTest, CullingFollowsScreenWinding) {
     D3DCULL cull;
     bool clockwise;
     bool drawn;
-  } cases[] = {{D3DCULL_CCW, true, true},  {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
-               {D3DCULL_CW, false, true},  {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true}};
+  } cases[] = {{D3DCULL_CCW, true, true}, {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
+               {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true},  {D3DCULL_NONE, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cull " << c.cull << " clockwise " << c.clockwise);
     dev_->SetRenderState(D3DRS_CULLMODE, c.cull);
@@ -156,14 +156,16 @@ IDirect3DCubeTexture8* MakeCube(IDirect3DDevice8* dev, const D3DCOLOR colors[6])
     D3DLOCKED_RECT lr;
     cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &lr, nullptr, 0);
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x] = colors[f];
+      for (int x = 0; x < 4; ++x)
+        reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x] = colors[f];
     cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0);
   }
   return cube;
 }
 
 TEST_F(RasterTest, ReflectionVectorLooksUpTheCube) {
-  const D3DCOLOR faces[6] = {0xffff0000, 0xff00ffff, 0xff00ff00, 0xffff00ff, 0xff0000ff, 0xffffff00};
+  const D3DCOLOR faces[6] = {0xffff0000, 0xff00ffff, 0xff00ff00,
+                             0xffff00ff, 0xff0000ff, 0xffffff00};
   IDirect3DCubeTexture8* cube = MakeCube(dev_, faces);
   Textured(cube);
   // A quad facing the camera reflects the view straight back: the -z face.
@@ -184,9 +186,12 @@ TEST_F(RasterTest, ReflectionVectorLooksUpTheCube) {
 
 TEST_F(RasterTest, RenderToTextureKeepsTheOrientation) {
   IDirect3DTexture8* target = nullptr;
-  ASSERT_EQ(dev_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
+  ASSERT_EQ(dev_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                &target),
+            D3D_OK);
   IDirect3DSurface8* depth = nullptr;
-  ASSERT_EQ(dev_->CreateDepthStencilSurface(32, 32, D3DFMT_D32, D3DMULTISAMPLE_NONE, &depth), D3D_OK);
+  ASSERT_EQ(dev_->CreateDepthStencilSurface(32, 32, D3DFMT_D32, D3DMULTISAMPLE_NONE, &depth),
+            D3D_OK);
   IDirect3DSurface8 *oldTarget = nullptr, *oldDepth = nullptr, *level = nullptr;
   dev_->GetRenderTarget(&oldTarget);
   dev_->GetDepthStencilSurface(&oldDepth);
@@ -221,7 +226,9 @@ TEST_F(RasterTest, RenderToTextureKeepsTheOrientation) {
 
 TEST_F(RasterTest, RenderToCubeFace) {
   IDirect3DCubeTexture8* cube = nullptr;
-  ASSERT_EQ(dev_->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube), D3D_OK);
+  ASSERT_EQ(dev_->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                    &cube),
+            D3D_OK);
   IDirect3DSurface8 *oldTarget = nullptr, *oldDepth = nullptr;
   dev_->GetRenderTarget(&oldTarget);
   dev_->GetDepthStencilSurface(&oldDepth);
@@ -229,7 +236,8 @@ TEST_F(RasterTest, RenderToCubeFace) {
     IDirect3DSurface8* face = nullptr;
     cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(f), 0, &face);
     ASSERT_EQ(dev_->SetRenderTarget(face, nullptr), D3D_OK);
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, f == D3DCUBEMAP_FACE_POSITIVE_Z ? 0xff0000ff : 0xff808080, 1.0f, 0);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET,
+                f == D3DCUBEMAP_FACE_POSITIVE_Z ? 0xff0000ff : 0xff808080, 1.0f, 0);
     if (f == D3DCUBEMAP_FACE_POSITIVE_Z) {
       dev_->BeginScene();
       DrawRhwQuad(0, 0, 16, 8, 0xff00ff00);  // top half of the +z face
@@ -248,8 +256,10 @@ TEST_F(RasterTest, RenderToCubeFace) {
     float x, y, z, rhw, u, v, w;
   };
   auto drawLookup = [&](float dy) {
-    V quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, dy, 1}, {63.5f, -0.5f, 0.5f, 1, 0, dy, 1},
-                 {-0.5f, 63.5f, 0.5f, 1, 0, dy, 1}, {63.5f, 63.5f, 0.5f, 1, 0, dy, 1}};
+    V quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, dy, 1},
+                 {63.5f, -0.5f, 0.5f, 1, 0, dy, 1},
+                 {-0.5f, 63.5f, 0.5f, 1, 0, dy, 1},
+                 {63.5f, 63.5f, 0.5f, 1, 0, dy, 1}};
     dev_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
     dev_->BeginScene();
@@ -279,8 +289,10 @@ TEST_F(RasterTest, VertexLayoutWithEveryElement) {
   V quad[4];
   const float xy[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
   for (int i = 0; i < 4; ++i)
-    quad[i] = {xy[i][0], xy[i][1], 4, 0, 0, -1, 1, 0xffffffff, 0xff004000, 0.25f, 0.5f, 0.75f, 0.5f};
-  dev_->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2);
+    quad[i] = {xy[i][0],   xy[i][1],   4,     0,    0,     -1,  1,
+               0xffffffff, 0xff004000, 0.25f, 0.5f, 0.75f, 0.5f};
+  dev_->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE |
+                        D3DFVF_SPECULAR | D3DFVF_TEX2);
   dev_->BeginScene();
   ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
   dev_->EndScene();

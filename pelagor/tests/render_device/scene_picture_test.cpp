@@ -15,32 +15,54 @@ struct MeshVertex {
 
 // A unit cube (24 vertices, 36 indices, faces wound clockwise seen from outside).
 void MakeCube(IDirect3DDevice8* dev, IDirect3DVertexBuffer8** vb, IDirect3DIndexBuffer8** ib) {
-  static const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+  static const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0},
+                                {1, 0, 0},  {0, 1, 0}, {0, -1, 0}};
   std::vector<MeshVertex> v;
   std::vector<WORD> idx;
   for (int f = 0; f < 6; ++f) {
     float nx = n[f][0], ny = n[f][1], nz = n[f][2];
     // Two axes across the face: right and up as seen from outside (left-handed).
     float ux, uy, uz, vx, vy, vz;
-    if (nz != 0) { ux = -nz; uy = 0; uz = 0; vx = 0; vy = 1; vz = 0; }
-    else if (nx != 0) { ux = 0; uy = 0; uz = nx; vx = 0; vy = 1; vz = 0; }
-    else { ux = 1; uy = 0; uz = 0; vx = 0; vy = 0; vz = -ny; }
+    if (nz != 0) {
+      ux = -nz;
+      uy = 0;
+      uz = 0;
+      vx = 0;
+      vy = 1;
+      vz = 0;
+    } else if (nx != 0) {
+      ux = 0;
+      uy = 0;
+      uz = nx;
+      vx = 0;
+      vy = 1;
+      vz = 0;
+    } else {
+      ux = 1;
+      uy = 0;
+      uz = 0;
+      vx = 0;
+      vy = 0;
+      vz = -ny;
+    }
     WORD base = static_cast<WORD>(v.size());
     const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
     for (auto& c : corners)
       v.push_back({0.5f * (nx + c[0] * ux + c[1] * vx), 0.5f * (ny + c[0] * uy + c[1] * vy),
-                   0.5f * (nz + c[0] * uz + c[1] * vz), nx, ny, nz, (c[0] + 1) / 2, (1 - c[1]) / 2});
+                   0.5f * (nz + c[0] * uz + c[1] * vz), nx, ny, nz, (c[0] + 1) / 2,
+                   (1 - c[1]) / 2});
     for (WORD i : {0, 1, 2, 2, 1, 3}) idx.push_back(static_cast<WORD>(base + i));
   }
-  ASSERT_EQ(dev->CreateVertexBuffer(static_cast<UINT>(v.size() * sizeof(MeshVertex)), D3DUSAGE_WRITEONLY,
-                                    D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, D3DPOOL_MANAGED, vb),
-            D3D_OK);
+  ASSERT_EQ(
+      dev->CreateVertexBuffer(static_cast<UINT>(v.size() * sizeof(MeshVertex)), D3DUSAGE_WRITEONLY,
+                              D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, D3DPOOL_MANAGED, vb),
+      D3D_OK);
   BYTE* p = nullptr;
   (*vb)->Lock(0, 0, &p, 0);
   std::memcpy(p, v.data(), v.size() * sizeof(MeshVertex));
   (*vb)->Unlock();
-  ASSERT_EQ(dev->CreateIndexBuffer(static_cast<UINT>(idx.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                   D3DPOOL_MANAGED, ib),
+  ASSERT_EQ(dev->CreateIndexBuffer(static_cast<UINT>(idx.size() * 2), D3DUSAGE_WRITEONLY,
+                                   D3DFMT_INDEX16, D3DPOOL_MANAGED, ib),
             D3D_OK);
   (*ib)->Lock(0, 0, &p, 0);
   std::memcpy(p, idx.data(), idx.size() * 2);
@@ -50,10 +72,15 @@ void MakeCube(IDirect3DDevice8* dev, IDirect3DVertexBuffer8** vb, IDirect3DIndex
 D3DMATRIX Transform(float scale, float yaw, float x, float y, float z) {
   float c = std::cos(yaw), s = std::sin(yaw);
   D3DMATRIX m{};
-  m._11 = c * scale; m._13 = -s * scale;
+  m._11 = c * scale;
+  m._13 = -s * scale;
   m._22 = scale;
-  m._31 = s * scale; m._33 = c * scale;
-  m._41 = x; m._42 = y; m._43 = z; m._44 = 1;
+  m._31 = s * scale;
+  m._33 = c * scale;
+  m._41 = x;
+  m._42 = y;
+  m._43 = z;
+  m._44 = 1;
   return m;
 }
 
@@ -95,14 +122,19 @@ class ScenePictureTest : public DeviceTest {
     d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
     pp_ = OffscreenParams(320, 240);
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp_, &dev_),
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                 &pp_, &dev_),
               D3D_OK);
   }
 
   void DrawScene(IDirect3DTexture8* checker, float aspect) {
     float zn = 0.5f, zf = 60.0f, ys = 1.0f / std::tan(0.5f);
     D3DMATRIX proj{};
-    proj._11 = ys / aspect; proj._22 = ys; proj._33 = zf / (zf - zn); proj._34 = 1; proj._43 = -zn * zf / (zf - zn);
+    proj._11 = ys / aspect;
+    proj._22 = ys;
+    proj._33 = zf / (zf - zn);
+    proj._34 = 1;
+    proj._43 = -zn * zf / (zf - zn);
     dev_->SetTransform(D3DTS_PROJECTION, &proj);
     D3DLIGHT8 sun{};
     sun.Type = D3DLIGHT_DIRECTIONAL;
@@ -141,7 +173,9 @@ class ScenePictureTest : public DeviceTest {
     dev_->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
     // A floor and a row of cubes walking into the fog.
     D3DMATRIX floor = Transform(1, 0, 0, -1.5f, 10);
-    floor._11 = 14; floor._22 = 0.2f; floor._33 = 24;
+    floor._11 = 14;
+    floor._22 = 0.2f;
+    floor._33 = 24;
     dev_->SetTransform(D3DTS_WORLD, &floor);
     EXPECT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 24, 0, 12), D3D_OK);
     for (int i = 0; i < 6; ++i) {
@@ -162,10 +196,14 @@ TEST_F(ScenePictureTest, RendersAndSavesTheScene) {
   IDirect3DTexture8* checker = MakeTexture(8, 8, texels);
   // The picture on the wall: the same scene seen from the side, rendered into a texture.
   IDirect3DTexture8* picture = nullptr;
-  ASSERT_EQ(dev_->CreateTexture(128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &picture),
+  ASSERT_EQ(dev_->CreateTexture(128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                D3DPOOL_DEFAULT, &picture),
             D3D_OK);
-  IDirect3DSurface8 *pictureDepth = nullptr, *pictureLevel = nullptr, *back = nullptr, *backDepth = nullptr;
-  ASSERT_EQ(dev_->CreateDepthStencilSurface(128, 128, D3DFMT_D24X8, D3DMULTISAMPLE_NONE, &pictureDepth), D3D_OK);
+  IDirect3DSurface8 *pictureDepth = nullptr, *pictureLevel = nullptr, *back = nullptr,
+                    *backDepth = nullptr;
+  ASSERT_EQ(
+      dev_->CreateDepthStencilSurface(128, 128, D3DFMT_D24X8, D3DMULTISAMPLE_NONE, &pictureDepth),
+      D3D_OK);
   picture->GetSurfaceLevel(0, &pictureLevel);
   dev_->GetRenderTarget(&back);
   dev_->GetDepthStencilSurface(&backDepth);
@@ -199,13 +237,17 @@ TEST_F(ScenePictureTest, RendersAndSavesTheScene) {
                QImage::Format_ARGB32);
   const char* dir = std::getenv("TEST_BINARY_DIR");
   std::string path = std::string(dir ? dir : ".") + "/device_scene.png";
-  EXPECT_TRUE(image.copy().convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path)));
+  EXPECT_TRUE(
+      image.copy().convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path)));
 
   // Loose checks on the look: the near cube is lit and textured, the far end is fog,
   // and the picture is not the background.
-  auto at = [&](int x, int y) { return Rgba{pixels[(y * w + x) * 4 + 2], pixels[(y * w + x) * 4 + 1],
-                                            pixels[(y * w + x) * 4], 255}; };
-  EXPECT_FALSE(Near(at(160, 5), {0x40, 0x50, 0x60, 255}, 0) && Near(at(100, 180), {0x40, 0x50, 0x60, 255}, 0));
+  auto at = [&](int x, int y) {
+    return Rgba{pixels[(y * w + x) * 4 + 2], pixels[(y * w + x) * 4 + 1], pixels[(y * w + x) * 4],
+                255};
+  };
+  EXPECT_FALSE(Near(at(160, 5), {0x40, 0x50, 0x60, 255}, 0) &&
+               Near(at(100, 180), {0x40, 0x50, 0x60, 255}, 0));
   EXPECT_FALSE(Near(at(255, 65), {0x40, 0x50, 0x60, 255}, 4));
 
   dev_->SetTexture(0, nullptr);

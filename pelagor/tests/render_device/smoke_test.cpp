@@ -1,7 +1,8 @@
 #include "device_fixture.h"
 
 TEST_F(DeviceTest, ClearAndPreTransformedQuad) {
-  ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff102030, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff102030, 1.0f, 0),
+            D3D_OK);
   EXPECT_TRUE(Near(Pixel(0, 0), {0x10, 0x20, 0x30, 0xff}));
   ASSERT_EQ(dev_->BeginScene(), D3D_OK);
   dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -23,8 +24,11 @@ TEST(ReferenceDeviceTest, DrawsLikeTheHardwareDevice) {
   ASSERT_NE(d3d, nullptr);
   D3DPRESENT_PARAMETERS pp = OffscreenParams(16, 16);
   IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
-  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff204060, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
+      D3D_OK);
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff204060, 1.0f, 0),
+            D3D_OK);
   IDirect3DSurface8* bb = nullptr;
   dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
   D3DLOCKED_RECT lr;
@@ -41,24 +45,29 @@ TEST(MultisampleTest, EdgesOfAMultisampledBackBufferAreBlended) {
   Direct3DResetSystemConfig();
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
   ASSERT_NE(d3d, nullptr);
-  if (d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES) != D3D_OK) {
+  if (d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE,
+                                      D3DMULTISAMPLE_4_SAMPLES) != D3D_OK) {
     d3d->Release();
     GTEST_SKIP() << "no 4x multisampling here";
   }
   D3DPRESENT_PARAMETERS pp = OffscreenParams(32, 32);
   pp.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
   IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
+      D3D_OK);
   // A depth surface of another multisample type does not fit the back buffer.
   IDirect3DSurface8 *single = nullptr, *bb = nullptr;
-  ASSERT_EQ(dev->CreateDepthStencilSurface(32, 32, D3DFMT_D16, D3DMULTISAMPLE_NONE, &single), D3D_OK);
+  ASSERT_EQ(dev->CreateDepthStencilSurface(32, 32, D3DFMT_D16, D3DMULTISAMPLE_NONE, &single),
+            D3D_OK);
   dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
   EXPECT_EQ(dev->SetRenderTarget(bb, single), D3DERR_INVALIDCALL);
   single->Release();
   dev->SetRenderState(D3DRS_LIGHTING, FALSE);
   dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
-  VertexRhwDiffuseTex tri[3] = {{0, 0, 0.5f, 1, 0xffffffff, 0, 0}, {32, 0, 0.5f, 1, 0xffffffff, 0, 0},
+  VertexRhwDiffuseTex tri[3] = {{0, 0, 0.5f, 1, 0xffffffff, 0, 0},
+                                {32, 0, 0.5f, 1, 0xffffffff, 0, 0},
                                 {0, 32, 0.5f, 1, 0xffffffff, 0, 0}};
   dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
   dev->BeginScene();

@@ -5,12 +5,14 @@ namespace {
 
 struct FormatCase {
   D3DFORMAT format;
-  UINT size;                 // edge in texels (4 for block formats)
-  std::vector<BYTE> texel;   // one texel, or one 4x4 block, repeated over the texture
+  UINT size;                // edge in texels (4 for block formats)
+  std::vector<BYTE> texel;  // one texel, or one 4x4 block, repeated over the texture
   Rgba expected;
 };
 
-std::vector<BYTE> Le16(unsigned v) { return {static_cast<BYTE>(v & 255), static_cast<BYTE>(v >> 8)}; }
+std::vector<BYTE> Le16(unsigned v) {
+  return {static_cast<BYTE>(v & 255), static_cast<BYTE>(v >> 8)};
+}
 
 std::vector<BYTE> Concat(std::initializer_list<std::vector<BYTE>> parts) {
   std::vector<BYTE> out;
@@ -33,7 +35,10 @@ TEST_F(DeviceTest, TextureFormatsReadTheirColours) {
       {D3DFMT_A8, 1, {0x40}, {0, 0, 0, 0x40}},
       {D3DFMT_A8L8, 1, {0x40, 0x80}, {0x40, 0x40, 0x40, 0x80}},
       {D3DFMT_DXT1, 4, redBlock, {255, 0, 0, 255}},
-      {D3DFMT_DXT3, 4, Concat({{0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77}, redBlock}), {255, 0, 0, 0x77}},
+      {D3DFMT_DXT3,
+       4,
+       Concat({{0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77}, redBlock}),
+       {255, 0, 0, 0x77}},
       {D3DFMT_DXT5, 4, Concat({{0x80, 0x00, 0, 0, 0, 0, 0, 0}, redBlock}), {255, 0, 0, 0x80}},
   };
   dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -45,11 +50,12 @@ TEST_F(DeviceTest, TextureFormatsReadTheirColours) {
     ASSERT_EQ(dev_->CreateTexture(c.size, c.size, 1, 0, c.format, D3DPOOL_MANAGED, &t), D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
-    UINT rows = c.size == 4 && c.texel.size() >= 8 ? 1 : c.size;  // block formats: one row of blocks
+    UINT rows =
+        c.size == 4 && c.texel.size() >= 8 ? 1 : c.size;  // block formats: one row of blocks
     for (UINT y = 0; y < rows; ++y)
       for (std::size_t x = 0; x * c.texel.size() < static_cast<std::size_t>(lr.Pitch); ++x)
-        std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * c.texel.size(), c.texel.data(),
-                    c.texel.size());
+        std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * c.texel.size(),
+                    c.texel.data(), c.texel.size());
     ASSERT_EQ(t->UnlockRect(0), D3D_OK);
     dev_->SetTexture(0, t);
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);

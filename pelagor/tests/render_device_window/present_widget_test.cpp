@@ -40,15 +40,17 @@ TEST(PresentWidgetTest, DrawsAndForwardsInput) {
   pp.BackBufferFormat = D3DFMT_UNKNOWN;
   pp.hDeviceWindow = &widget;
   IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &widget, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, &widget, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
+      D3D_OK);
   EXPECT_EQ(pp.BackBufferWidth, 80u);
   EXPECT_EQ(pp.BackBufferHeight, 60u);
   EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0), D3D_OK);
   EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
   QPointF at(10, 10);
-  QMouseEvent press(QEvent::MouseButtonPress, at, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, widget.mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(widget.presentWindow(), &press);
   EXPECT_EQ(widget.presses, 1);
 

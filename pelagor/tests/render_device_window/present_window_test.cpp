@@ -23,7 +23,8 @@ class RecordingWindow : public QtPresentWindow {
     for (int y : {46, 0}) {
       unsigned char px[4] = {};
       gl->glReadPixels(10, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-      shown.push_back(static_cast<unsigned>(px[0]) | px[1] << 8 | px[2] << 16 | static_cast<unsigned>(px[3]) << 24);
+      shown.push_back(static_cast<unsigned>(px[0]) | px[1] << 8 | px[2] << 16 |
+                      static_cast<unsigned>(px[3]) << 24);
     }
     QtPresentWindow::SwapBuffers();
   }
@@ -40,7 +41,8 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   window.show();
   QElapsedTimer waited;
   waited.start();
-  while (!window.isExposed() && waited.elapsed() < 5000) QGuiApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (!window.isExposed() && waited.elapsed() < 5000)
+    QGuiApplication::processEvents(QEventLoop::AllEvents, 50);
   ASSERT_TRUE(window.isExposed());
 
   Direct3DResetSystemConfig();
@@ -54,7 +56,9 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   pp.AutoDepthStencilFormat = D3DFMT_D16;
   pp.hDeviceWindow = &window;
   IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
+      D3D_OK);
   // A zero size takes the window's client size.
   EXPECT_EQ(pp.BackBufferWidth, 64u);
   EXPECT_EQ(pp.BackBufferHeight, 48u);
@@ -69,7 +73,8 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   // What was blitted into the window before the swap, top row at GL's last row.
   ASSERT_EQ(window.shown.size(), 2u);
   EXPECT_EQ(window.shown[0], 255u << 24 | 255u) << std::hex << window.shown[0];  // top: red
-  EXPECT_EQ(window.shown[1], 255u << 24 | 255u << 16) << std::hex << window.shown[1];  // bottom: blue
+  EXPECT_EQ(window.shown[1], 255u << 24 | 255u << 16)
+      << std::hex << window.shown[1];  // bottom: blue
   // The device cursor is drawn over the presented picture at its hot spot.
   IDirect3DSurface8* cursor = nullptr;
   ASSERT_EQ(dev->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &cursor), D3D_OK);
@@ -84,7 +89,8 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   EXPECT_EQ(dev->ShowCursor(TRUE), FALSE);
   ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   ASSERT_EQ(window.shown.size(), 2u);
-  EXPECT_EQ(window.shown[0], 255u << 24 | 255u << 8) << std::hex << window.shown[0];  // top: the green cursor
+  EXPECT_EQ(window.shown[0], 255u << 24 | 255u << 8)
+      << std::hex << window.shown[0];  // top: the green cursor
   EXPECT_EQ(window.shown[1], 255u << 24 | 255u << 16) << std::hex << window.shown[1];
   EXPECT_EQ(dev->ShowCursor(FALSE), TRUE);
 

@@ -10,8 +10,8 @@ using namespace framework;
 namespace {
 
 std::vector<DisplayModeInfo> CommonModes() {
-  return {{640, 480, 23}, {800, 600, 22}, {1024, 768, 22}, {1280, 960, 22}, {1280, 1024, 22},
-          {1280, 1024, 23}, {640, 480, 22}, {1280, 960, 23}};
+  return {{640, 480, 23},   {800, 600, 22},   {1024, 768, 22}, {1280, 960, 22},
+          {1280, 1024, 22}, {1280, 1024, 23}, {640, 480, 22},  {1280, 960, 23}};
 }
 
 EnumerationResult Enumerate(FakeDisplayQuery& q, AcceptDeviceFn accept = nullptr) {
@@ -30,8 +30,8 @@ TEST(DeviceEnumeration, OnlyModesBelow640x400GiveNoCompatibleDevices) {
 
 TEST(DeviceEnumeration, ModesAreFilteredDeduplicatedAndSorted) {
   FakeDisplayQuery q;
-  q.modes = {{1024, 768, 22}, {640, 480, 23}, {1024, 768, 22}, {800, 600, 22}, {512, 384, 22},
-             {640, 480, 22}, {800, 480, 23}, {800, 600, 24}};
+  q.modes = {{1024, 768, 22}, {640, 480, 23}, {1024, 768, 22}, {800, 600, 22},
+             {512, 384, 22},  {640, 480, 22}, {800, 480, 23},  {800, 600, 24}};
   const EnumerationResult r = Enumerate(q);
   ASSERT_EQ(r.result, S_OK);
   ASSERT_EQ(r.adapters.size(), 1u);
@@ -41,8 +41,9 @@ TEST(DeviceEnumeration, ModesAreFilteredDeduplicatedAndSorted) {
   EXPECT_EQ(hal.description, "HAL");
   std::vector<std::tuple<UINT, UINT, int>> got;
   for (const ModeRecord& m : hal.modes) got.emplace_back(m.width, m.height, m.format);
-  const std::vector<std::tuple<UINT, UINT, int>> want = {
-      {800, 600, 24}, {640, 480, 23}, {800, 480, 23}, {640, 480, 22}, {800, 600, 22}, {1024, 768, 22}};
+  const std::vector<std::tuple<UINT, UINT, int>> want = {{800, 600, 24}, {640, 480, 23},
+                                                         {800, 480, 23}, {640, 480, 22},
+                                                         {800, 600, 22}, {1024, 768, 22}};
   EXPECT_EQ(got, want);
   EXPECT_EQ(r.adapters[0].devices[1].description, "REF");
 }
@@ -67,7 +68,8 @@ TEST(DeviceEnumeration, DefaultModePrefersTrueColour1280x960Then1024x768) {
     ASSERT_EQ(r.result, S_OK);
     const ModeRecord* m = r.adapters[0].devices[0].CurrentMode();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(std::make_tuple(m->width, m->height, m->format), std::make_tuple(c.width, c.height, c.format));
+    EXPECT_EQ(std::make_tuple(m->width, m->height, m->format),
+              std::make_tuple(c.width, c.height, c.format));
   }
 }
 
@@ -101,7 +103,8 @@ TEST(DeviceEnumeration, DepthFormatTakesTheFirstAcceptedAtTheHighestBits) {
       continue;
     }
     ASSERT_EQ(r.result, S_OK);
-    for (const ModeRecord& m : r.adapters[0].devices[0].modes) EXPECT_EQ(m.depthStencilFormat, c.want);
+    for (const ModeRecord& m : r.adapters[0].devices[0].modes)
+      EXPECT_EQ(m.depthStencilFormat, c.want);
   }
 }
 
@@ -125,8 +128,8 @@ TEST(DeviceEnumeration, BehaviourIsTheFirstTheFrameworkAccepts) {
   };
   const DWORD hwtl = kDevCapsHwTransformAndLight, pure = kDevCapsPureDevice;
   const Case cases[] = {
-      {hwtl | pure, {}, 0x50},         {hwtl | pure, {0x50}, 0x40}, {hwtl, {}, 0x40},
-      {hwtl, {0x40}, 0x80},            {hwtl, {0x40, 0x80}, 0x20},  {0, {}, 0x20},
+      {hwtl | pure, {}, 0x50}, {hwtl | pure, {0x50}, 0x40}, {hwtl, {}, 0x40},
+      {hwtl, {0x40}, 0x80},    {hwtl, {0x40, 0x80}, 0x20},  {0, {}, 0x20},
       {pure, {}, 0x20},
   };
   for (const Case& c : cases) {
@@ -144,9 +147,8 @@ TEST(DeviceEnumeration, BehaviourIsTheFirstTheFrameworkAccepts) {
 TEST(DeviceEnumeration, AFormatNoBehaviourAcceptsIsDropped) {
   FakeDisplayQuery q;
   q.modes = CommonModes();
-  const EnumerationResult r = Enumerate(q, [](UINT, int, DWORD, int format) -> HRESULT {
-    return format == 23 ? E_FAIL : S_OK;
-  });
+  const EnumerationResult r = Enumerate(
+      q, [](UINT, int, DWORD, int format) -> HRESULT { return format == 23 ? E_FAIL : S_OK; });
   ASSERT_EQ(r.result, S_OK);
   for (const ModeRecord& m : r.adapters[0].devices[0].modes) EXPECT_NE(m.format, 23);
 }
@@ -170,8 +172,10 @@ TEST(DeviceEnumeration, FallingBackToTheReferenceDeviceNamesTheReason) {
   };
   const Case cases[] = {
       {"no hal", [](FakeDisplayQuery& q) { q.hal.present = false; }, ErrNoHardwareDevice},
-      {"hal refuses every format", [](FakeDisplayQuery& q) { q.hal.displayFormats.clear(); }, ErrNoHardwareDevice},
-      {"hal without depth", [](FakeDisplayQuery& q) { q.hal.depthFormats.clear(); }, ErrHalNotCompatible},
+      {"hal refuses every format", [](FakeDisplayQuery& q) { q.hal.displayFormats.clear(); },
+       ErrNoHardwareDevice},
+      {"hal without depth", [](FakeDisplayQuery& q) { q.hal.depthFormats.clear(); },
+       ErrHalNotCompatible},
       {"hal never windowed", [](FakeDisplayQuery& q) { q.hal.caps.caps2 = 0; }, ErrNoWindowedHal},
       {"hal not in the desktop format",
        [](FakeDisplayQuery& q) {
@@ -226,8 +230,9 @@ TEST(RequestedMode, WalkTakesTheRequestedSizeAndBits) {
     std::vector<DisplayModeInfo> modes;
     int wantWidth, wantHeight, wantFormat;
   };
-  const std::vector<DisplayModeInfo> upTo1280 = {{1024, 768, 22}, {1280, 960, 22}, {1280, 1024, 20},
-                                                 {1280, 1024, 21}, {1280, 1024, 23}, {1280, 1024, 24}};
+  const std::vector<DisplayModeInfo> upTo1280 = {{1024, 768, 22},  {1280, 960, 22},
+                                                 {1280, 1024, 20}, {1280, 1024, 21},
+                                                 {1280, 1024, 23}, {1280, 1024, 24}};
   const Case cases[] = {
       {1600, 1200, 32, upTo1280, 1280, 1024, 21},
       {1600, 1200, 16, upTo1280, 1280, 1024, 24},
@@ -247,7 +252,8 @@ TEST(RequestedMode, WalkTakesTheRequestedSizeAndBits) {
     ApplyRequestedMode(device, w, h, c.bits);
     const ModeRecord* m = device.CurrentMode();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(std::make_tuple(w, h, m->format), std::make_tuple(c.wantWidth, c.wantHeight, c.wantFormat))
+    EXPECT_EQ(std::make_tuple(w, h, m->format),
+              std::make_tuple(c.wantWidth, c.wantHeight, c.wantFormat))
         << c.width << "x" << c.height << "x" << c.bits;
     EXPECT_EQ(static_cast<int>(m->width), w);
     EXPECT_EQ(static_cast<int>(m->height), h);

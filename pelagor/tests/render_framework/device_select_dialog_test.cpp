@@ -25,12 +25,15 @@ DeviceRecord MakeDevice(int type, std::vector<ModeRecord> modes, UINT current, b
 }
 
 AdapterList TwoAdapters(bool windowed) {
-  const std::vector<ModeRecord> modes = {{640, 480, 23, 0x40, 80}, {1024, 768, 22, 0x40, 71},
-                                         {1280, 960, 21, 0x40, 71}, {1280, 960, 20, 0x40, 71}};
+  const std::vector<ModeRecord> modes = {{640, 480, 23, 0x40, 80},
+                                         {1024, 768, 22, 0x40, 71},
+                                         {1280, 960, 21, 0x40, 71},
+                                         {1280, 960, 20, 0x40, 71}};
   AdapterRecord a;
   a.description = "First board";
   a.desktop = {1280, 1024, 22};
-  a.devices = {MakeDevice(kDeviceTypeHal, modes, 1, windowed), MakeDevice(kDeviceTypeRef, modes, 2, windowed)};
+  a.devices = {MakeDevice(kDeviceTypeHal, modes, 1, windowed),
+               MakeDevice(kDeviceTypeRef, modes, 2, windowed)};
   AdapterRecord b = a;
   b.description = "Second board";
   b.currentDevice = 1;

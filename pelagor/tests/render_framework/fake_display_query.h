@@ -41,10 +41,16 @@ class FakeDisplayQuery : public framework::DisplayQuery {
     caps = d.caps;
     return d.present;
   }
-  bool CheckDeviceType(UINT, int type, int format, bool) override { return Of(type).displayFormats.count(format) > 0; }
-  bool CheckDepthFormat(UINT, int type, int, int depth) override { return Of(type).depthFormats.count(depth) > 0; }
+  bool CheckDeviceType(UINT, int type, int format, bool) override {
+    return Of(type).displayFormats.count(format) > 0;
+  }
+  bool CheckDepthFormat(UINT, int type, int, int depth) override {
+    return Of(type).depthFormats.count(depth) > 0;
+  }
   bool CheckDepthMatch(UINT, int, int, int, int) override { return true; }
-  bool CheckMultiSample(UINT, int, int, bool, int type) override { return multiSamples.count(type) > 0; }
+  bool CheckMultiSample(UINT, int, int, bool, int type) override {
+    return multiSamples.count(type) > 0;
+  }
 
  private:
   Device& Of(int type) { return type == framework::kDeviceTypeHal ? hal : ref; }

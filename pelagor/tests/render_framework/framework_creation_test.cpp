@@ -23,7 +23,8 @@ TEST_F(FrameworkTest, NoUsableModeShowsTheMessageAndEndsTheProgram) {
     silent.clear();
     exits = 0;
     playerMode = player;
-    config.adapters[0].modes = Modes({{320, 240, D3DFMT_X8R8G8B8}, {512, 384, D3DFMT_R5G6B5}, {640, 350, D3DFMT_X8R8G8B8}});
+    config.adapters[0].modes = Modes(
+        {{320, 240, D3DFMT_X8R8G8B8}, {512, 384, D3DFMT_R5G6B5}, {640, 350, D3DFMT_X8R8G8B8}});
     Make();
     EXPECT_EQ(fw->CreateWindowAndDevice(), ErrNoCompatibleDevices);
     const std::string text = "Could not find any compatible Direct3D\ndevices." + kFatal;
@@ -73,7 +74,8 @@ TEST_F(FrameworkTest, CreatesAWindowedHalDeviceAtTheClientSize) {
     EXPECT_EQ(pp.AutoDepthStencilFormat, D3DFMT_D32);
     EXPECT_TRUE(fw->m_ready);
     EXPECT_TRUE(fw->m_windowed);
-    EXPECT_EQ(fw->m_deviceStats, refusePure ? "HAL (hw vp): OpenGL 3.3 adapter" : "HAL (pure hw vp): OpenGL 3.3 adapter");
+    EXPECT_EQ(fw->m_deviceStats, refusePure ? "HAL (hw vp): OpenGL 3.3 adapter"
+                                            : "HAL (pure hw vp): OpenGL 3.3 adapter");
     EXPECT_EQ(fw->m_backBufferDesc.Width, 640u);
     EXPECT_EQ(fw->calls, (std::vector<std::string>{"InitScene", "Create", "Reset"}));
     EXPECT_TRUE(boxes.empty());
@@ -91,8 +93,12 @@ TEST_F(FrameworkTest, RequestedModeIsWalkedAndRewritten) {
       {1600, 1200, 16, 1280, 1024, D3DFMT_R5G6B5},
       {1024, 768, 32, 1024, 768, D3DFMT_A8R8G8B8},
   };
-  config.adapters[0].modes = Modes({{1024, 768, D3DFMT_R8G8B8}, {1024, 768, D3DFMT_A8R8G8B8}, {1280, 960, D3DFMT_X8R8G8B8},
-                                    {1280, 1024, D3DFMT_X8R8G8B8}, {1280, 1024, D3DFMT_R5G6B5}, {1280, 1024, D3DFMT_R8G8B8}});
+  config.adapters[0].modes = Modes({{1024, 768, D3DFMT_R8G8B8},
+                                    {1024, 768, D3DFMT_A8R8G8B8},
+                                    {1280, 960, D3DFMT_X8R8G8B8},
+                                    {1280, 1024, D3DFMT_X8R8G8B8},
+                                    {1280, 1024, D3DFMT_R5G6B5},
+                                    {1280, 1024, D3DFMT_R8G8B8}});
   for (const Case& c : cases) {
     log = DeviceLog{};
     Make();
@@ -138,7 +144,8 @@ TEST_F(FrameworkTest, BothDevicesFailingIsFatal) {
   Make();
   EXPECT_EQ(fw->CreateWindowAndDevice(), E_FAIL);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, "Generic application error. Enable\ndebug output for detailed information." + kFatal);
+  EXPECT_EQ(boxes[1].text,
+            "Generic application error. Enable\ndebug output for detailed information." + kFatal);
   EXPECT_EQ(exits, 1);
   EXPECT_FALSE(fw->m_ready);
 }

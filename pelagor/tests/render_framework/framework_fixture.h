@@ -36,7 +36,9 @@ class RecordingFramework : public CRenderFramework {
   HRESULT LoseDeviceResources() override { return Note("Lose"); }
   HRESULT FreeDeviceResources() override { return Note("Free"); }
 
-  int Count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
+  int Count(const std::string& name) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+  }
 
  private:
   HRESULT Note(const char* name) {
@@ -94,7 +96,8 @@ class FrameworkTest : public ::testing::Test {
   std::map<D3DDEVTYPE, HRESULT> createResults;
   DeviceLog log;
   TestDirect3D* object = nullptr;
-  std::shared_ptr<framework::ManualTimeSource> time = std::make_shared<framework::ManualTimeSource>();
+  std::shared_ptr<framework::ManualTimeSource> time =
+      std::make_shared<framework::ManualTimeSource>();
   std::vector<Box> boxes;
   std::vector<std::string> silent;
   int exits = 0;

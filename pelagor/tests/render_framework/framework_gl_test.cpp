@@ -32,7 +32,8 @@ class ClearingFramework : public CRenderFramework {
 // The colour of the back buffer's first pixel, as 0xAARRGGBB.
 D3DCOLOR FirstPixel(IDirect3DDevice8* device) {
   IDirect3DSurface8* surface = nullptr;
-  if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)) || surface == nullptr) return 0;
+  if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)) || surface == nullptr)
+    return 0;
   D3DLOCKED_RECT locked{};
   D3DCOLOR pixel = 0;
   if (SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) {
@@ -45,7 +46,8 @@ D3DCOLOR FirstPixel(IDirect3DDevice8* device) {
 
 bool Near(D3DCOLOR a, D3DCOLOR b) {
   for (int shift = 0; shift < 24; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
+      return false;
   }
   return true;
 }
@@ -53,7 +55,8 @@ bool Near(D3DCOLOR a, D3DCOLOR b) {
 class FrameworkGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    framework::SetMessageBoxFn([this](const std::string&, const std::string& text) { boxes.push_back(text); });
+    framework::SetMessageBoxFn(
+        [this](const std::string&, const std::string& text) { boxes.push_back(text); });
     framework::SetRequestSaverExitFn([] {});
     window.resize(320, 240);
     window.show();
@@ -71,7 +74,8 @@ class FrameworkGlTest : public ::testing::Test {
   }
 
   std::vector<std::string> boxes;
-  std::shared_ptr<framework::ManualTimeSource> time = std::make_shared<framework::ManualTimeSource>();
+  std::shared_ptr<framework::ManualTimeSource> time =
+      std::make_shared<framework::ManualTimeSource>();
   QWidget window;
   std::unique_ptr<ClearingFramework> fw;
 };

@@ -16,24 +16,30 @@ TEST(ReportText, EachCodeAndKindGivesItsText) {
   };
   const Case cases[] = {
       {ErrNoDirect3D,
-       "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is correctly "
+       "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX "
+       "is correctly "
        "installed on your\nsystem.\n"},
       {ErrNoCompatibleDevices, "Could not find any compatible Direct3D\ndevices."},
       {ErrNoWindowableDevices,
-       "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
+       "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease "
+       "change your "
        "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample."},
       {ErrNoHardwareDevice, "No hardware-accelerated Direct3D devices\nwere found."},
       {ErrHalNotCompatible,
-       "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator."},
+       "This sample requires functionality that is\nnot available on your Direct3D "
+       "hardware\naccelerator."},
       {ErrNoWindowedHal, "Your Direct3D hardware accelerator cannot\nrender into a window.\n"},
       {ErrNoDesktopHal,
-       "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
+       "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop "
+       "display "
        "settings.\n"},
       {ErrNoHalThisMode,
-       "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator with "
+       "This sample requires functionality that is\nnot available on your Direct3D "
+       "hardware\naccelerator with "
        "the current desktop display\nsettings.\n"},
       {ErrNonZeroRefCount,
-       "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up)."},
+       "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned "
+       "up)."},
       {ErrMediaNotFound, "Could not load required media."},
       {ErrResetFailed, "Could not reset the Direct3D device."},
       {ErrNullRefDevice, "Warning: Nothing will be rendered.\n"},
@@ -57,10 +63,10 @@ TEST(StatisticsText, DeviceLineNamesTypeProcessingAndAdapter) {
     const char* want;
   };
   const Case cases[] = {
-      {1, 0x50, "HAL (pure hw vp): Board"},   {2, 0x50, "REF (simulated pure hw vp)"},
-      {1, 0x40, "HAL (hw vp): Board"},        {2, 0x40, "REF (simulated hw vp)"},
-      {1, 0x80, "HAL (mixed vp): Board"},     {3, 0x80, "SW (simulated mixed vp)"},
-      {1, 0x20, "HAL (sw vp): Board"},        {2, 0x20, "REF (sw vp)"},
+      {1, 0x50, "HAL (pure hw vp): Board"}, {2, 0x50, "REF (simulated pure hw vp)"},
+      {1, 0x40, "HAL (hw vp): Board"},      {2, 0x40, "REF (simulated hw vp)"},
+      {1, 0x80, "HAL (mixed vp): Board"},   {3, 0x80, "SW (simulated mixed vp)"},
+      {1, 0x20, "HAL (sw vp): Board"},      {2, 0x20, "REF (sw vp)"},
   };
   for (const Case& c : cases) EXPECT_EQ(DeviceStatisticsText(c.type, c.flags, "Board"), c.want);
   EXPECT_EQ(DeviceStatisticsText(1, 0x40, std::string(200, 'x')).size(), kStatisticsChars - 1);
@@ -84,6 +90,8 @@ TEST(StatisticsText, FrameLineShowsSizeDepthAndMultisample) {
       {22, false, 80, 4, "59.94 fps (800x600x32) (4x Multisample)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FrameStatisticsText(59.94f, 800, 600, c.format, c.depth, c.depthFormat, c.multiSample), c.want);
+    EXPECT_EQ(
+        FrameStatisticsText(59.94f, 800, 600, c.format, c.depth, c.depthFormat, c.multiSample),
+        c.want);
   }
 }

@@ -67,17 +67,24 @@ TEST_F(FrameworkTest, MessageTableAnswers) {
     bool toDefault;
   };
   const Case cases[] = {
-      {false, wm::NcHitTest, 0, kHitClient, false}, {true, wm::NcHitTest, 0, 0, true},
-      {false, wm::SysCommand, kScMove, 1, false},   {false, wm::SysCommand, kScKeyMenu + 3, 1, false},
-      {false, wm::SysCommand, kScMonitorPower, 1, false}, {true, wm::SysCommand, kScMove, 0, true},
-      {false, wm::SysCommand, 0xF060, 0, true},     {true, wm::PowerBroadcast, kPowerQuerySuspend, TRUE, false},
-      {true, wm::PowerBroadcast, kPowerResumeSuspend, TRUE, false}, {true, wm::PowerBroadcast, 4, 0, true},
-      {true, wm::Close, 0, 0, false},               {true, 0x0100, 0, 0, true},
+      {false, wm::NcHitTest, 0, kHitClient, false},
+      {true, wm::NcHitTest, 0, 0, true},
+      {false, wm::SysCommand, kScMove, 1, false},
+      {false, wm::SysCommand, kScKeyMenu + 3, 1, false},
+      {false, wm::SysCommand, kScMonitorPower, 1, false},
+      {true, wm::SysCommand, kScMove, 0, true},
+      {false, wm::SysCommand, 0xF060, 0, true},
+      {true, wm::PowerBroadcast, kPowerQuerySuspend, TRUE, false},
+      {true, wm::PowerBroadcast, kPowerResumeSuspend, TRUE, false},
+      {true, wm::PowerBroadcast, 4, 0, true},
+      {true, wm::Close, 0, 0, false},
+      {true, 0x0100, 0, 0, true},
   };
   for (const Case& c : cases) {
     fw->m_windowed = c.windowed;
     fw->ClearPassedToDefault();
-    EXPECT_EQ(fw->HandleMessage(window.get(), c.message, c.wParam, 0), c.want) << std::hex << c.message;
+    EXPECT_EQ(fw->HandleMessage(window.get(), c.message, c.wParam, 0), c.want)
+        << std::hex << c.message;
     EXPECT_EQ(fw->PassedToDefault(), c.toDefault) << std::hex << c.message << " " << c.wParam;
   }
   EXPECT_EQ(window->minimumSize(), QSize(100, 100));
@@ -205,9 +212,10 @@ TEST_F(FrameworkTest, ADeviceStillReferencedAtChangeIsReported) {
   });
   EXPECT_EQ(fw->ChangeDevice(), ErrNonZeroRefCount);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text,
-            "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up)."
-            "\n\nThis program will now exit.");
+  EXPECT_EQ(
+      boxes[0].text,
+      "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up)."
+      "\n\nThis program will now exit.");
   EXPECT_EQ(exits, 1);
 }
 

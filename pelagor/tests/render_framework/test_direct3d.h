@@ -123,25 +123,35 @@ class TestDirect3D : public IDirect3D8 {
     return inner_->GetAdapterIdentifier(a, f, id);
   }
   UINT GetAdapterModeCount(UINT a) override { return inner_->GetAdapterModeCount(a); }
-  HRESULT EnumAdapterModes(UINT a, UINT m, D3DDISPLAYMODE* mode) override { return inner_->EnumAdapterModes(a, m, mode); }
-  HRESULT GetAdapterDisplayMode(UINT a, D3DDISPLAYMODE* mode) override { return inner_->GetAdapterDisplayMode(a, mode); }
+  HRESULT EnumAdapterModes(UINT a, UINT m, D3DDISPLAYMODE* mode) override {
+    return inner_->EnumAdapterModes(a, m, mode);
+  }
+  HRESULT GetAdapterDisplayMode(UINT a, D3DDISPLAYMODE* mode) override {
+    return inner_->GetAdapterDisplayMode(a, mode);
+  }
   HRESULT CheckDeviceType(UINT a, D3DDEVTYPE t, D3DFORMAT d, D3DFORMAT b, BOOL w) override {
     return inner_->CheckDeviceType(a, t, d, b, w);
   }
-  HRESULT CheckDeviceFormat(UINT a, D3DDEVTYPE t, D3DFORMAT af, DWORD u, D3DRESOURCETYPE r, D3DFORMAT c) override {
+  HRESULT CheckDeviceFormat(UINT a, D3DDEVTYPE t, D3DFORMAT af, DWORD u, D3DRESOURCETYPE r,
+                            D3DFORMAT c) override {
     return inner_->CheckDeviceFormat(a, t, af, u, r, c);
   }
-  HRESULT CheckDeviceMultiSampleType(UINT a, D3DDEVTYPE t, D3DFORMAT f, BOOL w, D3DMULTISAMPLE_TYPE m) override {
+  HRESULT CheckDeviceMultiSampleType(UINT a, D3DDEVTYPE t, D3DFORMAT f, BOOL w,
+                                     D3DMULTISAMPLE_TYPE m) override {
     return inner_->CheckDeviceMultiSampleType(a, t, f, w, m);
   }
-  HRESULT CheckDepthStencilMatch(UINT a, D3DDEVTYPE t, D3DFORMAT af, D3DFORMAT rt, D3DFORMAT ds) override {
+  HRESULT CheckDepthStencilMatch(UINT a, D3DDEVTYPE t, D3DFORMAT af, D3DFORMAT rt,
+                                 D3DFORMAT ds) override {
     return inner_->CheckDepthStencilMatch(a, t, af, rt, ds);
   }
-  HRESULT GetDeviceCaps(UINT a, D3DDEVTYPE t, D3DCAPS8* caps) override { return inner_->GetDeviceCaps(a, t, caps); }
-  HRESULT CreateDevice(UINT, D3DDEVTYPE type, D3DWINDOW, DWORD behavior, D3DPRESENT_PARAMETERS* params,
-                       IDirect3DDevice8** device) override {
+  HRESULT GetDeviceCaps(UINT a, D3DDEVTYPE t, D3DCAPS8* caps) override {
+    return inner_->GetDeviceCaps(a, t, caps);
+  }
+  HRESULT CreateDevice(UINT, D3DDEVTYPE type, D3DWINDOW, DWORD behavior,
+                       D3DPRESENT_PARAMETERS* params, IDirect3DDevice8** device) override {
     *device = nullptr;
-    if (auto it = createResults.find(type); it != createResults.end() && FAILED(it->second)) return it->second;
+    if (auto it = createResults.find(type); it != createResults.end() && FAILED(it->second))
+      return it->second;
     ++log_.created;
     log_.types.push_back(type);
     log_.behaviors.push_back(behavior);

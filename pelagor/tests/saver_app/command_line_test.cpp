@@ -50,9 +50,9 @@ TEST(CommandLineText, WindowNumbers) {
     const char* line;
     unsigned long expected;
   } cases[] = {
-      {"/s 1234", 1234}, {"/s", 0},        {"", 0},          {"/p 5678", 5678},
-      {"/p   42x", 42},  {"/s /p 17", 17}, {"/p", 0},        {"/p abc", 0},
-      {"/s 99999999999999999999", 0},
+      {"/s 1234", 1234}, {"/s", 0},        {"", 0},
+      {"/p 5678", 5678}, {"/p   42x", 42}, {"/s /p 17", 17},
+      {"/p", 0},         {"/p abc", 0},    {"/s 99999999999999999999", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

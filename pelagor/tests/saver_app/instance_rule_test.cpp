@@ -14,8 +14,8 @@ TEST(InstanceRule, NamesOfTheProgramsCopies) {
 }
 
 TEST(InstanceRule, TheFirstListedCopyRuns) {
-  const std::vector<ProcessEntry> two = {{10, "/usr/bin/bash"}, {20, "/opt/bin/pelagor"},
-                                         {30, "/opt/bin/pelagor"}};
+  const std::vector<ProcessEntry> two = {
+      {10, "/usr/bin/bash"}, {20, "/opt/bin/pelagor"}, {30, "/opt/bin/pelagor"}};
   struct Case {
     int own;
     bool install;

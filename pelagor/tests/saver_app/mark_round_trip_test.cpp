@@ -37,11 +37,12 @@ struct RunResult {
 
 // Starts the program, waits up to the given time (then stops it) and collects its errors.
 RunResult Start(const TempEnv& env, const std::string& program, std::vector<std::string> args,
-          int wait_ms) {
+                int wait_ms) {
   const std::string err_file = env.Path("stderr.txt");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (auto& a : args) argv.push_back(a.data());

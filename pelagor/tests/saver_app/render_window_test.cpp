@@ -31,7 +31,9 @@ TEST(RenderWindow, FramesShowOnTheScreen) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     CSceneApp app;
-    app.Hooks().background_color = [](float* r, float* g, float* b) { *r = 0.0f, *g = 0.5f, *b = 1.0f; };
+    app.Hooks().background_color = [](float* r, float* g, float* b) {
+      *r = 0.0f, *g = 0.5f, *b = 1.0f;
+    };
     app.m_renderWindow = &window;
     ASSERT_EQ(app.CreateWindowAndDevice(), S_OK);
     for (int i = 0; i < 5; ++i) {
@@ -40,7 +42,8 @@ TEST(RenderWindow, FramesShowOnTheScreen) {
     }
     qt.processEvents();
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 240, 160).toImage();
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 240, 160).toImage();
     const char* dir = std::getenv("TEST_BINARY_DIR");
     shot.save(QString::fromUtf8(dir ? dir : ".") + "/render_window_screen.png");
     const QRgb p = shot.pixel(200, 140);

@@ -84,7 +84,8 @@ class SceneAppTest : public ::testing::Test {
 
   TempEnv env;
   ManualClock clock{1000};
-  std::shared_ptr<framework::ManualTimeSource> time = std::make_shared<framework::ManualTimeSource>();
+  std::shared_ptr<framework::ManualTimeSource> time =
+      std::make_shared<framework::ManualTimeSource>();
   std::unique_ptr<QWidget> window;
   std::unique_ptr<CSceneApp> app;
   int project_steps = 0, scenes_created = 0, scenes_cleared = 0;
@@ -130,7 +131,9 @@ TEST_F(SceneAppTest, DeviceCreationStartsTheTimerFontSceneAndProjection) {
 
 TEST_F(SceneAppTest, TheEditorFrameShowsTheStatusLine) {
   CSceneApp& a = Make();
-  a.Hooks().background_color = [](float* r, float* g, float* b) { *r = 0.0f, *g = 0.0f, *b = 0.5f; };
+  a.Hooks().background_color = [](float* r, float* g, float* b) {
+    *r = 0.0f, *g = 0.0f, *b = 0.5f;
+  };
   ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
   a.m_frameRate = 100.0f;
   a.DrawFrame();

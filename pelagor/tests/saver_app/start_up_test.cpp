@@ -78,8 +78,8 @@ class StartUpTest : public ::testing::Test {
 TEST_F(StartUpTest, EditorRoadRunsTheStepsInOrderWithTheDefaults) {
   EXPECT_TRUE(Start(""));
   const std::vector<std::string> expected = {
-      "volume", "registry_key Quenmark", "migrate", "own_pid", "process_list",
-      "init_runtime 4", "parse_command_line", "mark_test", "editor_road"};
+      "volume",         "registry_key Quenmark", "migrate",   "own_pid",    "process_list",
+      "init_runtime 4", "parse_command_line",    "mark_test", "editor_road"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(state.saved_wave_volume, 0x8000u);
   EXPECT_EQ(state.data_folder, env.Path("data/pelagor/drive_c/data/"));
@@ -180,9 +180,8 @@ TEST_F(StartUpTest, BadPacksGiveTheStartUpMessageAndEnd) {
   struct Case {
     const char* what;
     Bytes file;
-  } cases[] = {{"no scrdata", no_scrdata}, {"length past end", past_end},
-               {"damaged", damaged},       {"key cut off", truncated},
-               {"tiny", Bytes{1, 2}},      {"empty", Bytes{}}};
+  } cases[] = {{"no scrdata", no_scrdata}, {"length past end", past_end}, {"damaged", damaged},
+               {"key cut off", truncated}, {"tiny", Bytes{1, 2}},         {"empty", Bytes{}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     messages.clear();

@@ -104,12 +104,9 @@ TEST(ChunkContainer, ReaderBoundsCountAndSizes) {
   Bytes overlong = Ints({1, 2, 10});
   PutText(overlong, "short");
   const Case refused[] = {
-      {"count above 64000", Ints({64001})},
-      {"negative count", Ints({-1})},
-      {"directory past the end", Ints({2, 1, 0})},
-      {"blob past the end", overlong},
-      {"negative size", Ints({1, 1, -4})},
-      {"negative id", Ints({1, -1, 0})},
+      {"count above 64000", Ints({64001})},        {"negative count", Ints({-1})},
+      {"directory past the end", Ints({2, 1, 0})}, {"blob past the end", overlong},
+      {"negative size", Ints({1, 1, -4})},         {"negative id", Ints({1, -1, 0})},
       {"fewer than four bytes", Bytes({1, 0})},
   };
   for (const Case& k : refused) {
@@ -133,7 +130,8 @@ TEST(ChunkContainerCompressed, WorkedRecordMatchesZlibOfImageAndZeros) {
   source.resize(image.size() + 1000, 0);
   uLongf n = compressBound(static_cast<uLong>(source.size()));
   Bytes stream(n);
-  ASSERT_EQ(compress2(stream.data(), &n, source.data(), source.size(), Z_DEFAULT_COMPRESSION), Z_OK);
+  ASSERT_EQ(compress2(stream.data(), &n, source.data(), source.size(), Z_DEFAULT_COMPRESSION),
+            Z_OK);
   stream.resize(n);
 
   Bytes expected = Ints({static_cast<std::int32_t>(n), 42});  // 24 x 1.1f + 16 = 42.4

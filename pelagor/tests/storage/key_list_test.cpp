@@ -66,10 +66,18 @@ TEST_P(KeyListRange, GivesTheExpectedKeys) {
   const RangeCase& k = GetParam();
   auto list = Make(k.before);
   switch (k.op) {
-    case 'D': list->RemoveRange(k.from, k.to); break;
-    case 'C': list->CloseGap(k.from, k.to); break;
-    case 'O': list->OpenGapAndCopy(k.at, k.from, k.to, nullptr); break;
-    case 'M': list->MoveRange(k.at, k.from, k.to, nullptr); break;
+    case 'D':
+      list->RemoveRange(k.from, k.to);
+      break;
+    case 'C':
+      list->CloseGap(k.from, k.to);
+      break;
+    case 'O':
+      list->OpenGapAndCopy(k.at, k.from, k.to, nullptr);
+      break;
+    case 'M':
+      list->MoveRange(k.at, k.from, k.to, nullptr);
+      break;
   }
   EXPECT_EQ(Contents(*list), k.after) << k.what;
 }
@@ -83,29 +91,40 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"close one-frame gap", Keys({3, 4, 9}), 'C', 0, 4, -1, {{3, 3}, {8, 9}}},
         RangeCase{"paste before the range",
                   Keys({5, 10, 11, 12}),
-                  'O', 5, 10, 12,
+                  'O',
+                  5,
+                  10,
+                  12,
                   {{5, 10}, {6, 11}, {7, 12}, {8, 5}, {13, 10}, {14, 11}, {15, 12}}},
         RangeCase{"paste into itself does nothing", Keys({10, 11, 12}), 'O', 11, 10, 12,
                   Keys({10, 11, 12})},
         RangeCase{"paste at its own first frame duplicates the range",
                   Keys({10, 11, 12}),
-                  'O', 10, 10, 12,
+                  'O',
+                  10,
+                  10,
+                  12,
                   {{10, 10}, {11, 11}, {12, 12}, {13, 10}, {14, 11}, {15, 12}}},
         RangeCase{"paste after the range",
                   Keys({1, 2, 8}),
-                  'O', 5, 1, 2,
+                  'O',
+                  5,
+                  1,
+                  2,
                   {{1, 1}, {2, 2}, {5, 1}, {6, 2}, {10, 8}}},
         RangeCase{"move to frame 0", Keys({3, 10}), 'M', 0, 10, 10, {{0, 10}, {4, 3}}},
         RangeCase{"move after the range",
                   Keys({10, 11, 12, 15, 25}),
-                  'M', 20, 10, 12,
+                  'M',
+                  20,
+                  10,
+                  12,
                   {{12, 15}, {17, 10}, {18, 11}, {19, 12}, {25, 25}}},
         RangeCase{"move into itself keeps every key", Keys({10, 11, 12}), 'M', 11, 10, 12,
                   Keys({10, 11, 12})},
         RangeCase{"move onto itself changes nothing", Keys({10, 11, 12, 14}), 'M', 10, 10, 12,
                   Keys({10, 11, 12, 14})},
-        RangeCase{"inverted range edits nothing", Keys({5, 6, 9}), 'C', 0, 8, 6,
-                  Keys({5, 6, 9})},
+        RangeCase{"inverted range edits nothing", Keys({5, 6, 9}), 'C', 0, 8, 6, Keys({5, 6, 9})},
         RangeCase{"missing keys change nothing", Keys({1, 2}), 'D', 0, 40, 50, Keys({1, 2})}));
 
 TEST(KeyList, CopyFromAnotherListReadsTheGivenBounds) {

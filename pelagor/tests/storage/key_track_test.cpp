@@ -26,11 +26,11 @@ TEST(FloatTrack, SplineAndLinearBetweenAndOutsideKeys) {
   } cases[] = {
       {{{0, 10.0f}, {6, 20.0f}}, 3.0f, 15.0f, 15.0f},
       {{{0, 10.0f}, {6, 20.0f}}, 0.0f, 10.0f, 10.0f},
-      {{{0, 10.0f}, {6, 20.0f}}, 50.0f, 20.0f, 20.0f},   // after the last key
-      {{{4, 10.0f}, {10, 20.0f}}, 1.0f, 10.0f, 10.0f},   // before the first key
+      {{{0, 10.0f}, {6, 20.0f}}, 50.0f, 20.0f, 20.0f},  // after the last key
+      {{{4, 10.0f}, {10, 20.0f}}, 1.0f, 10.0f, 10.0f},  // before the first key
       {{{0, 0.0f}, {6, 10.0f}, {12, 0.0f}}, 3.0f, 5.625f, 5.0f},
-      {{{8, 3.5f}}, 2.0f, 3.5f, 3.5f},                    // only key, before it
-      {{{8, 3.5f}}, 100.0f, 3.5f, 3.5f},                  // only key, after it
+      {{{8, 3.5f}}, 2.0f, 3.5f, 3.5f},    // only key, before it
+      {{{8, 3.5f}}, 100.0f, 3.5f, 3.5f},  // only key, after it
   };
   for (const Case& k : cases) {
     CFloatTrack spline;
@@ -237,9 +237,9 @@ TEST(Animatable, ListsNamesAndTracksFromIndexOne) {
   CVectorTrack position, direction, scale;
   std::vector<std::string> names;
   std::vector<CKeyTrack*> tracks;
-  const int count = FillAnimParams(names, tracks, "Transformation",
-                                   {"Position", "Direction", "Scale"},
-                                   {&position, &direction, &scale});
+  const int count =
+      FillAnimParams(names, tracks, "Transformation", {"Position", "Direction", "Scale"},
+                     {&position, &direction, &scale});
   EXPECT_EQ(count, 3);
   EXPECT_EQ(names, std::vector<std::string>({"Transformation", "Position", "Direction", "Scale"}));
   ASSERT_EQ(tracks.size(), 5u);
@@ -263,8 +263,8 @@ float Reference(const std::map<int, float>& keys, float t, bool linear) {
   auto k0 = k1 == keys.begin() ? k1 : std::prev(k1);
   auto k2 = after;
   auto k3 = std::next(k2) == keys.end() ? k2 : std::next(k2);
-  const float s = 1.0f - (static_cast<float>(k2->first) - t) /
-                             static_cast<float>(k2->first - k1->first);
+  const float s =
+      1.0f - (static_cast<float>(k2->first) - t) / static_cast<float>(k2->first - k1->first);
   if (linear) return k1->second + s * (k2->second - k1->second);
   const float s2 = s * s, s3 = s2 * s;
   return 0.5f * ((-s3 + 2 * s2 - s) * k0->second + (3 * s3 - 5 * s2 + 2) * k1->second +

@@ -21,8 +21,8 @@ class TankSettings : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("tank_settings_" + std::string(::testing::UnitTest::GetInstance()
-                                               ->current_test_info()->name()));
+           ("tank_settings_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = dir_ / "Pelagor.conf";

@@ -91,12 +91,15 @@ ImageError readHeader(ByteReader& r, BmpHeader& h) {
     return ImageError::Truncated;
   const bool fields = h.compression == kBitfields || h.compression == kAlphaBitfields;
   // Masks sit inside the larger headers, or right after the 40-byte one.
-  const std::size_t maskCount = h.headerSize >= 56 ? 4 : h.headerSize >= 52 ? 3
-                                : fields ? (h.compression == kAlphaBitfields ? 4 : 3) : 0;
+  const std::size_t maskCount = h.headerSize >= 56   ? 4
+                                : h.headerSize >= 52 ? 3
+                                : fields             ? (h.compression == kAlphaBitfields ? 4 : 3)
+                                                     : 0;
   for (std::size_t i = 0; i < maskCount; ++i)
     if (!r.u32(h.masks[i])) return ImageError::Truncated;
   h.hasMasks = fields;
-  if (!r.seek(14 + static_cast<std::size_t>(h.headerSize) + (h.headerSize == 40 ? maskCount * 4 : 0)))
+  if (!r.seek(14 + static_cast<std::size_t>(h.headerSize) +
+              (h.headerSize == 40 ? maskCount * 4 : 0)))
     return ImageError::Truncated;
   if (h.height < 0) {
     h.topDown = true;
@@ -138,7 +141,8 @@ ImageError readBmpImage(ImageBytes data, CpuImage& out) {
   const std::uint32_t c = h.compression;
   if (c == kRle8 && bpp != 8) return ImageError::BadHeader;
   if (c == kRle4 && bpp != 4) return ImageError::BadHeader;
-  if ((c == kBitfields || c == kAlphaBitfields) && bpp != 16 && bpp != 32) return ImageError::BadHeader;
+  if ((c == kBitfields || c == kAlphaBitfields) && bpp != 16 && bpp != 32)
+    return ImageError::BadHeader;
   if (c != kRgb && c != kRle8 && c != kRle4 && c != kBitfields && c != kAlphaBitfields)
     return ImageError::Unsupported;
   if ((c == kRle8 || c == kRle4) && h.topDown) return ImageError::BadHeader;
@@ -220,9 +224,9 @@ ImageError readBmpImage(ImageBytes data, CpuImage& out) {
                                  (static_cast<std::uint32_t>(src[3 * x + 1]) << 8) | src[3 * x]);
         } else {
           const std::uint8_t* p = src + 4 * x;
-          const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                  (static_cast<std::uint32_t>(p[2]) << 16) |
-                                  (static_cast<std::uint32_t>(p[3]) << 24);
+          const std::uint32_t v =
+              static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+              (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
           put32(dst + 4 * x, masks.toArgb(v));
         }
       }

@@ -11,26 +11,33 @@ bool isCompressedFormat(std::uint32_t format) {
 
 bool formatHasAlpha(std::uint32_t format) {
   using namespace image_format;
-  return format == A8R8G8B8 || format == A1R5G5B5 || format == A4R4G4B4 || isCompressedFormat(format);
+  return format == A8R8G8B8 || format == A1R5G5B5 || format == A4R4G4B4 ||
+         isCompressedFormat(format);
 }
 
 std::uint32_t formatUnitBytes(std::uint32_t format) {
   using namespace image_format;
   switch (format) {
     case A8R8G8B8:
-    case X8R8G8B8: return 4;
-    case R8G8B8: return 3;
+    case X8R8G8B8:
+      return 4;
+    case R8G8B8:
+      return 3;
     case R5G6B5:
     case X1R5G5B5:
     case A1R5G5B5:
     case A4R4G4B4:
-    case X4R4G4B4: return 2;
-    case DXT1: return 8;
+    case X4R4G4B4:
+      return 2;
+    case DXT1:
+      return 8;
     case DXT2:
     case DXT3:
     case DXT4:
-    case DXT5: return 16;
-    default: return 0;
+    case DXT5:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -46,13 +53,20 @@ std::uint32_t formatRowCount(std::uint32_t format, std::uint32_t height) {
 
 const char* imageErrorText(ImageError error) {
   switch (error) {
-    case ImageError::Ok: return "no error";
-    case ImageError::UnknownFileType: return "unknown image file type";
-    case ImageError::Truncated: return "image file is truncated";
-    case ImageError::BadHeader: return "image header is invalid";
-    case ImageError::TooLarge: return "image dimensions are too large";
-    case ImageError::Unsupported: return "image variant is not supported";
-    case ImageError::Corrupt: return "image data is corrupt";
+    case ImageError::Ok:
+      return "no error";
+    case ImageError::UnknownFileType:
+      return "unknown image file type";
+    case ImageError::Truncated:
+      return "image file is truncated";
+    case ImageError::BadHeader:
+      return "image header is invalid";
+    case ImageError::TooLarge:
+      return "image dimensions are too large";
+    case ImageError::Unsupported:
+      return "image variant is not supported";
+    case ImageError::Corrupt:
+      return "image data is corrupt";
   }
   return "image error";
 }

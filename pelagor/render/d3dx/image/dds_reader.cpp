@@ -25,18 +25,30 @@ std::uint32_t formatOf(const PixelFormatRecord& pf) {
   using namespace image_format;
   if (pf.flags & kPfFourCC) {
     switch (pf.fourCC) {
-      case DXT1: case DXT2: case DXT3: case DXT4: case DXT5: return pf.fourCC;
-      default: return Unknown;
+      case DXT1:
+      case DXT2:
+      case DXT3:
+      case DXT4:
+      case DXT5:
+        return pf.fourCC;
+      default:
+        return Unknown;
     }
   }
   if (!(pf.flags & kPfRgb)) return Unknown;
   const std::uint32_t a = pf.flags & kPfAlphaPixels ? pf.a : 0;
-  struct Layout { std::uint32_t bits, r, g, b, a, format; };
+  struct Layout {
+    std::uint32_t bits, r, g, b, a, format;
+  };
   static constexpr Layout layouts[] = {
-      {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, A8R8G8B8}, {32, 0xFF0000, 0xFF00, 0xFF, 0, X8R8G8B8},
-      {24, 0xFF0000, 0xFF00, 0xFF, 0, R8G8B8},            {16, 0xF800, 0x7E0, 0x1F, 0, R5G6B5},
-      {16, 0x7C00, 0x3E0, 0x1F, 0x8000, A1R5G5B5},        {16, 0x7C00, 0x3E0, 0x1F, 0, X1R5G5B5},
-      {16, 0xF00, 0xF0, 0xF, 0xF000, A4R4G4B4},           {16, 0xF00, 0xF0, 0xF, 0, X4R4G4B4},
+      {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, A8R8G8B8},
+      {32, 0xFF0000, 0xFF00, 0xFF, 0, X8R8G8B8},
+      {24, 0xFF0000, 0xFF00, 0xFF, 0, R8G8B8},
+      {16, 0xF800, 0x7E0, 0x1F, 0, R5G6B5},
+      {16, 0x7C00, 0x3E0, 0x1F, 0x8000, A1R5G5B5},
+      {16, 0x7C00, 0x3E0, 0x1F, 0, X1R5G5B5},
+      {16, 0xF00, 0xF0, 0xF, 0xF000, A4R4G4B4},
+      {16, 0xF00, 0xF0, 0xF, 0, X4R4G4B4},
   };
   for (const Layout& l : layouts)
     if (pf.bits == l.bits && pf.r == l.r && pf.g == l.g && pf.b == l.b && a == l.a) return l.format;
@@ -76,7 +88,8 @@ ImageError readDdsImage(ImageBytes data, CpuImage& out) {
   // The whole body must be there before anything is allocated.
   std::size_t needed = 0;
   for (std::uint32_t l = 0; l < levels; ++l)
-    needed += formatRowPitch(format, mipSize(width, l)) * formatRowCount(format, mipSize(height, l));
+    needed +=
+        formatRowPitch(format, mipSize(width, l)) * formatRowCount(format, mipSize(height, l));
   if (needed * faces > r.remaining()) return ImageError::Truncated;
 
   CpuImage img;

@@ -8,7 +8,8 @@ namespace {
 
 std::uint32_t rgb565ToArgb(std::uint32_t v) {
   const std::uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-  return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+  return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+         ((b << 3) | (b >> 2));
 }
 
 std::uint32_t mix(std::uint32_t c0, std::uint32_t c1, std::uint32_t w0, std::uint32_t w1) {
@@ -35,9 +36,9 @@ void decodeColorBlock(const std::uint8_t* p, bool allowTransparent, std::uint32_
     pal[2] = mix(pal[0], pal[1], 1, 1);
     pal[3] = 0x00000000u;
   }
-  const std::uint32_t bits = static_cast<std::uint32_t>(p[4]) | (static_cast<std::uint32_t>(p[5]) << 8) |
-                             (static_cast<std::uint32_t>(p[6]) << 16) |
-                             (static_cast<std::uint32_t>(p[7]) << 24);
+  const std::uint32_t bits =
+      static_cast<std::uint32_t>(p[4]) | (static_cast<std::uint32_t>(p[5]) << 8) |
+      (static_cast<std::uint32_t>(p[6]) << 16) | (static_cast<std::uint32_t>(p[7]) << 24);
   for (int i = 0; i < 16; ++i) colors[i] = pal[(bits >> (2 * i)) & 3];
 }
 
@@ -75,7 +76,8 @@ bool decodeDxtSurface(std::uint32_t format, const std::uint8_t* blocks, std::siz
   using namespace image_format;
   if (!isCompressedFormat(format)) return false;
   const std::size_t blockBytes = formatUnitBytes(format);
-  const std::size_t bw = (static_cast<std::size_t>(width) + 3) / 4, bh = (static_cast<std::size_t>(height) + 3) / 4;
+  const std::size_t bw = (static_cast<std::size_t>(width) + 3) / 4,
+                    bh = (static_cast<std::size_t>(height) + 3) / 4;
   if (size < bw * bh * blockBytes) return false;
   std::uint32_t colors[16];
   for (std::size_t by = 0; by < bh; ++by) {

@@ -23,12 +23,18 @@ ImageError readImageFile(ImageBytes data, CpuImage& out) {
   const auto type = detectImageFileType(data);
   if (!type) return ImageError::UnknownFileType;
   switch (*type) {
-    case ImageFileType::Bmp: return readBmpImage(data, out);
-    case ImageFileType::Png: return readPngImage(data, out);
-    case ImageFileType::Jpg: return readJpegImage(data, out);
-    case ImageFileType::Dds: return readDdsImage(data, out);
-    case ImageFileType::Ppm: return readPpmImage(data, out);
-    case ImageFileType::Tga: return readTgaImage(data, out);
+    case ImageFileType::Bmp:
+      return readBmpImage(data, out);
+    case ImageFileType::Png:
+      return readPngImage(data, out);
+    case ImageFileType::Jpg:
+      return readJpegImage(data, out);
+    case ImageFileType::Dds:
+      return readDdsImage(data, out);
+    case ImageFileType::Ppm:
+      return readPpmImage(data, out);
+    case ImageFileType::Tga:
+      return readTgaImage(data, out);
   }
   return ImageError::UnknownFileType;
 }

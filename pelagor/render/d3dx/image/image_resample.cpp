@@ -44,7 +44,8 @@ std::vector<std::vector<Tap>> axisTaps(std::uint32_t src, std::uint32_t dst, std
       t.push_back({address(static_cast<std::int64_t>(f), src, mirror), 1.0f - w});
       t.push_back({address(static_cast<std::int64_t>(f) + 1, src, mirror), w});
     } else {
-      const double radius = kind == D3DX_FILTER_BOX ? std::max(scale, 1.0) / 2 : std::max(scale, 1.0);
+      const double radius =
+          kind == D3DX_FILTER_BOX ? std::max(scale, 1.0) / 2 : std::max(scale, 1.0);
       const auto first = static_cast<std::int64_t>(std::floor(centre - radius));
       const auto last = static_cast<std::int64_t>(std::ceil(centre + radius));
       float total = 0.0f;
@@ -59,7 +60,8 @@ std::vector<std::vector<Tap>> axisTaps(std::uint32_t src, std::uint32_t dst, std
         t.push_back({address(j, src, mirror), static_cast<float>(w)});
         total += static_cast<float>(w);
       }
-      if (t.empty()) t.push_back({address(static_cast<std::int64_t>(centre), src, mirror), 1.0f});
+      if (t.empty())
+        t.push_back({address(static_cast<std::int64_t>(centre), src, mirror), 1.0f});
       else
         for (Tap& tap : t) tap.weight /= total;
     }

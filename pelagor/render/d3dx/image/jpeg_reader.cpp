@@ -56,7 +56,8 @@ ImageError readJpegImage(ImageBytes data, CpuImage& out) {
     jpeg_destroy_decompress(info);
     return ImageError::Truncated;
   }
-  if (ImageError e = checkImageDimensions(info->image_width, info->image_height); e != ImageError::Ok) {
+  if (ImageError e = checkImageDimensions(info->image_width, info->image_height);
+      e != ImageError::Ok) {
     jpeg_destroy_decompress(info);
     return e;
   }

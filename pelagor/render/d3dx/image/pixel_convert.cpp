@@ -32,7 +32,9 @@ std::uint32_t expand5(std::uint32_t v) { return (v << 3) | (v >> 2); }
 std::uint32_t expand6(std::uint32_t v) { return (v << 2) | (v >> 4); }
 std::uint32_t expand4(std::uint32_t v) { return (v << 4) | v; }
 
-std::uint32_t read16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t read16(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+}
 
 void write16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -53,7 +55,8 @@ std::uint32_t decodePixel(std::uint32_t format, const std::uint8_t* p) {
              (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
     case R5G6B5: {
       const std::uint32_t v = read16(p);
-      return 0xFF000000u | (expand5(v >> 11) << 16) | (expand6((v >> 5) & 63) << 8) | expand5(v & 31);
+      return 0xFF000000u | (expand5(v >> 11) << 16) | (expand6((v >> 5) & 63) << 8) |
+             expand5(v & 31);
     }
     case X1R5G5B5:
     case A1R5G5B5: {
@@ -69,7 +72,8 @@ std::uint32_t decodePixel(std::uint32_t format, const std::uint8_t* p) {
       return (a << 24) | (expand4((v >> 8) & 15) << 16) | (expand4((v >> 4) & 15) << 8) |
              expand4(v & 15);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -89,7 +93,9 @@ void encodePixel(std::uint32_t format, std::uint32_t c, std::uint8_t* p) {
       p[1] = static_cast<std::uint8_t>(g);
       p[2] = static_cast<std::uint8_t>(r);
       break;
-    case R5G6B5: write16(p, ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); break;
+    case R5G6B5:
+      write16(p, ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+      break;
     case X1R5G5B5:
     case A1R5G5B5: {
       const std::uint32_t top = format == X1R5G5B5 || a >= 128 ? 0x8000u : 0u;
@@ -102,13 +108,15 @@ void encodePixel(std::uint32_t format, std::uint32_t c, std::uint8_t* p) {
       write16(p, (top << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
 }  // namespace
 
-bool surfaceToArgb(std::uint32_t format, const ImageSurface& surface, std::vector<std::uint32_t>& out) {
+bool surfaceToArgb(std::uint32_t format, const ImageSurface& surface,
+                   std::vector<std::uint32_t>& out) {
   out.assign(static_cast<std::size_t>(surface.width) * surface.height, 0);
   if (isCompressedFormat(format))
     return decodeDxtSurface(format, surface.bytes.data(), surface.bytes.size(), surface.width,

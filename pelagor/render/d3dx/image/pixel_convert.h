@@ -24,7 +24,8 @@ struct PixelMasks {
 };
 
 // Whole surfaces; false for a format the converter does not know.
-bool surfaceToArgb(std::uint32_t format, const ImageSurface& surface, std::vector<std::uint32_t>& out);
+bool surfaceToArgb(std::uint32_t format, const ImageSurface& surface,
+                   std::vector<std::uint32_t>& out);
 bool surfaceFromArgb(std::uint32_t format, const std::uint32_t* argb, std::uint32_t width,
                      std::uint32_t height, ImageSurface& out);
 

@@ -55,7 +55,8 @@ ImageError readPngImage(ImageBytes data, CpuImage& out) {
   img.width = png.width;
   img.height = png.height;
   ImageSurface s = makeSurface(A8R8G8B8, png.width, png.height);
-  if (!png_image_finish_read(&png, nullptr, s.bytes.data(), static_cast<png_int_32>(s.pitch), nullptr)) {
+  if (!png_image_finish_read(&png, nullptr, s.bytes.data(), static_cast<png_int_32>(s.pitch),
+                             nullptr)) {
     png_image_free(&png);
     return ImageError::Corrupt;
   }

@@ -9,7 +9,9 @@ namespace pelagor::d3dx {
 
 namespace {
 
-bool isSpace(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(std::uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Reads an unsigned decimal number after white space and comments.
 ImageError readNumber(ImageBytes data, std::size_t& pos, std::uint32_t& value) {
@@ -72,7 +74,8 @@ ImageError readPpmImage(ImageBytes data, CpuImage& out) {
     for (std::uint32_t c = 0; c < channels; ++c) {
       std::uint32_t v;
       if (binary) {
-        v = sampleBytes == 2 ? static_cast<std::uint32_t>((data[pos] << 8) | data[pos + 1]) : data[pos];
+        v = sampleBytes == 2 ? static_cast<std::uint32_t>((data[pos] << 8) | data[pos + 1])
+                             : data[pos];
         pos += sampleBytes;
       } else if (ImageError e = readNumber(data, pos, v); e != ImageError::Ok) {
         return e;

@@ -30,7 +30,8 @@ std::uint32_t chooseSide(std::uint32_t asked, std::uint32_t fileSide, std::uint3
 
 }  // namespace
 
-ImageError prepareTextureImage(const CpuImage& src, const TextureImageRequest& request, CpuImage& out) {
+ImageError prepareTextureImage(const CpuImage& src, const TextureImageRequest& request,
+                               CpuImage& out) {
   using namespace image_format;
   if (src.surfaces.size() != static_cast<std::size_t>(src.faces) * src.levels || src.levels == 0)
     return ImageError::BadHeader;
@@ -64,7 +65,8 @@ ImageError prepareTextureImage(const CpuImage& src, const TextureImageRequest& r
   img.levels = levels;
   img.faces = src.faces;
   img.fileType = src.fileType;
-  const std::uint32_t mipFilter = request.mipFilter == D3DX_DEFAULT ? D3DX_FILTER_BOX : request.mipFilter;
+  const std::uint32_t mipFilter =
+      request.mipFilter == D3DX_DEFAULT ? D3DX_FILTER_BOX : request.mipFilter;
   for (std::uint32_t f = 0; f < src.faces; ++f) {
     // Same size and format with the file's chain deep enough: the stored levels as they are.
     if (sameShape && format == src.format && src.levels >= levels) {

@@ -24,23 +24,28 @@ struct TgaHeader {
 bool parseHeader(ByteReader& r, TgaHeader& h) {
   std::uint16_t origin;
   return r.u8(h.idLength) && r.u8(h.mapType) && r.u8(h.imageType) && r.u16(h.mapFirst) &&
-         r.u16(h.mapLength) && r.u8(h.mapBits) && r.u16(origin) && r.u16(origin) && r.u16(h.width) &&
-         r.u16(h.height) && r.u8(h.bpp) && r.u8(h.descriptor);
+         r.u16(h.mapLength) && r.u8(h.mapBits) && r.u16(origin) && r.u16(origin) &&
+         r.u16(h.width) && r.u16(h.height) && r.u8(h.bpp) && r.u8(h.descriptor);
 }
 
 bool validBpp(const TgaHeader& h) {
   switch (h.imageType & 7) {
-    case 1: return h.bpp == 8 && h.mapType == 1;
-    case 2: return h.bpp == 15 || h.bpp == 16 || h.bpp == 24 || h.bpp == 32;
-    case 3: return h.bpp == 8 || h.bpp == 16;
-    default: return false;
+    case 1:
+      return h.bpp == 8 && h.mapType == 1;
+    case 2:
+      return h.bpp == 15 || h.bpp == 16 || h.bpp == 24 || h.bpp == 32;
+    case 3:
+      return h.bpp == 8 || h.bpp == 16;
+    default:
+      return false;
   }
 }
 
 bool validType(const TgaHeader& h) {
   const std::uint8_t t = h.imageType;
   return (t == 1 || t == 2 || t == 3 || t == 9 || t == 10 || t == 11) && h.mapType <= 1 &&
-         (h.mapType == 0 || h.mapBits == 15 || h.mapBits == 16 || h.mapBits == 24 || h.mapBits == 32);
+         (h.mapType == 0 || h.mapBits == 15 || h.mapBits == 16 || h.mapBits == 24 ||
+          h.mapBits == 32);
 }
 
 std::uint32_t colorOf(const std::uint8_t* p, std::uint32_t bits, bool alphaBit) {
@@ -50,13 +55,17 @@ std::uint32_t colorOf(const std::uint8_t* p, std::uint32_t bits, bool alphaBit) 
       const std::uint32_t v = static_cast<std::uint32_t>(p[0] | (p[1] << 8));
       const std::uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
       const std::uint32_t a = !alphaBit || (v & 0x8000) ? 0xFFu : 0u;
-      return (a << 24) | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+      return (a << 24) | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) |
+             ((b << 3) | (b >> 2));
     }
-    case 24: return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+    case 24:
+      return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) |
+             (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
     case 32:
       return (static_cast<std::uint32_t>(p[3]) << 24) | (static_cast<std::uint32_t>(p[2]) << 16) |
              (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -73,7 +82,8 @@ ImageError readTgaImage(ImageBytes data, CpuImage& out) {
   ByteReader r(data);
   TgaHeader h;
   if (!parseHeader(r, h)) return ImageError::Truncated;
-  if (!validType(h) || !validBpp(h)) return h.imageType == 0 ? ImageError::BadHeader : ImageError::Unsupported;
+  if (!validType(h) || !validBpp(h))
+    return h.imageType == 0 ? ImageError::BadHeader : ImageError::Unsupported;
   if (ImageError e = checkImageDimensions(h.width, h.height); e != ImageError::Ok) return e;
   if (!r.skip(h.idLength)) return ImageError::Truncated;
 
@@ -156,7 +166,8 @@ ImageError readTgaImage(ImageBytes data, CpuImage& out) {
         c = colorOf(p, h.bpp, false);
       } else if (kind == 3) {
         const std::uint32_t v = p[0];
-        c = (h.bpp == 16 ? static_cast<std::uint32_t>(p[1]) << 24 : 0xFF000000u) | (v << 16) | (v << 8) | v;
+        c = (h.bpp == 16 ? static_cast<std::uint32_t>(p[1]) << 24 : 0xFF000000u) | (v << 16) |
+            (v << 8) | v;
       } else {
         const std::size_t index = h.bpp == 8 ? p[0] : 0;
         c = index < map.size() ? map[index] : 0xFF000000u;
