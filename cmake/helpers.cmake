@@ -25,7 +25,7 @@ function(add_subdirs_with_cmakelists)
 endfunction()
 
 # project_add_gtest(NAME name SOURCES ... LIBS ... [ENV VAR=VALUE ...] [XVFB] [LABELS ...])
-# Builds one GoogleTest executable and registers it with ctest as one test.
+# Builds one GoogleTest executable and registers each of its test cases with ctest.
 # Widget tests run on Qt's offscreen platform unless XVFB is given (then the test
 # uses the X display that scripts/test provides). GL tests get EGL's surfaceless platform.
 function(project_add_gtest)
@@ -54,12 +54,17 @@ function(project_add_gtest)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   list(APPEND env ${ARG_ENV})
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
-                       LABELS "${ARG_LABELS}")
+  # Each test case is its own ctest test (listed when ctest runs), so skips show one by one.
+  # The environment reaches both the listing and the runs through an env launcher.
+  set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+  gtest_discover_tests(${ARG_NAME}
+    TEST_PREFIX "${ARG_NAME}/"
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
 endfunction()
 
 # project_add_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target (BUILD_FUZZERS only).
