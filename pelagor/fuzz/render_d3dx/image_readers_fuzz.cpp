@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CpuImage image;
   // Each reader on its own, so the ones without a signature see every input too.
   for (auto reader :
-       {readBmpImage, readTgaImage, readPpmImage, readDdsImage, readPngImage, readJpegImage})
+       {ReadBmpImage, ReadTgaImage, ReadPpmImage, ReadDdsImage, ReadPngImage, ReadJpegImage})
     reader(bytes, image);
-  if (readImageFile(bytes, image) != ImageError::Ok) return 0;
+  if (ReadImageFile(bytes, image) != ImageError::Ok) return 0;
   if (static_cast<std::uint64_t>(image.width) * image.height > 256 * 256) return 0;
   TextureImageRequest request;
   request.maxWidth = 64;
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.colorKey = 0xFF000000u;
   request.filter = size % 2 ? 0xFFFFFFFFu : (2 + size % 4) | 0x30000u;
   CpuImage prepared;
-  prepareTextureImage(image, request, prepared);
+  PrepareTextureImage(image, request, prepared);
   return 0;
 }

@@ -15,7 +15,7 @@ using namespace pelagor::d3dx;
 // Files above this size are not read into memory.
 constexpr std::uint64_t kMaxFileBytes = 512ull * 1024 * 1024;
 
-bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
@@ -26,7 +26,7 @@ bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
 }
 
 // Whether the device can make textures of the format.
-bool deviceTakes(IDirect3DDevice8* device, D3DFORMAT format) {
+bool DeviceTakes(IDirect3DDevice8* device, D3DFORMAT format) {
   IDirect3D8* d3d = nullptr;
   if (FAILED(device->GetDirect3D(&d3d)) || !d3d) return false;
   D3DDEVICE_CREATION_PARAMETERS creation{};
@@ -39,17 +39,17 @@ bool deviceTakes(IDirect3DDevice8* device, D3DFORMAT format) {
   return ok;
 }
 
-HRESULT uploadLevels(IDirect3DTexture8* texture, const CpuImage& image) {
+HRESULT UploadLevels(IDirect3DTexture8* texture, const CpuImage& image) {
   const UINT levels = std::min<UINT>(texture->GetLevelCount(), image.levels);
   for (UINT level = 0; level < levels; ++level) {
-    const ImageSurface& s = image.surface(0, level);
+    const ImageSurface& s = image.Surface(0, level);
     D3DLOCKED_RECT locked{};
     if (HRESULT hr = texture->LockRect(level, &locked, nullptr, 0); FAILED(hr)) return hr;
     if (locked.Pitch < 0 || static_cast<std::size_t>(locked.Pitch) < s.pitch || !locked.pBits) {
       texture->UnlockRect(level);
       return E_FAIL;
     }
-    const std::uint32_t rows = formatRowCount(image.format, s.height);
+    const std::uint32_t rows = FormatRowCount(image.format, s.height);
     auto* dst = static_cast<std::uint8_t*>(locked.pBits);
     for (std::uint32_t y = 0; y < rows; ++y)
       std::memcpy(dst + static_cast<std::size_t>(locked.Pitch) * y, s.bytes.data() + s.pitch * y,
@@ -70,7 +70,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   if (texture) *texture = nullptr;
   if (!device || !data || size == 0 || !texture) return D3DERR_INVALIDCALL;
   CpuImage file;
-  if (readImageFile({static_cast<const std::uint8_t*>(data), size}, file) != ImageError::Ok)
+  if (ReadImageFile({static_cast<const std::uint8_t*>(data), size}, file) != ImageError::Ok)
     return D3DXERR_INVALIDDATA;
   if (info) {
     *info = {file.width,
@@ -101,23 +101,23 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   }
   std::uint32_t wanted =
       format == D3DFMT_UNKNOWN ? file.format : static_cast<std::uint32_t>(format);
-  if (isCompressedFormat(wanted)) {
-    request.keepCompressed = deviceTakes(device, static_cast<D3DFORMAT>(wanted));
+  if (IsCompressedFormat(wanted)) {
+    request.keepCompressed = DeviceTakes(device, static_cast<D3DFORMAT>(wanted));
     if (!request.keepCompressed) wanted = image_format::A8R8G8B8;
   }
-  if (!isKnownImageFormat(wanted) || !deviceTakes(device, static_cast<D3DFORMAT>(wanted)))
-    wanted = formatHasAlpha(wanted) ? image_format::A8R8G8B8 : image_format::X8R8G8B8;
+  if (!IsKnownImageFormat(wanted) || !DeviceTakes(device, static_cast<D3DFORMAT>(wanted)))
+    wanted = FormatHasAlpha(wanted) ? image_format::A8R8G8B8 : image_format::X8R8G8B8;
   request.format = wanted;
 
   CpuImage prepared;
-  if (prepareTextureImage(file, request, prepared) != ImageError::Ok) return D3DXERR_INVALIDDATA;
+  if (PrepareTextureImage(file, request, prepared) != ImageError::Ok) return D3DXERR_INVALIDDATA;
 
   IDirect3DTexture8* created = nullptr;
   if (HRESULT hr = device->CreateTexture(prepared.width, prepared.height, prepared.levels, usage,
                                          static_cast<D3DFORMAT>(prepared.format), pool, &created);
       FAILED(hr) || !created)
     return FAILED(hr) ? hr : E_FAIL;
-  if (HRESULT hr = uploadLevels(created, prepared); FAILED(hr)) {
+  if (HRESULT hr = UploadLevels(created, prepared); FAILED(hr)) {
     created->Release();
     return hr;
   }
@@ -133,7 +133,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* path,
   if (texture) *texture = nullptr;
   if (!device || !path || !texture) return D3DERR_INVALIDCALL;
   std::vector<std::uint8_t> bytes;
-  if (!readWholeFile(path, bytes)) return E_FAIL;
+  if (!ReadWholeFile(path, bytes)) return E_FAIL;
   if (bytes.empty()) return D3DXERR_INVALIDDATA;
   return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()),
                                              width, height, mipLevels, usage, format, pool, filter,

@@ -9,17 +9,17 @@
 
 namespace fixtures {
 
-void put16(Bytes& b, std::uint32_t v) {
+void Put16(Bytes& b, std::uint32_t v) {
   b.push_back(static_cast<std::uint8_t>(v));
   b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void put32(Bytes& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
+void Put32(Bytes& b, std::uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
 }
 
-Bytes bmp(std::int32_t width, std::int32_t height, std::uint16_t bpp, std::uint32_t compression,
+Bytes Bmp(std::int32_t width, std::int32_t height, std::uint16_t bpp, std::uint32_t compression,
           const std::vector<std::uint32_t>& palette, const Bytes& pixelData,
           const std::vector<std::uint32_t>& masks) {
   const std::uint32_t headerSize = masks.size() == 4 ? 56 : 40;
@@ -28,37 +28,37 @@ Bytes bmp(std::int32_t width, std::int32_t height, std::uint16_t bpp, std::uint3
   const std::uint32_t offset =
       14 + headerSize + extraMasks + static_cast<std::uint32_t>(palette.size()) * 4;
   Bytes b = {'B', 'M'};
-  put32(b, offset + static_cast<std::uint32_t>(pixelData.size()));
-  put32(b, 0);
-  put32(b, offset);
-  put32(b, headerSize);
-  put32(b, static_cast<std::uint32_t>(width));
-  put32(b, static_cast<std::uint32_t>(height));
-  put16(b, 1);
-  put16(b, bpp);
-  put32(b, compression);
-  put32(b, static_cast<std::uint32_t>(pixelData.size()));
-  put32(b, 2835);
-  put32(b, 2835);
-  put32(b, static_cast<std::uint32_t>(palette.size()));
-  put32(b, 0);
-  for (std::uint32_t m : masks) put32(b, m);
-  for (std::uint32_t c : palette) put32(b, c);
+  Put32(b, offset + static_cast<std::uint32_t>(pixelData.size()));
+  Put32(b, 0);
+  Put32(b, offset);
+  Put32(b, headerSize);
+  Put32(b, static_cast<std::uint32_t>(width));
+  Put32(b, static_cast<std::uint32_t>(height));
+  Put16(b, 1);
+  Put16(b, bpp);
+  Put32(b, compression);
+  Put32(b, static_cast<std::uint32_t>(pixelData.size()));
+  Put32(b, 2835);
+  Put32(b, 2835);
+  Put32(b, static_cast<std::uint32_t>(palette.size()));
+  Put32(b, 0);
+  for (std::uint32_t m : masks) Put32(b, m);
+  for (std::uint32_t c : palette) Put32(b, c);
   b.insert(b.end(), pixelData.begin(), pixelData.end());
   return b;
 }
 
-Bytes tga(std::uint8_t imageType, std::uint16_t width, std::uint16_t height, std::uint8_t bpp,
+Bytes Tga(std::uint8_t imageType, std::uint16_t width, std::uint16_t height, std::uint8_t bpp,
           std::uint8_t descriptor, const Bytes& pixelData, const Bytes& colorMap,
           std::uint8_t mapBits, std::uint16_t mapLength) {
   Bytes b = {0, static_cast<std::uint8_t>(colorMap.empty() ? 0 : 1), imageType};
-  put16(b, 0);
-  put16(b, mapLength);
+  Put16(b, 0);
+  Put16(b, mapLength);
   b.push_back(mapBits);
-  put16(b, 0);
-  put16(b, 0);
-  put16(b, width);
-  put16(b, height);
+  Put16(b, 0);
+  Put16(b, 0);
+  Put16(b, width);
+  Put16(b, height);
   b.push_back(bpp);
   b.push_back(descriptor);
   b.insert(b.end(), colorMap.begin(), colorMap.end());
@@ -66,35 +66,35 @@ Bytes tga(std::uint8_t imageType, std::uint16_t width, std::uint16_t height, std
   return b;
 }
 
-Bytes dds(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
+Bytes Dds(std::uint32_t width, std::uint32_t height, std::uint32_t mipCount,
           const DdsLayout& layout, std::uint32_t caps2, const Bytes& body) {
   Bytes b = {'D', 'D', 'S', ' '};
-  put32(b, 124);
-  put32(b, 0x1007 | (mipCount > 1 ? 0x20000 : 0));
-  put32(b, height);
-  put32(b, width);
-  put32(b, 0);
-  put32(b, 0);
-  put32(b, mipCount);
-  for (int i = 0; i < 11; ++i) put32(b, 0);
-  put32(b, 32);
-  put32(b, layout.fourCC ? 0x4 : (0x40 | (layout.a ? 0x1 : 0)));
-  put32(b, layout.fourCC);
-  put32(b, layout.bits);
-  put32(b, layout.r);
-  put32(b, layout.g);
-  put32(b, layout.b);
-  put32(b, layout.a);
-  put32(b, 0x1000);
-  put32(b, caps2);
-  put32(b, 0);
-  put32(b, 0);
-  put32(b, 0);
+  Put32(b, 124);
+  Put32(b, 0x1007 | (mipCount > 1 ? 0x20000 : 0));
+  Put32(b, height);
+  Put32(b, width);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, mipCount);
+  for (int i = 0; i < 11; ++i) Put32(b, 0);
+  Put32(b, 32);
+  Put32(b, layout.fourCC ? 0x4 : (0x40 | (layout.a ? 0x1 : 0)));
+  Put32(b, layout.fourCC);
+  Put32(b, layout.bits);
+  Put32(b, layout.r);
+  Put32(b, layout.g);
+  Put32(b, layout.b);
+  Put32(b, layout.a);
+  Put32(b, 0x1000);
+  Put32(b, caps2);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 0);
   b.insert(b.end(), body.begin(), body.end());
   return b;
 }
 
-Bytes png(std::uint32_t width, std::uint32_t height, bool alpha, const Bytes& pixels) {
+Bytes Png(std::uint32_t width, std::uint32_t height, bool alpha, const Bytes& pixels) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -109,7 +109,7 @@ Bytes png(std::uint32_t width, std::uint32_t height, bool alpha, const Bytes& pi
   return out;
 }
 
-Bytes jpeg(std::uint32_t width, std::uint32_t height, int components, const Bytes& pixels) {
+Bytes Jpeg(std::uint32_t width, std::uint32_t height, int components, const Bytes& pixels) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);

@@ -42,7 +42,7 @@ class TextureDeviceTest : public ::testing::Test {
   }
 
   // Draws the texture over the whole target with point sampling and reads it back.
-  void drawTexture(IDirect3DTexture8* texture) {
+  void DrawTexture(IDirect3DTexture8* texture) {
     struct Vertex {
       float x, y, z, rhw;
       D3DCOLOR diffuse;
@@ -104,16 +104,16 @@ class TextureDeviceTest : public ::testing::Test {
 
 TEST_F(TextureDeviceTest, QuadrantsOfA2x2PictureLandInPlace) {
   // Top row red, green; bottom row blue, white; as each file kind stores them.
-  const Bytes png = fixtures::png(
+  const Bytes png = fixtures::Png(
       2, 2, true, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
   const Bytes bmp =
-      fixtures::bmp(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
-  const Bytes bmp565 = fixtures::bmp(
+      fixtures::Bmp(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+  const Bytes bmp565 = fixtures::Bmp(
       2, 2, 16, 3, {}, {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07}, {0xF800, 0x07E0, 0x001F});
   for (const Bytes* file : {&png, &bmp, &bmp565}) {
     IDirect3DTexture8* texture = load(*file);
     ASSERT_NE(texture, nullptr);
-    drawTexture(texture);
+    DrawTexture(texture);
     EXPECT_TRUE(near(pixel(16, 16), {255, 0, 0}));
     EXPECT_TRUE(near(pixel(48, 16), {0, 255, 0}));
     EXPECT_TRUE(near(pixel(16, 48), {0, 0, 255}));
@@ -125,13 +125,13 @@ TEST_F(TextureDeviceTest, QuadrantsOfA2x2PictureLandInPlace) {
 TEST_F(TextureDeviceTest, BlockCompressedFileDrawsItsColours) {
   // One 4 x 4 block: the top two rows red (index 0), the bottom two blue (index 1).
   const Bytes block = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x55, 0x55};
-  const Bytes file = fixtures::dds(4, 4, 1, {static_cast<std::uint32_t>(D3DFMT_DXT1)}, 0, block);
+  const Bytes file = fixtures::Dds(4, 4, 1, {static_cast<std::uint32_t>(D3DFMT_DXT1)}, 0, block);
   IDirect3DTexture8* texture = load(file);
   ASSERT_NE(texture, nullptr);
   D3DSURFACE_DESC desc{};
   texture->GetLevelDesc(0, &desc);
   EXPECT_TRUE(desc.Format == D3DFMT_DXT1 || desc.Format == D3DFMT_A8R8G8B8);
-  drawTexture(texture);
+  DrawTexture(texture);
   EXPECT_TRUE(near(pixel(32, 8), {255, 0, 0}));
   EXPECT_TRUE(near(pixel(32, 56), {0, 0, 255}));
   EXPECT_EQ(texture->Release(), 0u);

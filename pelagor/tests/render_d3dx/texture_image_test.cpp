@@ -9,36 +9,36 @@ namespace {
 
 using namespace pelagor::d3dx;
 
-CpuImage argbImage(std::uint32_t w, std::uint32_t h, const std::vector<std::uint32_t>& pixels,
+CpuImage ArgbImage(std::uint32_t w, std::uint32_t h, const std::vector<std::uint32_t>& pixels,
                    std::uint32_t format = image_format::A8R8G8B8) {
   CpuImage img;
   img.format = format;
   img.width = w;
   img.height = h;
   ImageSurface s;
-  surfaceFromArgb(format, pixels.data(), w, h, s);
+  SurfaceFromArgb(format, pixels.data(), w, h, s);
   img.surfaces.push_back(std::move(s));
   return img;
 }
 
 CpuImage prepare(const CpuImage& src, const TextureImageRequest& request) {
   CpuImage out;
-  EXPECT_EQ(prepareTextureImage(src, request, out), ImageError::Ok);
+  EXPECT_EQ(PrepareTextureImage(src, request, out), ImageError::Ok);
   return out;
 }
 
 TEST(TextureImageTest, DefaultSizeRoundsUpToPowersOfTwoWithAFullChain) {
-  const CpuImage src = argbImage(3, 5, std::vector<std::uint32_t>(15, 0xFF336699u));
+  const CpuImage src = ArgbImage(3, 5, std::vector<std::uint32_t>(15, 0xFF336699u));
   const CpuImage out = prepare(src, {});
   EXPECT_EQ(out.width, 4u);
   EXPECT_EQ(out.height, 8u);
   ASSERT_EQ(out.levels, 4u);  // 4x8, 2x4, 1x2, 1x1
-  EXPECT_EQ(out.surface(0, 1).width, 2u);
-  EXPECT_EQ(out.surface(0, 3).width, 1u);
-  EXPECT_EQ(out.surface(0, 3).height, 1u);
+  EXPECT_EQ(out.Surface(0, 1).width, 2u);
+  EXPECT_EQ(out.Surface(0, 3).width, 1u);
+  EXPECT_EQ(out.Surface(0, 3).height, 1u);
   // A flat picture stays flat through every filter and level.
-  for (std::uint32_t l = 0; l < out.levels; ++l) EXPECT_EQ(pixelAt(out, 0, 0, l), 0xFF336699u) << l;
-  EXPECT_EQ(pixelAt(out, 3, 7), 0xFF336699u);
+  for (std::uint32_t l = 0; l < out.levels; ++l) EXPECT_EQ(PixelAt(out, 0, 0, l), 0xFF336699u) << l;
+  EXPECT_EQ(PixelAt(out, 3, 7), 0xFF336699u);
   // Power-of-two sizes and explicit sizes and levels are kept; too many levels are cut.
   TextureImageRequest r;
   r.width = 16;
@@ -61,11 +61,11 @@ TEST(TextureImageTest, DefaultSizeRoundsUpToPowersOfTwoWithAFullChain) {
 TEST(TextureImageTest, FiltersOfTheImageAndTheChain) {
   // A 2 x 2 checker of black and white.
   const std::vector<std::uint32_t> checker = {0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u};
-  const CpuImage src = argbImage(2, 2, checker);
+  const CpuImage src = ArgbImage(2, 2, checker);
   CpuImage out = prepare(src, {});
   ASSERT_EQ(out.levels, 2u);
-  EXPECT_EQ(pixelAt(out, 0, 0, 0), 0xFF000000u);  // same size: texels untouched
-  EXPECT_EQ(pixelAt(out, 0, 0, 1), 0xFF808080u);  // box average
+  EXPECT_EQ(PixelAt(out, 0, 0, 0), 0xFF000000u);  // same size: texels untouched
+  EXPECT_EQ(PixelAt(out, 0, 0, 1), 0xFF808080u);  // box average
   // Point filter doubling: each texel repeats.
   TextureImageRequest r;
   r.width = 4;
@@ -73,23 +73,23 @@ TEST(TextureImageTest, FiltersOfTheImageAndTheChain) {
   r.levels = 1;
   r.filter = D3DX_FILTER_POINT;
   out = prepare(src, r);
-  EXPECT_EQ(pixelAt(out, 1, 1), 0xFF000000u);
-  EXPECT_EQ(pixelAt(out, 2, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(out, 1, 1), 0xFF000000u);
+  EXPECT_EQ(PixelAt(out, 2, 1), 0xFFFFFFFFu);
   // No filter: the picture sits in the top-left corner, transparent black beyond.
   r.filter = D3DX_FILTER_NONE;
   out = prepare(src, r);
-  EXPECT_EQ(pixelAt(out, 1, 0), 0xFFFFFFFFu);
-  EXPECT_EQ(pixelAt(out, 3, 3), 0x00000000u);
+  EXPECT_EQ(PixelAt(out, 1, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(out, 3, 3), 0x00000000u);
   // Linear filtering at the edge: wrapping mixes in the opposite side, mirroring does not.
-  const CpuImage ramp = argbImage(2, 1, {0xFF000000u, 0xFFFFFFFFu});
+  const CpuImage ramp = ArgbImage(2, 1, {0xFF000000u, 0xFFFFFFFFu});
   r = {};
   r.width = 4;
   r.height = 1;
   r.levels = 1;
   r.filter = D3DX_FILTER_LINEAR;
-  const std::uint32_t wrapped = pixelAt(prepare(ramp, r), 0, 0);
+  const std::uint32_t wrapped = PixelAt(prepare(ramp, r), 0, 0);
   r.filter = D3DX_FILTER_LINEAR | D3DX_FILTER_MIRROR;
-  const std::uint32_t mirrored = pixelAt(prepare(ramp, r), 0, 0);
+  const std::uint32_t mirrored = PixelAt(prepare(ramp, r), 0, 0);
   EXPECT_EQ(mirrored, 0xFF000000u);
   EXPECT_EQ(wrapped, 0xFF404040u);
 }
@@ -99,21 +99,21 @@ TEST(TextureImageTest, ColourKeyAndFormatConversion) {
   TextureImageRequest r;
   r.levels = 1;
   r.colorKey = 0xFFFF00FFu;
-  CpuImage out = prepare(argbImage(2, 2, px), r);
-  EXPECT_EQ(pixelAt(out, 0, 0), 0x00000000u);
-  EXPECT_EQ(pixelAt(out, 1, 0), 0xFF123456u);
+  CpuImage out = prepare(ArgbImage(2, 2, px), r);
+  EXPECT_EQ(PixelAt(out, 0, 0), 0x00000000u);
+  EXPECT_EQ(PixelAt(out, 1, 0), 0xFF123456u);
   // Keying an X8R8G8B8 picture leaves nothing transparent: the format has no alpha.
-  out = prepare(argbImage(2, 2, px, image_format::X8R8G8B8), r);
+  out = prepare(ArgbImage(2, 2, px, image_format::X8R8G8B8), r);
   EXPECT_EQ(out.format, image_format::X8R8G8B8);
-  EXPECT_EQ(pixelAt(out, 0, 0) >> 24, 0xFFu);
+  EXPECT_EQ(PixelAt(out, 0, 0) >> 24, 0xFFu);
   // An asked format wins over the file's.
   r = {};
   r.levels = 1;
   r.format = image_format::R5G6B5;
-  out = prepare(argbImage(2, 2, px), r);
+  out = prepare(ArgbImage(2, 2, px), r);
   EXPECT_EQ(out.format, image_format::R5G6B5);
-  EXPECT_EQ(out.surface(0, 0).pitch, 4u);
-  EXPECT_EQ(pixelAt(out, 1, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(out.Surface(0, 0).pitch, 4u);
+  EXPECT_EQ(PixelAt(out, 1, 1), 0xFFFFFFFFu);
 }
 
 TEST(TextureImageTest, BlockDataIsKeptOnlyWhenNothingChangesIt) {
@@ -121,7 +121,7 @@ TEST(TextureImageTest, BlockDataIsKeptOnlyWhenNothingChangesIt) {
   dxt.format = image_format::DXT1;
   dxt.width = 4;
   dxt.height = 4;
-  ImageSurface s = makeSurface(image_format::DXT1, 4, 4);
+  ImageSurface s = MakeSurface(image_format::DXT1, 4, 4);
   s.bytes = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};  // solid red
   dxt.surfaces.push_back(s);
   TextureImageRequest r;
@@ -129,12 +129,12 @@ TEST(TextureImageTest, BlockDataIsKeptOnlyWhenNothingChangesIt) {
   CpuImage out = prepare(dxt, r);
   EXPECT_EQ(out.format, image_format::DXT1);
   EXPECT_EQ(out.levels, 1u);  // no block encoder: only the file's own levels
-  EXPECT_EQ(out.surface(0, 0).bytes, s.bytes);
+  EXPECT_EQ(out.Surface(0, 0).bytes, s.bytes);
   r.keepCompressed = false;
   out = prepare(dxt, r);
   EXPECT_EQ(out.format, image_format::A8R8G8B8);
   EXPECT_EQ(out.levels, 3u);
-  EXPECT_EQ(pixelAt(out, 0, 0, 2), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(out, 0, 0, 2), 0xFFFF0000u);
   r.keepCompressed = true;
   r.width = 8;  // a new size needs decoding
   out = prepare(dxt, r);
@@ -150,17 +150,17 @@ TEST(TextureImageTest, CubeFacesAreEachPreparedAndAbsurdSizesRefused) {
   for (std::uint32_t f = 0; f < 6; ++f) {
     std::vector<std::uint32_t> px(4, 0xFF000000u | f);
     ImageSurface s;
-    surfaceFromArgb(cube.format, px.data(), 2, 2, s);
+    SurfaceFromArgb(cube.format, px.data(), 2, 2, s);
     cube.surfaces.push_back(std::move(s));
   }
   const CpuImage out = prepare(cube, {});
   ASSERT_EQ(out.faces, 6u);
   ASSERT_EQ(out.levels, 2u);
-  EXPECT_EQ(pixelAt(out, 0, 0, 1, 4), 0xFF000004u);
+  EXPECT_EQ(PixelAt(out, 0, 0, 1, 4), 0xFF000004u);
   TextureImageRequest r;
   r.width = 1u << 20;
   CpuImage big;
-  EXPECT_EQ(prepareTextureImage(cube, r, big), ImageError::TooLarge);
+  EXPECT_EQ(PrepareTextureImage(cube, r, big), ImageError::TooLarge);
 }
 
 }  // namespace

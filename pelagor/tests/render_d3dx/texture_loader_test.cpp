@@ -18,7 +18,7 @@ class RecordingTexture : public StubTexture8 {
  public:
   RecordingTexture(UINT w, UINT h, UINT levels, D3DFORMAT format)
       : width(w), height(h), format(format) {
-    for (UINT l = 0; l < levels; ++l) data.emplace_back(pitchOf(l) * std::max(1u, h >> l), 0xCD);
+    for (UINT l = 0; l < levels; ++l) data.emplace_back(PitchOf(l) * std::max(1u, h >> l), 0xCD);
   }
   ULONG AddRef() override { return ++refs; }
   ULONG Release() override {
@@ -29,7 +29,7 @@ class RecordingTexture : public StubTexture8 {
   DWORD GetLevelCount() override { return static_cast<DWORD>(data.size()); }
   HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT*, DWORD) override {
     if (level >= data.size()) return D3DERR_INVALIDCALL;
-    locked->Pitch = static_cast<int>(pitchOf(level));
+    locked->Pitch = static_cast<int>(PitchOf(level));
     locked->pBits = data[level].data();
     return D3D_OK;
   }
@@ -37,9 +37,9 @@ class RecordingTexture : public StubTexture8 {
     return level < data.size() ? D3D_OK : D3DERR_INVALIDCALL;
   }
   // Rows are locked with 16 spare bytes each, to show that the loader honours the pitch.
-  std::size_t pitchOf(UINT level) const { return 4 * std::max(1u, width >> level) + 16; }
+  std::size_t PitchOf(UINT level) const { return 4 * std::max(1u, width >> level) + 16; }
   std::uint32_t texel(UINT level, UINT x, UINT y) const {
-    const std::uint8_t* p = data[level].data() + pitchOf(level) * y + 4 * x;
+    const std::uint8_t* p = data[level].data() + PitchOf(level) * y + 4 * x;
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
   }
 
@@ -105,18 +105,18 @@ class FakeDevice : public StubDevice8 {
 
 Bytes tga32(std::uint16_t w, std::uint16_t h, std::uint32_t argb) {
   Bytes px;
-  for (int i = 0; i < w * h; ++i) fixtures::put32(px, argb);
-  return fixtures::tga(2, w, h, 32, 0x28, px);
+  for (int i = 0; i < w * h; ++i) fixtures::Put32(px, argb);
+  return fixtures::Tga(2, w, h, 32, 0x28, px);
 }
 
-HRESULT loadPlain(FakeDevice& dev, const Bytes& file, IDirect3DTexture8** tex) {
+HRESULT LoadPlain(FakeDevice& dev, const Bytes& file, IDirect3DTexture8** tex) {
   return D3DXCreateTextureFromFileInMemory(&dev, file.data(), static_cast<UINT>(file.size()), tex);
 }
 
 TEST(TextureLoaderTest, PlainLoadRoundsTheSizeAndFillsEveryLevel) {
   FakeDevice dev;
   IDirect3DTexture8* tex = nullptr;
-  ASSERT_EQ(loadPlain(dev, tga32(3, 3, 0x80FF8040u), &tex), D3D_OK);
+  ASSERT_EQ(LoadPlain(dev, tga32(3, 3, 0x80FF8040u), &tex), D3D_OK);
   ASSERT_EQ(tex, &dev.last());
   EXPECT_EQ(dev.last().width, 4u);
   EXPECT_EQ(dev.last().height, 4u);
@@ -132,44 +132,44 @@ TEST(TextureLoaderTest, PlainLoadRoundsTheSizeAndFillsEveryLevel) {
 TEST(TextureLoaderTest, FormatFollowsTheFileKind) {
   const Bytes rgb = {10, 20, 30, 40, 50, 60};
   Bytes argb;
-  fixtures::put32(argb, 0x11223344u);
+  fixtures::Put32(argb, 0x11223344u);
   const struct {
     const char* name;
     Bytes file;
     D3DFORMAT format;
   } cases[] = {
       {"tga 32", tga32(1, 1, 0xFF000000u), D3DFMT_A8R8G8B8},
-      {"tga 24", fixtures::tga(2, 1, 1, 24, 0, {1, 2, 3}), D3DFMT_X8R8G8B8},
-      {"bmp 24", fixtures::bmp(1, 1, 24, 0, {}, {1, 2, 3, 0}), D3DFMT_X8R8G8B8},
-      {"bmp 16 5-6-5", fixtures::bmp(1, 1, 16, 3, {}, {0, 0, 0, 0}, {0xF800, 0x7E0, 0x1F}),
+      {"tga 24", fixtures::Tga(2, 1, 1, 24, 0, {1, 2, 3}), D3DFMT_X8R8G8B8},
+      {"bmp 24", fixtures::Bmp(1, 1, 24, 0, {}, {1, 2, 3, 0}), D3DFMT_X8R8G8B8},
+      {"bmp 16 5-6-5", fixtures::Bmp(1, 1, 16, 3, {}, {0, 0, 0, 0}, {0xF800, 0x7E0, 0x1F}),
        D3DFMT_R5G6B5},
-      {"png rgba", fixtures::png(1, 1, true, {1, 2, 3, 4}), D3DFMT_A8R8G8B8},
-      {"png rgb", fixtures::png(2, 1, false, rgb), D3DFMT_X8R8G8B8},
-      {"jpeg", fixtures::jpeg(8, 8, 3, Bytes(192, 77)), D3DFMT_X8R8G8B8},
-      {"dds 4-4-4-4", fixtures::dds(1, 1, 1, {0, 16, 0xF00, 0xF0, 0xF, 0xF000}, 0, {0, 0}),
+      {"png rgba", fixtures::Png(1, 1, true, {1, 2, 3, 4}), D3DFMT_A8R8G8B8},
+      {"png rgb", fixtures::Png(2, 1, false, rgb), D3DFMT_X8R8G8B8},
+      {"jpeg", fixtures::Jpeg(8, 8, 3, Bytes(192, 77)), D3DFMT_X8R8G8B8},
+      {"dds 4-4-4-4", fixtures::Dds(1, 1, 1, {0, 16, 0xF00, 0xF0, 0xF, 0xF000}, 0, {0, 0}),
        D3DFMT_A4R4G4B4},
       // R8G8B8 is not a texture format of this device: the nearest one without alpha.
-      {"dds 8-8-8", fixtures::dds(1, 1, 1, {0, 24, 0xFF0000, 0xFF00, 0xFF, 0}, 0, {1, 2, 3}),
+      {"dds 8-8-8", fixtures::Dds(1, 1, 1, {0, 24, 0xFF0000, 0xFF00, 0xFF, 0}, 0, {1, 2, 3}),
        D3DFMT_X8R8G8B8},
   };
   for (const auto& c : cases) {
     FakeDevice dev;
     IDirect3DTexture8* tex = nullptr;
-    ASSERT_EQ(loadPlain(dev, c.file, &tex), D3D_OK) << c.name;
+    ASSERT_EQ(LoadPlain(dev, c.file, &tex), D3D_OK) << c.name;
     EXPECT_EQ(dev.last().format, c.format) << c.name;
   }
 }
 
 TEST(TextureLoaderTest, BlockFormatsStayCompressedOnlyWhenTheDeviceTakesThem) {
   const Bytes block = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};  // solid red
-  const Bytes file = fixtures::dds(4, 4, 1, {static_cast<std::uint32_t>(D3DFMT_DXT1)}, 0, block);
+  const Bytes file = fixtures::Dds(4, 4, 1, {static_cast<std::uint32_t>(D3DFMT_DXT1)}, 0, block);
   FakeDevice dev;
   IDirect3DTexture8* tex = nullptr;
-  ASSERT_EQ(loadPlain(dev, file, &tex), D3D_OK);
+  ASSERT_EQ(LoadPlain(dev, file, &tex), D3D_OK);
   EXPECT_EQ(dev.last().format, D3DFMT_A8R8G8B8);
   EXPECT_EQ(dev.last().texel(2, 0, 0), 0xFFFF0000u);
   dev.d3d.textureFormats.insert(D3DFMT_DXT1);
-  ASSERT_EQ(loadPlain(dev, file, &tex), D3D_OK);
+  ASSERT_EQ(LoadPlain(dev, file, &tex), D3D_OK);
   EXPECT_EQ(dev.last().format, D3DFMT_DXT1);
   ASSERT_EQ(dev.last().data.size(), 1u);
   EXPECT_TRUE(std::equal(block.begin(), block.end(), dev.last().data[0].begin()));
@@ -178,8 +178,8 @@ TEST(TextureLoaderTest, BlockFormatsStayCompressedOnlyWhenTheDeviceTakesThem) {
 TEST(TextureLoaderTest, ExtendedFormChoosesSizeLevelsFormatAndKey) {
   Bytes px;
   for (std::uint32_t c : {0xFFFF00FFu, 0xFF00FF00u, 0xFFFF00FFu, 0xFF00FF00u})
-    fixtures::put32(px, c);
-  const Bytes file = fixtures::tga(2, 2, 2, 32, 0x28, px);
+    fixtures::Put32(px, c);
+  const Bytes file = fixtures::Tga(2, 2, 2, 32, 0x28, px);
   FakeDevice dev;
   IDirect3DTexture8* tex = nullptr;
   D3DXIMAGE_INFO info{};
@@ -223,11 +223,11 @@ TEST(TextureLoaderTest, FailuresGiveCodesAndNoTexture) {
   FakeDevice dev;
   IDirect3DTexture8* tex = reinterpret_cast<IDirect3DTexture8*>(&dev);
   const Bytes good = tga32(1, 1, 0xFFFFFFFFu);
-  Bytes cut = fixtures::bmp(4, 4, 24, 0, {}, Bytes(48, 0));
+  Bytes cut = fixtures::Bmp(4, 4, 24, 0, {}, Bytes(48, 0));
   cut.resize(cut.size() - 1);
-  EXPECT_EQ(loadPlain(dev, cut, &tex), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(LoadPlain(dev, cut, &tex), D3DXERR_INVALIDDATA);
   EXPECT_EQ(tex, nullptr);
-  EXPECT_EQ(loadPlain(dev, Bytes{'x', 'y', 'z'}, &tex), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(LoadPlain(dev, Bytes{'x', 'y', 'z'}, &tex), D3DXERR_INVALIDDATA);
   EXPECT_EQ(dev.creations, 0);
   EXPECT_EQ(D3DXCreateTextureFromFileInMemory(nullptr, good.data(), 18, &tex), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXCreateTextureFromFileInMemory(&dev, nullptr, 18, &tex), D3DERR_INVALIDCALL);
@@ -237,7 +237,7 @@ TEST(TextureLoaderTest, FailuresGiveCodesAndNoTexture) {
       D3DERR_INVALIDCALL);
   // The device's own failure is handed back.
   dev.createResult = D3DERR_OUTOFVIDEOMEMORY;
-  EXPECT_EQ(loadPlain(dev, good, &tex), D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(LoadPlain(dev, good, &tex), D3DERR_OUTOFVIDEOMEMORY);
   EXPECT_EQ(tex, nullptr);
   EXPECT_EQ(D3DXCreateTextureFromFileA(&dev, "/nonexistent/dir/none.png", &tex), E_FAIL);
   EXPECT_EQ(tex, nullptr);
@@ -247,7 +247,7 @@ TEST(TextureLoaderTest, LoadsFromAFileOnDisk) {
   const std::string path =
       std::string(std::getenv("TEST_BINARY_DIR") ? std::getenv("TEST_BINARY_DIR") : ".") +
       "/loader_fixture.png";
-  const Bytes file = fixtures::png(2, 2, true, Bytes(16, 200));
+  const Bytes file = fixtures::Png(2, 2, true, Bytes(16, 200));
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   FakeDevice dev;

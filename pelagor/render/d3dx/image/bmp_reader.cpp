@@ -29,7 +29,7 @@ struct BmpHeader {
 };
 
 // Decodes the run-length coded indices of an 8- or 4-bit bitmap, bottom row first.
-ImageError decodeRle(ImageBytes data, bool four, std::uint32_t w, std::uint32_t h,
+ImageError DecodeRle(ImageBytes data, bool four, std::uint32_t w, std::uint32_t h,
                      std::vector<std::uint8_t>& indices) {
   indices.assign(static_cast<std::size_t>(w) * h, 0);
   ByteReader r(data);
@@ -40,7 +40,7 @@ ImageError decodeRle(ImageBytes data, bool four, std::uint32_t w, std::uint32_t 
   };
   while (y < h) {
     std::uint8_t n, c;
-    if (!r.u8(n) || !r.u8(c)) return ImageError::Truncated;
+    if (!r.U8(n) || !r.U8(c)) return ImageError::Truncated;
     if (n > 0) {
       for (std::uint32_t i = 0; i < n && x < w; ++i)
         put(four ? static_cast<std::uint8_t>(i % 2 ? c & 15 : c >> 4) : c);
@@ -51,30 +51,30 @@ ImageError decodeRle(ImageBytes data, bool four, std::uint32_t w, std::uint32_t 
       return ImageError::Ok;
     } else if (c == 2) {
       std::uint8_t dx, dy;
-      if (!r.u8(dx) || !r.u8(dy)) return ImageError::Truncated;
+      if (!r.U8(dx) || !r.U8(dy)) return ImageError::Truncated;
       x += dx;
       y += dy;
     } else {
       const std::size_t bytes = four ? (c + 1u) / 2 : c;
       std::span<const std::uint8_t> run;
-      if (!r.bytes(bytes, run)) return ImageError::Truncated;
+      if (!r.Bytes(bytes, run)) return ImageError::Truncated;
       for (std::uint32_t i = 0; i < c; ++i)
         put(four ? static_cast<std::uint8_t>(i % 2 ? run[i / 2] & 15 : run[i / 2] >> 4) : run[i]);
-      if (bytes % 2 && !r.skip(1)) return ImageError::Truncated;
+      if (bytes % 2 && !r.Skip(1)) return ImageError::Truncated;
     }
   }
   return ImageError::Ok;
 }
 
-ImageError readHeader(ByteReader& r, BmpHeader& h) {
+ImageError ReadHeader(ByteReader& r, BmpHeader& h) {
   std::uint16_t magic, u16;
   std::uint32_t u32;
-  if (!r.u16(magic) || magic != 0x4D42) return ImageError::BadHeader;
-  if (!r.u32(u32) || !r.u32(u32) || !r.u32(h.dataOffset) || !r.u32(h.headerSize))
+  if (!r.U16(magic) || magic != 0x4D42) return ImageError::BadHeader;
+  if (!r.U32(u32) || !r.U32(u32) || !r.U32(h.dataOffset) || !r.U32(h.headerSize))
     return ImageError::Truncated;
   if (h.headerSize == 12) {
     std::uint16_t w, hh, planes, bpp;
-    if (!r.u16(w) || !r.u16(hh) || !r.u16(planes) || !r.u16(bpp)) return ImageError::Truncated;
+    if (!r.U16(w) || !r.U16(hh) || !r.U16(planes) || !r.U16(bpp)) return ImageError::Truncated;
     h.width = w;
     h.height = hh;
     h.bpp = bpp;
@@ -82,12 +82,12 @@ ImageError readHeader(ByteReader& r, BmpHeader& h) {
   }
   if (h.headerSize < 40 || h.headerSize > 1024) return ImageError::BadHeader;
   std::int32_t w, hh;
-  if (!r.i32(w) || !r.i32(hh) || !r.u16(u16) || !r.u16(u16)) return ImageError::Truncated;
+  if (!r.I32(w) || !r.I32(hh) || !r.U16(u16) || !r.U16(u16)) return ImageError::Truncated;
   h.width = w;
   h.height = hh;
   h.bpp = u16;
-  if (!r.u32(h.compression) || !r.u32(u32) || !r.u32(u32) || !r.u32(u32) || !r.u32(h.colorsUsed) ||
-      !r.u32(u32))
+  if (!r.U32(h.compression) || !r.U32(u32) || !r.U32(u32) || !r.U32(u32) || !r.U32(h.colorsUsed) ||
+      !r.U32(u32))
     return ImageError::Truncated;
   const bool fields = h.compression == kBitfields || h.compression == kAlphaBitfields;
   // Masks sit inside the larger headers, or right after the 40-byte one.
@@ -96,9 +96,9 @@ ImageError readHeader(ByteReader& r, BmpHeader& h) {
                                 : fields             ? (h.compression == kAlphaBitfields ? 4 : 3)
                                                      : 0;
   for (std::size_t i = 0; i < maskCount; ++i)
-    if (!r.u32(h.masks[i])) return ImageError::Truncated;
+    if (!r.U32(h.masks[i])) return ImageError::Truncated;
   h.hasMasks = fields;
-  if (!r.seek(14 + static_cast<std::size_t>(h.headerSize) +
+  if (!r.Seek(14 + static_cast<std::size_t>(h.headerSize) +
               (h.headerSize == 40 ? maskCount * 4 : 0)))
     return ImageError::Truncated;
   if (h.height < 0) {
@@ -109,7 +109,7 @@ ImageError readHeader(ByteReader& r, BmpHeader& h) {
 }
 
 // Output format of the 16- and 32-bit layouts; Unknown when the masks fit no device format.
-std::uint32_t storedFormat(const BmpHeader& h) {
+std::uint32_t StoredFormat(const BmpHeader& h) {
   using namespace image_format;
   const auto& m = h.masks;
   if (h.bpp == 16) {
@@ -125,12 +125,12 @@ std::uint32_t storedFormat(const BmpHeader& h) {
 
 }  // namespace
 
-ImageError readBmpImage(ImageBytes data, CpuImage& out) {
+ImageError ReadBmpImage(ImageBytes data, CpuImage& out) {
   using namespace image_format;
   ByteReader r(data);
   BmpHeader h;
-  if (ImageError e = readHeader(r, h); e != ImageError::Ok) return e;
-  if (ImageError e = checkImageDimensions(static_cast<std::uint64_t>(h.width < 0 ? 0 : h.width),
+  if (ImageError e = ReadHeader(r, h); e != ImageError::Ok) return e;
+  if (ImageError e = CheckImageDimensions(static_cast<std::uint64_t>(h.width < 0 ? 0 : h.width),
                                           static_cast<std::uint64_t>(h.height));
       e != ImageError::Ok)
     return e;
@@ -155,7 +155,7 @@ ImageError readBmpImage(ImageBytes data, CpuImage& out) {
     const std::size_t entry = h.headerSize == 12 ? 3 : 4;
     for (std::uint32_t i = 0; i < count; ++i) {
       std::span<const std::uint8_t> e;
-      if (!r.bytes(entry, e)) return ImageError::Truncated;
+      if (!r.Bytes(entry, e)) return ImageError::Truncated;
       palette[i] = 0xFF000000u | (static_cast<std::uint32_t>(e[2]) << 16) |
                    (static_cast<std::uint32_t>(e[1]) << 8) | e[0];
     }
@@ -167,10 +167,10 @@ ImageError readBmpImage(ImageBytes data, CpuImage& out) {
   img.fileType = ImageFileType::Bmp;
   img.width = w;
   img.height = ht;
-  const std::uint32_t stored = storedFormat(h);
+  const std::uint32_t stored = StoredFormat(h);
   const bool alpha = h.hasMasks && h.masks[3] != 0;
   img.format = stored != Unknown ? stored : (alpha ? A8R8G8B8 : X8R8G8B8);
-  ImageSurface s = makeSurface(img.format, w, ht);
+  ImageSurface s = MakeSurface(img.format, w, ht);
 
   auto outRow = [&](std::uint32_t fileRow) {
     return s.bytes.data() + s.pitch * (h.topDown ? fileRow : ht - 1 - fileRow);
@@ -184,7 +184,7 @@ ImageError readBmpImage(ImageBytes data, CpuImage& out) {
 
   if (c == kRle8 || c == kRle4) {
     std::vector<std::uint8_t> indices;
-    if (ImageError e = decodeRle(pixels, c == kRle4, w, ht, indices); e != ImageError::Ok) return e;
+    if (ImageError e = DecodeRle(pixels, c == kRle4, w, ht, indices); e != ImageError::Ok) return e;
     for (std::uint32_t y = 0; y < ht; ++y) {
       std::uint8_t* dst = outRow(y);
       for (std::uint32_t x = 0; x < w; ++x)
@@ -217,7 +217,7 @@ ImageError readBmpImage(ImageBytes data, CpuImage& out) {
             dst[2 * x] = src[2 * x];
             dst[2 * x + 1] = src[2 * x + 1];
           } else {
-            put32(dst + 4 * x, masks.toArgb(v));
+            put32(dst + 4 * x, masks.ToArgb(v));
           }
         } else if (bpp == 24) {
           put32(dst + 4 * x, 0xFF000000u | (static_cast<std::uint32_t>(src[3 * x + 2]) << 16) |
@@ -227,7 +227,7 @@ ImageError readBmpImage(ImageBytes data, CpuImage& out) {
           const std::uint32_t v =
               static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-          put32(dst + 4 * x, masks.toArgb(v));
+          put32(dst + 4 * x, masks.ToArgb(v));
         }
       }
     }

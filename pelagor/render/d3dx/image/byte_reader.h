@@ -12,34 +12,34 @@ class ByteReader {
  public:
   explicit ByteReader(std::span<const std::uint8_t> data) : data_(data) {}
 
-  std::size_t size() const { return data_.size(); }
-  std::size_t position() const { return pos_; }
-  std::size_t remaining() const { return data_.size() - pos_; }
-  bool atEnd() const { return pos_ >= data_.size(); }
+  std::size_t Size() const { return data_.size(); }
+  std::size_t Position() const { return pos_; }
+  std::size_t Remaining() const { return data_.size() - pos_; }
+  bool AtEnd() const { return pos_ >= data_.size(); }
 
-  bool seek(std::size_t offset) {
+  bool Seek(std::size_t offset) {
     if (offset > data_.size()) return false;
     pos_ = offset;
     return true;
   }
-  bool skip(std::size_t n) {
-    if (n > remaining()) return false;
+  bool Skip(std::size_t n) {
+    if (n > Remaining()) return false;
     pos_ += n;
     return true;
   }
-  bool u8(std::uint8_t& v) {
-    if (remaining() < 1) return false;
+  bool U8(std::uint8_t& v) {
+    if (Remaining() < 1) return false;
     v = data_[pos_++];
     return true;
   }
-  bool u16(std::uint16_t& v) {
-    if (remaining() < 2) return false;
+  bool U16(std::uint16_t& v) {
+    if (Remaining() < 2) return false;
     v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
     pos_ += 2;
     return true;
   }
-  bool u32(std::uint32_t& v) {
-    if (remaining() < 4) return false;
+  bool U32(std::uint32_t& v) {
+    if (Remaining() < 4) return false;
     v = static_cast<std::uint32_t>(data_[pos_]) |
         (static_cast<std::uint32_t>(data_[pos_ + 1]) << 8) |
         (static_cast<std::uint32_t>(data_[pos_ + 2]) << 16) |
@@ -47,15 +47,15 @@ class ByteReader {
     pos_ += 4;
     return true;
   }
-  bool i32(std::int32_t& v) {
+  bool I32(std::int32_t& v) {
     std::uint32_t u;
-    if (!u32(u)) return false;
+    if (!U32(u)) return false;
     v = static_cast<std::int32_t>(u);
     return true;
   }
   // A view of the next n bytes, advancing past them.
-  bool bytes(std::size_t n, std::span<const std::uint8_t>& out) {
-    if (n > remaining()) return false;
+  bool Bytes(std::size_t n, std::span<const std::uint8_t>& out) {
+    if (n > Remaining()) return false;
     out = data_.subspan(pos_, n);
     pos_ += n;
     return true;

@@ -2,20 +2,20 @@
 
 namespace pelagor::d3dx {
 
-bool isKnownImageFormat(std::uint32_t format) { return formatUnitBytes(format) != 0; }
+bool IsKnownImageFormat(std::uint32_t format) { return FormatUnitBytes(format) != 0; }
 
-bool isCompressedFormat(std::uint32_t format) {
+bool IsCompressedFormat(std::uint32_t format) {
   using namespace image_format;
   return format == DXT1 || format == DXT2 || format == DXT3 || format == DXT4 || format == DXT5;
 }
 
-bool formatHasAlpha(std::uint32_t format) {
+bool FormatHasAlpha(std::uint32_t format) {
   using namespace image_format;
   return format == A8R8G8B8 || format == A1R5G5B5 || format == A4R4G4B4 ||
-         isCompressedFormat(format);
+         IsCompressedFormat(format);
 }
 
-std::uint32_t formatUnitBytes(std::uint32_t format) {
+std::uint32_t FormatUnitBytes(std::uint32_t format) {
   using namespace image_format;
   switch (format) {
     case A8R8G8B8:
@@ -41,17 +41,17 @@ std::uint32_t formatUnitBytes(std::uint32_t format) {
   }
 }
 
-std::size_t formatRowPitch(std::uint32_t format, std::uint32_t width) {
-  const std::size_t unit = formatUnitBytes(format);
-  if (isCompressedFormat(format)) return unit * ((static_cast<std::size_t>(width) + 3) / 4);
+std::size_t FormatRowPitch(std::uint32_t format, std::uint32_t width) {
+  const std::size_t unit = FormatUnitBytes(format);
+  if (IsCompressedFormat(format)) return unit * ((static_cast<std::size_t>(width) + 3) / 4);
   return unit * width;
 }
 
-std::uint32_t formatRowCount(std::uint32_t format, std::uint32_t height) {
-  return isCompressedFormat(format) ? (height + 3) / 4 : height;
+std::uint32_t FormatRowCount(std::uint32_t format, std::uint32_t height) {
+  return IsCompressedFormat(format) ? (height + 3) / 4 : height;
 }
 
-const char* imageErrorText(ImageError error) {
+const char* ImageErrorText(ImageError error) {
   switch (error) {
     case ImageError::Ok:
       return "no error";
@@ -71,23 +71,23 @@ const char* imageErrorText(ImageError error) {
   return "image error";
 }
 
-ImageError checkImageDimensions(std::uint64_t width, std::uint64_t height) {
+ImageError CheckImageDimensions(std::uint64_t width, std::uint64_t height) {
   if (width == 0 || height == 0) return ImageError::BadHeader;
   if (width > kMaxImageDimension || height > kMaxImageDimension) return ImageError::TooLarge;
   if (width * height > kMaxImagePixels) return ImageError::TooLarge;
   return ImageError::Ok;
 }
 
-ImageSurface makeSurface(std::uint32_t format, std::uint32_t width, std::uint32_t height) {
+ImageSurface MakeSurface(std::uint32_t format, std::uint32_t width, std::uint32_t height) {
   ImageSurface s;
   s.width = width;
   s.height = height;
-  s.pitch = formatRowPitch(format, width);
-  s.bytes.assign(s.pitch * formatRowCount(format, height), 0);
+  s.pitch = FormatRowPitch(format, width);
+  s.bytes.assign(s.pitch * FormatRowCount(format, height), 0);
   return s;
 }
 
-std::uint32_t fullMipCount(std::uint32_t width, std::uint32_t height) {
+std::uint32_t FullMipCount(std::uint32_t width, std::uint32_t height) {
   std::uint32_t side = width > height ? width : height;
   std::uint32_t n = 1;
   while (side > 1) {

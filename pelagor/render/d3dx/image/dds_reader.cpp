@@ -12,7 +12,7 @@ namespace pelagor::d3dx {
 
 namespace {
 
-constexpr std::uint32_t kMagic = makeFourCC('D', 'D', 'S', ' ');
+constexpr std::uint32_t kMagic = MakeFourCC('D', 'D', 'S', ' ');
 constexpr std::uint32_t kFlagMipCount = 0x20000;
 constexpr std::uint32_t kPfAlphaPixels = 0x1, kPfFourCC = 0x4, kPfRgb = 0x40;
 constexpr std::uint32_t kCaps2Cube = 0x200, kCaps2AllFaces = 0xFC00, kCaps2Volume = 0x200000;
@@ -21,7 +21,7 @@ struct PixelFormatRecord {
   std::uint32_t flags = 0, fourCC = 0, bits = 0, r = 0, g = 0, b = 0, a = 0;
 };
 
-std::uint32_t formatOf(const PixelFormatRecord& pf) {
+std::uint32_t FormatOf(const PixelFormatRecord& pf) {
   using namespace image_format;
   if (pf.flags & kPfFourCC) {
     switch (pf.fourCC) {
@@ -57,31 +57,31 @@ std::uint32_t formatOf(const PixelFormatRecord& pf) {
 
 }  // namespace
 
-ImageError readDdsImage(ImageBytes data, CpuImage& out) {
+ImageError ReadDdsImage(ImageBytes data, CpuImage& out) {
   ByteReader r(data);
   std::uint32_t magic, size, flags, height, width, pitch, depth, mipCount;
-  if (!r.u32(magic)) return ImageError::Truncated;
+  if (!r.U32(magic)) return ImageError::Truncated;
   if (magic != kMagic) return ImageError::BadHeader;
-  if (!r.u32(size) || !r.u32(flags) || !r.u32(height) || !r.u32(width) || !r.u32(pitch) ||
-      !r.u32(depth) || !r.u32(mipCount) || !r.skip(44))
+  if (!r.U32(size) || !r.U32(flags) || !r.U32(height) || !r.U32(width) || !r.U32(pitch) ||
+      !r.U32(depth) || !r.U32(mipCount) || !r.Skip(44))
     return ImageError::Truncated;
   if (size != 124) return ImageError::BadHeader;
   PixelFormatRecord pf;
   std::uint32_t pfSize, caps, caps2;
-  if (!r.u32(pfSize) || !r.u32(pf.flags) || !r.u32(pf.fourCC) || !r.u32(pf.bits) || !r.u32(pf.r) ||
-      !r.u32(pf.g) || !r.u32(pf.b) || !r.u32(pf.a) || !r.u32(caps) || !r.u32(caps2) || !r.skip(12))
+  if (!r.U32(pfSize) || !r.U32(pf.flags) || !r.U32(pf.fourCC) || !r.U32(pf.bits) || !r.U32(pf.r) ||
+      !r.U32(pf.g) || !r.U32(pf.b) || !r.U32(pf.a) || !r.U32(caps) || !r.U32(caps2) || !r.Skip(12))
     return ImageError::Truncated;
   if (pfSize != 32) return ImageError::BadHeader;
-  if (ImageError e = checkImageDimensions(width, height); e != ImageError::Ok) return e;
+  if (ImageError e = CheckImageDimensions(width, height); e != ImageError::Ok) return e;
   if (caps2 & kCaps2Volume) return ImageError::Unsupported;
   const bool cube = (caps2 & kCaps2Cube) != 0;
   if (cube && ((caps2 & kCaps2AllFaces) != kCaps2AllFaces || width != height))
     return ImageError::Unsupported;
-  const std::uint32_t format = formatOf(pf);
+  const std::uint32_t format = FormatOf(pf);
   if (format == image_format::Unknown) return ImageError::Unsupported;
 
   std::uint32_t levels = (flags & kFlagMipCount) && mipCount > 0 ? mipCount : 1;
-  const std::uint32_t full = fullMipCount(width, height);
+  const std::uint32_t full = FullMipCount(width, height);
   if (levels > full) return ImageError::BadHeader;
   const std::uint32_t faces = cube ? 6 : 1;
 
@@ -89,8 +89,8 @@ ImageError readDdsImage(ImageBytes data, CpuImage& out) {
   std::size_t needed = 0;
   for (std::uint32_t l = 0; l < levels; ++l)
     needed +=
-        formatRowPitch(format, mipSize(width, l)) * formatRowCount(format, mipSize(height, l));
-  if (needed * faces > r.remaining()) return ImageError::Truncated;
+        FormatRowPitch(format, MipSize(width, l)) * FormatRowCount(format, MipSize(height, l));
+  if (needed * faces > r.Remaining()) return ImageError::Truncated;
 
   CpuImage img;
   img.fileType = ImageFileType::Dds;
@@ -101,9 +101,9 @@ ImageError readDdsImage(ImageBytes data, CpuImage& out) {
   img.faces = faces;
   for (std::uint32_t f = 0; f < faces; ++f) {
     for (std::uint32_t l = 0; l < levels; ++l) {
-      ImageSurface s = makeSurface(format, mipSize(width, l), mipSize(height, l));
+      ImageSurface s = MakeSurface(format, MipSize(width, l), MipSize(height, l));
       std::span<const std::uint8_t> body;
-      if (!r.bytes(s.bytes.size(), body)) return ImageError::Truncated;
+      if (!r.Bytes(s.bytes.size(), body)) return ImageError::Truncated;
       std::copy(body.begin(), body.end(), s.bytes.begin());
       img.surfaces.push_back(std::move(s));
     }

@@ -6,13 +6,13 @@ namespace pelagor::d3dx {
 
 namespace {
 
-std::uint32_t rgb565ToArgb(std::uint32_t v) {
+std::uint32_t Rgb565ToArgb(std::uint32_t v) {
   const std::uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
   return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
          ((b << 3) | (b >> 2));
 }
 
-std::uint32_t mix(std::uint32_t c0, std::uint32_t c1, std::uint32_t w0, std::uint32_t w1) {
+std::uint32_t Mix(std::uint32_t c0, std::uint32_t c1, std::uint32_t w0, std::uint32_t w1) {
   const std::uint32_t sum = w0 + w1;
   std::uint32_t out = 0xFF000000u;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -23,17 +23,17 @@ std::uint32_t mix(std::uint32_t c0, std::uint32_t c1, std::uint32_t w0, std::uin
 }
 
 // The colour half of a block: 16 colours, with 1-bit alpha when the block allows it.
-void decodeColorBlock(const std::uint8_t* p, bool allowTransparent, std::uint32_t colors[16]) {
+void DecodeColorBlock(const std::uint8_t* p, bool allowTransparent, std::uint32_t colors[16]) {
   const std::uint32_t v0 = static_cast<std::uint32_t>(p[0] | (p[1] << 8));
   const std::uint32_t v1 = static_cast<std::uint32_t>(p[2] | (p[3] << 8));
   std::uint32_t pal[4];
-  pal[0] = rgb565ToArgb(v0);
-  pal[1] = rgb565ToArgb(v1);
+  pal[0] = Rgb565ToArgb(v0);
+  pal[1] = Rgb565ToArgb(v1);
   if (v0 > v1 || !allowTransparent) {
-    pal[2] = mix(pal[0], pal[1], 2, 1);
-    pal[3] = mix(pal[0], pal[1], 1, 2);
+    pal[2] = Mix(pal[0], pal[1], 2, 1);
+    pal[3] = Mix(pal[0], pal[1], 1, 2);
   } else {
-    pal[2] = mix(pal[0], pal[1], 1, 1);
+    pal[2] = Mix(pal[0], pal[1], 1, 1);
     pal[3] = 0x00000000u;
   }
   const std::uint32_t bits =
@@ -42,14 +42,14 @@ void decodeColorBlock(const std::uint8_t* p, bool allowTransparent, std::uint32_
   for (int i = 0; i < 16; ++i) colors[i] = pal[(bits >> (2 * i)) & 3];
 }
 
-void applyExplicitAlpha(const std::uint8_t* p, std::uint32_t colors[16]) {
+void ApplyExplicitAlpha(const std::uint8_t* p, std::uint32_t colors[16]) {
   for (int i = 0; i < 16; ++i) {
     const std::uint32_t nibble = (p[i / 2] >> (4 * (i % 2))) & 15;
     colors[i] = (colors[i] & 0x00FFFFFFu) | (((nibble << 4) | nibble) << 24);
   }
 }
 
-void applyInterpolatedAlpha(const std::uint8_t* p, std::uint32_t colors[16]) {
+void ApplyInterpolatedAlpha(const std::uint8_t* p, std::uint32_t colors[16]) {
   const std::uint32_t a0 = p[0], a1 = p[1];
   std::uint32_t pal[8];
   pal[0] = a0;
@@ -71,11 +71,11 @@ void applyInterpolatedAlpha(const std::uint8_t* p, std::uint32_t colors[16]) {
 
 }  // namespace
 
-bool decodeDxtSurface(std::uint32_t format, const std::uint8_t* blocks, std::size_t size,
+bool DecodeDxtSurface(std::uint32_t format, const std::uint8_t* blocks, std::size_t size,
                       std::uint32_t width, std::uint32_t height, std::uint32_t* argb) {
   using namespace image_format;
-  if (!isCompressedFormat(format)) return false;
-  const std::size_t blockBytes = formatUnitBytes(format);
+  if (!IsCompressedFormat(format)) return false;
+  const std::size_t blockBytes = FormatUnitBytes(format);
   const std::size_t bw = (static_cast<std::size_t>(width) + 3) / 4,
                     bh = (static_cast<std::size_t>(height) + 3) / 4;
   if (size < bw * bh * blockBytes) return false;
@@ -84,13 +84,13 @@ bool decodeDxtSurface(std::uint32_t format, const std::uint8_t* blocks, std::siz
     for (std::size_t bx = 0; bx < bw; ++bx) {
       const std::uint8_t* block = blocks + (by * bw + bx) * blockBytes;
       if (format == DXT1) {
-        decodeColorBlock(block, true, colors);
+        DecodeColorBlock(block, true, colors);
       } else {
-        decodeColorBlock(block + 8, false, colors);
+        DecodeColorBlock(block + 8, false, colors);
         if (format == DXT2 || format == DXT3)
-          applyExplicitAlpha(block, colors);
+          ApplyExplicitAlpha(block, colors);
         else
-          applyInterpolatedAlpha(block, colors);
+          ApplyInterpolatedAlpha(block, colors);
       }
       for (std::size_t py = 0; py < 4; ++py) {
         const std::size_t y = by * 4 + py;

@@ -8,7 +8,7 @@ namespace pelagor::d3dx {
 
 // Decodes a width x height surface of 4x4 blocks (partial blocks at the right and bottom
 // edges are cut). False when the format is not a DXT format or size is too small for it.
-bool decodeDxtSurface(std::uint32_t format, const std::uint8_t* blocks, std::size_t size,
+bool DecodeDxtSurface(std::uint32_t format, const std::uint8_t* blocks, std::size_t size,
                       std::uint32_t width, std::uint32_t height, std::uint32_t* argb);
 
 }  // namespace pelagor::d3dx

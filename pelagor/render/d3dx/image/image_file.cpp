@@ -4,7 +4,7 @@
 
 namespace pelagor::d3dx {
 
-std::optional<ImageFileType> detectImageFileType(ImageBytes data) {
+std::optional<ImageFileType> DetectImageFileType(ImageBytes data) {
   auto starts = [&](const char* sig, std::size_t n) {
     return data.size() >= n && std::memcmp(data.data(), sig, n) == 0;
   };
@@ -15,26 +15,26 @@ std::optional<ImageFileType> detectImageFileType(ImageBytes data) {
   if (data.size() >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6' &&
       (data[2] == ' ' || data[2] == '\t' || data[2] == '\n' || data[2] == '\r' || data[2] == '#'))
     return ImageFileType::Ppm;
-  if (looksLikeTga(data)) return ImageFileType::Tga;
+  if (LooksLikeTga(data)) return ImageFileType::Tga;
   return std::nullopt;
 }
 
-ImageError readImageFile(ImageBytes data, CpuImage& out) {
-  const auto type = detectImageFileType(data);
+ImageError ReadImageFile(ImageBytes data, CpuImage& out) {
+  const auto type = DetectImageFileType(data);
   if (!type) return ImageError::UnknownFileType;
   switch (*type) {
     case ImageFileType::Bmp:
-      return readBmpImage(data, out);
+      return ReadBmpImage(data, out);
     case ImageFileType::Png:
-      return readPngImage(data, out);
+      return ReadPngImage(data, out);
     case ImageFileType::Jpg:
-      return readJpegImage(data, out);
+      return ReadJpegImage(data, out);
     case ImageFileType::Dds:
-      return readDdsImage(data, out);
+      return ReadDdsImage(data, out);
     case ImageFileType::Ppm:
-      return readPpmImage(data, out);
+      return ReadPpmImage(data, out);
     case ImageFileType::Tga:
-      return readTgaImage(data, out);
+      return ReadTgaImage(data, out);
   }
   return ImageError::UnknownFileType;
 }

@@ -16,7 +16,7 @@
 
 namespace pelagor::d3dx {
 
-std::optional<ImageFileType> detectImageFileType(ImageBytes data);
-ImageError readImageFile(ImageBytes data, CpuImage& out);
+std::optional<ImageFileType> DetectImageFileType(ImageBytes data);
+ImageError ReadImageFile(ImageBytes data, CpuImage& out);
 
 }  // namespace pelagor::d3dx

@@ -11,14 +11,14 @@ namespace pelagor::d3dx {
 
 using ImageBytes = std::span<const std::uint8_t>;
 
-ImageError readBmpImage(ImageBytes data, CpuImage& out);
-ImageError readTgaImage(ImageBytes data, CpuImage& out);
-ImageError readPpmImage(ImageBytes data, CpuImage& out);
-ImageError readDdsImage(ImageBytes data, CpuImage& out);
-ImageError readPngImage(ImageBytes data, CpuImage& out);
-ImageError readJpegImage(ImageBytes data, CpuImage& out);
+ImageError ReadBmpImage(ImageBytes data, CpuImage& out);
+ImageError ReadTgaImage(ImageBytes data, CpuImage& out);
+ImageError ReadPpmImage(ImageBytes data, CpuImage& out);
+ImageError ReadDdsImage(ImageBytes data, CpuImage& out);
+ImageError ReadPngImage(ImageBytes data, CpuImage& out);
+ImageError ReadJpegImage(ImageBytes data, CpuImage& out);
 
 // Whether the data starts like a Targa header (that kind has no signature).
-bool looksLikeTga(ImageBytes data);
+bool LooksLikeTga(ImageBytes data);
 
 }  // namespace pelagor::d3dx

@@ -15,7 +15,7 @@ struct Tap {
 };
 
 // Maps a source index beyond the edges back inside, by wrapping or mirroring.
-std::uint32_t address(std::int64_t i, std::uint32_t n, bool mirror) {
+std::uint32_t Address(std::int64_t i, std::uint32_t n, bool mirror) {
   const std::int64_t size = n;
   if (!mirror) {
     std::int64_t m = i % size;
@@ -28,7 +28,7 @@ std::uint32_t address(std::int64_t i, std::uint32_t n, bool mirror) {
 }
 
 // The taps of each output sample along one axis.
-std::vector<std::vector<Tap>> axisTaps(std::uint32_t src, std::uint32_t dst, std::uint32_t kind,
+std::vector<std::vector<Tap>> AxisTaps(std::uint32_t src, std::uint32_t dst, std::uint32_t kind,
                                        bool mirror) {
   std::vector<std::vector<Tap>> taps(dst);
   const double scale = static_cast<double>(src) / dst;
@@ -36,13 +36,13 @@ std::vector<std::vector<Tap>> axisTaps(std::uint32_t src, std::uint32_t dst, std
     auto& t = taps[i];
     const double centre = (i + 0.5) * scale;  // in source pixel units, pixel j spans [j, j+1)
     if (kind == D3DX_FILTER_POINT) {
-      t.push_back({address(static_cast<std::int64_t>(std::floor(centre)), src, mirror), 1.0f});
+      t.push_back({Address(static_cast<std::int64_t>(std::floor(centre)), src, mirror), 1.0f});
     } else if (kind == D3DX_FILTER_LINEAR) {
       const double c = centre - 0.5;
       const double f = std::floor(c);
       const float w = static_cast<float>(c - f);
-      t.push_back({address(static_cast<std::int64_t>(f), src, mirror), 1.0f - w});
-      t.push_back({address(static_cast<std::int64_t>(f) + 1, src, mirror), w});
+      t.push_back({Address(static_cast<std::int64_t>(f), src, mirror), 1.0f - w});
+      t.push_back({Address(static_cast<std::int64_t>(f) + 1, src, mirror), w});
     } else {
       const double radius =
           kind == D3DX_FILTER_BOX ? std::max(scale, 1.0) / 2 : std::max(scale, 1.0);
@@ -57,11 +57,11 @@ std::vector<std::vector<Tap>> axisTaps(std::uint32_t src, std::uint32_t dst, std
           w = 1.0 - std::fabs(j + 0.5 - centre) / radius;
         }
         if (w <= 0.0) continue;
-        t.push_back({address(j, src, mirror), static_cast<float>(w)});
+        t.push_back({Address(j, src, mirror), static_cast<float>(w)});
         total += static_cast<float>(w);
       }
       if (t.empty())
-        t.push_back({address(static_cast<std::int64_t>(centre), src, mirror), 1.0f});
+        t.push_back({Address(static_cast<std::int64_t>(centre), src, mirror), 1.0f});
       else
         for (Tap& tap : t) tap.weight /= total;
     }
@@ -71,7 +71,7 @@ std::vector<std::vector<Tap>> axisTaps(std::uint32_t src, std::uint32_t dst, std
 
 float channel(std::uint32_t c, int k) { return static_cast<float>((c >> (8 * k)) & 0xFF); }
 
-std::uint32_t pack(const float v[4]) {
+std::uint32_t Pack(const float v[4]) {
   std::uint32_t out = 0;
   for (int k = 0; k < 4; ++k) {
     const float x = std::clamp(v[k], 0.0f, 255.0f);
@@ -82,7 +82,7 @@ std::uint32_t pack(const float v[4]) {
 
 }  // namespace
 
-std::vector<std::uint32_t> resampleArgb(const std::uint32_t* src, std::uint32_t srcWidth,
+std::vector<std::uint32_t> ResampleArgb(const std::uint32_t* src, std::uint32_t srcWidth,
                                         std::uint32_t srcHeight, std::uint32_t dstWidth,
                                         std::uint32_t dstHeight, std::uint32_t filter) {
   std::vector<std::uint32_t> out(static_cast<std::size_t>(dstWidth) * dstHeight, 0);
@@ -96,8 +96,8 @@ std::vector<std::uint32_t> resampleArgb(const std::uint32_t* src, std::uint32_t 
   }
   const bool mirrorU = filter != D3DX_DEFAULT && (filter & D3DX_FILTER_MIRROR_U);
   const bool mirrorV = filter != D3DX_DEFAULT && (filter & D3DX_FILTER_MIRROR_V);
-  const auto tx = axisTaps(srcWidth, dstWidth, kind, mirrorU);
-  const auto ty = axisTaps(srcHeight, dstHeight, kind, mirrorV);
+  const auto tx = AxisTaps(srcWidth, dstWidth, kind, mirrorU);
+  const auto ty = AxisTaps(srcHeight, dstHeight, kind, mirrorV);
 
   // Rows first: srcHeight rows of dstWidth samples, then the columns.
   std::vector<float> rows(static_cast<std::size_t>(dstWidth) * srcHeight * 4, 0.0f);
@@ -115,7 +115,7 @@ std::vector<std::uint32_t> resampleArgb(const std::uint32_t* src, std::uint32_t 
         const float* r = rows.data() + (static_cast<std::size_t>(t.index) * dstWidth + x) * 4;
         for (int k = 0; k < 4; ++k) v[k] += t.weight * r[k];
       }
-      out[static_cast<std::size_t>(y) * dstWidth + x] = pack(v);
+      out[static_cast<std::size_t>(y) * dstWidth + x] = Pack(v);
     }
   }
   return out;

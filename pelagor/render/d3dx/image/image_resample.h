@@ -8,7 +8,7 @@
 
 namespace pelagor::d3dx {
 
-std::vector<std::uint32_t> resampleArgb(const std::uint32_t* src, std::uint32_t srcWidth,
+std::vector<std::uint32_t> ResampleArgb(const std::uint32_t* src, std::uint32_t srcWidth,
                                         std::uint32_t srcHeight, std::uint32_t dstWidth,
                                         std::uint32_t dstHeight, std::uint32_t filter);
 

@@ -23,19 +23,19 @@ struct JpegState {
   ImageSurface surface;
 };
 
-[[noreturn]] void onError(j_common_ptr info) {
+[[noreturn]] void OnError(j_common_ptr info) {
   auto* state = static_cast<JpegState*>(info->client_data);
   std::longjmp(state->jump, 1);
 }
 
-void onMessage(j_common_ptr info, int level) {
+void OnMessage(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
     static_cast<JpegState*>(info->client_data)->premature = true;
 }
 
 }  // namespace
 
-ImageError readJpegImage(ImageBytes data, CpuImage& out) {
+ImageError ReadJpegImage(ImageBytes data, CpuImage& out) {
   using namespace image_format;
   if (data.size() < 3) return ImageError::Truncated;
   if (data[0] != 0xFF || data[1] != 0xD8) return ImageError::BadHeader;
@@ -43,8 +43,8 @@ ImageError readJpegImage(ImageBytes data, CpuImage& out) {
   const auto state = std::make_unique<JpegState>();
   jpeg_decompress_struct* info = &state->info;
   info->err = jpeg_std_error(&state->err);
-  state->err.error_exit = onError;
-  state->err.emit_message = onMessage;
+  state->err.error_exit = OnError;
+  state->err.emit_message = OnMessage;
   info->client_data = state.get();
   if (setjmp(state->jump)) {
     jpeg_destroy_decompress(info);
@@ -56,7 +56,7 @@ ImageError readJpegImage(ImageBytes data, CpuImage& out) {
     jpeg_destroy_decompress(info);
     return ImageError::Truncated;
   }
-  if (ImageError e = checkImageDimensions(info->image_width, info->image_height);
+  if (ImageError e = CheckImageDimensions(info->image_width, info->image_height);
       e != ImageError::Ok) {
     jpeg_destroy_decompress(info);
     return e;
@@ -67,7 +67,7 @@ ImageError readJpegImage(ImageBytes data, CpuImage& out) {
   }
   info->out_color_space = JCS_EXT_BGRX;  // the byte order of X8R8G8B8 in memory
   jpeg_start_decompress(info);
-  state->surface = makeSurface(X8R8G8B8, info->output_width, info->output_height);
+  state->surface = MakeSurface(X8R8G8B8, info->output_width, info->output_height);
   while (info->output_scanline < info->output_height && !state->premature) {
     JSAMPROW row = state->surface.bytes.data() + state->surface.pitch * info->output_scanline;
     if (jpeg_read_scanlines(info, &row, 1) != 1) break;

@@ -15,18 +15,18 @@ struct ChannelMask {
   std::uint32_t shift = 0;
   std::uint32_t bits = 0;
   explicit ChannelMask(std::uint32_t m = 0);
-  std::uint8_t expand(std::uint32_t pixel) const;  // to 0..255
+  std::uint8_t Expand(std::uint32_t pixel) const;  // to 0..255
 };
 
 struct PixelMasks {
   ChannelMask r, g, b, a;  // a with no bits means opaque
-  std::uint32_t toArgb(std::uint32_t pixel) const;
+  std::uint32_t ToArgb(std::uint32_t pixel) const;
 };
 
 // Whole surfaces; false for a format the converter does not know.
-bool surfaceToArgb(std::uint32_t format, const ImageSurface& surface,
+bool SurfaceToArgb(std::uint32_t format, const ImageSurface& surface,
                    std::vector<std::uint32_t>& out);
-bool surfaceFromArgb(std::uint32_t format, const std::uint32_t* argb, std::uint32_t width,
+bool SurfaceFromArgb(std::uint32_t format, const std::uint32_t* argb, std::uint32_t width,
                      std::uint32_t height, ImageSurface& out);
 
 }  // namespace pelagor::d3dx

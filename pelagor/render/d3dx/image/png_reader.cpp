@@ -12,7 +12,7 @@ namespace {
 
 // Walks the chunk list: true when it reaches the end chunk inside the data. The decoder
 // stops after the picture, so a file cut after its last data chunk is caught here.
-bool hasCompleteChunkList(ImageBytes data) {
+bool HasCompleteChunkList(ImageBytes data) {
   std::size_t pos = 8;
   while (data.size() - pos >= 12) {
     const std::uint32_t length = (static_cast<std::uint32_t>(data[pos]) << 24) |
@@ -28,12 +28,12 @@ bool hasCompleteChunkList(ImageBytes data) {
 
 }  // namespace
 
-ImageError readPngImage(ImageBytes data, CpuImage& out) {
+ImageError ReadPngImage(ImageBytes data, CpuImage& out) {
   using namespace image_format;
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (data.size() < 8) return ImageError::Truncated;
   if (std::memcmp(data.data(), kSignature, 8) != 0) return ImageError::BadHeader;
-  if (!hasCompleteChunkList(data)) return ImageError::Truncated;
+  if (!HasCompleteChunkList(data)) return ImageError::Truncated;
 
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -42,7 +42,7 @@ ImageError readPngImage(ImageBytes data, CpuImage& out) {
     png_image_free(&png);
     return ImageError::Corrupt;
   }
-  if (ImageError e = checkImageDimensions(png.width, png.height); e != ImageError::Ok) {
+  if (ImageError e = CheckImageDimensions(png.width, png.height); e != ImageError::Ok) {
     png_image_free(&png);
     return e;
   }
@@ -54,7 +54,7 @@ ImageError readPngImage(ImageBytes data, CpuImage& out) {
   img.format = alpha ? A8R8G8B8 : X8R8G8B8;
   img.width = png.width;
   img.height = png.height;
-  ImageSurface s = makeSurface(A8R8G8B8, png.width, png.height);
+  ImageSurface s = MakeSurface(A8R8G8B8, png.width, png.height);
   if (!png_image_finish_read(&png, nullptr, s.bytes.data(), static_cast<png_int_32>(s.pitch),
                              nullptr)) {
     png_image_free(&png);

@@ -9,14 +9,14 @@ namespace pelagor::d3dx {
 
 namespace {
 
-bool isSpace(std::uint8_t c) {
+bool IsSpace(std::uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 // Reads an unsigned decimal number after white space and comments.
-ImageError readNumber(ImageBytes data, std::size_t& pos, std::uint32_t& value) {
+ImageError ReadNumber(ImageBytes data, std::size_t& pos, std::uint32_t& value) {
   while (pos < data.size()) {
-    if (isSpace(data[pos])) {
+    if (IsSpace(data[pos])) {
       ++pos;
     } else if (data[pos] == '#') {
       while (pos < data.size() && data[pos] != '\n' && data[pos] != '\r') ++pos;
@@ -38,7 +38,7 @@ ImageError readNumber(ImageBytes data, std::size_t& pos, std::uint32_t& value) {
 
 }  // namespace
 
-ImageError readPpmImage(ImageBytes data, CpuImage& out) {
+ImageError ReadPpmImage(ImageBytes data, CpuImage& out) {
   using namespace image_format;
   if (data.size() < 2) return ImageError::Truncated;
   if (data[0] != 'P') return ImageError::BadHeader;
@@ -50,12 +50,12 @@ ImageError readPpmImage(ImageBytes data, CpuImage& out) {
   std::size_t pos = 2;
   std::uint32_t w, h, maxval;
   for (std::uint32_t* v : {&w, &h, &maxval})
-    if (ImageError e = readNumber(data, pos, *v); e != ImageError::Ok) return e;
-  if (ImageError e = checkImageDimensions(w, h); e != ImageError::Ok) return e;
+    if (ImageError e = ReadNumber(data, pos, *v); e != ImageError::Ok) return e;
+  if (ImageError e = CheckImageDimensions(w, h); e != ImageError::Ok) return e;
   if (maxval == 0 || maxval > 65535) return ImageError::BadHeader;
   // One white-space byte ends the header of the binary forms.
   if (pos >= data.size()) return ImageError::Truncated;
-  if (!isSpace(data[pos])) return ImageError::BadHeader;
+  if (!IsSpace(data[pos])) return ImageError::BadHeader;
   ++pos;
 
   const std::size_t sampleBytes = maxval > 255 ? 2 : 1;
@@ -68,7 +68,7 @@ ImageError readPpmImage(ImageBytes data, CpuImage& out) {
   img.format = X8R8G8B8;
   img.width = w;
   img.height = h;
-  ImageSurface s = makeSurface(X8R8G8B8, w, h);
+  ImageSurface s = MakeSurface(X8R8G8B8, w, h);
   std::uint32_t sample[3] = {0, 0, 0};
   for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
     for (std::uint32_t c = 0; c < channels; ++c) {
@@ -77,7 +77,7 @@ ImageError readPpmImage(ImageBytes data, CpuImage& out) {
         v = sampleBytes == 2 ? static_cast<std::uint32_t>((data[pos] << 8) | data[pos + 1])
                              : data[pos];
         pos += sampleBytes;
-      } else if (ImageError e = readNumber(data, pos, v); e != ImageError::Ok) {
+      } else if (ImageError e = ReadNumber(data, pos, v); e != ImageError::Ok) {
         return e;
       }
       if (v > maxval) return ImageError::Corrupt;

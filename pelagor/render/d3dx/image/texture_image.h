@@ -28,10 +28,10 @@ struct TextureImageRequest {
 // kept when keepCompressed is set and the data needs no change (same size, same format, no
 // key); the chain is then the one the file holds. Otherwise a compressed target becomes
 // A8R8G8B8. Fails with TooLarge when the chosen size passes the image limits.
-ImageError prepareTextureImage(const CpuImage& src, const TextureImageRequest& request,
+ImageError PrepareTextureImage(const CpuImage& src, const TextureImageRequest& request,
                                CpuImage& out);
 
 // The smallest power of two not below n (n >= 1).
-std::uint32_t roundUpToPowerOfTwo(std::uint32_t n);
+std::uint32_t RoundUpToPowerOfTwo(std::uint32_t n);
 
 }  // namespace pelagor::d3dx

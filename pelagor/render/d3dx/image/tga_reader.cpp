@@ -21,14 +21,14 @@ struct TgaHeader {
   std::uint8_t bpp = 0, descriptor = 0;
 };
 
-bool parseHeader(ByteReader& r, TgaHeader& h) {
+bool ParseHeader(ByteReader& r, TgaHeader& h) {
   std::uint16_t origin;
-  return r.u8(h.idLength) && r.u8(h.mapType) && r.u8(h.imageType) && r.u16(h.mapFirst) &&
-         r.u16(h.mapLength) && r.u8(h.mapBits) && r.u16(origin) && r.u16(origin) &&
-         r.u16(h.width) && r.u16(h.height) && r.u8(h.bpp) && r.u8(h.descriptor);
+  return r.U8(h.idLength) && r.U8(h.mapType) && r.U8(h.imageType) && r.U16(h.mapFirst) &&
+         r.U16(h.mapLength) && r.U8(h.mapBits) && r.U16(origin) && r.U16(origin) &&
+         r.U16(h.width) && r.U16(h.height) && r.U8(h.bpp) && r.U8(h.descriptor);
 }
 
-bool validBpp(const TgaHeader& h) {
+bool ValidBpp(const TgaHeader& h) {
   switch (h.imageType & 7) {
     case 1:
       return h.bpp == 8 && h.mapType == 1;
@@ -41,14 +41,14 @@ bool validBpp(const TgaHeader& h) {
   }
 }
 
-bool validType(const TgaHeader& h) {
+bool ValidType(const TgaHeader& h) {
   const std::uint8_t t = h.imageType;
   return (t == 1 || t == 2 || t == 3 || t == 9 || t == 10 || t == 11) && h.mapType <= 1 &&
          (h.mapType == 0 || h.mapBits == 15 || h.mapBits == 16 || h.mapBits == 24 ||
           h.mapBits == 32);
 }
 
-std::uint32_t colorOf(const std::uint8_t* p, std::uint32_t bits, bool alphaBit) {
+std::uint32_t ColorOf(const std::uint8_t* p, std::uint32_t bits, bool alphaBit) {
   switch (bits) {
     case 15:
     case 16: {
@@ -71,21 +71,21 @@ std::uint32_t colorOf(const std::uint8_t* p, std::uint32_t bits, bool alphaBit) 
 
 }  // namespace
 
-bool looksLikeTga(ImageBytes data) {
+bool LooksLikeTga(ImageBytes data) {
   ByteReader r(data);
   TgaHeader h;
-  return parseHeader(r, h) && validType(h) && validBpp(h) && h.width > 0 && h.height > 0;
+  return ParseHeader(r, h) && ValidType(h) && ValidBpp(h) && h.width > 0 && h.height > 0;
 }
 
-ImageError readTgaImage(ImageBytes data, CpuImage& out) {
+ImageError ReadTgaImage(ImageBytes data, CpuImage& out) {
   using namespace image_format;
   ByteReader r(data);
   TgaHeader h;
-  if (!parseHeader(r, h)) return ImageError::Truncated;
-  if (!validType(h) || !validBpp(h))
+  if (!ParseHeader(r, h)) return ImageError::Truncated;
+  if (!ValidType(h) || !ValidBpp(h))
     return h.imageType == 0 ? ImageError::BadHeader : ImageError::Unsupported;
-  if (ImageError e = checkImageDimensions(h.width, h.height); e != ImageError::Ok) return e;
-  if (!r.skip(h.idLength)) return ImageError::Truncated;
+  if (ImageError e = CheckImageDimensions(h.width, h.height); e != ImageError::Ok) return e;
+  if (!r.Skip(h.idLength)) return ImageError::Truncated;
 
   const std::uint32_t kind = h.imageType & 7;
   const bool rle = h.imageType >= 9;
@@ -96,8 +96,8 @@ ImageError readTgaImage(ImageBytes data, CpuImage& out) {
     map.resize(static_cast<std::size_t>(h.mapFirst) + h.mapLength, 0xFF000000u);
     for (std::uint32_t i = 0; i < h.mapLength; ++i) {
       std::span<const std::uint8_t> e;
-      if (!r.bytes(entry, e)) return ImageError::Truncated;
-      map[h.mapFirst + i] = colorOf(e.data(), h.mapBits, h.mapBits == 16 && alphaBit);
+      if (!r.Bytes(entry, e)) return ImageError::Truncated;
+      map[h.mapFirst + i] = ColorOf(e.data(), h.mapBits, h.mapBits == 16 && alphaBit);
     }
   }
 
@@ -107,26 +107,26 @@ ImageError readTgaImage(ImageBytes data, CpuImage& out) {
   std::vector<std::uint8_t> raw;
   if (!rle) {
     std::span<const std::uint8_t> body;
-    if (!r.bytes(count * unit, body)) return ImageError::Truncated;
+    if (!r.Bytes(count * unit, body)) return ImageError::Truncated;
     raw.assign(body.begin(), body.end());
   } else {
     // Each packet of at most 1 + unit bytes gives at most 128 pixels: refuse early
     // when the data cannot hold the announced picture.
-    if ((r.remaining() / (1 + unit) + 1) * 128 < count) return ImageError::Truncated;
+    if ((r.Remaining() / (1 + unit) + 1) * 128 < count) return ImageError::Truncated;
     raw.resize(count * unit);
     std::size_t done = 0;
     while (done < count) {
       std::uint8_t packet;
-      if (!r.u8(packet)) return ImageError::Truncated;
+      if (!r.U8(packet)) return ImageError::Truncated;
       const std::size_t n = (packet & 0x7Fu) + 1u;
       if (n > count - done) return ImageError::Corrupt;
       std::span<const std::uint8_t> px;
       if (packet & 0x80) {
-        if (!r.bytes(unit, px)) return ImageError::Truncated;
+        if (!r.Bytes(unit, px)) return ImageError::Truncated;
         for (std::size_t i = 0; i < n; ++i)
           for (std::size_t k = 0; k < unit; ++k) raw[(done + i) * unit + k] = px[k];
       } else {
-        if (!r.bytes(n * unit, px)) return ImageError::Truncated;
+        if (!r.Bytes(n * unit, px)) return ImageError::Truncated;
         for (std::size_t i = 0; i < n * unit; ++i) raw[done * unit + i] = px[i];
       }
       done += n;
@@ -147,7 +147,7 @@ ImageError readTgaImage(ImageBytes data, CpuImage& out) {
   } else {
     img.format = h.mapBits == 32 || (h.mapBits == 16 && alphaBit) ? A8R8G8B8 : X8R8G8B8;
   }
-  ImageSurface s = makeSurface(img.format, h.width, h.height);
+  ImageSurface s = MakeSurface(img.format, h.width, h.height);
   const bool topDown = (h.descriptor & 0x20) != 0;
   const bool rightToLeft = (h.descriptor & 0x10) != 0;
   for (std::uint32_t y = 0; y < h.height; ++y) {
@@ -163,7 +163,7 @@ ImageError readTgaImage(ImageBytes data, CpuImage& out) {
       }
       std::uint32_t c;
       if (kind == 2) {
-        c = colorOf(p, h.bpp, false);
+        c = ColorOf(p, h.bpp, false);
       } else if (kind == 3) {
         const std::uint32_t v = p[0];
         c = (h.bpp == 16 ? static_cast<std::uint32_t>(p[1]) << 24 : 0xFF000000u) | (v << 16) |
