@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
-#include "engine/storage/safe_file.h"
 #include "platform/native_path.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -40,9 +42,15 @@ bool FileExists(std::string_view path) {
   return ::stat(NativePath(path).c_str(), &st) == 0;
 }
 
+bool IsRegularFile(std::string_view path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int FileSizeOf(std::string_view path) {
   if (path.empty()) return -1;
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
   const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT_MAX;
@@ -50,28 +58,50 @@ int FileSizeOf(std::string_view path) {
   return ok ? static_cast<int>(st.st_size) : -1;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path) {
-  if (path.empty()) return std::nullopt;
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::vector<std::uint8_t> data;
+bool ReadRegularFile(const std::string& native_path, std::size_t max_bytes,
+                     std::vector<std::uint8_t>& bytes, std::string* error) {
+  bytes.clear();
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    bytes.clear();
+    return false;
+  };
+  // Without blocking: opening a FIFO that has no writer would otherwise wait for ever.
+  const int fd = ::open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open " + native_path + ": " + std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    return fail(native_path + " is not a regular file");
   }
-  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+    ::close(fd);
+    return fail(native_path + " is larger than " + std::to_string(max_bytes) + " bytes");
+  }
+  // The length fstat gave is what is read; a file that shrinks meanwhile reads shorter.
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
       ::close(fd);
-      return std::nullopt;
+      return fail("cannot read " + native_path + ": " + std::strerror(code));
     }
     if (n == 0) break;
-    data.insert(data.end(), chunk, chunk + n);
+    done += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  bytes.resize(done);
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path,
+                                                       std::size_t max_bytes) {
+  if (path.empty()) return std::nullopt;
+  std::vector<std::uint8_t> data;
+  if (!ReadRegularFile(NativePath(path), max_bytes, data)) return std::nullopt;
   return data;
 }
 
@@ -79,7 +109,7 @@ int WriteNewFile(std::string_view path, const void* bytes, std::size_t length) {
   const std::string native = NativePath(path);
   if (native.empty() || length > INT_MAX) return -1;
   // Written beside the target and renamed over it: a failed write keeps the old file.
-  if (!pelagor::storage::SafeReplaceFile(native, bytes, length)) return -1;
+  if (!SafeReplaceFile(native, bytes, length)) return -1;
   return static_cast<int>(length);
 }
 
@@ -92,7 +122,7 @@ bool CopyFileReplacing(std::string_view source, std::string_view target) {
   if (!data) return false;
   const std::string native = NativePath(target);
   if (native.empty()) return false;
-  if (!pelagor::storage::SafeReplaceFile(native, data->data(), data->size())) return false;
+  if (!SafeReplaceFile(native, data->data(), data->size())) return false;
   // The copy takes the source's permission bits (a copied program stays executable).
   struct stat st {};
   if (::stat(NativePath(source).c_str(), &st) == 0) ::chmod(native.c_str(), st.st_mode & 07777);

@@ -2,28 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "image/image_file.h"
 #include "image/texture_image.h"
+#include "platform/file_io.h"
 
 namespace {
 
 using namespace pelagor::d3dx;
 
-// Files above this size are not read into memory.
-constexpr std::uint64_t kMaxFileBytes = 512ull * 1024 * 1024;
-
-bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes) return false;
-  bytes.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size)) || size == 0;
-}
+// Image files above this size are not read into memory.
+constexpr std::size_t kMaxImageFileBytes = 512u * 1024u * 1024u;
 
 // Whether the device can make textures of the format.
 bool DeviceTakes(IDirect3DDevice8* device, D3DFORMAT format) {
@@ -132,12 +122,14 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* path,
                                      IDirect3DTexture8** texture) {
   if (texture) *texture = nullptr;
   if (!device || !path || !texture) return D3DERR_INVALIDCALL;
-  std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return E_FAIL;
-  if (bytes.empty()) return D3DXERR_INVALIDDATA;
-  return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()),
-                                             width, height, mipLevels, usage, format, pool, filter,
-                                             mipFilter, colorKey, info, palette, texture);
+  // Stored scenes and models name their textures Windows-style ("Textures\Fish.BMP"):
+  // the platform finds the file whatever the separators and letter case.
+  const auto bytes = ReadWholeFile(path, kMaxImageFileBytes);
+  if (!bytes) return E_FAIL;
+  if (bytes->empty()) return D3DXERR_INVALIDDATA;
+  return D3DXCreateTextureFromFileInMemoryEx(
+      device, bytes->data(), static_cast<UINT>(bytes->size()), width, height, mipLevels, usage,
+      format, pool, filter, mipFilter, colorKey, info, palette, texture);
 }
 
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, const char* path,

@@ -9,6 +9,9 @@
 // image/image_file.h. A format the device cannot take falls back to A8R8G8B8 (with alpha)
 // or X8R8G8B8 (without); block-compressed data is decoded when the device has no such format.
 //
+// A path may be written Windows-style ("Textures\Fish.BMP"): backslashes, drive letters and
+// any letter case find the file as the platform's file functions do (platform/native_path.h).
+//
 // Results: D3D_OK; D3DERR_INVALIDCALL for missing arguments; E_FAIL when the file cannot be
 // read; D3DXERR_INVALIDDATA for data no reader accepts (truncated, inconsistent, too large);
 // otherwise the device's own failure.

@@ -74,14 +74,15 @@ bool RunPlayerRoad(StartUpHost& host, AppState& state, CommandLine& line) {
   std::string pack_path;
   if (line.Has("/f")) {
     pack_path = FFileName(line).value_or(std::string());
-    if (!FileExists(pack_path)) {
+    // A folder, device or FIFO is no file that could carry a pack.
+    if (!IsRegularFile(pack_path)) {
       MessageF("%s", kMessageNoPackFile);
       return false;
     }
   } else {
     pack_path = host.RunningProgramPath();
   }
-  auto file = ReadWholeFile(pack_path);
+  auto file = ReadWholeFile(pack_path, kMaxPackFileBytes);
   if (!file || !OpenDataPack(state, std::move(*file))) {
     MessageF("%s", kMessageNoScrData);
     return false;
@@ -152,11 +153,11 @@ bool OpenDataPack(AppState& state, std::vector<std::uint8_t> file) {
 
 void InstallDataSet(AppState& state, std::string path) {
   if (!path.empty() && path.back() == '"') path.pop_back();
-  if (!FileExists(path)) {
+  if (!IsRegularFile(path)) {
     MessageF("Cant find:%s", path.c_str());
     return;
   }
-  auto file = ReadWholeFile(path);
+  auto file = ReadWholeFile(path, kMaxPackFileBytes);
   if (!file) {
     MessageF("Cant find:%s", path.c_str());
     return;
@@ -222,7 +223,9 @@ bool RunStartUp(StartUpHost& host, AppState& state, const std::string& command_l
   if (auto path = InstallSatPath(line)) {
     line.Replace("/c");
     const std::string in_data = MakeDataPath(*path);
-    if (FileExists(*path) && FileSizeOf(in_data) == FileSizeOf(*path)) {
+    // Only a regular file has a size: anything else (-1) never matches.
+    const int size = FileSizeOf(*path);
+    if (size >= 0 && FileSizeOf(in_data) == size) {
       line.Replace("/s");
       WriteRegString("XR", in_data);
     } else {

@@ -18,6 +18,10 @@ inline constexpr const char* kMessageCannotOverwrite =
     "Display Properties dialog. Close all programs including Display Properties dialog and try "
     "to install again. If the problem continues please restart your computer.";
 
+// The largest file that start-up reads whole: a player program with its data pack, or a
+// player data file of "/installsat".
+inline constexpr std::size_t kMaxPackFileBytes = 1024u * 1024u * 1024u;
+
 // Runs start-up on the command line (the arguments joined, see
 // BuildCommandLine). True lets the message loop run.
 bool RunStartUp(StartUpHost& host, AppState& state, const std::string& command_line);

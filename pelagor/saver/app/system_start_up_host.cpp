@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "saver/app/app_state.h"
 #include "saver/app/player_mark.h"
+#include "saver/app/start_up.h"
 
 namespace {
 // Both channels at full volume: there is no wave-out device to read here.
@@ -18,7 +19,7 @@ constexpr std::uint32_t kFullVolume = 0xffffffffu;
 }  // namespace
 
 bool DetectPlayerModeOfFile(const std::string& program_path, AppState& state) {
-  const auto image = ReadWholeFile(program_path);
+  const auto image = ReadWholeFile(program_path, kMaxPackFileBytes);
   if (!image || !ImageCarriesPlayerMark(image->data(), image->size())) return false;
   state.player_mode = 1;
   state.player_build = 1;

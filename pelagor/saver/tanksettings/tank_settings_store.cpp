@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "read_file.h"
-#include "safe_file.h"
+#include "platform/file_io.h"
+#include "platform/safe_file.h"
 #include "saver_display_settings.h"
 #include "tank_mode_table.h"
 #include "tank_options.h"
@@ -25,11 +25,14 @@ bool ReadRecord(const CChunkContainer& c, int id, Record& record) {
 
 enum class FileState { kMissing, kRead, kUnreadable };
 
+// Every tank code with its records stays far below this; a larger file is not a settings file.
+constexpr std::size_t kMaxSettingsFileBytes = 64u * 1024u * 1024u;
+
 // Reads the outer container; a file that reads but is malformed gives an empty container.
 FileState ReadOuter(const std::filesystem::path& path, CChunkContainer& outer,
                     std::string* error = nullptr) {
   std::vector<std::uint8_t> bytes;
-  if (!pelagor::storage::ReadFileBytes(path, bytes, error)) {
+  if (!ReadRegularFile(path.string(), kMaxSettingsFileBytes, bytes, error)) {
     std::error_code ec;
     return std::filesystem::exists(path, ec) ? FileState::kUnreadable : FileState::kMissing;
   }
@@ -122,5 +125,5 @@ bool CTankSettingsStore::Save() {
     error_ = "the tank settings are too large to store";
     return false;
   }
-  return pelagor::storage::SafeReplaceFile(path_, image, static_cast<std::size_t>(size), &error_);
+  return SafeReplaceFile(path_, image, static_cast<std::size_t>(size), &error_);
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "chunk_container.h"
-#include "read_file.h"
-#include "safe_file.h"
+#include "platform/file_io.h"
+#include "platform/safe_file.h"
 #include "tank_settings_globals.h"
 #include "tank_settings_hooks.h"
 
@@ -47,7 +47,7 @@ class TankSettings : public ::testing::Test {
 
   CChunkContainer File() {
     std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(pelagor::storage::ReadFileBytes(path_, bytes));
+    EXPECT_TRUE(ReadRegularFile(path_.string(), kMaxWholeFileBytes, bytes));
     CChunkContainer c;
     EXPECT_TRUE(c.Deserialize(bytes.data(), bytes.size()));
     return c;
@@ -224,7 +224,7 @@ TEST_F(TankSettings, ForeignChunksAndBadSizesAreHandled) {
   outer.SetChunk(5763, image, size);
   outer.SetChunk(42, "keep me", 7);
   image = outer.Serialize(&size);
-  ASSERT_TRUE(pelagor::storage::SafeReplaceFile(path_, image, static_cast<std::size_t>(size)));
+  ASSERT_TRUE(SafeReplaceFile(path_, image, static_cast<std::size_t>(size)));
 
   g_tankOptions.soundOff = 1;
   ASSERT_TRUE(g_tankSettingsStore.Load(3763));
@@ -234,7 +234,7 @@ TEST_F(TankSettings, ForeignChunksAndBadSizesAreHandled) {
   EXPECT_EQ(Chunk(File(), 42).size(), 7u);
 
   const char garbage[] = "\xff\xff\xff\x7fnot a container";
-  ASSERT_TRUE(pelagor::storage::SafeReplaceFile(path_, garbage, sizeof garbage));
+  ASSERT_TRUE(SafeReplaceFile(path_, garbage, sizeof garbage));
   ASSERT_TRUE(g_tankSettingsStore.Load(3763));
   EXPECT_FALSE(Chunk(File(), 5763).empty());
 }

@@ -1,14 +1,16 @@
 // The one way pelagor saves a file: the bytes go to a temporary file in the same folder,
 // which is flushed and synced to disk and then renamed over the target, so that a failed
 // save leaves the old file as it was. The folder is synced after the rename.
+//
+// A target that is a symbolic link is followed, as an editor does: the file it points to is
+// replaced and the link stays. A dangling or looping link is an error. The temporary file has
+// one name per target (".<name>.tmp" beside it), so a save that was killed halfway leaves at
+// most that one file, and the next save of the same target removes it.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string>
-
-namespace pelagor::storage {
 
 // Replaces (or creates) path with length bytes. Returns false and describes the failure in
 // error (when given) if any step fails; the old file is then untouched and no temporary
@@ -17,4 +19,5 @@ namespace pelagor::storage {
 bool SafeReplaceFile(const std::filesystem::path& path, const void* data, std::size_t length,
                      std::string* error = nullptr);
 
-}  // namespace pelagor::storage
+// The temporary file a save of path writes before it renames it over the target.
+std::filesystem::path SafeReplaceTempPath(const std::filesystem::path& target);
