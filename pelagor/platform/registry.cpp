@@ -72,11 +72,21 @@ std::string ReadText(const std::string& file, std::string_view section, std::str
   return text;
 }
 
-void WriteValue(const std::string& file, std::string_view section, std::string_view name,
+bool WriteValue(const std::string& file, std::string_view section, std::string_view name,
                 const QString& value) {
   QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
-  settings.setValue(KeyOf(section, name), value);
+  const QString key = KeyOf(section, name);
+  const QVariant before = settings.value(key);
+  settings.setValue(key, value);
   settings.sync();
+  if (settings.status() == QSettings::NoError) return true;
+  // The settings of one file are shared by the whole process: put back what the file still
+  // holds, so that no later read returns the value that was never saved.
+  if (before.isValid())
+    settings.setValue(key, before);
+  else
+    settings.remove(key);
+  return false;
 }
 
 }  // namespace
@@ -97,18 +107,18 @@ std::string ReadRegString(std::string_view name, std::string_view default_value)
   return ReadText(ProductKeyFile(), {}, name, default_value);
 }
 
-void WriteRegInt(std::string_view name, int value) {
-  if (value == kRegNoWrite) return;
-  WriteValue(ProductKeyFile(), {}, name, QString::number(value));
+bool WriteRegInt(std::string_view name, int value) {
+  if (value == kRegNoWrite) return true;
+  return WriteValue(ProductKeyFile(), {}, name, QString::number(value));
 }
 
-void WriteRegString(std::string_view name, std::string_view text) {
-  WriteValue(ProductKeyFile(), {}, name, Q(text));
+bool WriteRegString(std::string_view name, std::string_view text) {
+  return WriteValue(ProductKeyFile(), {}, name, Q(text));
 }
 
-void WriteRegCString(std::string_view name, std::string_view text) {
-  if (text.empty()) return;
-  WriteRegString(name, text);
+bool WriteRegCString(std::string_view name, std::string_view text) {
+  if (text.empty()) return true;
+  return WriteRegString(name, text);
 }
 
 void SetRegistryKey(std::string_view company) {
@@ -127,12 +137,12 @@ std::string GetProfileString(std::string_view section, std::string_view entry,
   return ReadText(ProfileFile(), section, entry, default_value);
 }
 
-void WriteProfileInt(std::string_view section, std::string_view entry, int value) {
-  WriteValue(ProfileFile(), section, entry, QString::number(value));
+bool WriteProfileInt(std::string_view section, std::string_view entry, int value) {
+  return WriteValue(ProfileFile(), section, entry, QString::number(value));
 }
 
-void WriteProfileString(std::string_view section, std::string_view entry, std::string_view text) {
-  WriteValue(ProfileFile(), section, entry, Q(text));
+bool WriteProfileString(std::string_view section, std::string_view entry, std::string_view text) {
+  return WriteValue(ProfileFile(), section, entry, Q(text));
 }
 
 void MigrateOldSettings() {

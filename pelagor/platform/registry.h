@@ -4,7 +4,8 @@
 //   <config>/Quenmark/Pelagor.ini        the product key
 //   <config>/Quenmark/Pelagor 3D.ini     the profile (sections "Ed", "Dirs", ...)
 // Numbers are written in the C locale. A missing or unreadable value reads
-// as the caller's default; a failed write is ignored.
+// as the caller's default. A write that cannot be saved returns false and
+// changes nothing: later reads give what the file holds.
 #pragma once
 
 #include <string>
@@ -17,11 +18,11 @@ inline constexpr int kRegNoWrite = 1234;  // WriteRegInt skips this value
 int ReadRegInt(std::string_view name, int default_value);
 // The text (at most 254 bytes), or the default when the value is missing.
 std::string ReadRegString(std::string_view name, std::string_view default_value);
-// Writes nothing for 1234.
-void WriteRegInt(std::string_view name, int value);
-void WriteRegString(std::string_view name, std::string_view text);
-// Writes nothing for an empty text.
-void WriteRegCString(std::string_view name, std::string_view text);
+// Each write returns whether the value was saved. Writes nothing (and succeeds) for 1234.
+bool WriteRegInt(std::string_view name, int value);
+bool WriteRegString(std::string_view name, std::string_view text);
+// Writes nothing (and succeeds) for an empty text.
+bool WriteRegCString(std::string_view name, std::string_view text);
 
 // The profile's registry key (the company name); start-up sets "Quenmark".
 void SetRegistryKey(std::string_view company);
@@ -29,8 +30,8 @@ void SetRegistryKey(std::string_view company);
 int GetProfileInt(std::string_view section, std::string_view entry, int default_value);
 std::string GetProfileString(std::string_view section, std::string_view entry,
                              std::string_view default_value);
-void WriteProfileInt(std::string_view section, std::string_view entry, int value);
-void WriteProfileString(std::string_view section, std::string_view entry, std::string_view text);
+bool WriteProfileInt(std::string_view section, std::string_view entry, int value);
+bool WriteProfileString(std::string_view section, std::string_view entry, std::string_view text);
 
 // Where the two files lie (for tests and diagnostics).
 std::string ProductKeyFile();

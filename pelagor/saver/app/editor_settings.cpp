@@ -29,15 +29,16 @@ void ReadEditorProfile(EditorSettings& s) {
   }
 }
 
-void WriteEditorProfile(const EditorSettings& s) {
-  WriteProfileInt("Ed", "UseGrid", s.use_grid);
-  WriteProfileInt("Ed", "GridSize", static_cast<int>(s.grid_size));
-  WriteProfileInt("Ed", "GridDist", static_cast<int>(s.grid_dist));
-  WriteProfileInt("Ed", "GridCount", s.grid_count);
-  WriteProfileInt("Ed", "GridColorR", ChannelToByte(s.grid_color[0]));
-  WriteProfileInt("Ed", "GridColorG", ChannelToByte(s.grid_color[1]));
-  WriteProfileInt("Ed", "GridColorB", ChannelToByte(s.grid_color[2]));
-  WriteProfileInt("Ed", "Box", s.box_flags);
+bool WriteEditorProfile(const EditorSettings& s) {
+  bool ok = WriteProfileInt("Ed", "UseGrid", s.use_grid);
+  ok &= WriteProfileInt("Ed", "GridSize", static_cast<int>(s.grid_size));
+  ok &= WriteProfileInt("Ed", "GridDist", static_cast<int>(s.grid_dist));
+  ok &= WriteProfileInt("Ed", "GridCount", s.grid_count);
+  ok &= WriteProfileInt("Ed", "GridColorR", ChannelToByte(s.grid_color[0]));
+  ok &= WriteProfileInt("Ed", "GridColorG", ChannelToByte(s.grid_color[1]));
+  ok &= WriteProfileInt("Ed", "GridColorB", ChannelToByte(s.grid_color[2]));
+  ok &= WriteProfileInt("Ed", "Box", s.box_flags);
   for (int i = 0; i < 20; ++i)
-    WriteProfileString("Dirs", std::to_string(i), s.search_folders[std::size_t(i)]);
+    ok &= WriteProfileString("Dirs", std::to_string(i), s.search_folders[std::size_t(i)]);
+  return ok;
 }

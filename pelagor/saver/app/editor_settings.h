@@ -20,8 +20,9 @@ EditorSettings& TheEditorSettings();
 
 // Reads "Ed" and "Dirs": an empty folder entry leaves its slot unchanged.
 void ReadEditorProfile(EditorSettings& settings);
-// Writes "Ed" (floats truncated, colour channels as bytes) and "Dirs".
-void WriteEditorProfile(const EditorSettings& settings);
+// Writes "Ed" (floats truncated, colour channels as bytes) and "Dirs"; false when any
+// value could not be saved.
+bool WriteEditorProfile(const EditorSettings& settings);
 
 // A colour channel as a byte: 255 from 1 up, 0 from 0 down, else value x 255 + 0.5.
 int ChannelToByte(float value);
