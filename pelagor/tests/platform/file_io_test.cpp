@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -57,6 +58,39 @@ TEST(FileIo, CopyReplacesTheTargetAndKeepsTheExecuteBits) {
   EXPECT_FALSE(CopyFileReplacing(env.Path("missing"), env.Path("dst")));
   EXPECT_EQ(FileSizeOf(env.Path("dst")), 12);
   EXPECT_FALSE(std::filesystem::exists(env.Path("dst.part")));
+}
+
+TEST(FileIo, OnlyRegularFilesAreReadAndNoMoreThanTheCap) {
+  TempEnv env;
+  const std::string fifo = env.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(60);  // a reader that waits for a writer ends the test instead of hanging it
+  for (const std::string& name : {fifo, std::string("/dev/zero"), env.root()}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(FileExists(name));
+    EXPECT_FALSE(IsRegularFile(name));
+    EXPECT_EQ(FileSizeOf(name), -1);
+    EXPECT_FALSE(ReadWholeFile(name).has_value());
+    std::vector<std::uint8_t> bytes{1};
+    std::string error;
+    EXPECT_FALSE(ReadRegularFile(name, kMaxWholeFileBytes, bytes, &error));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(CopyFileReplacing(name, env.Path("copy")));
+  }
+  ::alarm(0);
+  EXPECT_FALSE(std::filesystem::exists(env.Path("copy")));
+
+  env.WriteFile("ten", "0123456789");
+  EXPECT_TRUE(IsRegularFile(env.Path("ten")));
+  EXPECT_FALSE(ReadWholeFile(env.Path("ten"), 9).has_value());
+  const auto whole = ReadWholeFile(env.Path("TEN"), 10);  // found ignoring case
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->size(), 10u);
+  env.WriteFile("empty", "");
+  const auto empty = ReadWholeFile(env.Path("empty"));
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
+#include <sstream>
 
 #include "platform/registry.h"
 #include "temp_env.h"
@@ -79,6 +82,43 @@ TEST_F(RegistryTest, MigrationCopiesOnceAndSkipsAbsentNumbers) {
   MigrateOldSettings();
   EXPECT_EQ(ReadRegInt("lfps", 0), 30);
   EXPECT_EQ(ReadRegString("Path", ""), "d:\\Saver");
+}
+
+TEST_F(RegistryTest, AWriteThatCannotBeSavedSaysSoAndIsNotReadBack) {
+  ASSERT_TRUE(WriteRegInt("lfps", 25));
+  ASSERT_TRUE(WriteProfileInt("Ed", "Box", 3));
+
+  // Let no file grow past a few bytes: neither settings file can be rewritten.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool int_saved = WriteRegInt("lfps", 40);
+  const bool text_saved = WriteRegString("XR", "new.VQ");
+  const bool profile_saved = WriteProfileInt("Ed", "Box", 5);
+  const bool skipped = WriteRegInt("se", 1234) && WriteRegCString("Fog", "");
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(int_saved);
+  EXPECT_FALSE(text_saved);
+  EXPECT_FALSE(profile_saved);
+  EXPECT_TRUE(skipped);  // nothing to write is no failure
+  // Reads in this process give what the files hold.
+  EXPECT_EQ(ReadRegInt("lfps", 0), 25);
+  EXPECT_EQ(ReadRegString("XR", "none"), "none");
+  EXPECT_EQ(GetProfileInt("Ed", "Box", 7), 3);
+
+  // The next good write saves only itself.
+  ASSERT_TRUE(WriteRegInt("se", 60));
+  std::ifstream in(ProductKeyFile());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("lfps=25"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("se=60"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("XR"), std::string::npos) << text.str();
 }
 
 }  // namespace

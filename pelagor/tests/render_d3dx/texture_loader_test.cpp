@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -255,6 +258,33 @@ TEST(TextureLoaderTest, LoadsFromAFileOnDisk) {
   ASSERT_EQ(D3DXCreateTextureFromFileA(&dev, path.c_str(), &tex), D3D_OK);
   EXPECT_EQ(dev.last().texel(1, 0, 0), 0xC8C8C8C8u);
   std::remove(path.c_str());
+}
+
+// Models name their textures as they were spelt on Windows, relative to the model's folder.
+TEST(TextureLoaderTest, WindowsStyleNamesFindTheFileWhateverTheCase) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::path(::testing::TempDir()) / ("windows_names_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "textures");
+  const Bytes file = fixtures::Bmp(2, 1, 24, 0, {}, Bytes{0, 0, 255, 0, 255, 0, 0, 0});
+  std::ofstream(folder / "textures" / "fish.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  ASSERT_EQ(::mkfifo((folder / "pipe.bmp").c_str(), 0600), 0);
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+
+  FakeDevice dev;
+  IDirect3DTexture8* tex = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileA(&dev, "Textures\\Fish.BMP", &tex), D3D_OK);
+  EXPECT_NE(tex, nullptr);
+  ::alarm(60);  // a FIFO must fail at once, not wait for a writer
+  EXPECT_EQ(D3DXCreateTextureFromFileA(&dev, "Pipe.bmp", &tex), E_FAIL);
+  EXPECT_EQ(D3DXCreateTextureFromFileA(&dev, "Textures", &tex), E_FAIL);  // a folder
+  ::alarm(0);
+  EXPECT_EQ(tex, nullptr);
+
+  fs::current_path(before);
+  fs::remove_all(folder);
 }
 
 }  // namespace

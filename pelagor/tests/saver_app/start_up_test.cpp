@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -260,6 +262,33 @@ TEST_F(StartUpTest, InstallSatInstallsADataSetOrReportsWhatIsWrong) {
   EXPECT_EQ(state.data_set_installed, 0);
   EXPECT_EQ(ReadRegString("XR", ""), state.data_folder + "Blue.VQ");
   EXPECT_EQ(RoadCalls().back(), "show_saver 6");
+}
+
+// Names that are no regular file: start-up neither reads them for ever, nor waits on them, nor
+// takes them for an installed data set.
+TEST_F(StartUpTest, FilesThatAreNoRegularFilesGiveTheCodedMessages) {
+  InstalledPlayer();
+  const std::string fifo = env.Path("pipe.VQ");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(env.Path("folder.VQ"));
+  ::alarm(60);  // a reader that blocks on the FIFO ends the test instead of hanging it
+  for (const std::string& name : {fifo, std::string("/dev/zero"), env.Path("folder.VQ")}) {
+    SCOPED_TRACE(name);
+    messages.clear();
+    host.marked = false;
+    EXPECT_FALSE(Start(BuildCommandLine({"/f", name, "/s"})));
+    EXPECT_EQ(messages, std::vector<std::string>{kMessageNoPackFile});
+    EXPECT_EQ(state.player_road, 0);
+
+    messages.clear();
+    host.marked = true;
+    EXPECT_TRUE(Start("/installsat " + name));
+    EXPECT_EQ(messages, std::vector<std::string>{"Cant find:" + name});
+    EXPECT_EQ(state.data_set_installed, 0);
+    EXPECT_EQ(ReadRegString("XR", "unset"), "unset");
+    EXPECT_EQ(RoadCalls().back(), "extract_saver_data");  // "/c": the settings window
+  }
+  ::alarm(0);
 }
 
 }  // namespace
