@@ -28,14 +28,30 @@ struct BmpHeader {
   bool topDown = false;
 };
 
-// Decodes the run-length coded indices of an 8- or 4-bit bitmap, bottom row first.
+// Run-length coded pictures above this many pixels must bring at least one byte of coded data
+// for every kRleMaxPixelsPerByte pixels (a run of two bytes draws at most 255): a short stream
+// is refused before the picture is allocated. Skips, line ends and the end-of-picture code
+// may leave more of a picture blank than that only below this size.
+constexpr std::uint64_t kRleFreePixels = 4u * 1024u * 1024u;
+constexpr std::uint64_t kRleMaxPixelsPerByte = 255;
+
+// Decodes the run-length coded indices of an 8- or 4-bit bitmap, bottom row first, into the
+// X8R8G8B8 surface through the palette. Pixels the stream skips keep palette entry 0.
 ImageError DecodeRle(ImageBytes data, bool four, std::uint32_t w, std::uint32_t h,
-                     std::vector<std::uint8_t>& indices) {
-  indices.assign(static_cast<std::size_t>(w) * h, 0);
+                     const std::array<std::uint32_t, 256>& palette, ImageSurface& s) {
+  auto store = [&](std::uint32_t px, std::uint32_t row, std::uint32_t argb) {
+    std::uint8_t* p = s.bytes.data() + s.pitch * (h - 1 - row) + 4 * static_cast<std::size_t>(px);
+    p[0] = static_cast<std::uint8_t>(argb);
+    p[1] = static_cast<std::uint8_t>(argb >> 8);
+    p[2] = static_cast<std::uint8_t>(argb >> 16);
+    p[3] = static_cast<std::uint8_t>(argb >> 24);
+  };
+  for (std::uint32_t row = 0; row < h; ++row)
+    for (std::uint32_t px = 0; px < w; ++px) store(px, row, palette[0]);
   ByteReader r(data);
   std::uint32_t x = 0, y = 0;
   auto put = [&](std::uint8_t v) {
-    if (x < w && y < h) indices[static_cast<std::size_t>(y) * w + x] = v;
+    if (x < w && y < h) store(x, y, palette[v]);
     ++x;
   };
   while (y < h) {
@@ -163,6 +179,17 @@ ImageError ReadBmpImage(ImageBytes data, CpuImage& out) {
   if (h.dataOffset > data.size()) return ImageError::Truncated;
   const ImageBytes pixels = data.subspan(h.dataOffset);
 
+  // The data must be able to fill the picture before the picture is allocated.
+  const bool rle = c == kRle8 || c == kRle4;
+  const std::size_t stride = ((static_cast<std::size_t>(w) * bpp + 31) / 32) * 4;
+  if (rle) {
+    const std::uint64_t area = static_cast<std::uint64_t>(w) * ht;
+    if (area > kRleFreePixels && area > kRleMaxPixelsPerByte * pixels.size())
+      return ImageError::Truncated;
+  } else if (stride * ht > pixels.size()) {
+    return ImageError::Truncated;
+  }
+
   CpuImage img;
   img.fileType = ImageFileType::Bmp;
   img.width = w;
@@ -182,17 +209,10 @@ ImageError ReadBmpImage(ImageBytes data, CpuImage& out) {
     p[3] = static_cast<std::uint8_t>(argb >> 24);
   };
 
-  if (c == kRle8 || c == kRle4) {
-    std::vector<std::uint8_t> indices;
-    if (ImageError e = DecodeRle(pixels, c == kRle4, w, ht, indices); e != ImageError::Ok) return e;
-    for (std::uint32_t y = 0; y < ht; ++y) {
-      std::uint8_t* dst = outRow(y);
-      for (std::uint32_t x = 0; x < w; ++x)
-        put32(dst + 4 * x, palette[indices[static_cast<std::size_t>(y) * w + x]]);
-    }
+  if (rle) {
+    if (ImageError e = DecodeRle(pixels, c == kRle4, w, ht, palette, s); e != ImageError::Ok)
+      return e;
   } else {
-    const std::size_t stride = ((static_cast<std::size_t>(w) * bpp + 31) / 32) * 4;
-    if (stride * ht > pixels.size()) return ImageError::Truncated;
     PixelMasks masks;
     if (h.hasMasks) {
       masks = {ChannelMask(h.masks[0]), ChannelMask(h.masks[1]), ChannelMask(h.masks[2]),

@@ -1,6 +1,9 @@
 // JPEG files through libjpeg. Colour and grey pictures become X8R8G8B8; four-channel
-// (CMYK) pictures are refused. A file that ends before its last scan is refused as truncated.
+// (CMYK) pictures are refused. A file that ends before its last scan, or whose scan data
+// stops short of the picture, is refused as truncated; so is a Huffman-coded file too short
+// to hold the picture its header announces, before anything of that size is allocated.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -28,9 +31,24 @@ struct JpegState {
   std::longjmp(state->jump, 1);
 }
 
+// The data ran out (end of file) or a marker came before the picture was complete: libjpeg
+// fills the rest with grey and only warns.
 void OnMessage(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+  if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
     static_cast<JpegState*>(info->client_data)->premature = true;
+}
+
+// Huffman coding spends at least one bit on every 8 x 8 block of every component in a
+// progressive file (its first DC scan), and two in a sequential one (the DC difference and
+// the end of the block). Arithmetic coding has no such floor.
+bool DataCanFillPicture(const jpeg_decompress_struct& info, std::size_t dataBytes) {
+  if (info.arith_code) return true;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i)
+    blocks += static_cast<std::uint64_t>(info.comp_info[i].width_in_blocks) *
+              info.comp_info[i].height_in_blocks;
+  const std::uint64_t bitsPerBlock = info.progressive_mode ? 1 : 2;
+  return static_cast<std::uint64_t>(dataBytes) * 8 >= blocks * bitsPerBlock;
 }
 
 }  // namespace
@@ -64,6 +82,10 @@ ImageError ReadJpegImage(ImageBytes data, CpuImage& out) {
   if (info->num_components != 1 && info->num_components != 3) {
     jpeg_destroy_decompress(info);
     return ImageError::Unsupported;
+  }
+  if (!DataCanFillPicture(*info, data.size())) {
+    jpeg_destroy_decompress(info);
+    return ImageError::Truncated;
   }
   info->out_color_space = JCS_EXT_BGRX;  // the byte order of X8R8G8B8 in memory
   jpeg_start_decompress(info);

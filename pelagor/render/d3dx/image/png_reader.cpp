@@ -10,20 +10,55 @@ namespace pelagor::d3dx {
 
 namespace {
 
-// Walks the chunk list: true when it reaches the end chunk inside the data. The decoder
-// stops after the picture, so a file cut after its last data chunk is caught here.
-bool HasCompleteChunkList(ImageBytes data) {
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+}
+
+// Deflate turns one byte of compressed data into at most about 1032 bytes.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+// Walks the chunk list: true when it reaches the end chunk inside the data, with the sum of
+// the lengths of the picture data chunks. The decoder stops after the picture, so a file cut
+// after its last data chunk is caught here.
+bool WalkChunkList(ImageBytes data, std::uint64_t& pictureBytes) {
+  pictureBytes = 0;
   std::size_t pos = 8;
   while (data.size() - pos >= 12) {
-    const std::uint32_t length = (static_cast<std::uint32_t>(data[pos]) << 24) |
-                                 (static_cast<std::uint32_t>(data[pos + 1]) << 16) |
-                                 (static_cast<std::uint32_t>(data[pos + 2]) << 8) | data[pos + 3];
+    const std::uint32_t length = BigEndian32(data.data() + pos);
     const bool end = std::memcmp(data.data() + pos + 4, "IEND", 4) == 0;
     if (length > data.size() - pos - 12) return false;
     if (end) return true;
+    if (std::memcmp(data.data() + pos + 4, "IDAT", 4) == 0) pictureBytes += length;
     pos += 12 + static_cast<std::size_t>(length);
   }
   return false;
+}
+
+// Whether the compressed picture data can hold the picture the header announces: its
+// samples, at the best ratio deflate reaches.
+bool DataCanFillPicture(ImageBytes data, std::uint64_t pictureBytes) {
+  if (data.size() < 8 + 8 + 13 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return true;
+  const std::uint8_t* ihdr = data.data() + 16;
+  const std::uint64_t width = BigEndian32(ihdr), height = BigEndian32(ihdr + 4);
+  const std::uint64_t depth = ihdr[8];
+  std::uint64_t channels = 1;
+  switch (ihdr[9]) {
+    case 2:
+      channels = 3;
+      break;
+    case 4:
+      channels = 2;
+      break;
+    case 6:
+      channels = 4;
+      break;
+    default:
+      break;
+  }
+  if (width > kMaxImageDimension || height > kMaxImageDimension) return true;  // refused later
+  const std::uint64_t sampleBytes = width * height * channels * depth / 8;
+  return pictureBytes * kMaxDeflateRatio + kMaxDeflateRatio >= sampleBytes;
 }
 
 }  // namespace
@@ -33,7 +68,9 @@ ImageError ReadPngImage(ImageBytes data, CpuImage& out) {
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (data.size() < 8) return ImageError::Truncated;
   if (std::memcmp(data.data(), kSignature, 8) != 0) return ImageError::BadHeader;
-  if (!HasCompleteChunkList(data)) return ImageError::Truncated;
+  std::uint64_t pictureBytes = 0;
+  if (!WalkChunkList(data, pictureBytes)) return ImageError::Truncated;
+  if (!DataCanFillPicture(data, pictureBytes)) return ImageError::Truncated;
 
   png_image png;
   std::memset(&png, 0, sizeof png);
