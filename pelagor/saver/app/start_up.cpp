@@ -173,11 +173,14 @@ void InstallDataSet(AppState& state, std::string path) {
     MessageF("err 564 %d", count);
     return;
   }
-  WriteNewFile(MakeDataPath(ChangeExtension(path, ".bin")), movie,
-               static_cast<std::size_t>(movie_size));
   const std::string copy = MakeDataPath(path);
-  CopyFileReplacing(path, copy);
-  WriteRegString("XR", copy);
+  // A data set is installed only when its movie, its copy and its name were all saved.
+  if (WriteNewFile(MakeDataPath(ChangeExtension(path, ".bin")), movie,
+                   static_cast<std::size_t>(movie_size)) != movie_size ||
+      !CopyFileReplacing(path, copy) || !WriteRegString("XR", copy)) {
+    MessageF(kMessageCannotInstall, copy.c_str());
+    return;
+  }
   state.data_set_installed = 1;
 }
 

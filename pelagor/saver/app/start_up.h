@@ -12,6 +12,8 @@
 // The texts start-up shows.
 inline constexpr const char* kMessageNoPackFile = "error 008 (2438)";
 inline constexpr const char* kMessageNoScrData = "Error:005";
+// A data set of "/installsat" that could not be written into the data folder.
+inline constexpr const char* kMessageCannotInstall = "Cant install:%s";
 inline constexpr const char* kMessageCannotOverwrite =
     "Pelagor installation program is unable to overwrite file: 'Pelagor 2.scr' located in "
     "Windows folder. This happens when there is an active preview of the screensaver in the "

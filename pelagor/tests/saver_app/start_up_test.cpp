@@ -256,6 +256,17 @@ TEST_F(StartUpTest, InstallSatInstallsADataSetOrReportsWhatIsWrong) {
   EXPECT_EQ(ReadRegString("XR", ""), state.data_folder + "Blue.VQ");
   EXPECT_EQ(RoadCalls().back(), "extract_saver_data");
 
+  // A data folder that cannot take the copy: reported, and nothing is claimed.
+  messages.clear();
+  WriteRegString("XR", "");
+  Write(env.Path("dl/Red.VQ"), data_set);
+  std::filesystem::create_directories(state.data_folder + "Red.VQ/busy");
+  EXPECT_TRUE(Start("/installsat " + env.Path("dl/Red.VQ")));
+  EXPECT_EQ(messages, std::vector<std::string>{"Cant install:" + state.data_folder + "Red.VQ"});
+  EXPECT_EQ(state.data_set_installed, 0);
+  EXPECT_EQ(ReadRegString("XR", ""), "");
+  EXPECT_EQ(RoadCalls().back(), "extract_saver_data");
+
   // The same again: the copy in the data folder has the same size, the saver starts.
   WriteRegString("XR", "");
   EXPECT_TRUE(Start("/installsat " + env.Path("dl/Blue.VQ")));
