@@ -161,3 +161,66 @@ TEST_F(MeshTest, NormalsAverageFacesAndJoinSplitVerticesOnlyWithAdjacency) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit quad in the xy plane facing -z (clockwise from the front), u growing along +x and v
+// down the picture (-y), in the format a bump layer builds: position, normal, a 2-float set
+// and a 3-float set for the tangent.
+constexpr DWORD kBumpFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2 | D3DFVF_TEXCOORDSIZE3(1);
+
+std::vector<float> BumpQuad(float u0, float u1) {
+  return {0, 0, 0, 0, 0, 0, u0, 1, 0, 0, 0,  //
+          0, 1, 0, 0, 0, 0, u0, 0, 0, 0, 0,  //
+          1, 1, 0, 0, 0, 0, u1, 0, 0, 0, 0,  //
+          1, 0, 0, 0, 0, 0, u1, 1, 0, 0, 0};
+}
+
+D3DXVECTOR3 Set1(ID3DXBaseMesh* mesh, DWORD vertex) {
+  const std::vector<float> v = VertexFloats(mesh);
+  return {v[vertex * 11 + 8], v[vertex * 11 + 9], v[vertex * 11 + 10]};
+}
+
+TEST_F(MeshTest, TangentsFollowTheTextureAndWrapTheShortWay) {
+  ID3DXMesh* quad = MakeMesh(kBumpFvf, BumpQuad(0.25f, 0.75f), {0, 1, 2, 0, 2, 3});
+  ASSERT_NE(quad, nullptr);
+  ASSERT_EQ(D3DXComputeNormals(quad), D3D_OK);
+  EXPECT_EQ(Normal(quad, 0), D3DXVECTOR3(0, 0, -1));
+  ASSERT_EQ(D3DXComputeTangent(quad, 0, quad, 1, D3DX_DEFAULT, 1), D3D_OK);
+  for (DWORD i = 0; i < 4; ++i) EXPECT_EQ(Set1(quad, i), D3DXVECTOR3(1, 0, 0)) << i;
+
+  // Into a clone with a second 3-float set: tangents in set 1, binormals (v grows down the
+  // picture, so along -y) in set 2.
+  const DWORD withBinormal =
+      D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX3 | D3DFVF_TEXCOORDSIZE3(1) | D3DFVF_TEXCOORDSIZE3(2);
+  ID3DXMesh* other = nullptr;
+  ASSERT_EQ(quad->CloneMeshFVF(D3DXMESH_MANAGED, withBinormal, dev_, &other), D3D_OK);
+  ASSERT_EQ(D3DXComputeTangent(quad, 0, other, 1, 2, 0), D3D_OK);
+  const std::vector<float> ov = VertexFloats(other);
+  EXPECT_EQ(D3DXVECTOR3(ov[8], ov[9], ov[10]), D3DXVECTOR3(1, 0, 0));
+  EXPECT_EQ(D3DXVECTOR3(ov[11], ov[12], ov[13]), D3DXVECTOR3(0, -1, 0));
+  quad->Release();
+
+  // u from 0.9 to 0.1 across the quad: wrapped it still grows along +x (0.9 -> 1.1),
+  // unwrapped it falls.
+  ID3DXMesh* seam = MakeMesh(kBumpFvf, BumpQuad(0.9f, 0.1f), {0, 1, 2, 0, 2, 3});
+  ASSERT_NE(seam, nullptr);
+  ASSERT_EQ(D3DXComputeNormals(seam), D3D_OK);
+  ASSERT_EQ(D3DXComputeTangent(seam, 0, seam, 1, D3DX_DEFAULT, 1), D3D_OK);
+  EXPECT_NEAR(Set1(seam, 0).x, 1.0f, 1e-6f);
+  ASSERT_EQ(D3DXComputeTangent(seam, 0, seam, 1, D3DX_DEFAULT, 0), D3D_OK);
+  EXPECT_NEAR(Set1(seam, 0).x, -1.0f, 1e-6f);
+
+  // Sets too small or missing, meshes that do not match.
+  EXPECT_EQ(D3DXComputeTangent(seam, 2, seam, 1, D3DX_DEFAULT, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXComputeTangent(seam, 0, seam, 0, D3DX_DEFAULT, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXComputeTangent(seam, 0, seam, 2, D3DX_DEFAULT, 0), D3DERR_INVALIDCALL);
+  ID3DXMesh* small = nullptr;
+  ASSERT_EQ(D3DXCreateMeshFVF(1, 3, D3DXMESH_SYSTEMMEM, kBumpFvf, dev_, &small), D3D_OK);
+  EXPECT_EQ(D3DXComputeTangent(seam, 0, small, 1, D3DX_DEFAULT, 0), D3DERR_INVALIDCALL);
+  small->Release();
+  seam->Release();
+  other->Release();
+}
+
+}  // namespace

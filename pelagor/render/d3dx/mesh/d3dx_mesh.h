@@ -121,3 +121,16 @@ HRESULT D3DXComputeBoundingBox(const void* pointsFVF, DWORD numVertices, DWORD f
                                D3DXVECTOR3* min, D3DXVECTOR3* max);
 HRESULT D3DXComputeBoundingSphere(const void* pointsFVF, DWORD numVertices, DWORD fvf,
                                   D3DXVECTOR3* center, float* radius);
+
+// Tangents for bump mapping: for each vertex the normalised sum of the directions in which
+// texture coordinate u grows on the faces that use it (texture set texStage, at least two
+// floats), made perpendicular to the vertex normal when the format has one, written into
+// texture set texStageUVec (at least three floats) of outMesh. texStageVVec, unless
+// D3DX_DEFAULT, receives the direction in which v grows the same way. With wrap set,
+// texture coordinates wrap around: a step of more than half a unit between two corners of
+// a face is taken the short way (a step of whole units, the full texture across one face,
+// is kept). outMesh may be inMesh; otherwise it must have the same
+// faces and vertices (a clone). adjacency is accepted and not needed.
+HRESULT D3DXComputeTangent(ID3DXMesh* inMesh, DWORD texStage, ID3DXMesh* outMesh,
+                           DWORD texStageUVec, DWORD texStageVVec, DWORD wrap,
+                           const DWORD* adjacency = nullptr);
