@@ -124,6 +124,25 @@ TEST_F(MeshTest, AdjacencyPairsFacesAcrossSharedEdges) {
   mesh->Release();
 }
 
+TEST_F(MeshTest, AdjacencyAndNormalsSurviveBrokenPositions) {
+  // NaN and infinite coordinates (as a damaged model may carry) pair no edges through them
+  // and leave the other faces as they are.
+  const float nan = std::nanf(""), inf = INFINITY;
+  std::vector<float> v;
+  for (int i = 0; i < 40; ++i)
+    v.insert(v.end(), {i % 3 == 0 ? nan : static_cast<float>(i % 5), i % 7 == 0 ? inf : 1.0f,
+                       static_cast<float>(i % 2), 0, 0, 0});
+  std::vector<DWORD> idx;
+  for (DWORD f = 0; f < 38; ++f) idx.insert(idx.end(), {f, f + 1, f + 2});
+  ID3DXMesh* mesh = MakeMesh(D3DFVF_XYZ | D3DFVF_NORMAL, v, idx);
+  ASSERT_NE(mesh, nullptr);
+  std::vector<DWORD> adj(idx.size());
+  ASSERT_EQ(mesh->GenerateAdjacency(0.0f, adj.data()), D3D_OK);
+  for (DWORD a : adj) EXPECT_TRUE(a == D3DX_UNUSED_ADJACENCY || a < 38);
+  EXPECT_EQ(D3DXComputeNormals(mesh, adj.data()), D3D_OK);
+  mesh->Release();
+}
+
 TEST_F(MeshTest, NormalsAverageFacesAndJoinSplitVerticesOnlyWithAdjacency) {
   // A roof: two faces meeting at the ridge x = 0, each with its own ridge vertices.
   //   left face: (-1,0,0) (0,1,-1) (0,1,1) rising to the ridge; right face mirrors it.

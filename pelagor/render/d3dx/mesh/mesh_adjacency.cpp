@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -28,15 +29,20 @@ std::vector<DWORD> BuildPointReps(const BYTE* vertices, DWORD numVertices, UINT 
   for (DWORD v = 0; v < numVertices; ++v) points[v] = PositionAt(vertices, stride, v);
   std::vector<DWORD> order(numVertices);
   std::iota(order.begin(), order.end(), 0u);
+  // Sorted by x; NaN (from broken data) sorts last, so the order stays a strict one.
+  auto key = [&points](DWORD v) {
+    const float x = points[v].x;
+    return std::isnan(x) ? std::numeric_limits<float>::infinity() : x;
+  };
   std::stable_sort(order.begin(), order.end(),
-                   [&points](DWORD a, DWORD b) { return points[a].x < points[b].x; });
+                   [&key](DWORD a, DWORD b) { return key(a) < key(b); });
   std::vector<DWORD> reps(numVertices);
   std::iota(reps.begin(), reps.end(), 0u);
   // Sweep along x: only vertices within epsilon in x can be the same point.
   size_t windowStart = 0;
   for (size_t i = 0; i < order.size(); ++i) {
     const Point& p = points[order[i]];
-    while (points[order[windowStart]].x < p.x - epsilon) ++windowStart;
+    while (key(order[windowStart]) < key(order[i]) - epsilon) ++windowStart;
     for (size_t j = windowStart; j < i; ++j) {
       const DWORD other = order[j];
       const Point& q = points[other];

@@ -10,6 +10,19 @@
 
 namespace {
 
+// Releases a buffer unless it was handed on.
+struct BufferHold {
+  ID3DXBuffer* buffer = nullptr;
+  ~BufferHold() {
+    if (buffer) buffer->Release();
+  }
+  ID3DXBuffer* Take() {
+    ID3DXBuffer* b = buffer;
+    buffer = nullptr;
+    return b;
+  }
+};
+
 constexpr DWORD kMeshOptionBits = 0x00FFFFFFu & ~D3DXMESHOPT_SHAREVB;
 constexpr DWORD kSortFlags =
     D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER;
@@ -100,22 +113,20 @@ HRESULT MeshObject::OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD
       }
     }
 
-    ID3DXBuffer* remap = nullptr;
+    BufferHold remap;
     if (vertexRemap != nullptr) {
-      hr = D3DXCreateBuffer(static_cast<DWORD>(vertexOrder.size() * 4), &remap);
+      hr = D3DXCreateBuffer(static_cast<DWORD>(vertexOrder.size() * 4), &remap.buffer);
       if (FAILED(hr)) return hr;
-      std::memcpy(remap->GetBufferPointer(), vertexOrder.data(), vertexOrder.size() * 4);
+      std::memcpy(remap.buffer->GetBufferPointer(), vertexOrder.data(), vertexOrder.size() * 4);
     }
 
     // Vertices: rewrite in the new order; a compacted mesh gets a smaller buffer.
     if (moveVertices) {
+      std::vector<BYTE> copy(size_t{numVertices_} * layout_.size);  // before the lock
       BYTE* data = nullptr;
       hr = vertexBuffer_->Lock(0, 0, &data, 0);
-      if (FAILED(hr)) {
-        if (remap) remap->Release();
-        return hr;
-      }
-      std::vector<BYTE> copy(data, data + size_t{numVertices_} * layout_.size);
+      if (FAILED(hr)) return hr;
+      std::memcpy(copy.data(), data, copy.size());
       for (size_t v = 0; v < vertexOrder.size(); ++v)
         std::memcpy(data + v * layout_.size, copy.data() + size_t{vertexOrder[v]} * layout_.size,
                     layout_.size);
@@ -123,10 +134,7 @@ HRESULT MeshObject::OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD
       numVertices_ = static_cast<DWORD>(vertexOrder.size());
     }
     hr = WriteIndices(newIndices);
-    if (FAILED(hr)) {
-      if (remap) remap->Release();
-      return hr;
-    }
+    if (FAILED(hr)) return hr;
     attributes_ = std::move(newAttributes);
     tableValid_ = false;
 
@@ -134,15 +142,12 @@ HRESULT MeshObject::OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD
     if (adjacencyOut != nullptr) {
       if (adjacencyIn == nullptr) {
         hr = GenerateAdjacency(0.0f, adjacencyOut);
-        if (FAILED(hr)) {
-          if (remap) remap->Release();
-          return hr;
-        }
+        if (FAILED(hr)) return hr;
       } else {
         std::copy(newAdjacency.begin(), newAdjacency.end(), adjacencyOut);
       }
     }
-    if (vertexRemap != nullptr) *vertexRemap = remap;
+    if (vertexRemap != nullptr) *vertexRemap = remap.Take();
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
