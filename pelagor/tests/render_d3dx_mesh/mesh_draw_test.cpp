@@ -94,40 +94,45 @@ TEST_F(MeshDrawTest, EachSubsetDrawsExactlyItsFaces) {
     idx.insert(idx.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
     attributes.insert(attributes.end(), {b % 2, b % 2});
   }
-  ID3DXMesh* mesh = MakeMesh(D3DFVF_XYZ | D3DFVF_DIFFUSE, v, idx, attributes, 0);
-  ASSERT_NE(mesh, nullptr);
-  dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
-  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  dev_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  // Default pool with 16-bit indices, and managed with 32-bit ones.
+  for (DWORD options : {DWORD{0}, D3DXMESH_MANAGED | D3DXMESH_32BIT}) {
+    SCOPED_TRACE(options);
+    ID3DXMesh* mesh = MakeMesh(D3DFVF_XYZ | D3DFVF_DIFFUSE, v, idx, attributes, options);
+    ASSERT_NE(mesh, nullptr);
+    dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    dev_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
 
-  const Rgb black{0, 0, 0};
-  const Rgb expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  for (DWORD subset = 0; subset < 3; ++subset) {
-    SCOPED_TRACE(subset);
+    const Rgb black{0, 0, 0};
+    const Rgb expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (DWORD subset = 0; subset < 3; ++subset) {
+      SCOPED_TRACE(subset);
+      dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+      dev_->BeginScene();
+      ASSERT_EQ(mesh->DrawSubset(subset), D3D_OK);  // subset 2 has no faces: nothing drawn
+      dev_->EndScene();
+      Read();
+      for (UINT b = 0; b < 4; ++b)
+        EXPECT_TRUE(Near(At(8 + 16 * b, 32), b % 2 == subset ? expected[b] : black))
+            << "band " << b;
+    }
+    // After sorting, subset 0 is one range and still draws the same bands.
+    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr),
+              D3D_OK);
+    DWORD ranges = 0;
+    mesh->GetAttributeTable(nullptr, &ranges);
+    EXPECT_EQ(ranges, 2u);
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     dev_->BeginScene();
-    ASSERT_EQ(mesh->DrawSubset(subset), D3D_OK);  // subset 2 has no faces: nothing drawn
+    ASSERT_EQ(mesh->DrawSubset(0), D3D_OK);
     dev_->EndScene();
     Read();
-    for (UINT b = 0; b < 4; ++b)
-      EXPECT_TRUE(Near(At(8 + 16 * b, 32), b % 2 == subset ? expected[b] : black)) << "band " << b;
+    EXPECT_TRUE(Near(At(8, 32), expected[0]));
+    EXPECT_TRUE(Near(At(24, 32), black));
+    EXPECT_TRUE(Near(At(40, 32), expected[2]));
+    EXPECT_TRUE(Near(At(56, 32), black));
+    mesh->Release();
   }
-  // After sorting, subset 0 is one range and still draws the same bands.
-  ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr),
-            D3D_OK);
-  DWORD ranges = 0;
-  mesh->GetAttributeTable(nullptr, &ranges);
-  EXPECT_EQ(ranges, 2u);
-  dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  dev_->BeginScene();
-  ASSERT_EQ(mesh->DrawSubset(0), D3D_OK);
-  dev_->EndScene();
-  Read();
-  EXPECT_TRUE(Near(At(8, 32), expected[0]));
-  EXPECT_TRUE(Near(At(24, 32), black));
-  EXPECT_TRUE(Near(At(40, 32), expected[2]));
-  EXPECT_TRUE(Near(At(56, 32), black));
-  mesh->Release();
 }
 
 class ShapePictureTest : public MeshDrawTest {
