@@ -71,7 +71,7 @@ function(project_add_gtest)
     TEST_PREFIX "${ARG_NAME}/"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}" ${lock})
+    PROPERTIES ${lock} TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
 endfunction()
 
 # project_add_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target (BUILD_FUZZERS only).
