@@ -11,6 +11,7 @@ class QTableWidget;
 
 namespace kelvbook {
 
+class TForm1;
 class colour_choice;
 class gradient_bar;
 
@@ -21,6 +22,9 @@ class Tdisplay_options : public QWidget {
 
   // Makes the page with this object name the active tab.
   void show_tab(const QString& page_name);
+
+  // The main form whose state the dialog shows and changes; set when the forms are attached.
+  TForm1* main_form = nullptr;
 
   QTabWidget* PageControl1;
   QWidget* TabSheet7;  // users
