@@ -94,7 +94,6 @@ void TForm1::connect_intake() {
   connect(a->crccheck, &QCheckBox::clicked, this, &TForm1::adding_files1crccheckClick);
   connect(a->md5check, &QCheckBox::clicked, this, &TForm1::adding_files1md5checkClick);
   connect(a->sha1check, &QCheckBox::clicked, this, &TForm1::adding_files1sha1checkClick);
-  connect(a->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::adding_files1JvXPToolButton1Click);
   fill_files_to_add_tree();
 }
 
