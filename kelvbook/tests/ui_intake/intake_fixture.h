@@ -29,7 +29,7 @@ class intake_test : public editor_test {
 
   // Starts with the editor open on a series with the given folders of extras.
   TForm1& open_editor(std::vector<kelvbook::folder> folders = {}) {
-    install_english();
+    if (!std::filesystem::exists(root + "langs/english.xml")) install_english();
     object o = series("Show");
     o.set_folders(std::move(folders));
     TForm1& f = open({o});
