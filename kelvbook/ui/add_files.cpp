@@ -79,6 +79,9 @@ Tadding_files::Tadding_files(QWidget* parent) : page_frame(QStringLiteral("addin
   drop_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   drop_grid->setSelectionMode(QAbstractItemView::NoSelection);
   drop_grid->setHorizontalHeaderLabels(QStringList(5, QString()));
+  drop_grid->setWordWrap(false);
+  drop_grid->setTextElideMode(Qt::ElideRight);
+  drop_grid->verticalHeader()->setDefaultSectionSize(drop_grid->fontMetrics().height() + 6);
   dl->addWidget(drop_grid, 1);
 
   auto* boxes = new QHBoxLayout;
@@ -109,11 +112,11 @@ Tadding_files::Tadding_files(QWidget* parent) : page_frame(QStringLiteral("addin
   progress->addWidget(overall_bar, 0, 1);
   progress->addWidget(file_bar, 1, 1);
   progress->addWidget(checksum_bar, 2, 1);
-  progress->addWidget(overall_gauge, 0, 2);
-  progress->addWidget(file_gauge, 1, 2);
-  progress->addWidget(checksum_gauge, 2, 2);
+  // a bar and its gauge share a place: only the style in use is shown
+  progress->addWidget(overall_gauge, 0, 1);
+  progress->addWidget(file_gauge, 1, 1);
+  progress->addWidget(checksum_gauge, 2, 1);
   progress->setColumnStretch(1, 1);
-  progress->setColumnStretch(2, 1);
   dl->addLayout(progress);
   // the bars show at first, the gauges of the old style are hidden
   checksum_gauge->hide();

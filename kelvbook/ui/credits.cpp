@@ -43,6 +43,12 @@ Tabout::Tabout() {
   Memo1->setReadOnly(true);
   Memo1->setEnabled(false);
   Memo1->setFrameShape(QFrame::NoFrame);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette memo = Memo1->palette();
+  memo.setColor(QPalette::Disabled, QPalette::Text, QColor(60, 60, 60));
+  memo.setColor(QPalette::Disabled, QPalette::Base, pal.color(QPalette::Window));
+  Memo1->setPalette(memo);
   Memo1->setPlainText(
       QStringLiteral("Thank you for using Kelvara!\n\n"
                      "Many thanks also to everyone who helped in the forums: with bug reports, ideas, "

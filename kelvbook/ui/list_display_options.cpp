@@ -169,7 +169,11 @@ Tdisplay_options::Tdisplay_options() {
   JvDrawGrid1->setColumnWidth(1, 421);
   JvDrawGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   JvDrawGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  JvDrawGrid1->setEnabled(false);  // it takes no input; the boxes over it do
+  // the grid takes no input (the boxes laid over it do) and shows no selected row
+  JvDrawGrid1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  JvDrawGrid1->setFocusPolicy(Qt::NoFocus);
+  JvDrawGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+  JvDrawGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   JvDrawGrid1->setCurrentCell(16, 0);
   for (int n = 1; n <= 15; ++n) {
     QByteArray name = "JvXPCheckbox" + QByteArray::number(n);
