@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -279,6 +281,15 @@ void Tdisplay_options::show_tab(const QString& page_name) {
 
 void Tdisplay_options::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  if (!e->spontaneous() && !placed_) {
+    // opens centred on the screen
+    placed_ = true;
+    if (QScreen* s = screen()) {
+      QRect r = frameGeometry();
+      r.moveCenter(s->availableGeometry().center());
+      move(r.topLeft());
+    }
+  }
   FormShow();
 }
 
@@ -288,6 +299,7 @@ void Tdisplay_options::FormShow() {
   incomplete_color->set_value(main_form->series_colours[1]);
   ongoing_color->set_value(main_form->series_colours[2]);
   tips->setChecked(main_form->tip_show_on_startup);
+  JvLabel12->setText(QString::fromStdString(main_form->product_web_page));
   repaint_grids();
 }
 

@@ -105,6 +105,7 @@ class Tdisplay_options : public QWidget {
   void user_edited(int row, int column);
   void choose_style(QCheckBox* chosen);
   bool filling_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace kelvbook

@@ -57,6 +57,8 @@ void TForm1::FormShow() {
 // ---- closing the pages ----
 
 bool TForm1::close_open_pages() {
+  // a drop runs to its end before any page closes under it
+  if (intake_busy()) return false;
   if (!adding_files1->isHidden()) adding_files1JvXPToolButton1Click();
   if (!folder_select1->isHidden()) folder_select1cancelClick();
   if (!frame_conversion1->isHidden()) frame_conversion1JvXPButton3Click();

@@ -288,6 +288,22 @@ TEST_F(AddingFiles, FileThatVanishesBetweenPassesLeavesTheWindowUsable) {
   EXPECT_EQ(adding().checksum_label->text(), QStringLiteral("Checksum:"));
 }
 
+TEST_F(AddingFiles, ClosingTheWindowDuringADropWaitsForItsEnd) {
+  TForm1& f = open_editor();
+  std::string big = root + "big.bin";
+  write_bytes(big, std::string(32 << 20, 'x'));
+  f.display_single1file_addClick();
+  adding().md5check->setChecked(true);
+  QTest::qWait(30);
+  QTimer::singleShot(0, [&] { f.close(); });
+  f.add_dropped_files({QString::fromStdString(big)});
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(shown("adding_files1"));
+  EXPECT_TRUE(shown("display_single1"));
+  ASSERT_EQ(f.files_to_add.size(), 1u);
+  EXPECT_EQ(f.files_to_add[0].md5, md5sum_of(big));
+}
+
 TEST_F(AddingFiles, FileThatShrinksWhileHashedIsTakenInWithoutThatChecksum) {
   TForm1& f = open_editor();
   std::string big = root + "big.bin";
