@@ -15,6 +15,7 @@
 #include "intake_fixture.h"
 #include "kelvbook/intake/technical_codes.h"
 #include "kelvbook/platform/codepage.h"
+#include "kelvbook/ui/gauge.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "media_files.h"
 
@@ -131,7 +132,9 @@ TEST_F(AddingFiles, DropTakesInMediaFilesWithTechnicalRowsAndChecksums) {
   EXPECT_EQ(value_of(mkv.technical, 34), "ja");
   EXPECT_EQ(value_of(mkv.technical, 100), "Text [0]");
   EXPECT_EQ(value_of(mkv.technical, 101), "fr");
-  EXPECT_EQ(value_of(mkv.technical, 102), "Francais");
+  EXPECT_EQ(value_of(mkv.technical, 102),
+            "Fran\xE7"
+            "ais");  // the library's UTF-8 in the code page
   EXPECT_FALSE(value_of(mkv.technical, 11).empty());
   EXPECT_FALSE(value_of(mkv.technical, 21).empty());
 
@@ -148,6 +151,17 @@ TEST_F(AddingFiles, DropTakesInMediaFilesWithTechnicalRowsAndChecksums) {
   EXPECT_EQ(value_of(wav.technical, 20), "Audio [0]");
 
   EXPECT_TRUE(find_item(f.files_to_add, "notes.txt")->technical.empty());
+
+  // a name outside ASCII opens in the library too
+  const std::string mkv_ids = ids(mkv.technical), mkv_crc = mkv.crc32;
+  const std::string accented = root + "S\xC3\xA9rie \xC3\xA0 voir.mkv";
+  fs::copy_file(media("series.mkv"), accented);
+  ASSERT_TRUE(drop({accented}));
+  const item* copy = find_item(f.files_to_add, "S\xE9rie \xE0 voir.mkv");
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(ids(copy->technical), mkv_ids);
+  EXPECT_EQ(copy->crc32, mkv_crc);
+  f.files_to_add.erase(f.files_to_add.begin() + (copy - f.files_to_add.data()));
 
   // Update files: into the editor, sorted, and the frame closed
   QTest::mouseClick(adding().add_files_update, Qt::LeftButton);
@@ -229,6 +243,31 @@ TEST_F(AddingFiles, DropsAreTakenOnlyWhereTheFrameSaysSo) {
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 2u);
   EXPECT_EQ(shown_boxes[0].text, f.ui_texts[26]);
+}
+
+TEST_F(AddingFiles, TheOldStyleGaugesShowTheProgress) {
+  TForm1& f = open_editor();
+  f.apply_bars("255");  // the old style in red
+  f.display_single1file_addClick();
+  adding().crccheck->setChecked(true);
+  adding().sha1check->setChecked(true);
+  std::string a = root + "a.bin", b = root + "b.bin";
+  write_bytes(a, std::string(20000, 'a'));
+  write_bytes(b, "b");
+  ASSERT_TRUE(drop({a, b}));
+  Tadding_files& d = adding();
+  EXPECT_FALSE(d.overall_gauge->isHidden());
+  EXPECT_TRUE(d.overall_bar->isHidden());
+  EXPECT_EQ(d.overall_gauge->maximum(), 2 + 2 * 100 * 2);
+  EXPECT_EQ(d.overall_gauge->progress(), d.overall_gauge->maximum());
+  EXPECT_EQ(d.file_gauge->maximum(), 201);
+  EXPECT_EQ(d.file_gauge->progress(), 201);
+  EXPECT_EQ(d.checksum_gauge->progress(), d.checksum_gauge->maximum());
+  EXPECT_EQ(d.overall_bar->value(), 0);  // the hidden style stays where it was
+  // Cancel sets all six displays back to 0
+  QTest::mouseClick(d.adding_cancel, Qt::LeftButton);
+  EXPECT_EQ(d.overall_gauge->progress(), 0);
+  EXPECT_EQ(d.file_gauge->progress(), 0);
 }
 
 TEST_F(AddingFiles, FileThatCannotBeOpenedEndsTheDropAndKeepsWhatWaits) {

@@ -28,7 +28,8 @@ bool make_files(const std::string& dir) {
                           d +
                           "/subs.srt -map 0 -map 1 -map 2 -map 3 -c:v mpeg4 -c:a:0 aac -c:a:1 ac3 -c:s srt "
                           "-metadata:s:a:0 language=eng -metadata:s:a:1 language=jpn -metadata:s:s:0 language=fra "
-                          "-metadata:s:s:0 title=Francais " +
+                          "-metadata:s:s:0 title=Fran\xC3\xA7"
+                          "ais " +
                           d + "/series.mkv";
   const std::string avi = ff + "-f lavfi -i testsrc=size=160x120:rate=10:duration=1 -c:v mpeg4 " + d + "/video.avi";
   const std::string wav = ff + "-f lavfi -i sine=d=1 " + d + "/tone.wav";

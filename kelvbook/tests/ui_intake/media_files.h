@@ -7,7 +7,7 @@ namespace kelvbook::testing {
 
 // The folder holding the media files (made once per test program):
 //   series.mkv  one video, two audio streams (English, Japanese) and one text stream
-//               (French, titled "Francais")
+//               (French, titled "Fran\u00E7ais")
 //   video.avi   video only
 //   tone.wav    audio only
 // Empty when ffmpeg is missing or failed.
