@@ -158,10 +158,14 @@ void TForm1::add_dropped_files(const QStringList& names) {
     return;
   }
   drop_running_ = true;
+  // however the drop ends, drops that came in meanwhile get their turn
   struct running_flag {
-    bool& flag;
-    ~running_flag() { flag = false; }
-  } running{drop_running_};
+    TForm1* form;
+    ~running_flag() {
+      form->drop_running_ = false;
+      if (!form->pending_drops_.empty()) QTimer::singleShot(0, form, &TForm1::run_pending_drops);
+    }
+  } running{this};
 
   Tadding_files* a = adding_files1;
   const long long n = names.size();

@@ -343,6 +343,27 @@ TEST_F(AddingFiles, ClosingTheWindowDuringADropWaitsForItsEnd) {
   EXPECT_EQ(f.files_to_add[0].md5, md5sum_of(big));
 }
 
+TEST_F(AddingFiles, NothingDroppedDuringADropIsLost) {
+  TForm1& f = open_editor();
+  std::string big = root + "big.bin", small = root + "small.bin";
+  write_bytes(big, std::string(32 << 20, 'x'));
+  write_bytes(small, "s");
+  f.display_single1file_addClick();
+  adding().md5check->setChecked(true);
+  bool refused_meanwhile = false;
+  QTest::qWait(30);
+  QTimer::singleShot(0, [&] {
+    refused_meanwhile = !drag_over({small});               // the desktop's drag is refused during a pass
+    f.add_dropped_files({QString::fromStdString(small)});  // a drop already on its way waits
+  });
+  f.add_dropped_files({QString::fromStdString(big)});
+  EXPECT_TRUE(refused_meanwhile);
+  QTRY_VERIFY(!f.intake_busy());
+  ASSERT_EQ(f.files_to_add.size(), 2u);
+  EXPECT_EQ(f.files_to_add[1].name, "small.bin");
+  EXPECT_EQ(grid_rows(), "big.bin|33554432||" + md5sum_of(big) + "|;small.bin|1||" + md5sum_of(small) + "|;");
+}
+
 TEST_F(AddingFiles, FileThatShrinksWhileHashedIsTakenInWithoutThatChecksum) {
   TForm1& f = open_editor();
   std::string big = root + "big.bin";
