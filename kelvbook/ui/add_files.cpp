@@ -317,14 +317,14 @@ void Tadding_files::set_positions(int checksum_value, int overall_value, int fil
   set_checksum(checksum_value);
   set_overall(overall_value);
   set_file(file_value);
-  pump_events(false);
+  pump_events();
 }
 
-void Tadding_files::process_pending_messages() { pump_events(false); }
+void Tadding_files::process_pending_messages() { pump_events(); }
 
-void Tadding_files::repaint_main_form() { pump_events(true); }
+void Tadding_files::repaint_main_form() { pump_events(); }
 
-void Tadding_files::pump_events(bool) {
+void Tadding_files::pump_events() {
   // The form is disabled during a pass, so input is handled (and refused) without starting
   // anything, and paints and timers go on. Pumping at every block would cost more than the
   // hashing itself, so it happens at most every few milliseconds, whichever pass runs.

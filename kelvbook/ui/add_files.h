@@ -101,7 +101,7 @@ class Tadding_files : public page_frame, public checksum_progress {
 
  private:
   // Lets the window handle input and paint now and then during a pass, rationed by time.
-  void pump_events(bool repaint);
+  void pump_events();
   QElapsedTimer since_pump_;
 };
 
