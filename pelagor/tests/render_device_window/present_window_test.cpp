@@ -3,15 +3,18 @@
 
 #include <vector>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 
+#include "com_ptr.h"
 #include "d3d8.h"
 #include "qt_present_window.h"
+#include "qt_test_application.h"
 
 namespace {
+
+const auto* const kApp = AddQtTestApplication<QGuiApplication>();
 
 // Records two pixels of what Present put into the window, just before the swap.
 class RecordingWindow : public QtPresentWindow {
@@ -32,21 +35,13 @@ class RecordingWindow : public QtPresentWindow {
 };
 
 TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
-  int argc = 1;
-  char name[] = "present_window_test";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
   RecordingWindow window;
   window.resize(64, 48);
   window.show();
-  QElapsedTimer waited;
-  waited.start();
-  while (!window.isExposed() && waited.elapsed() < 5000)
-    QGuiApplication::processEvents(QEventLoop::AllEvents, 50);
-  ASSERT_TRUE(window.isExposed());
+  ASSERT_TRUE(WaitUntilExposed(&window));
 
   Direct3DResetSystemConfig();
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   ASSERT_NE(d3d, nullptr);
   D3DPRESENT_PARAMETERS pp{};
   pp.Windowed = TRUE;
@@ -55,10 +50,10 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   pp.EnableAutoDepthStencil = TRUE;
   pp.AutoDepthStencilFormat = D3DFMT_D16;
   pp.hDeviceWindow = &window;
-  IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(
-      d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
-      D3D_OK);
+  ComPtr<IDirect3DDevice8> dev;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                              dev.out()),
+            D3D_OK);
   // A zero size takes the window's client size.
   EXPECT_EQ(pp.BackBufferWidth, 64u);
   EXPECT_EQ(pp.BackBufferHeight, 48u);
@@ -76,15 +71,15 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   EXPECT_EQ(window.shown[1], 255u << 24 | 255u << 16)
       << std::hex << window.shown[1];  // bottom: blue
   // The device cursor is drawn over the presented picture at its hot spot.
-  IDirect3DSurface8* cursor = nullptr;
-  ASSERT_EQ(dev->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &cursor), D3D_OK);
+  ComPtr<IDirect3DSurface8> cursor;
+  ASSERT_EQ(dev->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, cursor.out()), D3D_OK);
   D3DLOCKED_RECT lr;
   cursor->LockRect(&lr, nullptr, 0);
   for (int i = 0; i < 16; ++i) reinterpret_cast<D3DCOLOR*>(lr.pBits)[i] = 0xff00ff00;
   cursor->UnlockRect();
   EXPECT_EQ(dev->SetCursorProperties(4, 0, cursor), D3DERR_INVALIDCALL);  // hot spot outside
   ASSERT_EQ(dev->SetCursorProperties(2, 2, cursor), D3D_OK);
-  cursor->Release();
+  cursor.reset();
   dev->SetCursorPosition(12, 2, 0);  // covers x 10..13, y 0..3
   EXPECT_EQ(dev->ShowCursor(TRUE), FALSE);
   ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -98,8 +93,7 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0), D3D_OK);
   EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
-  EXPECT_EQ(dev->Release(), 0u);
-  EXPECT_EQ(d3d->Release(), 0u);
+  EXPECT_EQ(dev.reset(), 0u);
 }
 
 }  // namespace

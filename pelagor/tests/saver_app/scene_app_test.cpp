@@ -14,24 +14,13 @@
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/scene_app.h"
+#include "offscreen_device.h"
+#include "qt_test_application.h"
 #include "temp_env.h"
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "pelagor_scene_app_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+const auto* const kApp = AddQtTestApplication<QApplication>();
 
 class SceneAppTest : public ::testing::Test {
  protected:
@@ -66,19 +55,14 @@ class SceneAppTest : public ::testing::Test {
     time->Advance(ms / 1000.0);
   }
   QImage Frame() {
-    IDirect3DSurface8* target = nullptr;
-    EXPECT_EQ(app->m_device->GetRenderTarget(&target), D3D_OK);
-    D3DSURFACE_DESC desc{};
-    target->GetDesc(&desc);
-    QImage image(int(desc.Width), int(desc.Height), QImage::Format_ARGB32);
-    D3DLOCKED_RECT locked{};
-    if (target->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-      for (UINT y = 0; y < desc.Height; ++y)
-        std::memcpy(image.scanLine(int(y)), static_cast<BYTE*>(locked.pBits) + y * locked.Pitch,
-                    desc.Width * 4);
-      target->UnlockRect();
-    }
-    target->Release();
+    ComPtr<IDirect3DSurface8> target;
+    EXPECT_EQ(app->m_device->GetRenderTarget(target.out()), D3D_OK);
+    UINT width = 0, height = 0;
+    const std::vector<BYTE> pixels = ReadSurface(target, &width, &height);
+    QImage image(int(width), int(height), QImage::Format_ARGB32);
+    if (pixels.size() == std::size_t{width} * height * 4)
+      for (UINT y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(int(y)), pixels.data() + std::size_t{y} * width * 4, width * 4);
     return image;
   }
 
