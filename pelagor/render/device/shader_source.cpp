@@ -129,10 +129,13 @@ std::string VertexShaderSource(const ShaderKey& k) {
                "    f *= sp;\n";
         }
       }
+      // Specular light reaches only the side that faces the light (N.L > 0), and only
+      // where the half vector leans towards the normal (N.H > 0), at power 0 too.
       s += "    float nl = max(dot(Nn, L), 0.0);\n"
            "    vec3 H = normalize(L + E);\n"
-           "    float nh = max(dot(Nn, H), 0.0);\n"
-           "    float specTerm = uMatPower > 0.0 ? pow(nh, uMatPower) : 1.0;\n"
+           "    float nh = dot(Nn, H);\n"
+           "    float specTerm = nl > 0.0 && nh > 0.0 ? (uMatPower > 0.0 ? pow(nh, uMatPower) : "
+           "1.0) : 0.0;\n"
            "    la += f * uLightAmbient[" +
            I +
            "].rgb;\n"
