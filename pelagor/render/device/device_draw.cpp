@@ -463,7 +463,9 @@ void GlDevice::BindTextures() {
       glBindTexture(t->glTarget(), t->glTexture());
       boundUnit_[s] = t->glTexture();
     }
-    t->ApplySampler(state_.stageStates[s].data());
+    t->ApplyFirstLevel(state_.stageStates[s][D3DTSS_MAXMIPLEVEL]);
+    samplers_[s]->Bind(s);
+    samplers_[s]->Apply(state_.stageStates[s].data(), t->levelCount());
   }
 }
 

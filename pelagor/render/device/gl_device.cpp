@@ -62,6 +62,7 @@ HRESULT GlDevice::InitGl() {
   glGenFramebuffers(1, &resolveFbo_);
   glGenBuffers(1, &upVbo_);
   glGenBuffers(1, &upIbo_);
+  for (auto& sampler : samplers_) sampler = std::make_unique<StageSampler>();
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
@@ -72,6 +73,7 @@ HRESULT GlDevice::InitGl() {
 GlDevice::~GlDevice() {
   if (vao_) MakeCurrent();
   cursor_.reset();
+  for (auto& sampler : samplers_) sampler.reset();
   ReleaseBindings();
   delete backBuffer_;
   delete autoDepth_;

@@ -14,6 +14,7 @@
 #include "device_cursor.h"
 #include "device_state.h"
 #include "egl_context.h"
+#include "gl_sampler.h"
 #include "shader_cache.h"
 
 class D3DObject;
@@ -201,6 +202,7 @@ class GlDevice final : public IDirect3DDevice8 {
   unsigned attachedColor_ = 0, attachedColorTarget_ = 0, attachedDepth_ = 0;
   int attachedColorLevel_ = -1;
   unsigned boundUnit_[D3DTEXTURE_SAMPLERS] = {};
+  std::unique_ptr<StageSampler> samplers_[D3DTEXTURE_SAMPLERS];
   bool fboDirty_ = true;
   unsigned readAttachedTex_ = 0, readAttachedTarget_ = 0;
   int readAttachedLevel_ = -1;

@@ -70,6 +70,48 @@ TEST_F(RasterTest, DepthTestAndWrites) {
   dev_->SetTexture(0, nullptr);
 }
 
+TEST_F(RasterTest, EachStageSamplesWithItsOwnStates) {
+  // One texture (red, green) on two stages read at u = 1.25: stage 0 clamps (the last
+  // texel, green), stage 1 wraps (u 0.25, the first texel, red); stage 1 adds the two.
+  // Filters differ too: stage 0 points, stage 1 would blend the texels when linear.
+  ComPtr<IDirect3DTexture8> pair = MakeTexture(2, 1, {0xffff0000, 0xff00ff00});
+  dev_->SetTexture(0, pair);
+  dev_->SetTexture(1, pair);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  dev_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+  dev_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+  dev_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  dev_->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+  dev_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  dev_->SetTextureStageState(1, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+  struct V {
+    float x, y, z, rhw;
+    D3DCOLOR c;
+    float u, v;
+  } quad[4] = {{0, 0, 0.5f, 1, 0xffffffff, 1.25f, 0.5f},
+               {64, 0, 0.5f, 1, 0xffffffff, 1.25f, 0.5f},
+               {0, 64, 0.5f, 1, 0xffffffff, 1.25f, 0.5f},
+               {64, 64, 0.5f, 1, 0xffffffff, 1.25f, 0.5f}};
+  dev_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  dev_->BeginScene();
+  ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(32, 32), {255, 255, 0, 255}));
+  // Setting a state on one stage leaves the other's sampling alone.
+  dev_->SetTextureStageState(1, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+  dev_->BeginScene();
+  dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(32, 32), {0, 255, 0, 255}));
+  dev_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+  dev_->BeginScene();
+  dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(32, 32), {255, 255, 0, 255}));
+  dev_->SetTexture(0, nullptr);
+  dev_->SetTexture(1, nullptr);
+}
+
 TEST_F(RasterTest, ClipDepthRunsFromZeroToW) {
   // Near plane at 0.1: a quad at 0.07 lies in front of it and is clipped away; one at
   // 0.15 is drawn. (GL's own -w..w range would keep the first one.)
