@@ -156,7 +156,7 @@ class GlDevice final : public IDirect3DDevice8 {
   D3DWINDOW PresentWindow() const;
 
   // Drawing.
-  HRESULT PrepareDraw();
+  HRESULT PrepareDraw(unsigned mode);
   bool SetupVertexInput(unsigned vbo, UINT stride);
   void ApplyFramebuffer();
   void ApplyFixedState();

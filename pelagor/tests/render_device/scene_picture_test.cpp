@@ -43,7 +43,7 @@ void MakeCube(IDirect3DDevice8* dev, IDirect3DVertexBuffer8** vb, IDirect3DIndex
       uz = 0;
       vx = 0;
       vy = 0;
-      vz = -ny;
+      vz = ny;
     }
     WORD base = static_cast<WORD>(v.size());
     const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
@@ -174,7 +174,10 @@ class ScenePictureTest : public DeviceTest {
     floor._22 = 0.2f;
     floor._33 = 24;
     dev_->SetTransform(D3DTS_WORLD, &floor);
+    // The flattened box would lengthen its normals fivefold and burn out to white.
+    dev_->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
     EXPECT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 24, 0, 12), D3D_OK);
+    dev_->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
     for (int i = 0; i < 6; ++i) {
       D3DMATRIX w = Transform(1.2f, 0.4f * i, (i % 2 ? 1.6f : -1.6f), -0.7f, 3.0f + 3.0f * i);
       dev_->SetTransform(D3DTS_WORLD, &w);
@@ -245,6 +248,9 @@ TEST_F(ScenePictureTest, RendersAndSavesTheScene) {
   EXPECT_FALSE(Near(at(160, 5), {0x40, 0x50, 0x60, 255}, 0) &&
                Near(at(100, 180), {0x40, 0x50, 0x60, 255}, 0));
   EXPECT_FALSE(Near(at(255, 65), {0x40, 0x50, 0x60, 255}, 4));
+  // The floor's top faces the sun (N.L = 0.7): far brighter than the ambient light alone
+  // (0x30 of a texel of at most 0xe0) would make it.
+  EXPECT_GT(at(160, 232).r, 90);
 
   dev_->SetTexture(0, nullptr);
   dev_->SetStreamSource(0, nullptr, 0);
