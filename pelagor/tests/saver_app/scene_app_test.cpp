@@ -135,6 +135,30 @@ TEST_F(SceneAppTest, TheEditorFrameShowsTheStatusLine) {
   EXPECT_EQ(project_steps, 1);  // the editor steps the project on every frame
 }
 
+TEST_F(SceneAppTest, TheFrameClearKeepsTheBackgroundAlpha) {
+  CSceneApp& a = Make();
+  a.Hooks().background_color = [](float* r, float* g, float* b) {
+    *r = 1.0f, *g = 0.5f, *b = 0.0f;
+  };
+  a.Hooks().background_alpha = [] { return 34.0f / 255.0f; };
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  // A target that keeps alpha (the back buffer of a window has none).
+  ComPtr<IDirect3DSurface8> level, back, depth;
+  a.m_device->GetRenderTarget(back.out());
+  a.m_device->GetDepthStencilSurface(depth.out());
+  D3DSURFACE_DESC desc{};
+  back->GetDesc(&desc);
+  ComPtr<IDirect3DTexture8> target;
+  ASSERT_EQ(a.m_device->CreateTexture(desc.Width, desc.Height, 1, D3DUSAGE_RENDERTARGET,
+                                      D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, target.out()),
+            D3D_OK);
+  target->GetSurfaceLevel(0, level.out());
+  ASSERT_EQ(a.m_device->SetRenderTarget(level, depth), D3D_OK);
+  a.DrawFrame();
+  EXPECT_TRUE(Near(PixelOf(level, 300, 200), {255, 128, 0, 34}, 0));
+  a.m_device->SetRenderTarget(back, depth);
+}
+
 TEST_F(SceneAppTest, ThePlayerStartsItsProject500MsAfterTheFirstFrame) {
   TheAppState().player_mode = 1;
   TheAppState().player_road = 1;
