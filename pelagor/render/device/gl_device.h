@@ -153,7 +153,9 @@ class GlDevice final : public IDirect3DDevice8 {
   HRESULT CreateSwapChain(D3DPRESENT_PARAMETERS& params);
   void ReleaseBindings();
   void ResetState();
-  D3DWINDOW PresentWindow() const;
+  // Shows the back buffer in a window other than the one whose context the device
+  // draws with: the picture is read back and drawn with that window's own context.
+  HRESULT PresentElsewhere(D3DWINDOW target);
 
   // Drawing.
   HRESULT PrepareDraw(unsigned mode);
@@ -174,7 +176,8 @@ class GlDevice final : public IDirect3DDevice8 {
   D3DDEVICE_CREATION_PARAMETERS creation_;
   D3DCAPS8 caps_;
   D3DPRESENT_PARAMETERS params_{};
-  D3DWINDOW window_ = nullptr;
+  D3DWINDOW window_ = nullptr;         // whose GL context the device draws with
+  D3DWINDOW presentWindow_ = nullptr;  // where Present shows the picture by default
   std::unique_ptr<EglContext> egl_;
   bool clipControl_ = false;
 

@@ -9,6 +9,7 @@
 
 #include "com_ptr.h"
 #include "d3d8.h"
+#include "offscreen_device.h"
 #include "qt_present_window.h"
 #include "qt_test_application.h"
 
@@ -94,6 +95,104 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
   EXPECT_EQ(dev.reset(), 0u);
+}
+
+// Shows two windows side by side and a device made with the first; the back buffer
+// is red above blue.
+class TwoWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    first_.setPosition(0, 0);
+    second_.setPosition(100, 0);
+    for (RecordingWindow* w : {&first_, &second_}) {
+      w->resize(64, 48);
+      w->show();
+      ASSERT_TRUE(WaitUntilExposed(w));
+    }
+    Direct3DResetSystemConfig();
+    d3d_ = ComPtr<IDirect3D8>(Direct3DCreate8(D3D_SDK_VERSION));
+    ASSERT_NE(d3d_, nullptr);
+    pp_.Windowed = TRUE;
+    pp_.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp_.BackBufferFormat = D3DFMT_UNKNOWN;
+    pp_.hDeviceWindow = &first_;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, &first_, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                 &pp_, dev_.out()),
+              D3D_OK);
+    Draw();
+  }
+  void TearDown() override {
+    if (dev_) {
+      EXPECT_EQ(dev_.reset(), 0u);
+    }
+  }
+  void Draw() {
+    D3DRECT top = {0, 0, 64, 24};
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff0000ff, 1.0f, 0);
+    dev_->Clear(1, &top, D3DCLEAR_TARGET, 0xffff0000, 1.0f, 0);
+  }
+  // What the window showed at its last swap: top red, bottom blue.
+  static bool ShowsThePicture(const RecordingWindow& w) {
+    return w.shown.size() == 2 && w.shown[0] == (255u << 24 | 255u) &&
+           w.shown[1] == (255u << 24 | 255u << 16);
+  }
+
+  RecordingWindow first_, second_;
+  ComPtr<IDirect3D8> d3d_;
+  ComPtr<IDirect3DDevice8> dev_;
+  D3DPRESENT_PARAMETERS pp_{};
+};
+
+TEST_F(TwoWindowsTest, PresentIntoAnotherWindowShowsThePicture) {
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, &second_, nullptr), D3D_OK);
+  EXPECT_TRUE(ShowsThePicture(second_));
+  EXPECT_TRUE(first_.shown.empty());
+  // The device still draws and presents into its own window afterwards.
+  Draw();
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(ShowsThePicture(first_));
+  // The cursor shows in the other window too.
+  ComPtr<IDirect3DSurface8> cursor;
+  ASSERT_EQ(dev_->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, cursor.out()), D3D_OK);
+  D3DLOCKED_RECT lr;
+  cursor->LockRect(&lr, nullptr, 0);
+  for (int i = 0; i < 16; ++i) reinterpret_cast<D3DCOLOR*>(lr.pBits)[i] = 0xff00ff00;
+  cursor->UnlockRect();
+  ASSERT_EQ(dev_->SetCursorProperties(2, 2, cursor), D3D_OK);
+  dev_->SetCursorPosition(12, 2, 0);  // covers x 10..13, y 0..3
+  dev_->ShowCursor(TRUE);
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, &second_, nullptr), D3D_OK);
+  ASSERT_EQ(second_.shown.size(), 2u);
+  EXPECT_EQ(second_.shown[0], 255u << 24 | 255u << 8) << std::hex << second_.shown[0];
+  EXPECT_EQ(second_.shown[1], 255u << 24 | 255u << 16) << std::hex << second_.shown[1];
+}
+
+TEST_F(TwoWindowsTest, ResetOntoANewWindowPresentsThere) {
+  pp_.hDeviceWindow = &second_;
+  ASSERT_EQ(dev_->Reset(&pp_), D3D_OK);
+  Draw();
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(ShowsThePicture(second_));
+  EXPECT_TRUE(first_.shown.empty());
+  // And back onto the first one.
+  pp_.hDeviceWindow = &first_;
+  ASSERT_EQ(dev_->Reset(&pp_), D3D_OK);
+  second_.shown.clear();
+  Draw();
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(ShowsThePicture(first_));
+  EXPECT_TRUE(second_.shown.empty());
+}
+
+TEST(PresentOffscreenTest, AnOffscreenDeviceRefusesToPresentIntoAWindow) {
+  RecordingWindow window;
+  window.resize(64, 48);
+  window.show();
+  ASSERT_TRUE(WaitUntilExposed(&window));
+  OffscreenDevice d = CreateOffscreenDevice(64, 48);
+  ASSERT_EQ(d.result, D3D_OK);
+  EXPECT_EQ(d.device->Present(nullptr, nullptr, &window, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_TRUE(window.shown.empty());
 }
 
 }  // namespace
