@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "format_info.h"
+#include "gl_check.h"
 #include "gl_device.h"
 #include "gl_resources.h"
 #include "shader_source.h"
@@ -568,6 +569,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   if (FAILED(hr)) return hr;
   SetupVertexInput(stream_->glBuffer(), stride);
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
+  GL_CHECK("DrawPrimitive");
   return D3D_OK;
 }
 
@@ -595,6 +597,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
       mode, static_cast<GLsizei>(n), itype,
       reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indices_->indexSize()),
       static_cast<GLint>(baseVertex_));
+  GL_CHECK("DrawIndexedPrimitive");
   return D3D_OK;
 }
 
@@ -616,6 +619,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   inputVbo_ = 0;
   SetupVertexInput(upVbo_, stride);
   glDrawArrays(mode, 0, static_cast<GLsizei>(n));
+  GL_CHECK("DrawPrimitiveUP");
   return D3D_OK;
 }
 
@@ -651,6 +655,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
                GL_STREAM_DRAW);
   glDrawElements(mode, static_cast<GLsizei>(n), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                  nullptr);
+  GL_CHECK("DrawIndexedPrimitiveUP");
   return D3D_OK;
 }
 
@@ -701,5 +706,6 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     glClear(mask);
   }
   glDisable(GL_SCISSOR_TEST);
+  GL_CHECK("Clear");
   return D3D_OK;
 }

@@ -9,6 +9,7 @@
 #include "d3d_object.h"
 #include "device_factory.h"
 #include "format_info.h"
+#include "gl_check.h"
 #include "gl_format.h"
 #include "gl_limits.h"
 #include "gl_resources.h"
@@ -69,6 +70,7 @@ HRESULT GlDevice::InitGl() {
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  GL_CHECK("CreateDevice");
   return D3D_OK;
 }
 
@@ -277,6 +279,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void
     glBindFramebuffer(GL_FRAMEBUFFER, target->DefaultFramebuffer());
     cursor_->Draw(ww, wh, static_cast<float>(ww) / static_cast<float>(bw),
                   static_cast<float>(wh) / static_cast<float>(bh));
+    GL_CHECK("Present");
     target->SwapBuffers();
   }
   fixedDirty_ = fboDirty_ = true;
@@ -330,6 +333,7 @@ HRESULT GlDevice::PresentElsewhere(D3DWINDOW target) {
   glBlitFramebuffer(0, 0, bw, bh, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
                     (bw == ww && bh == wh) ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, target->DefaultFramebuffer());
+  GL_CHECK("Present");
   target->SwapBuffers();
   glDeleteFramebuffers(1, &frame);
   glDeleteTextures(1, &texture);
@@ -340,6 +344,7 @@ HRESULT GlDevice::PresentElsewhere(D3DWINDOW target) {
   glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(oldUnpack));
   glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
   if (scissor) glEnable(GL_SCISSOR_TEST);
+  GL_CHECK("Present");
   MakeCurrent();
   return D3D_OK;
 }
@@ -392,6 +397,7 @@ HRESULT GlDevice::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* i
   if (!s->ReadPixels(&pixels)) return D3DERR_INVALIDCALL;
   MakeCurrent();
   cursor_->SetImage(hotX, hotY, s->desc().Width, s->desc().Height, pixels);
+  GL_CHECK("SetCursorProperties");
   return D3D_OK;
 }
 

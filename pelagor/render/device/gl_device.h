@@ -149,6 +149,10 @@ class GlDevice final : public IDirect3DDevice8 {
   GlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DCAPS8& caps);
   ~GlDevice();
 
+  // Makes a resource; GL running out of memory gives D3DERR_OUTOFVIDEOMEMORY, the CPU
+  // copy not fitting E_OUTOFMEMORY, and nothing is left behind.
+  template <class Resource, class Interface, class... Args>
+  HRESULT Construct(const char* where, Interface** out, Args... args);
   HRESULT InitGl();
   HRESULT CreateSwapChain(D3DPRESENT_PARAMETERS& params);
   void ReleaseBindings();

@@ -7,6 +7,7 @@
 
 #include "device_state.h"
 #include "format_info.h"
+#include "gl_check.h"
 #include "gl_device.h"
 #include "gl_format.h"
 
@@ -190,6 +191,7 @@ bool GlSurface::ReadPixels(std::vector<BYTE>* out) {
   out->assign(desc_.Size, 0);
   FromBgra8(desc_.Format, bgra.data(), out->data(),
             static_cast<std::size_t>(desc_.Width) * desc_.Height);
+  GL_CHECK("LockRect");
   return true;
 }
 
@@ -208,6 +210,7 @@ void GlSurface::WritePixels(const BYTE* data) {
     std::vector<BYTE> bgra(static_cast<std::size_t>(w) * h * 4);
     ToBgra8(desc_.Format, data, bgra.data(), static_cast<std::size_t>(w) * h);
     glTexSubImage2D(target_, level_, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+    GL_CHECK("UnlockRect");
     return;
   }
   GlFormat g = GetGlFormat(desc_.Format);
@@ -216,6 +219,7 @@ void GlSurface::WritePixels(const BYTE* data) {
                               static_cast<GLsizei>(desc_.Size), data);
   else if (g.internalFormat)
     glTexSubImage2D(target_, level_, 0, 0, w, h, g.format, g.type, data);
+  GL_CHECK("UnlockRect");
 }
 
 HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -452,6 +456,7 @@ HRESULT GlBuffer::DoUnlock() {
   else
     glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, data_.data() + lockOffset_);
   (void)target_;
+  GL_CHECK("Unlock");
   return D3D_OK;
 }
 
