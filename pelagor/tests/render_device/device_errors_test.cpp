@@ -94,7 +94,7 @@ TEST_F(DeviceErrorsTest, RunningOutOfVideoMemoryFailsTheCreation) {
     // And the next creation works.
     ASSERT_EQ(c.create(dev_, &made), D3D_OK);
     ASSERT_NE(made, nullptr);
-    static_cast<IDirect3DUnknown8*>(made)->Release();
+    ComPtr<IDirect3DUnknown8> keep(static_cast<IDirect3DUnknown8*>(made));
   }
 }
 
