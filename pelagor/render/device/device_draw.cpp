@@ -467,7 +467,6 @@ void GlDevice::BindTextures() {
       boundUnit_[s] = t->glTexture();
     }
     t->ApplyFirstLevel(state_.stageStates[s][D3DTSS_MAXMIPLEVEL]);
-    samplers_[s]->Bind(s);
     samplers_[s]->Apply(state_.stageStates[s].data(), t->levelCount());
   }
 }

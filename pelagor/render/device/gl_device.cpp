@@ -65,7 +65,11 @@ HRESULT GlDevice::InitGl() {
   glGenFramebuffers(1, &resolveFbo_);
   glGenBuffers(1, &upVbo_);
   glGenBuffers(1, &upIbo_);
-  for (auto& sampler : samplers_) sampler = std::make_unique<StageSampler>();
+  // Each stage's sampler stays bound to the stage's unit for the device's life.
+  for (DWORD s = 0; s < D3DTEXTURE_SAMPLERS; ++s) {
+    samplers_[s] = std::make_unique<StageSampler>();
+    samplers_[s]->Bind(s);
+  }
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");

@@ -12,7 +12,7 @@ class StageSampler {
   StageSampler(const StageSampler&) = delete;
   StageSampler& operator=(const StageSampler&) = delete;
 
-  // Makes the GL object (once) and binds it to the texture unit.
+  // Makes the GL object (once) and binds it to the texture unit; the binding lasts.
   void Bind(unsigned unit);
   // Brings the sampler to the stage's states for a texture of `levels` mip levels
   // (only what changed since the last call).
