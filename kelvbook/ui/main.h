@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,8 @@ class TForm1 : public QMainWindow {
   std::string settings_path(const char* name) const;
 
   QStringList arguments_;
+  std::optional<std::size_t> editing_series_;        // the series open in the editor
+  std::set<std::string> reported_missing_pictures_;  // missing picked pictures already reported
   int progress_maximum_ = 0;
   int progress_shown_step_ = -1;
 
