@@ -367,6 +367,13 @@ void TForm1::showEvent(QShowEvent* e) {
   FormShow();
 }
 
+bool TForm1::event(QEvent* e) {
+  bool handled = QMainWindow::event(e);
+  // the window has just been drawn: the first show goes on from the event loop
+  if (e->type() == QEvent::UpdateRequest && start_list_pending) QTimer::singleShot(0, this, &TForm1::first_show_list);
+  return handled;
+}
+
 void TForm1::closeEvent(QCloseEvent* e) {
   if (FormClose()) {
     e->accept();

@@ -99,6 +99,10 @@ class TForm1 : public QMainWindow {
 
   // ---- first show and close ----
   void FormShow();
+  // The end of the first show (the list named on the command line, the status text, the
+  // version check), run once the window has been drawn.
+  void first_show_list();
+  bool start_list_pending = false;
   // The close request; true when the program ends ("free"), false when the window stays.
   bool FormClose();
 
@@ -275,6 +279,7 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -302,6 +307,8 @@ class TForm1 : public QMainWindow {
   void progress_hide();
   void show_overdue_alert(int count);
   std::string settings_path(const char* name) const;
+  // Where the Open and Save as dialogs start.
+  QString list_dialog_folder() const;
 
   QStringList arguments_;
   std::optional<std::size_t> editing_series_;        // the series open in the editor

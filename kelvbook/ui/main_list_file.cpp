@@ -26,7 +26,7 @@ class form_read_host : public list_read_host {
   void not_a_list(const std::string& path) override {
     handed_to_conversion = true;
     f_.frame_conversion1->open_page();
-    f_.frame_conversion1->Edit1->setText(QString::fromStdString(path));
+    f_.frame_conversion1->Edit1->setText(platform::path_for_display(path));
   }
   void progress_show(int maximum) override { f_.progress_show(maximum); }
   void progress_position(int position) override { f_.progress_position(position); }

@@ -190,10 +190,10 @@ void TForm1::fill_layout_list() {
 void TForm1::read_banners_xml(const std::string& path) { settings::read_banners_file(path, banner_files); }
 
 void TForm1::read_recent_xml(const std::string& path) {
-  // the file holds the code page's text; the list holds file-system paths
+  // the file holds the file system's bytes of each path (see platform::path_from_stored)
   std::vector<std::string> stored;
   settings::read_recent_file(path, stored);
-  for (const auto& s : stored) recent_files.push_back(platform::fs_path(s).string());
+  for (const auto& s : stored) recent_files.push_back(platform::path_from_stored(s));
   show_recent_menu();
 }
 
@@ -254,7 +254,7 @@ std::string TForm1::write_layouts_xml(const std::string& path) {
 
 std::string TForm1::write_recent_xml(const std::string& path) {
   std::vector<std::string> stored;
-  for (const auto& r : recent_files) stored.push_back(platform::cp1252_name(r));
+  for (const auto& r : recent_files) stored.push_back(r);
   return failure(path, settings::write_recent_file(path, stored));
 }
 
