@@ -18,6 +18,7 @@
 #include "kelvbook/ui/gauge.h"
 #include "kelvbook/ui/link_label.h"
 #include "kelvbook/ui/series_grid_delegate.h"
+#include "kelvbook/ui/series_grid_header.h"
 #include "kelvbook/ui/title_search.h"
 
 namespace kelvbook {
@@ -41,11 +42,12 @@ QTableView* make_grid(const QString& name, series_grid_model* model, int flags_t
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid->verticalHeader()->setDefaultSectionSize(17);
-  QHeaderView* h = grid->horizontalHeader();
-  h->setHighlightSections(false);
-  h->setSectionsClickable(true);
-  h->setSectionResizeMode(QHeaderView::Interactive);
-  h->setStyleSheet(QStringLiteral("QHeaderView::section { background: #87ceeb; padding-left: 4px; }"));
+  grid->setHorizontalHeader(new series_grid_header(grid));
+  // the small type of a dense list (rows are 17 pixels high), so that all fifteen
+  // columns fit the window with their headings whole
+  QFont small(QStringLiteral("Arial"), 8);
+  grid->setFont(small);
+  grid->horizontalHeader()->setFont(small);
   // sorting is ours: the view never sorts the model itself
   grid->setSortingEnabled(false);
   return grid;
@@ -98,7 +100,7 @@ Tdisplay_list::Tdisplay_list(series_list& list, std::vector<unsigned>& search_ro
 
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("action_panel"));
-  panel->setFixedWidth(200);
+  panel->setFixedWidth(176);
   auto* pl = new QVBoxLayout(panel);
   JvPanel1 = new QFrame(panel);
   JvPanel1->setObjectName(QStringLiteral("JvPanel1"));

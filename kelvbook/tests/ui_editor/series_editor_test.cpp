@@ -11,6 +11,7 @@
 #include <QSpinBox>
 
 #include "editor_fixture.h"
+#include "kelvbook/ui/editor_pages.h"
 #include "kelvbook/ui/speed_button.h"
 
 using namespace kelvbook;
@@ -416,3 +417,19 @@ TEST_F(SeriesEditor, DisplayImageSizeLimit) {
 }
 
 }  // namespace
+
+TEST_F(SeriesEditor, TextFieldsTakeTheWidthOfTheDefaultWindow) {
+  TForm1& f = open({series("A rather long title of a series")});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_EQ(f.width(), 870);
+  f.display_list1JvLabel2Click();
+  QApplication::processEvents();
+  const int page = editor().TabSheet1->width();
+  for (QLineEdit* e : {editor().title, editor().original, editor().group, editor().type, editor().quality,
+                       editor().location, editor().link}) {
+    SCOPED_TRACE(e->objectName().toStdString());
+    EXPECT_GE(e->width(), page / 3);
+  }
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  f.grab().save(QString::fromStdString(std::string(dir ? dir : ".") + "/editor_default_size.png"));
+}
