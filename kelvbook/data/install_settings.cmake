@@ -5,7 +5,6 @@
 # (its SHA-256 is recorded in src/.shipped, or listed in shipped_before.txt for versions
 # installed before the record was kept); any other file is the user's and stays.
 # Expects KELVBOOK_SHIPPED_SETTINGS (the folder of the shipped files).
-cmake_policy(SET CMP0057 NEW)  # IN_LIST
 set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/src")
 file(MAKE_DIRECTORY "${target}")
 set(record "${target}/.shipped")
@@ -30,9 +29,10 @@ foreach(name IN LISTS shipped)
     set(install_it TRUE)
   else()
     file(SHA256 "${dest}" old_sum)
+    list(FIND previous "${old_sum}  ${name}" shipped_before)
     if(old_sum STREQUAL new_sum)
       message(STATUS "Up-to-date: ${dest}")
-    elseif("${old_sum}  ${name}" IN_LIST previous)
+    elseif(shipped_before GREATER -1)
       set(install_it TRUE)
     else()
       message(STATUS "Kept (written by the user's settings): ${dest}")

@@ -77,8 +77,11 @@ bool TForm1::read_list_file(const std::string& path) {
   if (host.handed_to_conversion || r.status == list_read_status::not_a_list) return false;
   // A damaged list: nothing of it stays, the window is as before.
   list_cleared();
-  std::string text = r.ui_text_slot != ui_slot_none ? ui_texts[r.ui_text_slot] : r.message;
-  platform::show_error(this, text.empty() ? r.message : text);
+  std::string text = r.ui_text_slot != ui_slot_none ? ui_texts[r.ui_text_slot] : std::string();
+  if (text.empty())
+    platform::show_system_error(this, r.message);
+  else
+    platform::show_error(this, text);
   return false;
 }
 
@@ -88,7 +91,7 @@ bool TForm1::write_list_file(const std::string& path) {
   progress_hide();
   if (!r.ok) {
     // the list stays marked modified and the old file as it was
-    platform::show_error(this, r.message);
+    platform::show_system_error(this, r.message);
     return false;
   }
   commands_list_written();

@@ -318,7 +318,7 @@ void TForm1::save_picture(object& o, bool screenshot_picture, bool compare_rule)
         // The record keeps naming the copy it had. A picked file that is missing is
         // reported once per run, not again at every later Update of the same series.
         if (!r.source_missing || reported_missing_pictures_.insert(r.message).second)
-          platform::show_error(this, r.message);
+          platform::show_system_error(this, r.message);
         return;
       }
       store(plan.name);

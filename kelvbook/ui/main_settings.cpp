@@ -201,7 +201,7 @@ void TForm1::read_recent_xml(const std::string& path) {
 
 namespace {
 std::string failure(const std::string& path, const safe_save_result& r) {
-  return r.ok ? std::string() : platform::cp1252_name(path) + ": " + r.error;
+  return r.ok ? std::string() : path + ": " + r.error;
 }
 }  // namespace
 
@@ -267,10 +267,10 @@ void TForm1::write_settings_files() {
         write_recent_xml(settings_path("recent.xml"))})
     if (!f.empty()) failed += f + "\n";
   if (!failed.empty())
-    platform::show_warning(this,
-                           "These settings could not be saved; the files keep their "
-                           "previous content:\n" +
-                               failed);
+    platform::show_system_warning(this,
+                                  "These settings could not be saved; the files keep their "
+                                  "previous content:\n" +
+                                      failed);
 }
 
 }  // namespace kelvbook

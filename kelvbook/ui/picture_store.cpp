@@ -99,8 +99,7 @@ picture_copy_result copy_picture_into(const fs::path& img_folder, const fs::path
   fs::create_directories(img_folder, ec);
   if (ec) return {false, with_reason("The picture folder cannot be made: ", ec)};
   fs::path target = img_folder / platform::fs_path(name);
-  if (!fs::is_regular_file(source, ec))
-    return {false, "The picked picture cannot be read: " + platform::cp1252_name(source), true};
+  if (!fs::is_regular_file(source, ec)) return {false, "The picked picture cannot be read: " + source.string(), true};
   if (fs::equivalent(source, target, ec) && !ec) return {true, {}};
 
   for (int attempt = 0; attempt < 8; ++attempt) {

@@ -372,3 +372,19 @@ TEST_F(ListCommands, OpenAndSaveAsStartInTheFolderOfTheList) {
   f.JvSpeedButton2Click();  // the list closes first; its folder is still where Open starts
   EXPECT_EQ(platform::file_dialog_queue::last_setup().folder, QString::fromStdString(root + "lists"));
 }
+
+TEST_F(ListCommands, AReadOnlyListIsNotReplacedAndTheMessageNamesItsFolderAsWritten) {
+  const std::string locked = make_list("Caf\xC3\xA9/locked.ostrig", {series("Kept")});
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  TForm1& f = start();
+  ASSERT_TRUE(f.read_list_file(locked));
+  f.list_modified = true;
+  f.Save1Click();
+  auto shown_boxes = boxes();
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
+  EXPECT_NE(shown_boxes[0].text.find("Caf\xE9/locked.ostrig"), std::string::npos) << shown_boxes[0].text;
+  EXPECT_NE(shown_boxes[0].text.find("read-only"), std::string::npos);
+  EXPECT_TRUE(f.list_modified);
+  EXPECT_EQ(read_bytes(locked), list_file_text({series("Kept")}));
+}
