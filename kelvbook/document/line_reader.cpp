@@ -99,21 +99,30 @@ file_lines::~file_lines() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+int open_regular_file(const std::string& path, std::string& error) {
+  // Without blocking, so that a FIFO without a writer cannot stop the program in open().
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    error = path + (folder ? " is a folder" : " is not a regular file");
+    return -1;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 bool file_lines::open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   path_ = path;
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    error_ = path + " is a folder";
-    return false;
-  }
+  fd_ = open_regular_file(path, error_);
+  if (fd_ < 0) return false;
   buffer_.resize(file_buffer_size);
   begin_ = end_ = 0;
   eof_ = false;
@@ -193,18 +202,10 @@ bool file_lines::next(std::string_view& line) {
 
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
   bytes.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  int fd = open_regular_file(path, error);
+  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    error = path + " is a folder";
-    return false;
-  }
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[1 << 16];
   while (true) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);

@@ -93,8 +93,13 @@ class file_lines : public line_source {
   std::string path_;
 };
 
+// Opens a regular file for reading (never waiting on a FIFO); folders, devices, FIFOs and
+// sockets are refused with a reason. Returns the descriptor, or -1 with `error` set.
+int open_regular_file(const std::string& path, std::string& error);
+
 // Reads a whole file into `bytes`. False (with a reason in `error`) when it cannot be
-// opened or read. Paths are in the file system's encoding (UTF-8).
+// opened, is no regular file or cannot be read. Paths are in the file system's encoding.
+
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error);
 
 }  // namespace kelvbook

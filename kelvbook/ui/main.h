@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,10 @@ class TForm1 : public QMainWindow {
 
   // ---- first show and close ----
   void FormShow();
+  // The end of the first show (the list named on the command line, the status text, the
+  // version check), run once the window has been drawn.
+  void first_show_list();
+  bool start_list_pending = false;
   // The close request; true when the program ends ("free"), false when the window stays.
   bool FormClose();
 
@@ -299,6 +305,7 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -334,8 +341,12 @@ class TForm1 : public QMainWindow {
   void progress_hide();
   void show_overdue_alert(int count);
   std::string settings_path(const char* name) const;
+  // Where the Open and Save as dialogs start.
+  QString list_dialog_folder() const;
 
   QStringList arguments_;
+  std::optional<std::size_t> editing_series_;        // the series open in the editor
+  std::set<std::string> reported_missing_pictures_;  // missing picked pictures already reported
   int progress_maximum_ = 0;
   int progress_shown_step_ = -1;
   std::vector<QStringList> pending_drops_;

@@ -164,7 +164,13 @@ TEST_F(MainForm, ADamagedListOnTheCommandLineGivesAMessageAndTheStartScreen) {
               "\t\t<series:year>19x5</series:year>\r\n\t</series>\r\n</Ostrig>\r\n");
   for (const char* name : {"cut.ostrig", "bad.ostrig"}) {
     SCOPED_TRACE(name);
-    TForm1& f = start({QString::fromStdString(root + name)});
+    // the message comes once the window has been drawn, not before
+    forms = std::make_unique<program_forms>(startup_setup{root, {QString::fromStdString(root + name)}});
+    TForm1& f = *forms->Form1;
+    f.show();
+    EXPECT_TRUE(platform::box_queue::take_shown().empty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    finish_first_show();
     EXPECT_FALSE(f.list_open);
     EXPECT_TRUE(f.series_list.empty());
     EXPECT_TRUE(shown("init_screen1"));
