@@ -1,0 +1,78 @@
+// The reader on hand-written files: the tree it hands out, references, skipped parts.
+#include "x_models.h"
+#include "xfile_templates.h"
+#include "xfile_test_support.h"
+
+using namespace pelagor;
+using xtest::textBytes;
+
+TEST(XFileReader, TreeOfObjectsWithNamesGuidsFieldsAndReferences) {
+  const auto doc = xfile::parseXFile(textBytes(
+      "xof 0302txt 0064\n"
+      "# a comment\n"
+      "template Extra { <01234567-89AB-CDEF-0123-456789ABCDEF> DWORD a; [...] }\n"
+      "Material Red { 1.0;0.0;0.0;1.0;; 5.0; 0;0;0;; 0;0;0;; }  // the material\n"
+      "Frame Top { <11111111-2222-3333-4444-555555555555>\n"
+      "  Extra { 7; \"seven\"; -2; .5; 1.; 2e3; }\n"
+      "  { Red }\n"
+      "  Frame Inner-1.b { }\n"
+      "  { Nowhere }\n"
+      "}\n"));
+  ASSERT_EQ(doc->objects.size(), 2u);
+  const auto& top = *doc->objects[1];
+  EXPECT_EQ(top.templateName, "Frame");
+  EXPECT_EQ(top.templateGuid, xfile::standardTemplateGuid("Frame"));
+  EXPECT_EQ(xfile::guidToString(top.guid), "11111111-2222-3333-4444-555555555555");
+  EXPECT_EQ(top.location, "line 5");
+  ASSERT_EQ(top.children.size(), 4u);
+  const auto& extra = *top.children[0].object;
+  EXPECT_EQ(extra.templateName, "Extra");
+  EXPECT_EQ(extra.templateGuid, xfile::Guid{});  // declared inline only: not a standard one
+  xfile::XFieldCursor c(extra);
+  EXPECT_EQ(c.integer("a"), 7u);
+  EXPECT_EQ(c.text("s"), "seven");
+  EXPECT_EQ(static_cast<std::int32_t>(c.integer("n")), -2);
+  EXPECT_EQ(c.number("f"), 0.5f);
+  EXPECT_EQ(c.number("f"), 1.0f);
+  EXPECT_EQ(c.number("f"), 2000.0f);
+  EXPECT_EQ(c.remaining(), 0u);
+  EXPECT_TRUE(top.children[1].isReference);
+  EXPECT_EQ(top.children[1].object, doc->objects[0].get());
+  EXPECT_EQ(top.children[2].object->name, "Inner-1.b");
+  EXPECT_TRUE(top.children[3].isReference);
+  EXPECT_EQ(top.children[3].object, nullptr);
+  EXPECT_EQ(top.children[3].referenceName, "Nowhere");
+}
+
+TEST(XFileReader, ReferencesReachNestedFramesForAnimations) {
+  const auto tree = d3dx::loadHierarchy(*xfile::parseXFile(
+      xfile::writeXModel([] {
+        xfile::XModelDesc m;
+        xfile::XFrameDesc outer{"Outer", false, xfile::kIdentity16, {}, {{"Deep", false, xfile::kIdentity16, {}, {}}}};
+        m.frames.push_back(outer);
+        m.animationSets.push_back({"Set", {{"Anim", "Deep", {{2, {0, 10}, {{0, 0, 0}, {1, 2, 3}}}}}}});
+        return m;
+      }(), {})));
+  ASSERT_EQ(tree.animationSets.size(), 1u);
+  const auto& anim = tree.animationSets[0].animations[0];
+  EXPECT_EQ(anim.target, "Deep");
+  ASSERT_EQ(anim.keys.size(), 1u);
+  EXPECT_EQ(anim.keys[0].times, (std::vector<std::uint32_t>{0, 10}));
+  EXPECT_EQ(anim.keys[0].values[1], (std::vector<float>{1, 2, 3}));
+}
+
+TEST(XFileReader, UnknownObjectsAndInlineTemplatesAreSkippedAndMaterialReferencesResolve) {
+  for (const auto& enc : xtest::allEncodings()) {
+    SCOPED_TRACE(enc.name);
+    const auto doc = xfile::parseXFile(xfile::writeXModel(assets::templatesAndReferencesModel(), enc.options));
+    // Header, the unknown object, two materials, the frame: declarations leave no objects.
+    ASSERT_EQ(doc->objects.size(), 5u);
+    EXPECT_EQ(doc->objects[1]->templateName, "VendorExtra");
+    const auto mesh = d3dx::buildWholeFileMesh(*doc);
+    ASSERT_EQ(mesh.materials.size(), 2u);
+    EXPECT_EQ(mesh.materials[0].material.Diffuse.r, 1.0f);
+    EXPECT_EQ(mesh.materials[1].textureFilename, "white.bmp");
+    EXPECT_EQ(mesh.materials[1].material.Diffuse.a, 0.5f);
+    EXPECT_EQ(mesh.attributes, (std::vector<DWORD>{1, 0}));
+  }
+}
