@@ -46,9 +46,11 @@ class XMeshDeviceTest : public ::testing::Test {
   }
   // Loads the generated cube (texture "checker.png" beside it) through the file loader.
   void loadCube(xfile::XWriteOptions options = {}) {
+    // Tests run in parallel: each writes its own file.
     const auto dir = outDir();
-    writeFile(dir / "xfile_cube.x", xfile::writeXModel(assets::cubeModel((dir / "checker.png").string()), options));
-    ASSERT_EQ(D3DXLoadMeshFromX((dir / "xfile_cube.x").c_str(), D3DXMESH_SYSTEMMEM, dev_, nullptr, &materials_,
+    const auto file = dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".x");
+    writeFile(file, xfile::writeXModel(assets::cubeModel((dir / "checker.png").string()), options));
+    ASSERT_EQ(D3DXLoadMeshFromX(file.c_str(), D3DXMESH_SYSTEMMEM, dev_, nullptr, &materials_,
                                 &numMaterials_, &mesh_),
               D3D_OK)
         << D3DXGetLastXFileError();
