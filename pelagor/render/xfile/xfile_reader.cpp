@@ -89,6 +89,7 @@ class Parser {
           f.addString(std::string(t.text));
           break;
         case Tok::IntegerList: {
+          if (t.count == 0) break;
           const std::size_t at = f.cells.size();
           f.cells.resize(at + t.count);
           std::memcpy(f.cells.data() + at, t.list, t.count * 4ull);
@@ -96,6 +97,7 @@ class Parser {
           break;
         }
         case Tok::FloatList: {
+          if (t.count == 0) break;
           const std::size_t at = f.cells.size();
           f.cells.resize(at + t.count);
           if (lexFloatBits() == 64) {

@@ -76,3 +76,13 @@ TEST(XFileReader, UnknownObjectsAndInlineTemplatesAreSkippedAndMaterialReference
     EXPECT_EQ(mesh.attributes, (std::vector<DWORD>{1, 0}));
   }
 }
+
+TEST(XFileReader, EmptyBinaryListsAreAccepted) {
+  // A Frame holding an empty integer list and an empty float list.
+  xtest::Bytes b = textBytes("xof 0302bin 0032");
+  const std::uint8_t body[] = {1, 0, 5, 0, 0, 0, 'F', 'r', 'a', 'm', 'e', 10, 0, 6, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 11, 0};
+  b.insert(b.end(), std::begin(body), std::end(body));
+  const auto doc = xfile::parseXFile(b);
+  ASSERT_EQ(doc->objects.size(), 1u);
+  EXPECT_EQ(doc->objects[0]->fields.size(), 0u);
+}
