@@ -1,6 +1,8 @@
 #include "xfile_data.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdio>
 
 #include "xfile_error.h"
@@ -46,15 +48,38 @@ bool guidFromString(std::string_view text, Guid& guid) {
   return true;
 }
 
-void XFields::addFloat(float f) {
-  cells.push_back(std::bit_cast<std::uint32_t>(f));
-  kinds.push_back(XValueKind::Float);
-}
+void XFields::addFloat(float f) { add(std::bit_cast<std::uint32_t>(f), XValueKind::Float); }
 
 void XFields::addString(std::string s) {
-  cells.push_back(static_cast<std::uint32_t>(strings.size()));
-  kinds.push_back(XValueKind::String);
-  strings.push_back(std::move(s));
+  add(static_cast<std::uint32_t>(strings_.size()), XValueKind::String);
+  strings_.push_back(std::move(s));
+}
+
+void XFields::addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind) {
+  if (n == 0) return;
+  noteKind(kind);
+  while (n > 0) {
+    if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
+    const std::size_t at = size_ & (kChunk - 1);
+    const std::size_t take = std::min(n, kChunk - at);
+    std::memcpy(chunks_.back().get() + at, data, take * 4);
+    data += take * 4;
+    n -= take;
+    size_ += take;
+  }
+}
+
+XValueKind XFields::kind(std::size_t i) const {
+  // The last run that starts at or before i.
+  std::size_t lo = 0, hi = runs_.size();
+  while (hi - lo > 1) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (runs_[mid].start <= i)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return runs_[lo].kind;
 }
 
 const XDataObject* XDataObject::firstChild(std::string_view templ) const {
@@ -80,15 +105,15 @@ namespace {
 
 std::uint32_t XFieldCursor::integer(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
-  if (object_.fields.kinds[pos_] != XValueKind::Integer)
+  if (object_.fields.kind(pos_) != XValueKind::Integer)
     fieldError(object_, member, "is not an integer");
-  return object_.fields.cells[pos_++];
+  return object_.fields.cell(pos_++);
 }
 
 float XFieldCursor::number(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
-  const auto kind = object_.fields.kinds[pos_];
-  const auto cell = object_.fields.cells[pos_++];
+  const auto kind = object_.fields.kind(pos_);
+  const auto cell = object_.fields.cell(pos_++);
   if (kind == XValueKind::Float) return std::bit_cast<float>(cell);
   if (kind == XValueKind::Integer) return static_cast<float>(static_cast<std::int32_t>(cell));
   --pos_;
@@ -97,8 +122,8 @@ float XFieldCursor::number(const char* member) {
 
 const std::string& XFieldCursor::text(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
-  if (object_.fields.kinds[pos_] != XValueKind::String) fieldError(object_, member, "is not a string");
-  return object_.fields.strings[object_.fields.cells[pos_++]];
+  if (object_.fields.kind(pos_) != XValueKind::String) fieldError(object_, member, "is not a string");
+  return object_.fields.string(object_.fields.cell(pos_++));
 }
 
 std::uint32_t XFieldCursor::count(const char* member, std::size_t cellsPerItem) {

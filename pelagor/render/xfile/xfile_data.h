@@ -24,19 +24,44 @@ enum class XValueKind : std::uint8_t { Integer, Float, String };
 
 // The field values of one data object in file order, flattened: the reader does not group
 // them into the template's members, the loaders read them in member order through an
-// XFieldCursor. Floats of 64-bit files are kept as single floats.
-struct XFields {
-  std::vector<std::uint32_t> cells;  // integer value, float bits or index into strings
-  std::vector<XValueKind> kinds;
-  std::vector<std::string> strings;
+// XFieldCursor. Floats of 64-bit files are kept as single floats. Values are stored in
+// fixed-size chunks (no copy when they grow) and their kinds as runs, so a large mesh
+// costs four bytes a value.
+class XFields {
+ public:
+  static constexpr std::size_t kChunkBits = 14;
+  static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
 
-  std::size_t size() const { return cells.size(); }
-  void addInteger(std::uint32_t v) {
-    cells.push_back(v);
-    kinds.push_back(XValueKind::Integer);
-  }
+  std::size_t size() const { return size_; }
+  // The integer value, float bits, or index into strings of value i (i < size()).
+  std::uint32_t cell(std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  XValueKind kind(std::size_t i) const;
+  const std::string& string(std::size_t index) const { return strings_[index]; }
+
+  void addInteger(std::uint32_t v) { add(v, XValueKind::Integer); }
   void addFloat(float f);
   void addString(std::string s);
+  // `n` little-endian 32-bit values (integers, or float bits).
+  void addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind);
+
+ private:
+  void add(std::uint32_t v, XValueKind k) {
+    if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
+    chunks_.back()[size_ & (kChunk - 1)] = v;
+    noteKind(k);
+    ++size_;
+  }
+  void noteKind(XValueKind k) {
+    if (runs_.empty() || runs_.back().kind != k) runs_.push_back({size_, k});
+  }
+  struct Run {
+    std::size_t start;
+    XValueKind kind;
+  };
+  std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
+  std::vector<Run> runs_;
+  std::vector<std::string> strings_;
+  std::size_t size_ = 0;
 };
 
 struct XDataObject;
@@ -84,6 +109,8 @@ class XFieldCursor {
   // that remain cannot hold them, so callers may allocate for it.
   std::uint32_t count(const char* member, std::size_t cellsPerItem);
   std::size_t remaining() const { return object_.fields.size() - pos_; }
+  std::size_t position() const { return pos_; }
+  void seek(std::size_t pos) { pos_ = pos; }
   const XDataObject& object() const { return object_; }
 
  private:

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "xfile_data.h"
+#include "xfile_source.h"
 
 namespace pelagor::xfile {
 
@@ -35,41 +36,37 @@ struct Token {
   Guid guid{};
   const std::uint8_t* list = nullptr;
   std::uint32_t count = 0;
-  std::size_t offset = 0;  // where the token starts
+  std::uint64_t offset = 0;  // where the token starts (file offset)
+  int line = 0;              // text files: its line
 };
 
 class TextLexer {
  public:
-  TextLexer(std::span<const std::uint8_t> body, std::size_t baseOffset, int firstLine);
+  TextLexer(Window& window, int firstLine) : w_(window), line_(firstLine) {}
+  // The next token; its text stays valid until the next call.
   Token next();
-  // "line N" of a token.
-  std::string where(const Token& t) const;
+  std::string where(const Token& t) const { return "line " + std::to_string(t.line); }
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
-  const char* begin_;
-  const char* p_;
-  const char* end_;
+  bool skipSpace();  // false at the end of the data
+  Window& w_;
   int line_;
-  // Lines counted up to lineAt_; where() counts on from there.
-  mutable const char* lineAt_;
-  mutable int lineAtNumber_;
 };
 
 class BinaryLexer {
  public:
-  BinaryLexer(std::span<const std::uint8_t> body, std::size_t baseOffset, int floatBits);
+  BinaryLexer(Window& window, int floatBits) : w_(window), floatBits_(floatBits) {}
   Token next();
-  std::string where(const Token& t) const;
+  // The values of an IntegerList or FloatList token just returned, appended to `fields`.
+  void readList(const Token& t, XFields& fields);
+  std::string where(const Token& t) const { return "byte offset " + std::to_string(t.offset); }
   int floatBits() const { return floatBits_; }
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
   std::uint32_t dword(const char* what);
-  const std::uint8_t* begin_;
-  const std::uint8_t* p_;
-  const std::uint8_t* end_;
-  std::size_t base_;
+  Window& w_;
   int floatBits_;
 };
 

@@ -8,6 +8,7 @@
 #include "xfile_error.h"
 #include "xfile_lexer.h"
 #include "xfile_mszip.h"
+#include "xfile_source.h"
 #include "xfile_templates.h"
 
 namespace pelagor::xfile {
@@ -88,30 +89,10 @@ class Parser {
         case Tok::String:
           f.addString(std::string(t.text));
           break;
-        case Tok::IntegerList: {
-          if (t.count == 0) break;
-          const std::size_t at = f.cells.size();
-          f.cells.resize(at + t.count);
-          std::memcpy(f.cells.data() + at, t.list, t.count * 4ull);
-          f.kinds.resize(at + t.count, XValueKind::Integer);
+        case Tok::IntegerList:
+        case Tok::FloatList:
+          if constexpr (std::is_same_v<Lexer, BinaryLexer>) lex_.readList(t, f);
           break;
-        }
-        case Tok::FloatList: {
-          if (t.count == 0) break;
-          const std::size_t at = f.cells.size();
-          f.cells.resize(at + t.count);
-          if (lexFloatBits() == 64) {
-            for (std::uint32_t i = 0; i < t.count; ++i) {
-              double d;
-              std::memcpy(&d, t.list + 8ull * i, 8);
-              f.cells[at + i] = std::bit_cast<std::uint32_t>(static_cast<float>(d));
-            }
-          } else {
-            std::memcpy(f.cells.data() + at, t.list, t.count * 4ull);
-          }
-          f.kinds.resize(at + t.count, XValueKind::Float);
-          break;
-        }
         case Tok::OBrace:
           obj->children.push_back(parseReference());
           break;
@@ -155,13 +136,6 @@ class Parser {
     return ref;
   }
 
-  int lexFloatBits() const {
-    if constexpr (std::is_same_v<Lexer, BinaryLexer>)
-      return lex_.floatBits();
-    else
-      return 32;
-  }
-
   // Names map to objects: top-level objects first, then nested ones in file order.
   static void collect(XDataObject& o, std::unordered_map<std::string, XDataObject*>& byName) {
     for (auto& c : o.owned) {
@@ -194,9 +168,19 @@ class Parser {
 
 }  // namespace
 
-std::unique_ptr<XFileDocument> parseXFile(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kHeaderSize) throw XFileError("the file is shorter than the 16-byte header");
-  const std::string_view head(reinterpret_cast<const char*>(bytes.data()), kHeaderSize);
+namespace {
+
+// Reads the header from `source`, then the body through the right lexer.
+std::unique_ptr<XFileDocument> parseSource(ByteSource& source, std::uint64_t size) {
+  std::uint8_t header[kHeaderSize];
+  std::size_t got = 0;
+  while (got < kHeaderSize) {
+    const std::size_t n = source.read(header + got, kHeaderSize - got);
+    if (n == 0) break;
+    got += n;
+  }
+  if (got < kHeaderSize || size < kHeaderSize) throw XFileError("the file is shorter than the 16-byte header");
+  const std::string_view head(reinterpret_cast<const char*>(header), kHeaderSize);
   if (head.substr(0, 4) != "xof ") throw XFileError("the file does not start with 'xof '");
   const auto version = head.substr(4, 4);
   if (version != "0302" && version != "0303")
@@ -225,35 +209,33 @@ std::unique_ptr<XFileDocument> parseXFile(std::span<const std::uint8_t> bytes) {
   }
   doc->binary = binary;
   doc->compressed = compressed;
-  std::vector<std::uint8_t> inflated;
-  std::span<const std::uint8_t> body = bytes.subspan(kHeaderSize);
+  std::unique_ptr<MszipSource> inflater;
+  ByteSource* body = &source;
   if (compressed) {
-    inflated = mszipInflate(body, kHeaderSize);
-    body = inflated;
+    inflater = std::make_unique<MszipSource>(source, kHeaderSize);
+    body = inflater.get();
   }
+  Window window(*body, kHeaderSize, compressed ? inflater->total() : size - kHeaderSize);
   if (binary) {
-    BinaryLexer lexer(body, kHeaderSize, floatBits);
+    BinaryLexer lexer(window, floatBits);
     Parser<BinaryLexer>(lexer).run(*doc);
   } else {
-    TextLexer lexer(body, kHeaderSize, 1);
+    TextLexer lexer(window, 1);
     Parser<TextLexer>(lexer).run(*doc);
   }
   return doc;
 }
 
+}  // namespace
+
+std::unique_ptr<XFileDocument> parseXFile(std::span<const std::uint8_t> bytes) {
+  MemorySource source(bytes);
+  return parseSource(source, bytes.size());
+}
+
 std::unique_ptr<XFileDocument> parseXFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::is_regular_file(status))
-    throw XFileError("'" + path.string() + "' is not a readable file");
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw XFileError("'" + path.string() + "' cannot be read");
-  if (size > kMaxFileSize) throw XFileError("'" + path.string() + "' is larger than the limit");
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    throw XFileError("'" + path.string() + "' cannot be read");
-  return parseXFile(bytes);
+  FileSource source(path.string(), kMaxFileSize);
+  return parseSource(source, source.total());
 }
 
 }  // namespace pelagor::xfile

@@ -8,118 +8,128 @@ namespace pelagor::xfile {
 
 namespace {
 
-bool nameStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-bool numberStart(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool numberChar(char c) { return digit(c) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'; }
+
+// Tokens other than strings and names are short; this much is kept ahead of each one.
+constexpr std::size_t kLookahead = 4096;
 
 }  // namespace
 
-TextLexer::TextLexer(std::span<const std::uint8_t> body, std::size_t, int firstLine)
-    : begin_(reinterpret_cast<const char*>(body.data())),
-      p_(begin_),
-      end_(begin_ + body.size()),
-      line_(firstLine),
-      lineAt_(begin_),
-      lineAtNumber_(firstLine) {}
-
-std::string TextLexer::where(const Token& t) const {
-  const char* at = begin_ + t.offset;
-  if (at < lineAt_) {
-    lineAt_ = begin_;
-    lineAtNumber_ = line_;
-  }
-  for (const char* q = lineAt_; q < at; ++q)
-    if (*q == '\n') ++lineAtNumber_;
-  lineAt_ = at;
-  return "line " + std::to_string(lineAtNumber_);
+void TextLexer::fail(const std::string& what) const {
+  throw XFileError(what + " at line " + std::to_string(line_));
 }
 
-void TextLexer::fail(const std::string& what) const {
-  Token t;
-  t.offset = static_cast<std::size_t>(p_ - begin_);
-  throw XFileError(what + " at " + where(t));
+bool TextLexer::skipSpace() {
+  for (;;) {
+    if (w_.p == w_.end && w_.ensure(1) == 0) return false;
+    const char c = static_cast<char>(*w_.p);
+    if (c == '\n') {
+      ++line_;
+      ++w_.p;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ';') {
+      ++w_.p;
+    } else if (c == '#' || (c == '/' && w_.ensure(2) >= 2 && w_.p[1] == '/')) {
+      for (;;) {
+        if (w_.p == w_.end && w_.ensure(1) == 0) return false;
+        const void* nl = std::memchr(w_.p, '\n', static_cast<std::size_t>(w_.end - w_.p));
+        if (nl) {
+          w_.p = static_cast<const std::uint8_t*>(nl);
+          break;
+        }
+        w_.p = w_.end;
+      }
+    } else {
+      return true;
+    }
+  }
 }
 
 Token TextLexer::next() {
-  for (;;) {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n' || *p_ == ',' ||
-                         *p_ == ';'))
-      ++p_;
-    if (p_ >= end_) {
-      Token t;
-      t.offset = static_cast<std::size_t>(p_ - begin_);
-      return t;
-    }
-    if (*p_ == '#' || (*p_ == '/' && p_ + 1 < end_ && p_[1] == '/')) {
-      while (p_ < end_ && *p_ != '\n') ++p_;
-      continue;
-    }
-    break;
-  }
   Token t;
-  t.offset = static_cast<std::size_t>(p_ - begin_);
-  const char c = *p_;
-  if (c == '{') {
-    ++p_;
-    t.kind = Tok::OBrace;
+  if (!skipSpace()) {
+    t.line = line_;
+    t.offset = w_.offsetOf(w_.p);
     return t;
   }
-  if (c == '}') {
-    ++p_;
-    t.kind = Tok::CBrace;
+  w_.ensure(kLookahead);
+  t.line = line_;
+  t.offset = w_.offsetOf(w_.p);
+  const char* p = reinterpret_cast<const char*>(w_.p);
+  const char* end = reinterpret_cast<const char*>(w_.end);
+  const char c = *p;
+  auto advance = [&](const char* to) { w_.p = reinterpret_cast<const std::uint8_t*>(to); };
+  if (c == '{' || c == '}') {
+    advance(p + 1);
+    t.kind = c == '{' ? Tok::OBrace : Tok::CBrace;
     return t;
   }
   if (c == '"') {
-    const char* s = ++p_;
-    const void* close = std::memchr(s, '"', static_cast<std::size_t>(end_ - s));
-    if (!close) {
-      p_ = s - 1;
-      fail("a string runs past the end of the data");
+    // The window grows until the closing quote is in it.
+    std::size_t searched = 1;
+    for (;;) {
+      const void* close = std::memchr(p + searched, '"', static_cast<std::size_t>(end - p) - searched);
+      if (close) {
+        const char* q = static_cast<const char*>(close);
+        for (const char* s = p + 1; s < q; ++s)
+          if (*s == '\n') ++line_;
+        t.kind = Tok::String;
+        t.text = std::string_view(p + 1, static_cast<std::size_t>(q - p - 1));
+        advance(q + 1);
+        return t;
+      }
+      searched = static_cast<std::size_t>(end - p);
+      const std::size_t before = searched;
+      if (w_.ensure(before * 2) <= before) fail("a string runs past the end of the data");
+      p = reinterpret_cast<const char*>(w_.p);
+      end = reinterpret_cast<const char*>(w_.end);
     }
-    p_ = static_cast<const char*>(close) + 1;
-    t.kind = Tok::String;
-    t.text = std::string_view(s, static_cast<std::size_t>(static_cast<const char*>(close) - s));
-    return t;
   }
   if (c == '<') {
-    const char* s = p_ + 1;
-    const char* e = s;
-    while (e < end_ && *e != '>' && e - s <= 40) ++e;
-    if (e >= end_ || *e != '>' || !guidFromString(std::string_view(s, static_cast<std::size_t>(e - s)), t.guid))
+    const char* e = p + 1;
+    while (e < end && *e != '>' && e - p <= 40) ++e;
+    if (e >= end || *e != '>' ||
+        !guidFromString(std::string_view(p + 1, static_cast<std::size_t>(e - p - 1)), t.guid))
       fail("a GUID is malformed");
-    p_ = e + 1;
+    advance(e + 1);
     t.kind = Tok::Guid;
     return t;
   }
   if (nameStart(c)) {
-    const char* s = p_;
-    while (p_ < end_ && nameChar(*p_)) ++p_;
-    t.text = std::string_view(s, static_cast<std::size_t>(p_ - s));
+    const char* e = p;
+    while (e < end && nameChar(*e)) ++e;
+    while (e == end) {  // a name longer than the lookahead
+      const std::size_t before = static_cast<std::size_t>(end - p);
+      if (w_.ensure(before * 2) <= before) break;
+      p = reinterpret_cast<const char*>(w_.p);
+      end = reinterpret_cast<const char*>(w_.end);
+      e = p + before;
+      while (e < end && nameChar(*e)) ++e;
+    }
+    t.text = std::string_view(p, static_cast<std::size_t>(e - p));
     t.kind = t.text == "template" ? Tok::Template : Tok::Name;
+    advance(e);
     return t;
   }
-  if (numberStart(c) && !(c == '.' && (p_ + 1 >= end_ || p_[1] < '0' || p_[1] > '9'))) {
-    const char* s = p_;
-    const char* e = s;
-    if (e < end_ && (*e == '-' || *e == '+')) ++e;
-    bool isFloat = false;
-    while (e < end_ && ((*e >= '0' && *e <= '9') || *e == '.' || *e == 'e' || *e == 'E' ||
-                        ((*e == '-' || *e == '+') && (e[-1] == 'e' || e[-1] == 'E')))) {
+  const bool number = digit(c) || ((c == '-' || c == '+' || c == '.') && p + 1 < end &&
+                                   (digit(p[1]) || (p[1] == '.' && p + 2 < end && digit(p[2]))));
+  if (number) {
+    const char* e = p + 1;
+    bool isFloat = c == '.';
+    while (e < end && numberChar(*e)) {
       if (*e == '.' || *e == 'e' || *e == 'E') isFloat = true;
+      if ((*e == '-' || *e == '+') && e[-1] != 'e' && e[-1] != 'E') break;
       ++e;
     }
-    const char* from = (*s == '+') ? s + 1 : s;
+    if (e == end && e - p >= static_cast<std::ptrdiff_t>(kLookahead)) fail("a number is too long");
+    const char* from = (c == '+') ? p + 1 : p;
     if (isFloat) {
       float f = 0.0f;
       const auto r = std::from_chars(from, e, f, std::chars_format::general);
-      if (r.ec == std::errc::result_out_of_range) {
-        fail("a number is out of range");
-      } else if (r.ec != std::errc() || r.ptr != e) {
-        // "1." and ".5" are valid in these files; from_chars takes both, anything else is not.
-        fail("a number is malformed");
-      }
+      if (r.ec == std::errc::result_out_of_range) fail("a number is out of range");
+      if (r.ec != std::errc() || r.ptr != e) fail("a number is malformed");
       t.kind = Tok::Float;
       t.number = f;
     } else {
@@ -130,12 +140,12 @@ Token TextLexer::next() {
       t.kind = Tok::Integer;
       t.integer = static_cast<std::uint32_t>(v);
     }
-    p_ = e;
+    advance(e);
     return t;
   }
   // Punctuation of template declarations.
   if (c == '[' || c == ']' || c == '(' || c == ')' || c == '.') {
-    ++p_;
+    advance(p + 1);
     t.kind = Tok::Other;
     return t;
   }

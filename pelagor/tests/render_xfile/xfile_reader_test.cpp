@@ -1,4 +1,7 @@
 // The reader on hand-written files: the tree it hands out, references, skipped parts.
+#include <filesystem>
+#include <fstream>
+
 #include "x_models.h"
 #include "xfile_templates.h"
 #include "xfile_test_support.h"
@@ -85,4 +88,39 @@ TEST(XFileReader, EmptyBinaryListsAreAccepted) {
   const auto doc = xfile::parseXFile(b);
   ASSERT_EQ(doc->objects.size(), 1u);
   EXPECT_EQ(doc->objects[0]->fields.size(), 0u);
+}
+
+TEST(XFileReader, LongTokensAndLinesAcrossTheReadingWindow) {
+  // The reader pulls a file through a window of a few hundred kilobytes: names, strings
+  // and comments longer than that, and line numbers far down, must come out whole.
+  const std::string longName(5000, 'n');
+  const std::string longText(700'000, 't');
+  std::string body = "xof 0303txt 0032\n";
+  body += std::string(300'000, ' ') + "\n# " + std::string(400'000, 'c') + "\n";
+  for (int i = 0; i < 20'000; ++i) body += "\n";
+  body += "Frame " + longName + " { TextureFilename { \"" + longText + "\"; } }\n";
+  const auto doc = xfile::parseXFile(textBytes(body));
+  ASSERT_EQ(doc->objects.size(), 1u);
+  EXPECT_EQ(doc->objects[0]->name, longName);
+  EXPECT_EQ(doc->objects[0]->location, "line 20004");
+  xfile::XFieldCursor c(*doc->objects[0]->firstChild("TextureFilename"));
+  EXPECT_EQ(c.text("filename"), longText);
+  EXPECT_NE(xtest::refusal(textBytes(body + "\n@")).find("at line 20006"), std::string::npos);
+}
+
+TEST(XFileReader, LargeBinaryListsFromAFile) {
+  // A list far larger than the window, read from a file on disk.
+  const auto model = assets::gridModel(200);
+  const auto path = std::filesystem::path(std::getenv("TEST_BINARY_DIR") ? std::getenv("TEST_BINARY_DIR") : ".") /
+                    "large_grid.x";
+  for (const auto& enc : {xfile::XWriteOptions{xfile::XEncoding::Binary, false, 64},
+                          xfile::XWriteOptions{xfile::XEncoding::Binary, true, 32}}) {
+    const auto bytes = xfile::writeXModel(model, enc);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto fromFile = d3dx::buildWholeFileMesh(*xfile::parseXFile(path));
+    xtest::expectSameMesh(fromFile, d3dx::buildWholeFileMesh(*xfile::parseXFile(bytes)));
+    EXPECT_EQ(fromFile.numVertices(), 201u * 201u);
+    EXPECT_EQ(fromFile.positions[201u * 201u - 1], D3DXVECTOR3(100.0f, fromFile.positions.back().y, 100.0f));
+  }
 }
