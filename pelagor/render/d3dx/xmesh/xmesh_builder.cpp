@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "d3dx_matrix.h"
@@ -36,22 +37,21 @@ D3DCOLOR packColor(float r, float g, float b, float a) {
   return (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
 }
 
-// Faces as read: the index lists laid end to end.
-struct FaceLists {
-  std::vector<std::uint32_t> start;  // nFaces + 1 entries
-  std::vector<std::uint32_t> index;
-  std::size_t size() const { return start.empty() ? 0 : start.size() - 1; }
-  std::uint32_t count(std::size_t f) const { return start[f + 1] - start[f]; }
+// Where a face list starts among the values, checked: counts against the values that
+// remain, at least three indices a face, every index below `limit`.
+struct FaceSpan {
+  std::size_t start = 0;  // the position of the first face's count
+  std::uint32_t faces = 0;
+  std::size_t triangles = 0;
 };
 
-FaceLists readFaces(XFieldCursor& c, const char* countName, const char* listName, std::uint32_t limit,
+FaceSpan checkFaces(XFieldCursor& c, const char* countName, const char* listName, std::uint32_t limit,
                     const char* limitName) {
-  FaceLists faces;
+  FaceSpan span;
   // A face holds its count and at least three indices.
-  const std::uint32_t n = c.count(countName, 4);
-  faces.start.reserve(n + 1ull);
-  faces.start.push_back(0);
-  for (std::uint32_t f = 0; f < n; ++f) {
+  span.faces = c.count(countName, 4);
+  span.start = c.position();
+  for (std::uint32_t f = 0; f < span.faces; ++f) {
     const std::uint32_t k = c.count(listName, 1);
     if (k < 3)
       fail(c.object(), "face " + std::to_string(f) + " has " + std::to_string(k) + " indices (at least 3 needed)");
@@ -60,11 +60,10 @@ FaceLists readFaces(XFieldCursor& c, const char* countName, const char* listName
       if (v >= limit)
         fail(c.object(), "face " + std::to_string(f) + " index " + std::to_string(v) + " is not below " +
                              std::to_string(limit) + " " + limitName);
-      faces.index.push_back(v);
     }
-    faces.start.push_back(static_cast<std::uint32_t>(faces.index.size()));
+    span.triangles += k - 2;
   }
-  return faces;
+  return span;
 }
 
 std::vector<D3DXVECTOR3> readVectors(XFieldCursor& c, const char* countName, const char* member) {
@@ -131,23 +130,31 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   rec.name = mesh.name;
   std::vector<D3DXVECTOR3> positions = readVectors(c, "nVertices", "vertices");
   const auto nV = static_cast<std::uint32_t>(positions.size());
-  const FaceLists faces = readFaces(c, "nFaces", "nFaceVertexIndices", nV, "vertices");
-  const std::size_t nF = faces.size();
+  const FaceSpan faces = checkFaces(c, "nFaces", "nFaceVertexIndices", nV, "vertices");
+  const std::size_t nF = faces.faces;
 
-  // Normals with their own per-face index lists.
+  // Normals with their own per-face index lists, each as long as its face.
   std::vector<D3DXVECTOR3> normals;
-  FaceLists faceNormals;
+  FaceSpan faceNormals;
   const XDataObject* normalObj = mesh.firstChild("MeshNormals");
+  std::optional<XFieldCursor> nc;
   if (normalObj) {
-    XFieldCursor n(*normalObj);
-    normals = readVectors(n, "nNormals", "normals");
-    faceNormals = readFaces(n, "nFaceNormals", "faceNormals", static_cast<std::uint32_t>(normals.size()), "normals");
-    if (faceNormals.size() != nF)
-      fail(*normalObj, "has " + std::to_string(faceNormals.size()) + " face normal lists for " + std::to_string(nF) + " faces");
-    for (std::size_t f = 0; f < nF; ++f)
-      if (faceNormals.count(f) != faces.count(f))
-        fail(*normalObj, "face " + std::to_string(f) + " has " + std::to_string(faceNormals.count(f)) +
-                             " normal indices for " + std::to_string(faces.count(f)) + " vertex indices");
+    nc.emplace(*normalObj);
+    normals = readVectors(*nc, "nNormals", "normals");
+    faceNormals = checkFaces(*nc, "nFaceNormals", "faceNormals", static_cast<std::uint32_t>(normals.size()), "normals");
+    if (faceNormals.faces != nF)
+      fail(*normalObj, "has " + std::to_string(faceNormals.faces) + " face normal lists for " + std::to_string(nF) + " faces");
+    XFieldCursor fc(mesh);
+    fc.seek(faces.start);
+    nc->seek(faceNormals.start);
+    for (std::size_t f = 0; f < nF; ++f) {
+      const std::uint32_t k = fc.integer("nFaceVertexIndices"), kn = nc->integer("nFaceNormals");
+      if (k != kn)
+        fail(*normalObj, "face " + std::to_string(f) + " has " + std::to_string(kn) + " normal indices for " +
+                             std::to_string(k) + " vertex indices");
+      fc.seek(fc.position() + k);
+      nc->seek(nc->position() + kn);
+    }
   }
 
   std::vector<D3DXVECTOR2> texcoords;
@@ -204,24 +211,41 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   }
   if (rec.materials.empty()) rec.materials.push_back(defaultMaterial());
 
-  // Vertices: split where one position meets a second normal.
+  // Vertices, split where one position meets a second normal, and the fans, in one pass.
   constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
   rec.positions = std::move(positions);
   rec.sourcePositions.resize(nV);
   for (std::uint32_t i = 0; i < nV; ++i) rec.sourcePositions[i] = i;
-  std::vector<std::uint32_t> corner(faces.index.size());
+  rec.indices.reserve(faces.triangles * 3);
+  rec.attributes.reserve(faces.triangles);
+  std::vector<std::uint32_t> firstNormal;
+  std::unordered_map<std::uint64_t, std::uint32_t> splits;
   if (normalObj) {
-    std::vector<std::uint32_t> firstNormal(nV, kUnset);
-    std::unordered_map<std::uint64_t, std::uint32_t> splits;
+    firstNormal.assign(nV, kUnset);
     rec.normals.assign(nV, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
-    for (std::size_t k = 0; k < faces.index.size(); ++k) {
-      const std::uint32_t p = faces.index[k], n = faceNormals.index[k];
+    nc->seek(faceNormals.start);
+    rec.fvf |= D3DFVF_NORMAL;
+  }
+  XFieldCursor fc(mesh);
+  fc.seek(faces.start);
+  std::vector<std::uint32_t> corner;
+  for (std::size_t f = 0; f < nF; ++f) {
+    const std::uint32_t k = fc.integer("nFaceVertexIndices");
+    if (normalObj) nc->integer("nFaceNormals");
+    corner.resize(k);
+    for (std::uint32_t i = 0; i < k; ++i) {
+      const std::uint32_t p = fc.integer("faceVertexIndices");
+      if (!normalObj) {
+        corner[i] = p;
+        continue;
+      }
+      const std::uint32_t n = nc->integer("faceNormals");
       if (firstNormal[p] == kUnset) {
         firstNormal[p] = n;
         rec.normals[p] = normals[n];
-        corner[k] = p;
+        corner[i] = p;
       } else if (firstNormal[p] == n) {
-        corner[k] = p;
+        corner[i] = p;
       } else {
         const std::uint64_t key = (static_cast<std::uint64_t>(p) << 32) | n;
         auto [it, added] = splits.try_emplace(key, static_cast<std::uint32_t>(rec.positions.size()));
@@ -230,38 +254,28 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
           rec.normals.push_back(normals[n]);
           rec.sourcePositions.push_back(p);
         }
-        corner[k] = it->second;
+        corner[i] = it->second;
       }
     }
-    rec.fvf |= D3DFVF_NORMAL;
-  } else {
-    corner = faces.index;
+    for (std::uint32_t i = 1; i + 1 < k; ++i) {
+      rec.indices.push_back(corner[0]);
+      rec.indices.push_back(corner[i]);
+      rec.indices.push_back(corner[i + 1]);
+      rec.attributes.push_back(faceAttr[f]);
+    }
   }
   const std::size_t nVerts = rec.positions.size();
   if (!colors.empty()) {
-    rec.colors.resize(nVerts);
-    for (std::size_t v = 0; v < nVerts; ++v) rec.colors[v] = colors[rec.sourcePositions[v]];
+    colors.resize(nVerts);
+    for (std::size_t v = nV; v < nVerts; ++v) colors[v] = colors[rec.sourcePositions[v]];
+    rec.colors = std::move(colors);
     rec.fvf |= D3DFVF_DIFFUSE;
   }
   if (!texcoords.empty()) {
-    rec.texcoords.resize(nVerts);
-    for (std::size_t v = 0; v < nVerts; ++v) rec.texcoords[v] = texcoords[rec.sourcePositions[v]];
+    texcoords.resize(nVerts);
+    for (std::size_t v = nV; v < nVerts; ++v) texcoords[v] = texcoords[rec.sourcePositions[v]];
+    rec.texcoords = std::move(texcoords);
     rec.fvf |= D3DFVF_TEX1;
-  }
-
-  // Fans.
-  std::size_t triangles = 0;
-  for (std::size_t f = 0; f < nF; ++f) triangles += faces.count(f) - 2;
-  rec.indices.reserve(triangles * 3);
-  rec.attributes.reserve(triangles);
-  for (std::size_t f = 0; f < nF; ++f) {
-    const std::uint32_t s = faces.start[f], k = faces.count(f);
-    for (std::uint32_t i = 1; i + 1 < k; ++i) {
-      rec.indices.push_back(corner[s]);
-      rec.indices.push_back(corner[s + i]);
-      rec.indices.push_back(corner[s + i + 1]);
-      rec.attributes.push_back(faceAttr[f]);
-    }
   }
   return rec;
 }
