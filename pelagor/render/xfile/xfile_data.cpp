@@ -58,6 +58,14 @@ void XFields::addString(std::string s) {
 void XFields::addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind) {
   if (n == 0) return;
   noteKind(kind);
+  if (size_ < kChunk) {
+    const std::size_t take = std::min(n, kChunk - size_);
+    first_.resize(size_ + take);
+    std::memcpy(first_.data() + size_, data, take * 4);
+    data += take * 4;
+    n -= take;
+    size_ += take;
+  }
   while (n > 0) {
     if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
     const std::size_t at = size_ & (kChunk - 1);

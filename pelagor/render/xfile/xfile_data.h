@@ -24,9 +24,10 @@ enum class XValueKind : std::uint8_t { Integer, Float, String };
 
 // The field values of one data object in file order, flattened: the reader does not group
 // them into the template's members, the loaders read them in member order through an
-// XFieldCursor. Floats of 64-bit files are kept as single floats. Values are stored in
-// fixed-size chunks (no copy when they grow) and their kinds as runs, so a large mesh
-// costs four bytes a value.
+// XFieldCursor. Floats of 64-bit files are kept as single floats. The first kChunk values
+// sit in a vector that grows as needed, the rest in fixed-size chunks (no copy when they
+// grow); kinds are kept as runs, so a large mesh costs four bytes a value and a small
+// object little more than its values.
 class XFields {
  public:
   static constexpr std::size_t kChunkBits = 14;
@@ -34,7 +35,9 @@ class XFields {
 
   std::size_t size() const { return size_; }
   // The integer value, float bits, or index into strings of value i (i < size()).
-  std::uint32_t cell(std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  std::uint32_t cell(std::size_t i) const {
+    return i < kChunk ? first_[i] : chunks_[(i >> kChunkBits) - 1][i & (kChunk - 1)];
+  }
   XValueKind kind(std::size_t i) const;
   const std::string& string(std::size_t index) const { return strings_[index]; }
 
@@ -46,8 +49,12 @@ class XFields {
 
  private:
   void add(std::uint32_t v, XValueKind k) {
-    if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
-    chunks_.back()[size_ & (kChunk - 1)] = v;
+    if (size_ < kChunk) {
+      first_.push_back(v);
+    } else {
+      if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
+      chunks_.back()[size_ & (kChunk - 1)] = v;
+    }
     noteKind(k);
     ++size_;
   }
@@ -58,6 +65,7 @@ class XFields {
     std::size_t start;
     XValueKind kind;
   };
+  std::vector<std::uint32_t> first_;
   std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
   std::vector<Run> runs_;
   std::vector<std::string> strings_;

@@ -31,7 +31,7 @@
 namespace pelagor::xfile {
 
 constexpr int kMaxDepth = 64;
-constexpr std::size_t kMaxObjects = 1'000'000;
+constexpr std::size_t kMaxObjects = 250'000;
 constexpr std::uint64_t kMaxFileSize = 512ull << 20;
 
 // Parses a whole file held in memory.

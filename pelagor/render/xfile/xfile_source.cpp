@@ -52,16 +52,16 @@ std::size_t Window::ensure(std::size_t n) {
     base_ += keepFrom;
   }
   constexpr std::size_t kChunk = 256 * 1024;
-  const std::size_t want = std::max(n, kChunk);
+  // Small sources get a buffer of their size.
+  const std::size_t want = std::max(n, static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total_ + 16)));
   if (buffer_.size() < want) buffer_.resize(want);
-  while (have < n || have < kChunk) {
+  while (have < buffer_.size()) {
     const std::size_t got = source_.read(buffer_.data() + have, buffer_.size() - have);
     if (got == 0) {
       eof_ = true;
       break;
     }
     have += got;
-    if (have >= n && have >= buffer_.size()) break;
   }
   p = buffer_.data();
   end = p + have;

@@ -217,10 +217,15 @@ TEST(XFileHostile, CompressedFaultsAreRefused) {
   }
 }
 
-TEST(XFileHostile, AFileOfManyObjectsStaysWithinTheLimit) {
+TEST(XFileHostile, ObjectCountIsLimited) {
   // Thousands of siblings are fine; only depth and the overall count are limited.
   std::string body = "Frame F {\n";
-  for (int i = 0; i < 5000; ++i) body += "Frame {}\n";
+  for (int i = 0; i < 5000; ++i) body += "Frame { 1; }\n";
   body += "}\n" + kTri + "}";
   EXPECT_EQ(refusal(text(body)), "");
+  std::string many;
+  many.reserve(xfile::kMaxObjects * 4 + 8);
+  for (std::size_t i = 0; i <= xfile::kMaxObjects; ++i) many += "F{}\n";
+  EXPECT_NE(refusal(text(many)).find("more than 250000 data objects at line 250002"), std::string::npos)
+      << refusal(text(many));
 }
