@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     const auto path = folder / name;
     const auto temp = folder / (name + ".tmp");
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out || (std::filesystem::rename(temp, path, ec), ec)) {
       std::fprintf(stderr, "cannot write %s\n", path.string().c_str());

@@ -88,9 +88,9 @@ XModelDesc cubeModel(const std::string& texture) {
   struct Side {
     Float3 n, u, v;
   };
-  const Side sides[6] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-                         {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-                         {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  const Side sides[6] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+                         {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                         {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
   for (std::uint32_t s = 0; s < 6; ++s) {
     const auto& side = sides[s];
     const float cu[4] = {-1, -1, 1, 1}, cv[4] = {-1, 1, 1, -1};
@@ -245,7 +245,8 @@ XModelDesc templatesAndReferencesModel() {
   XModelDesc model;
   model.inlineTemplates = true;
   model.unknownObject = true;
-  model.materials = {material("SharedRed", {1, 0, 0, 1}), material("SharedWhite", {1, 1, 1, 0.5f}, "white.bmp")};
+  model.materials = {material("SharedRed", {1, 0, 0, 1}),
+                     material("SharedWhite", {1, 1, 1, 0.5f}, "white.bmp")};
   XMeshDesc m = triangleMesh("Pair", 1);
   m.positions.push_back({1, 1, 0});
   m.faces.push_back({1, 3, 2});
@@ -267,7 +268,8 @@ XModelDesc gridModel(int n) {
   for (int y = 0; y <= n; ++y)
     for (int x = 0; x <= n; ++x) {
       const float fx = static_cast<float>(x) / n, fy = static_cast<float>(y) / n;
-      m.positions.push_back({fx * 100.0f, 0.25f * std::sin(fx * 20.0f) * std::cos(fy * 20.0f), fy * 100.0f});
+      m.positions.push_back(
+          {fx * 100.0f, 0.25f * std::sin(fx * 20.0f) * std::cos(fy * 20.0f), fy * 100.0f});
       m.texcoords.push_back({fx, fy});
     }
   m.normals = {{0, 1, 0}};
@@ -308,8 +310,10 @@ std::vector<std::pair<std::string, XModelDesc>> gizmoModels() {
     XModelDesc point;
     XMeshDesc m;
     m.name = "Point";
-    m.positions = {{0.25f, 0, 0}, {-0.25f, 0, 0}, {0, 0.25f, 0}, {0, -0.25f, 0}, {0, 0, 0.25f}, {0, 0, -0.25f}};
-    m.faces = {{2, 0, 4}, {2, 4, 1}, {2, 1, 5}, {2, 5, 0}, {3, 4, 0}, {3, 1, 4}, {3, 5, 1}, {3, 0, 5}};
+    m.positions = {{0.25f, 0, 0},  {-0.25f, 0, 0}, {0, 0.25f, 0},
+                   {0, -0.25f, 0}, {0, 0, 0.25f},  {0, 0, -0.25f}};
+    m.faces = {{2, 0, 4}, {2, 4, 1}, {2, 1, 5}, {2, 5, 0},
+               {3, 4, 0}, {3, 1, 4}, {3, 5, 1}, {3, 0, 5}};
     point.meshes.push_back(m);
     out.emplace_back("point.x", point);
   }

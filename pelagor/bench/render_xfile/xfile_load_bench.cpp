@@ -57,15 +57,16 @@ constexpr int kGrid = 386;  // 387 x 387 = 149,769 vertices, 297,992 triangles
 
 struct Files {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "pelagor_xfile_bench";
-  std::filesystem::path text = dir / "grid.txt.x", binary = dir / "grid.bin.x", tzip = dir / "grid.tzip.x",
-                        bzip = dir / "grid.bzip.x";
+  std::filesystem::path text = dir / "grid.txt.x", binary = dir / "grid.bin.x",
+                        tzip = dir / "grid.tzip.x", bzip = dir / "grid.bzip.x";
   Files() {
     std::filesystem::create_directories(dir);
     const auto model = assets::gridModel(kGrid);
     auto write = [&](const std::filesystem::path& p, xfile::XWriteOptions o) {
       const auto bytes = xfile::writeXModel(model, o);
-      std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+      std::ofstream(p, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
       std::printf("%-12s %10zu bytes\n", p.filename().c_str(), bytes.size());
     };
     write(text, {xfile::XEncoding::Text, false, 32});
@@ -99,8 +100,10 @@ void ours(benchmark::State& state, const std::filesystem::path& path) {
   state.counters["vertices"] = static_cast<double>(vertices);
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["mesh_MB"] = static_cast<double>(mesh) / 1e6;
-  state.counters["peak_per_mesh"] = mesh ? static_cast<double>(peak) / static_cast<double>(mesh) : 0;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+  state.counters["peak_per_mesh"] =
+      mesh ? static_cast<double>(peak) / static_cast<double>(mesh) : 0;
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
 void assimp(benchmark::State& state, const std::filesystem::path& path) {
@@ -116,7 +119,8 @@ void assimp(benchmark::State& state, const std::filesystem::path& path) {
     for (unsigned i = 0; i < scene->mNumMeshes; ++i) vertices += scene->mMeshes[i]->mNumVertices;
   }
   state.counters["vertices"] = static_cast<double>(vertices);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
 void BM_OursText(benchmark::State& s) { ours(s, files().text); }

@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, model] : models)
     for (const auto& e : encodings) {
       const auto bytes = xfile::writeXModel(model, e.options);
-      std::ofstream out(std::filesystem::path(argv[1]) / (name + "." + e.name + ".x"), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      std::ofstream out(std::filesystem::path(argv[1]) / (name + "." + e.name + ".x"),
+                        std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
     }
   return 0;
 }

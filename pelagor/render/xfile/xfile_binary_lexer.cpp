@@ -53,7 +53,8 @@ Token BinaryLexer::next() {
       const std::uint32_t n = dword(code == kName ? "a name length" : "a string length");
       if (n > w_.remaining()) {
         w_.p -= 4;
-        fail(code == kName ? "a name runs past the end of the data" : "a string runs past the end of the data");
+        fail(code == kName ? "a name runs past the end of the data"
+                           : "a string runs past the end of the data");
       }
       w_.ensure(n + 2ull);  // the text and a string's terminator
       t.text = std::string_view(reinterpret_cast<const char*>(w_.p), n);
@@ -64,7 +65,8 @@ Token BinaryLexer::next() {
         if (term == kComma || term == kSemicolon) w_.p += 2;
       }
       // A string holds text up to its first NUL, as C strings do.
-      if (const auto z = t.text.find('\0'); z != std::string_view::npos) t.text = t.text.substr(0, z);
+      if (const auto z = t.text.find('\0'); z != std::string_view::npos)
+        t.text = t.text.substr(0, z);
       return t;
     }
     case kInteger:
@@ -80,7 +82,8 @@ Token BinaryLexer::next() {
     case kIntegerList:
     case kFloatList: {
       const std::uint32_t n = dword("a list length");
-      const std::uint64_t each = code == kIntegerList ? 4 : static_cast<std::uint64_t>(floatBits_ / 8);
+      const std::uint64_t each =
+          code == kIntegerList ? 4 : static_cast<std::uint64_t>(floatBits_ / 8);
       if (n * each > w_.remaining()) {
         w_.p -= 4;
         fail("a list of " + std::to_string(n) + " values runs past the end of the data");
@@ -110,7 +113,8 @@ Token BinaryLexer::next() {
 }
 
 void BinaryLexer::readList(const Token& t, XFields& fields) {
-  const std::size_t each = t.kind == Tok::IntegerList ? 4 : static_cast<std::size_t>(floatBits_ / 8);
+  const std::size_t each =
+      t.kind == Tok::IntegerList ? 4 : static_cast<std::size_t>(floatBits_ / 8);
   const XValueKind kind = t.kind == Tok::IntegerList ? XValueKind::Integer : XValueKind::Float;
   std::size_t left = t.count;
   std::uint32_t converted[1024];

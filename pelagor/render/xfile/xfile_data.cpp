@@ -22,9 +22,10 @@ int hexDigit(char c) {
 
 std::string guidToString(const Guid& g) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                g[3], g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12],
-                g[13], g[14], g[15]);
+  std::snprintf(buf, sizeof buf,
+                "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", g[3], g[2],
+                g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13], g[14],
+                g[15]);
   return buf;
 }
 
@@ -130,7 +131,8 @@ float XFieldCursor::number(const char* member) {
 
 const std::string& XFieldCursor::text(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
-  if (object_.fields.kind(pos_) != XValueKind::String) fieldError(object_, member, "is not a string");
+  if (object_.fields.kind(pos_) != XValueKind::String)
+    fieldError(object_, member, "is not a string");
   return object_.fields.string(object_.fields.cell(pos_++));
 }
 

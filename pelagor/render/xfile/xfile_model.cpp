@@ -142,13 +142,14 @@ void writeAnimationSet(XWriter& w, const XAnimationSetDesc& set) {
 std::vector<std::uint8_t> writeXModel(const XModelDesc& model, const XWriteOptions& options) {
   XWriter w(options.encoding, options.floatBits);
   if (model.inlineTemplates) {
-    for (const char* name : {"Vector", "MeshFace", "Mesh", "Coords2d", "MeshTextureCoords", "ColorRGBA",
-                             "ColorRGB", "Material", "MeshMaterialList", "Matrix4x4", "FrameTransformMatrix",
-                             "Frame"}) {
+    for (const char* name :
+         {"Vector", "MeshFace", "Mesh", "Coords2d", "MeshTextureCoords", "ColorRGBA", "ColorRGB",
+          "Material", "MeshMaterialList", "Matrix4x4", "FrameTransformMatrix", "Frame"}) {
       const auto* t = findStandardTemplate(name);
       std::string members(t->members);
       // The member lists end in open/restricted markers the declaration syntax needs.
-      if (members.find("[...]") == std::string::npos && members.find("[Material]") == std::string::npos)
+      if (members.find("[...]") == std::string::npos &&
+          members.find("[Material]") == std::string::npos)
         members += ";";
       w.templateDeclaration(t->name, t->guid, members);
     }

@@ -46,7 +46,7 @@ struct XMeshDesc {
   std::vector<std::vector<std::uint32_t>> faces;
   std::vector<Float3> normals;  // with faceNormals: a MeshNormals child
   std::vector<std::vector<std::uint32_t>> faceNormals;
-  std::vector<Float2> texcoords;  // a MeshTextureCoords child
+  std::vector<Float2> texcoords;                         // a MeshTextureCoords child
   std::vector<std::pair<std::uint32_t, Float4>> colors;  // a MeshVertexColors child
   bool hasMaterialList = false;
   std::vector<std::uint32_t> faceMaterials;
@@ -82,9 +82,9 @@ struct XAnimationSetDesc {
 };
 
 struct XModelDesc {
-  bool header = true;           // a Header object first
-  bool inlineTemplates = false;  // declare the templates used, as exporters do
-  bool unknownObject = false;    // an object of a template no reader knows
+  bool header = true;                    // a Header object first
+  bool inlineTemplates = false;          // declare the templates used, as exporters do
+  bool unknownObject = false;            // an object of a template no reader knows
   std::vector<XMaterialDesc> materials;  // top-level, named (targets of references)
   std::vector<XMeshDesc> meshes;         // top-level
   std::vector<XFrameDesc> frames;

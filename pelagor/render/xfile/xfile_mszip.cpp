@@ -17,10 +17,10 @@ std::uint32_t le32(const std::uint8_t* p) {
 }
 std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-
 }  // namespace
 
-MszipSource::MszipSource(ByteSource& packed, std::size_t headerSize) : packed_(packed), offset_(headerSize) {
+MszipSource::MszipSource(ByteSource& packed, std::size_t headerSize)
+    : packed_(packed), offset_(headerSize) {
   std::uint8_t size[4];
   if (fill(size, 4) < 4) fail(offset_, "the uncompressed size is missing");
   offset_ += 4;
@@ -65,8 +65,8 @@ bool MszipSource::nextBlock() {
   const std::size_t got = fill(head, 4);
   if (got == 0) {
     if (produced_ != bodySize_)
-      fail(offset_, "the blocks hold " + std::to_string(produced_) + " bytes but the header declares " +
-                        std::to_string(bodySize_));
+      fail(offset_, "the blocks hold " + std::to_string(produced_) +
+                        " bytes but the header declares " + std::to_string(bodySize_));
     return false;
   }
   if (got < 4) fail(blockOffset, name + " header is cut short");
@@ -78,7 +78,8 @@ bool MszipSource::nextBlock() {
   if (fill(in_.data(), packedSize) < packedSize) fail(blockOffset, name + " runs past the data");
   offset_ += packedSize;
   if (in_[0] != 'C' || in_[1] != 'K') fail(blockOffset, name + " does not start with CK");
-  if (produced_ + rawSize > bodySize_) fail(blockOffset, name + " inflates beyond the declared size");
+  if (produced_ + rawSize > bodySize_)
+    fail(blockOffset, name + " inflates beyond the declared size");
   auto* zs = static_cast<z_stream*>(stream_);
   if (inflateReset(zs) != Z_OK) fail(blockOffset, "the inflater could not restart");
   if (!previous_.empty() &&
@@ -91,7 +92,8 @@ bool MszipSource::nextBlock() {
   zs->avail_out = static_cast<uInt>(rawSize);
   const int rc = inflate(zs, Z_FINISH);
   if (rc != Z_STREAM_END) {
-    if (rc == Z_BUF_ERROR && zs->avail_out == 0) fail(blockOffset, name + " inflates beyond its declared size");
+    if (rc == Z_BUF_ERROR && zs->avail_out == 0)
+      fail(blockOffset, name + " inflates beyond its declared size");
     fail(blockOffset, name + " is damaged");
   }
   if (zs->avail_out != 0) fail(blockOffset, name + " is shorter than its declared size");
@@ -129,7 +131,8 @@ std::vector<std::uint8_t> mszipDeflate(std::span<const std::uint8_t> body, std::
     const std::size_t rawSize = std::min(kMszipBlockSize, body.size() - pos);
     z_stream zs{};
     deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    if (prevSize > 0) deflateSetDictionary(&zs, body.data() + prevStart, static_cast<uInt>(prevSize));
+    if (prevSize > 0)
+      deflateSetDictionary(&zs, body.data() + prevStart, static_cast<uInt>(prevSize));
     zs.next_in = const_cast<Bytef*>(body.data() + pos);
     zs.avail_in = static_cast<uInt>(rawSize);
     zs.next_out = packed.data();

@@ -59,7 +59,8 @@ class Parser {
 
   std::unique_ptr<XDataObject> parseObject(const Token& head, int depth) {
     if (depth > kMaxDepth) fail(head, "data objects nest deeper than " + std::to_string(kMaxDepth));
-    if (++objects_ > kMaxObjects) fail(head, "the file holds more than " + std::to_string(kMaxObjects) + " data objects");
+    if (++objects_ > kMaxObjects)
+      fail(head, "the file holds more than " + std::to_string(kMaxObjects) + " data objects");
     auto obj = std::make_unique<XDataObject>();
     obj->templateName = head.text;
     obj->templateGuid = standardTemplateGuid(head.text);
@@ -179,7 +180,8 @@ std::unique_ptr<XFileDocument> parseSource(ByteSource& source, std::uint64_t siz
     if (n == 0) break;
     got += n;
   }
-  if (got < kHeaderSize || size < kHeaderSize) throw XFileError("the file is shorter than the 16-byte header");
+  if (got < kHeaderSize || size < kHeaderSize)
+    throw XFileError("the file is shorter than the 16-byte header");
   const std::string_view head(reinterpret_cast<const char*>(header), kHeaderSize);
   if (head.substr(0, 4) != "xof ") throw XFileError("the file does not start with 'xof '");
   const auto version = head.substr(4, 4);

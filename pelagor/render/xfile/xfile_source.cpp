@@ -28,7 +28,8 @@ FileSource::FileSource(const std::string& path, std::uint64_t maxSize) : path_(p
   if (size_ > maxSize) {
     std::fclose(file_);
     file_ = nullptr;
-    throw XFileError("'" + path + "' is larger than the limit of " + std::to_string(maxSize) + " bytes");
+    throw XFileError("'" + path + "' is larger than the limit of " + std::to_string(maxSize) +
+                     " bytes");
   }
 }
 
@@ -53,7 +54,8 @@ std::size_t Window::ensure(std::size_t n) {
   }
   constexpr std::size_t kChunk = 256 * 1024;
   // Small sources get a buffer of their size.
-  const std::size_t want = std::max(n, static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total_ + 16)));
+  const std::size_t want =
+      std::max(n, static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total_ + 16)));
   if (buffer_.size() < want) buffer_.resize(want);
   while (have < buffer_.size()) {
     const std::size_t got = source_.read(buffer_.data() + have, buffer_.size() - have);

@@ -71,8 +71,8 @@ class Window {
  private:
   ByteSource& source_;
   std::vector<std::uint8_t> buffer_;
-  std::uint64_t base_;        // file offset of buffer_[0]
-  std::uint64_t start_;       // file offset where the source's bytes begin
+  std::uint64_t base_;   // file offset of buffer_[0]
+  std::uint64_t start_;  // file offset where the source's bytes begin
   std::uint64_t total_;
   bool eof_ = false;
 };

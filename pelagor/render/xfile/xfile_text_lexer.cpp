@@ -11,7 +11,9 @@ namespace {
 bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
-bool numberChar(char c) { return digit(c) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'; }
+bool numberChar(char c) {
+  return digit(c) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
+}
 
 // Tokens other than strings and names are short; this much is kept ahead of each one.
 constexpr std::size_t kLookahead = 4096;
@@ -70,7 +72,8 @@ Token TextLexer::next() {
     // The window grows until the closing quote is in it.
     std::size_t searched = 1;
     for (;;) {
-      const void* close = std::memchr(p + searched, '"', static_cast<std::size_t>(end - p) - searched);
+      const void* close =
+          std::memchr(p + searched, '"', static_cast<std::size_t>(end - p) - searched);
       if (close) {
         const char* q = static_cast<const char*>(close);
         for (const char* s = p + 1; s < q; ++s)
@@ -135,7 +138,8 @@ Token TextLexer::next() {
     } else {
       std::int64_t v = 0;
       const auto r = std::from_chars(from, e, v);
-      if (r.ec != std::errc() || r.ptr != e || v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX))
+      if (r.ec != std::errc() || r.ptr != e || v < INT32_MIN ||
+          v > static_cast<std::int64_t>(UINT32_MAX))
         fail("an integer is malformed or out of range");
       t.kind = Tok::Integer;
       t.integer = static_cast<std::uint32_t>(v);
@@ -149,7 +153,8 @@ Token TextLexer::next() {
     t.kind = Tok::Other;
     return t;
   }
-  fail(std::string("an unexpected character '") + (c >= 32 && c < 127 ? std::string(1, c) : "?") + "'");
+  fail(std::string("an unexpected character '") + (c >= 32 && c < 127 ? std::string(1, c) : "?") +
+       "'");
 }
 
 }  // namespace pelagor::xfile

@@ -110,7 +110,8 @@ void XWriter::flush() {
   }
 }
 
-void XWriter::templateDeclaration(std::string_view tname, std::string_view guid, std::string_view members) {
+void XWriter::templateDeclaration(std::string_view tname, std::string_view guid,
+                                  std::string_view members) {
   if (encoding_ == XEncoding::Text) {
     text("template ");
     text(tname);
@@ -147,21 +148,24 @@ void XWriter::templateDeclaration(std::string_view tname, std::string_view guid,
       token(kDot), ++i;
     } else if (c >= '0' && c <= '9') {
       std::uint32_t v = 0;
-      while (i < members.size() && members[i] >= '0' && members[i] <= '9') v = v * 10 + static_cast<std::uint32_t>(members[i++] - '0');
+      while (i < members.size() && members[i] >= '0' && members[i] <= '9')
+        v = v * 10 + static_cast<std::uint32_t>(members[i++] - '0');
       token(kInteger);
       dword(v);
     } else {
       const std::size_t s = i;
-      while (i < members.size() && (std::isalnum(static_cast<unsigned char>(members[i])) || members[i] == '_')) ++i;
+      while (i < members.size() &&
+             (std::isalnum(static_cast<unsigned char>(members[i])) || members[i] == '_'))
+        ++i;
       if (i == s) {
         ++i;
         continue;
       }
       const std::string_view w = members.substr(s, i - s);
       static const std::pair<std::string_view, std::uint16_t> words[] = {
-          {"WORD", kWord},      {"DWORD", kDword},     {"FLOAT", kFloat},   {"DOUBLE", kDouble},
-          {"CHAR", kChar},      {"UCHAR", kUchar},     {"SWORD", kSword},   {"SDWORD", kSdword},
-          {"VOID", kVoid},      {"STRING", kLpstr},    {"LPSTR", kLpstr},   {"UNICODE", kUnicode},
+          {"WORD", kWord},       {"DWORD", kDword},  {"FLOAT", kFloat}, {"DOUBLE", kDouble},
+          {"CHAR", kChar},       {"UCHAR", kUchar},  {"SWORD", kSword}, {"SDWORD", kSdword},
+          {"VOID", kVoid},       {"STRING", kLpstr}, {"LPSTR", kLpstr}, {"UNICODE", kUnicode},
           {"CSTRING", kCstring}, {"array", kArray}};
       bool keyword = false;
       for (const auto& [k, code] : words)

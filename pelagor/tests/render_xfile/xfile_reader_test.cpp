@@ -10,17 +10,17 @@ using namespace pelagor;
 using xtest::textBytes;
 
 TEST(XFileReader, TreeOfObjectsWithNamesGuidsFieldsAndReferences) {
-  const auto doc = xfile::parseXFile(textBytes(
-      "xof 0302txt 0064\n"
-      "# a comment\n"
-      "template Extra { <01234567-89AB-CDEF-0123-456789ABCDEF> DWORD a; [...] }\n"
-      "Material Red { 1.0;0.0;0.0;1.0;; 5.0; 0;0;0;; 0;0;0;; }  // the material\n"
-      "Frame Top { <11111111-2222-3333-4444-555555555555>\n"
-      "  Extra { 7; \"seven\"; -2; .5; 1.; 2e3; }\n"
-      "  { Red }\n"
-      "  Frame Inner-1.b { }\n"
-      "  { Nowhere }\n"
-      "}\n"));
+  const auto doc = xfile::parseXFile(
+      textBytes("xof 0302txt 0064\n"
+                "# a comment\n"
+                "template Extra { <01234567-89AB-CDEF-0123-456789ABCDEF> DWORD a; [...] }\n"
+                "Material Red { 1.0;0.0;0.0;1.0;; 5.0; 0;0;0;; 0;0;0;; }  // the material\n"
+                "Frame Top { <11111111-2222-3333-4444-555555555555>\n"
+                "  Extra { 7; \"seven\"; -2; .5; 1.; 2e3; }\n"
+                "  { Red }\n"
+                "  Frame Inner-1.b { }\n"
+                "  { Nowhere }\n"
+                "}\n"));
   ASSERT_EQ(doc->objects.size(), 2u);
   const auto& top = *doc->objects[1];
   EXPECT_EQ(top.templateName, "Frame");
@@ -48,14 +48,17 @@ TEST(XFileReader, TreeOfObjectsWithNamesGuidsFieldsAndReferences) {
 }
 
 TEST(XFileReader, ReferencesReachNestedFramesForAnimations) {
-  const auto tree = d3dx::loadHierarchy(*xfile::parseXFile(
-      xfile::writeXModel([] {
+  const auto tree = d3dx::loadHierarchy(*xfile::parseXFile(xfile::writeXModel(
+      [] {
         xfile::XModelDesc m;
-        xfile::XFrameDesc outer{"Outer", false, xfile::kIdentity16, {}, {{"Deep", false, xfile::kIdentity16, {}, {}}}};
+        xfile::XFrameDesc outer{
+            "Outer", false, xfile::kIdentity16, {}, {{"Deep", false, xfile::kIdentity16, {}, {}}}};
         m.frames.push_back(outer);
-        m.animationSets.push_back({"Set", {{"Anim", "Deep", {{2, {0, 10}, {{0, 0, 0}, {1, 2, 3}}}}}}});
+        m.animationSets.push_back(
+            {"Set", {{"Anim", "Deep", {{2, {0, 10}, {{0, 0, 0}, {1, 2, 3}}}}}}});
         return m;
-      }(), {})));
+      }(),
+      {})));
   ASSERT_EQ(tree.animationSets.size(), 1u);
   const auto& anim = tree.animationSets[0].animations[0];
   EXPECT_EQ(anim.target, "Deep");
@@ -67,7 +70,8 @@ TEST(XFileReader, ReferencesReachNestedFramesForAnimations) {
 TEST(XFileReader, UnknownObjectsAndInlineTemplatesAreSkippedAndMaterialReferencesResolve) {
   for (const auto& enc : xtest::allEncodings()) {
     SCOPED_TRACE(enc.name);
-    const auto doc = xfile::parseXFile(xfile::writeXModel(assets::templatesAndReferencesModel(), enc.options));
+    const auto doc =
+        xfile::parseXFile(xfile::writeXModel(assets::templatesAndReferencesModel(), enc.options));
     // Header, the unknown object, two materials, the frame: declarations leave no objects.
     ASSERT_EQ(doc->objects.size(), 5u);
     EXPECT_EQ(doc->objects[1]->templateName, "VendorExtra");
@@ -83,7 +87,8 @@ TEST(XFileReader, UnknownObjectsAndInlineTemplatesAreSkippedAndMaterialReference
 TEST(XFileReader, EmptyBinaryListsAreAccepted) {
   // A Frame holding an empty integer list and an empty float list.
   xtest::Bytes b = textBytes("xof 0302bin 0032");
-  const std::uint8_t body[] = {1, 0, 5, 0, 0, 0, 'F', 'r', 'a', 'm', 'e', 10, 0, 6, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 11, 0};
+  const std::uint8_t body[] = {1, 0, 5, 0, 0, 0, 'F', 'r', 'a', 'm', 'e', 10, 0, 6,
+                               0, 0, 0, 0, 0, 7, 0,   0,   0,   0,   0,   11, 0};
   b.insert(b.end(), std::begin(body), std::end(body));
   const auto doc = xfile::parseXFile(b);
   ASSERT_EQ(doc->objects.size(), 1u);
@@ -111,16 +116,19 @@ TEST(XFileReader, LongTokensAndLinesAcrossTheReadingWindow) {
 TEST(XFileReader, LargeBinaryListsFromAFile) {
   // A list far larger than the window, read from a file on disk.
   const auto model = assets::gridModel(200);
-  const auto path = std::filesystem::path(std::getenv("TEST_BINARY_DIR") ? std::getenv("TEST_BINARY_DIR") : ".") /
-                    "large_grid.x";
+  const auto path =
+      std::filesystem::path(std::getenv("TEST_BINARY_DIR") ? std::getenv("TEST_BINARY_DIR") : ".") /
+      "large_grid.x";
   for (const auto& enc : {xfile::XWriteOptions{xfile::XEncoding::Binary, false, 64},
                           xfile::XWriteOptions{xfile::XEncoding::Binary, true, 32}}) {
     const auto bytes = xfile::writeXModel(model, enc);
     std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     const auto fromFile = d3dx::buildWholeFileMesh(*xfile::parseXFile(path));
     xtest::expectSameMesh(fromFile, d3dx::buildWholeFileMesh(*xfile::parseXFile(bytes)));
     EXPECT_EQ(fromFile.numVertices(), 201u * 201u);
-    EXPECT_EQ(fromFile.positions[201u * 201u - 1], D3DXVECTOR3(100.0f, fromFile.positions.back().y, 100.0f));
+    EXPECT_EQ(fromFile.positions[201u * 201u - 1],
+              D3DXVECTOR3(100.0f, fromFile.positions.back().y, 100.0f));
   }
 }

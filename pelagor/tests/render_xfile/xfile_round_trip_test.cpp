@@ -76,7 +76,8 @@ TEST(XFileRoundTrip, LoadedModelMatchesItsDescription) {
   ASSERT_EQ(mesh.numFaces(), 12u);
   EXPECT_EQ(mesh.fvf, DWORD(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
   for (DWORD v = 0; v < 24; ++v) {
-    EXPECT_EQ(mesh.positions[v], D3DXVECTOR3(desc.positions[v][0], desc.positions[v][1], desc.positions[v][2]));
+    EXPECT_EQ(mesh.positions[v],
+              D3DXVECTOR3(desc.positions[v][0], desc.positions[v][1], desc.positions[v][2]));
     EXPECT_EQ(mesh.texcoords[v], D3DXVECTOR2(desc.texcoords[v][0], desc.texcoords[v][1]));
   }
   EXPECT_EQ(mesh.normals[4], D3DXVECTOR3(0, 0, 1));
@@ -95,8 +96,8 @@ TEST(XFileRoundTrip, LoadedModelMatchesItsDescription) {
 }
 
 TEST(XFileRoundTrip, FrameTreeKeepsNamesMatricesAndOrder) {
-  const auto tree = d3dx::loadHierarchy(
-      *xfile::parseXFile(xfile::writeXModel(assets::frameTreeModel(), {xfile::XEncoding::Binary, true, 64})));
+  const auto tree = d3dx::loadHierarchy(*xfile::parseXFile(
+      xfile::writeXModel(assets::frameTreeModel(), {xfile::XEncoding::Binary, true, 64})));
   ASSERT_EQ(tree.root.children.size(), 1u);
   const auto& root = tree.root.children[0];
   EXPECT_EQ(root.name, "Root");

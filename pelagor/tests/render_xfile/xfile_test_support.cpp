@@ -35,7 +35,8 @@ void expectSameFrames(const pelagor::d3dx::FrameRecord& a, const pelagor::d3dx::
     }
   }
   ASSERT_EQ(a.children.size(), b.children.size()) << a.name;
-  for (std::size_t i = 0; i < a.children.size(); ++i) expectSameFrames(a.children[i], b.children[i]);
+  for (std::size_t i = 0; i < a.children.size(); ++i)
+    expectSameFrames(a.children[i], b.children[i]);
 }
 
 }  // namespace xtest

@@ -26,9 +26,9 @@ struct Encoding {
 inline const std::vector<Encoding>& allEncodings() {
   using pelagor::xfile::XEncoding;
   static const std::vector<Encoding> list = {
-      {"text", {XEncoding::Text, false, 32}},    {"text64", {XEncoding::Text, false, 64}},
+      {"text", {XEncoding::Text, false, 32}},     {"text64", {XEncoding::Text, false, 64}},
       {"binary", {XEncoding::Binary, false, 32}}, {"binary64", {XEncoding::Binary, false, 64}},
-      {"tzip", {XEncoding::Text, true, 32}},     {"bzip", {XEncoding::Binary, true, 32}},
+      {"tzip", {XEncoding::Text, true, 32}},      {"bzip", {XEncoding::Binary, true, 32}},
       {"bzip64", {XEncoding::Binary, true, 64}}};
   return list;
 }

@@ -24,7 +24,8 @@ std::filesystem::path outDir() {
 
 void writeFile(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 class XMeshDeviceTest : public ::testing::Test {
@@ -37,7 +38,8 @@ class XMeshDeviceTest : public ::testing::Test {
     d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
     pp_ = OffscreenParams(kSize, kSize);
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp_, &dev_),
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                 &pp_, &dev_),
               D3D_OK);
   }
   void TearDown() override {
@@ -48,7 +50,8 @@ class XMeshDeviceTest : public ::testing::Test {
   void loadCube(xfile::XWriteOptions options = {}) {
     // Tests run in parallel: each writes its own file.
     const auto dir = outDir();
-    const auto file = dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".x");
+    const auto file =
+        dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".x");
     writeFile(file, xfile::writeXModel(assets::cubeModel((dir / "checker.png").string()), options));
     ASSERT_EQ(D3DXLoadMeshFromX(file.c_str(), D3DXMESH_SYSTEMMEM, dev_, nullptr, &materials_,
                                 &numMaterials_, &mesh_),
@@ -132,11 +135,13 @@ TEST_F(XMeshDeviceTest, CubeDrawnLitAndTexturedIntoAPicture) {
   D3DLOCKED_RECT lr;
   std::vector<BYTE> px(kSize * kSize * 4);
   ASSERT_EQ(rt->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-  for (UINT y = 0; y < kSize; ++y) std::memcpy(px.data() + y * kSize * 4, static_cast<BYTE*>(lr.pBits) + y * lr.Pitch, kSize * 4);
+  for (UINT y = 0; y < kSize; ++y)
+    std::memcpy(px.data() + y * kSize * 4, static_cast<BYTE*>(lr.pBits) + y * lr.Pitch, kSize * 4);
   rt->UnlockRect();
   rt->Release();
   QImage image(px.data(), kSize, kSize, kSize * 4, QImage::Format_ARGB32);
-  EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString((outDir() / "xfile_cube.png").string())));
+  EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32)
+                  .save(QString::fromStdString((outDir() / "xfile_cube.png").string())));
 
   // The corners show the background; the top face is the blue material; the front face
   // shows both colours of the checker, lit.
@@ -155,6 +160,74 @@ TEST_F(XMeshDeviceTest, CubeDrawnLitAndTexturedIntoAPicture) {
   release();
 }
 
+TEST_F(XMeshDeviceTest, GizmoModelsDrawAsClosedShapes) {
+  // Each gizmo through the whole-file loader, drawn lit with back faces culled, side by
+  // side into one picture: a shape whose faces wind the wrong way would show its inside.
+  D3DXMATRIX view, proj;
+  const D3DXVECTOR3 eye(0.8f, 1.3f, -3.4f), at(0, 0, 0.2f), up(0, 1, 0);
+  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+  D3DXMatrixPerspectiveFovLH(&proj, 0.8f, 1.0f, 0.1f, 100.0f);
+  dev_->SetTransform(D3DTS_VIEW, &view);
+  dev_->SetTransform(D3DTS_PROJECTION, &proj);
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1, 1, 1, 1};
+  light.Direction = {0.3f, -0.6f, 1.0f};
+  dev_->SetLight(0, &light);
+  dev_->LightEnable(0, TRUE);
+  dev_->SetRenderState(D3DRS_LIGHTING, TRUE);
+  dev_->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
+  dev_->SetRenderState(D3DRS_ZENABLE, TRUE);
+  dev_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  dev_->BeginScene();
+  float x = -1.0f;
+  for (const auto& [name, model] : assets::gizmoModels()) {
+    const auto bytes = xfile::writeXModel(model, {});
+    ASSERT_EQ(D3DXLoadMeshFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()),
+                                        D3DXMESH_SYSTEMMEM, dev_, nullptr, &materials_,
+                                        &numMaterials_, &mesh_),
+              D3D_OK)
+        << name << ": " << D3DXGetLastXFileError();
+    // The gizmos have no normals of their own: give them some, as the editor's clone would.
+    ID3DXMesh* lit = nullptr;
+    ASSERT_EQ(mesh_->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ | D3DFVF_NORMAL, dev_, &lit),
+              D3D_OK);
+    ASSERT_EQ(D3DXComputeNormals(lit), D3D_OK);
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, x, 0, 0);
+    dev_->SetTransform(D3DTS_WORLD, &world);
+    D3DMATERIAL8 m{};
+    m.Diffuse = m.Ambient = {0.9f, 0.8f, 0.3f, 1};
+    dev_->SetMaterial(&m);
+    for (DWORD i = 0; i < numMaterials_; ++i) EXPECT_EQ(lit->DrawSubset(i), D3D_OK);
+    lit->Release();
+    release();
+    x += 1.0f;
+  }
+  dev_->EndScene();
+  IDirect3DSurface8* rt = nullptr;
+  dev_->GetRenderTarget(&rt);
+  D3DLOCKED_RECT lr;
+  std::vector<BYTE> px(kSize * kSize * 4);
+  ASSERT_EQ(rt->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  for (UINT y = 0; y < kSize; ++y)
+    std::memcpy(px.data() + y * kSize * 4, static_cast<BYTE*>(lr.pBits) + y * lr.Pitch, kSize * 4);
+  rt->UnlockRect();
+  rt->Release();
+  QImage image(px.data(), kSize, kSize, kSize * 4, QImage::Format_ARGB32);
+  EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32)
+                  .save(QString::fromStdString((outDir() / "xfile_gizmos.png").string())));
+  // Each third of the picture holds a lit shape.
+  for (int third = 0; third < 3; ++third) {
+    int covered = 0;
+    for (int y = 0; y < static_cast<int>(kSize); ++y)
+      for (int xx = third * 64; xx < third * 64 + 64; ++xx)
+        if (pixelAt(px, xx, y).r > 20) ++covered;
+    EXPECT_GT(covered, 150) << third;
+  }
+}
+
 TEST_F(XMeshDeviceTest, RaysHitTheLoadedCubeWhereExpected) {
   loadCube({xfile::XEncoding::Binary, true, 32});
   struct Case {
@@ -163,11 +236,11 @@ TEST_F(XMeshDeviceTest, RaysHitTheLoadedCubeWhereExpected) {
     float dist;
     std::vector<DWORD> faces;  // either triangle of the face met
   } cases[] = {
-      {{0.25f, 0.5f, -5}, {0, 0, 1}, true, 4.0f, {0, 1}},      // the front (-z) face
-      {{5, 0.1f, 0.2f}, {-2, 0, 0}, true, 2.0f, {4, 5}},      // +x, in units of the direction
-      {{0.3f, 5, -0.3f}, {0, -1, 0}, true, 4.0f, {8, 9}},      // the top
-      {{0, 3, -5}, {0, 0, 1}, false, 0, {}},                 // passes above
-      {{0, 0, 5}, {0, 0, 1}, false, 0, {}},                  // points away
+      {{0.25f, 0.5f, -5}, {0, 0, 1}, true, 4.0f, {0, 1}},  // the front (-z) face
+      {{5, 0.1f, 0.2f}, {-2, 0, 0}, true, 2.0f, {4, 5}},   // +x, in units of the direction
+      {{0.3f, 5, -0.3f}, {0, -1, 0}, true, 4.0f, {8, 9}},  // the top
+      {{0, 3, -5}, {0, 0, 1}, false, 0, {}},               // passes above
+      {{0, 0, 5}, {0, 0, 1}, false, 0, {}},                // points away
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dist);
@@ -191,7 +264,8 @@ TEST_F(XMeshDeviceTest, DataObjectLoadsOneMeshAndLargeMeshesGet32BitIndices) {
   const xfile::XDataObject* root = doc->objects[1].get();
   const xfile::XDataObject* rootMesh = root->firstChild("Mesh");
   ASSERT_NE(rootMesh, nullptr);
-  ASSERT_EQ(D3DXLoadMeshFromXof(rootMesh, D3DXMESH_SYSTEMMEM, dev_, nullptr, &materials_, &numMaterials_, &mesh_),
+  ASSERT_EQ(D3DXLoadMeshFromXof(rootMesh, D3DXMESH_SYSTEMMEM, dev_, nullptr, &materials_,
+                                &numMaterials_, &mesh_),
             D3D_OK);
   EXPECT_EQ(mesh_->GetNumVertices(), 3u);  // untransformed, one mesh
   BYTE* v = nullptr;
@@ -203,10 +277,12 @@ TEST_F(XMeshDeviceTest, DataObjectLoadsOneMeshAndLargeMeshesGet32BitIndices) {
   EXPECT_EQ(numMaterials_, 1u);
   release();
 
-  const auto big = xfile::writeXModel(assets::gridModel(260), {xfile::XEncoding::Binary, false, 32});
-  ASSERT_EQ(D3DXLoadMeshFromXInMemory(big.data(), static_cast<DWORD>(big.size()), D3DXMESH_SYSTEMMEM, dev_, nullptr,
-                                      &materials_, &numMaterials_, &mesh_),
-            D3D_OK)
+  const auto big =
+      xfile::writeXModel(assets::gridModel(260), {xfile::XEncoding::Binary, false, 32});
+  ASSERT_EQ(
+      D3DXLoadMeshFromXInMemory(big.data(), static_cast<DWORD>(big.size()), D3DXMESH_SYSTEMMEM,
+                                dev_, nullptr, &materials_, &numMaterials_, &mesh_),
+      D3D_OK)
       << D3DXGetLastXFileError();
   EXPECT_EQ(mesh_->GetNumVertices(), 261u * 261u);
   EXPECT_NE(mesh_->GetOptions() & D3DXMESH_32BIT, 0u);
@@ -224,15 +300,17 @@ TEST_F(XMeshDeviceTest, RefusedFilesLeaveNothingBehind) {
   mesh_ = reinterpret_cast<ID3DXMesh*>(1);
   materials_ = reinterpret_cast<ID3DXBuffer*>(1);
   numMaterials_ = 5;
-  EXPECT_EQ(D3DXLoadMeshFromXInMemory(bad.data(), static_cast<DWORD>(bad.size()), D3DXMESH_SYSTEMMEM, dev_, nullptr,
-                                      &materials_, &numMaterials_, &mesh_),
-            E_FAIL);
+  EXPECT_EQ(
+      D3DXLoadMeshFromXInMemory(bad.data(), static_cast<DWORD>(bad.size()), D3DXMESH_SYSTEMMEM,
+                                dev_, nullptr, &materials_, &numMaterials_, &mesh_),
+      E_FAIL);
   EXPECT_EQ(mesh_, nullptr);
   EXPECT_EQ(materials_, nullptr);
   EXPECT_EQ(numMaterials_, 0u);
-  EXPECT_NE(D3DXGetLastXFileError().find("face 0 index 7 is not below 3 vertices"), std::string::npos);
-  EXPECT_EQ(D3DXLoadMeshFromX((outDir() / "no such file.x").c_str(), D3DXMESH_SYSTEMMEM, dev_, nullptr, &materials_,
-                              &numMaterials_, &mesh_),
+  EXPECT_NE(D3DXGetLastXFileError().find("face 0 index 7 is not below 3 vertices"),
+            std::string::npos);
+  EXPECT_EQ(D3DXLoadMeshFromX((outDir() / "no such file.x").c_str(), D3DXMESH_SYSTEMMEM, dev_,
+                              nullptr, &materials_, &numMaterials_, &mesh_),
             E_FAIL);
   EXPECT_NE(D3DXGetLastXFileError().find("is not a readable file"), std::string::npos);
 }

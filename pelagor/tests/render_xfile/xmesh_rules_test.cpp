@@ -44,17 +44,27 @@ TEST(XMeshRules, PositionsMetWithAnotherNormalAreSplit) {
     std::vector<std::uint32_t> sources;  // file position of each vertex
     std::vector<D3DXVECTOR3> vertexNormals;
   } cases[] = {
-      {"one shared normal", "1; 0;0;-1;; 2; 3;0,0,0;, 3;0,0,0;;", {0, 1, 2, 0, 2, 3}, {0, 1, 2, 3, 4},
+      {"one shared normal",
+       "1; 0;0;-1;; 2; 3;0,0,0;, 3;0,0,0;;",
+       {0, 1, 2, 0, 2, 3},
+       {0, 1, 2, 3, 4},
        {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, 0}}},
-      {"a normal per face", "2; 0;0;-1;, 0;0;1;; 2; 3;0,0,0;, 3;1,1,1;;", {0, 1, 2, 5, 6, 3}, {0, 1, 2, 3, 4, 0, 2},
+      {"a normal per face",
+       "2; 0;0;-1;, 0;0;1;; 2; 3;0,0,0;, 3;1,1,1;;",
+       {0, 1, 2, 5, 6, 3},
+       {0, 1, 2, 3, 4, 0, 2},
        {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, 1}, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}}},
-      {"a normal per corner, one repeated", "3; 1;0;0;, 0;1;0;, 0;0;1;; 2; 3;0,1,2;, 3;0,1,1;;",
-       {0, 1, 2, 0, 5, 3}, {0, 1, 2, 3, 4, 2}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}, {0, 1, 0}}},
+      {"a normal per corner, one repeated",
+       "3; 1;0;0;, 0;1;0;, 0;0;1;; 2; 3;0,1,2;, 3;0,1,1;;",
+       {0, 1, 2, 0, 5, 3},
+       {0, 1, 2, 3, 4, 2},
+       {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}, {0, 1, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto m = load(square("2; 3;0,1,2;, 3;0,2,3;;", std::string(" MeshNormals { ") + c.normals + " }" +
-                                                               " MeshTextureCoords { 5; 0;0;, 1;0;, 1;1;, 0;1;, 2;2;; }"));
+    const auto m = load(square("2; 3;0,1,2;, 3;0,2,3;;",
+                               std::string(" MeshNormals { ") + c.normals + " }" +
+                                   " MeshTextureCoords { 5; 0;0;, 1;0;, 1;1;, 0;1;, 2;2;; }"));
     EXPECT_EQ(m.fvf, DWORD(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
     EXPECT_EQ(m.indices, c.indices);
     EXPECT_EQ(m.sourcePositions, c.sources);
@@ -72,17 +82,16 @@ TEST(XMeshRules, MaterialListRepeatsItsLastIndex) {
     const char* list;
     std::vector<DWORD> attributes;
   } cases[] = {
-      {"2; 3; 0,1,1;", {0, 1, 1}},
-      {"2; 1; 1;", {1, 1, 1}},
-      {"2; 2; 1,0;", {1, 0, 0}},
-      {"2; 0; ;", {0, 0, 0}},
-      {"2; 4; 1,0,1,1;", {1, 0, 1}},  // indices beyond the faces are ignored
+      {"2; 3; 0,1,1;", {0, 1, 1}}, {"2; 1; 1;", {1, 1, 1}},       {"2; 2; 1,0;", {1, 0, 0}},
+      {"2; 0; ;", {0, 0, 0}},      {"2; 4; 1,0,1,1;", {1, 0, 1}},  // indices beyond the faces are
+                                                                   // ignored
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
     const auto m = load(square("3; 3;0,1,2;, 3;0,2,3;, 3;1,4,2;;",
                                std::string(" MeshMaterialList { ") + c.list +
-                                   " Material { 1;0;0;1;; 1; 0;0;0;; 0;0;0;; } Material { 0;1;0;1;; 1; 0;0;0;; 0;0;0;; } }"));
+                                   " Material { 1;0;0;1;; 1; 0;0;0;; 0;0;0;; } Material { "
+                                   "0;1;0;1;; 1; 0;0;0;; 0;0;0;; } }"));
     EXPECT_EQ(m.attributes, c.attributes);
     EXPECT_EQ(m.materials.size(), 2u);
   }
@@ -104,7 +113,8 @@ TEST(XMeshRules, MeshWithoutMaterialsGetsOneWhiteMaterial) {
 TEST(XMeshRules, VertexColoursNameTheirPosition) {
   const auto m = load(square("1; 3;0,1,2;;", " MeshVertexColors { 2; 1;1;0;0;1;, 3;0;0;1;0.5;; }"));
   EXPECT_EQ(m.fvf, DWORD(D3DFVF_XYZ | D3DFVF_DIFFUSE));
-  EXPECT_EQ(m.colors, (std::vector<D3DCOLOR>{0xFFFFFFFF, 0xFFFF0000, 0xFFFFFFFF, 0x800000FF, 0xFFFFFFFF}));
+  EXPECT_EQ(m.colors,
+            (std::vector<D3DCOLOR>{0xFFFFFFFF, 0xFFFF0000, 0xFFFFFFFF, 0x800000FF, 0xFFFFFFFF}));
 }
 
 TEST(XMeshRules, WholeFileMergesEveryMeshTransformedWithShiftedMaterials) {
@@ -139,7 +149,8 @@ TEST(XMeshRules, GizmoModelsMergeIntoOneMeshEach) {
   for (const auto& [name, model] : assets::gizmoModels()) {
     SCOPED_TRACE(name);
     std::size_t meshes = model.meshes.size();
-    for (const auto& f : model.frames) meshes += f.meshes.size() + (f.children.empty() ? 0 : f.children[0].meshes.size());
+    for (const auto& f : model.frames)
+      meshes += f.meshes.size() + (f.children.empty() ? 0 : f.children[0].meshes.size());
     const auto m = d3dx::buildWholeFileMesh(*xfile::parseXFile(xfile::writeXModel(model, {})));
     EXPECT_EQ(m.materials.size(), meshes);  // one default material per merged mesh
     EXPECT_GT(m.numFaces(), 6u);

@@ -11,7 +11,8 @@ namespace {
 
 thread_local std::string lastError;
 
-void clearOut(ID3DXBuffer** adjacency, ID3DXBuffer** materials, DWORD* numMaterials, ID3DXMesh** mesh) {
+void clearOut(ID3DXBuffer** adjacency, ID3DXBuffer** materials, DWORD* numMaterials,
+              ID3DXMesh** mesh) {
   if (adjacency) *adjacency = nullptr;
   if (materials) *materials = nullptr;
   if (numMaterials) *numMaterials = 0;
@@ -29,7 +30,8 @@ HRESULT loadWith(Build build, DWORD options, IDirect3DDevice8* device, ID3DXBuff
   try {
     const pelagor::d3dx::MeshRecord record = build();
     lastError.clear();
-    return pelagor::d3dx::createMeshFromRecord(record, options, device, adjacency, materials, numMaterials, mesh);
+    return pelagor::d3dx::createMeshFromRecord(record, options, device, adjacency, materials,
+                                               numMaterials, mesh);
   } catch (const pelagor::xfile::XFileError& e) {
     lastError = e.what();
     return E_FAIL;
@@ -43,8 +45,9 @@ HRESULT loadWith(Build build, DWORD options, IDirect3DDevice8* device, ID3DXBuff
 
 const std::string& D3DXGetLastXFileError() { return lastError; }
 
-HRESULT D3DXLoadMeshFromX(const char* filename, DWORD options, IDirect3DDevice8* device, ID3DXBuffer** adjacency,
-                          ID3DXBuffer** materials, DWORD* numMaterials, ID3DXMesh** mesh) {
+HRESULT D3DXLoadMeshFromX(const char* filename, DWORD options, IDirect3DDevice8* device,
+                          ID3DXBuffer** adjacency, ID3DXBuffer** materials, DWORD* numMaterials,
+                          ID3DXMesh** mesh) {
   if (!filename) {
     clearOut(adjacency, materials, numMaterials, mesh);
     return D3DERR_INVALIDCALL;
@@ -57,30 +60,31 @@ HRESULT D3DXLoadMeshFromX(const char* filename, DWORD options, IDirect3DDevice8*
       options, device, adjacency, materials, numMaterials, mesh);
 }
 
-HRESULT D3DXLoadMeshFromXInMemory(const void* data, DWORD size, DWORD options, IDirect3DDevice8* device,
-                                  ID3DXBuffer** adjacency, ID3DXBuffer** materials, DWORD* numMaterials,
-                                  ID3DXMesh** mesh) {
+HRESULT D3DXLoadMeshFromXInMemory(const void* data, DWORD size, DWORD options,
+                                  IDirect3DDevice8* device, ID3DXBuffer** adjacency,
+                                  ID3DXBuffer** materials, DWORD* numMaterials, ID3DXMesh** mesh) {
   if (!data && size) {
     clearOut(adjacency, materials, numMaterials, mesh);
     return D3DERR_INVALIDCALL;
   }
   return loadWith(
       [&] {
-        const auto doc = pelagor::xfile::parseXFile(std::span(static_cast<const std::uint8_t*>(data), size));
+        const auto doc =
+            pelagor::xfile::parseXFile(std::span(static_cast<const std::uint8_t*>(data), size));
         return pelagor::d3dx::buildWholeFileMesh(*doc);
       },
       options, device, adjacency, materials, numMaterials, mesh);
 }
 
-HRESULT D3DXLoadMeshFromXof(const pelagor::xfile::XDataObject* meshData, DWORD options, IDirect3DDevice8* device,
-                            ID3DXBuffer** adjacency, ID3DXBuffer** materials, DWORD* numMaterials,
-                            ID3DXMesh** mesh) {
+HRESULT D3DXLoadMeshFromXof(const pelagor::xfile::XDataObject* meshData, DWORD options,
+                            IDirect3DDevice8* device, ID3DXBuffer** adjacency,
+                            ID3DXBuffer** materials, DWORD* numMaterials, ID3DXMesh** mesh) {
   if (!meshData) {
     clearOut(adjacency, materials, numMaterials, mesh);
     return D3DERR_INVALIDCALL;
   }
-  return loadWith([&] { return pelagor::d3dx::buildMeshRecord(*meshData); }, options, device, adjacency,
-                  materials, numMaterials, mesh);
+  return loadWith([&] { return pelagor::d3dx::buildMeshRecord(*meshData); }, options, device,
+                  adjacency, materials, numMaterials, mesh);
 }
 
 namespace pelagor::d3dx {

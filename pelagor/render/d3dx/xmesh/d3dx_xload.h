@@ -24,13 +24,13 @@ HRESULT D3DXLoadMeshFromX(const char* filename, DWORD options, IDirect3DDevice8*
                           ID3DXBuffer** adjacency, ID3DXBuffer** materials, DWORD* numMaterials,
                           ID3DXMesh** mesh);
 // The same from a file held in memory.
-HRESULT D3DXLoadMeshFromXInMemory(const void* data, DWORD size, DWORD options, IDirect3DDevice8* device,
-                                  ID3DXBuffer** adjacency, ID3DXBuffer** materials, DWORD* numMaterials,
-                                  ID3DXMesh** mesh);
+HRESULT D3DXLoadMeshFromXInMemory(const void* data, DWORD size, DWORD options,
+                                  IDirect3DDevice8* device, ID3DXBuffer** adjacency,
+                                  ID3DXBuffer** materials, DWORD* numMaterials, ID3DXMesh** mesh);
 // One Mesh data object, untransformed.
 HRESULT D3DXLoadMeshFromXof(const pelagor::xfile::XDataObject* meshData, DWORD options,
-                            IDirect3DDevice8* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
-                            DWORD* numMaterials, ID3DXMesh** mesh);
+                            IDirect3DDevice8* device, ID3DXBuffer** adjacency,
+                            ID3DXBuffer** materials, DWORD* numMaterials, ID3DXMesh** mesh);
 
 // The message of the last refused load on this thread (empty after a success).
 const std::string& D3DXGetLastXFileError();

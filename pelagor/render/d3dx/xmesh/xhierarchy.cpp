@@ -62,7 +62,8 @@ SkinRecord readSkinInfo(const XDataObject& mesh, const MeshRecord& built) {
       bone.name = c.text("transformNodeName");
       // Each weight has a vertex index and a weight; the offset matrix follows.
       const std::uint32_t n = c.count("nWeights", 2);
-      if (c.remaining() < 2ull * n + 16) fail(o, "nWeights of " + std::to_string(n) + " runs past the data");
+      if (c.remaining() < 2ull * n + 16)
+        fail(o, "nWeights of " + std::to_string(n) + " runs past the data");
       bone.filePositions.resize(n);
       bone.fileWeights.resize(n);
       for (std::uint32_t i = 0; i < n; ++i) {
@@ -93,12 +94,21 @@ AnimationKeyRecord readAnimationKey(const XDataObject& obj) {
   key.keyType = c.integer("keyType");
   std::uint32_t expected = 0;
   switch (key.keyType) {
-    case 0: expected = 4; break;
+    case 0:
+      expected = 4;
+      break;
     case 1:
-    case 2: expected = 3; break;
-    case 3: expected = 3; break;
-    case 4: expected = 16; break;
-    default: fail(obj, "keyType " + std::to_string(key.keyType) + " is not 0, 1, 2, 3 or 4");
+    case 2:
+      expected = 3;
+      break;
+    case 3:
+      expected = 3;
+      break;
+    case 4:
+      expected = 16;
+      break;
+    default:
+      fail(obj, "keyType " + std::to_string(key.keyType) + " is not 0, 1, 2, 3 or 4");
   }
   // Each key: time, value count, values.
   const std::uint32_t n = c.count("nKeys", 2 + expected);
@@ -108,8 +118,8 @@ AnimationKeyRecord readAnimationKey(const XDataObject& obj) {
     key.times[i] = c.integer("time");
     const std::uint32_t nv = c.count("nValues", 1);
     if (nv != expected)
-      fail(obj, "key " + std::to_string(i) + " has " + std::to_string(nv) + " values where its type needs " +
-                    std::to_string(expected));
+      fail(obj, "key " + std::to_string(i) + " has " + std::to_string(nv) +
+                    " values where its type needs " + std::to_string(expected));
     key.values[i].resize(nv);
     for (auto& v : key.values[i]) v = c.number("values");
   }
@@ -136,7 +146,8 @@ namespace {
 
 void loadFrameChildren(const XDataObject& frame, FrameRecord& into, int depth);
 
-void loadObject(const XDataObject& o, FrameRecord& into, std::vector<AnimationSetRecord>* sets, int depth) {
+void loadObject(const XDataObject& o, FrameRecord& into, std::vector<AnimationSetRecord>* sets,
+                int depth) {
   if (o.templateName == "Mesh") {
     into.meshes.push_back(buildMeshRecord(o));
     into.skins.push_back(readSkinInfo(o, into.meshes.back()));

@@ -45,8 +45,8 @@ struct FaceSpan {
   std::size_t triangles = 0;
 };
 
-FaceSpan checkFaces(XFieldCursor& c, const char* countName, const char* listName, std::uint32_t limit,
-                    const char* limitName) {
+FaceSpan checkFaces(XFieldCursor& c, const char* countName, const char* listName,
+                    std::uint32_t limit, const char* limitName) {
   FaceSpan span;
   // A face holds its count and at least three indices.
   span.faces = c.count(countName, 4);
@@ -54,12 +54,13 @@ FaceSpan checkFaces(XFieldCursor& c, const char* countName, const char* listName
   for (std::uint32_t f = 0; f < span.faces; ++f) {
     const std::uint32_t k = c.count(listName, 1);
     if (k < 3)
-      fail(c.object(), "face " + std::to_string(f) + " has " + std::to_string(k) + " indices (at least 3 needed)");
+      fail(c.object(), "face " + std::to_string(f) + " has " + std::to_string(k) +
+                           " indices (at least 3 needed)");
     for (std::uint32_t i = 0; i < k; ++i) {
       const std::uint32_t v = c.integer(listName);
       if (v >= limit)
-        fail(c.object(), "face " + std::to_string(f) + " index " + std::to_string(v) + " is not below " +
-                             std::to_string(limit) + " " + limitName);
+        fail(c.object(), "face " + std::to_string(f) + " index " + std::to_string(v) +
+                             " is not below " + std::to_string(limit) + " " + limitName);
     }
     span.triangles += k - 2;
   }
@@ -104,8 +105,10 @@ XMeshMaterial readMaterial(const XDataObject& obj) {
   d.Diffuse.b = c.number("faceColor");
   d.Diffuse.a = c.number("faceColor");
   d.Power = c.number("power");
-  d.Specular = {c.number("specularColor"), c.number("specularColor"), c.number("specularColor"), 1.0f};
-  d.Emissive = {c.number("emissiveColor"), c.number("emissiveColor"), c.number("emissiveColor"), 1.0f};
+  d.Specular = {c.number("specularColor"), c.number("specularColor"), c.number("specularColor"),
+                1.0f};
+  d.Emissive = {c.number("emissiveColor"), c.number("emissiveColor"), c.number("emissiveColor"),
+                1.0f};
   d.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
   if (const XDataObject* tex = obj.firstChild("TextureFilename")) {
     XFieldCursor t(*tex);
@@ -141,17 +144,19 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   if (normalObj) {
     nc.emplace(*normalObj);
     normals = readVectors(*nc, "nNormals", "normals");
-    faceNormals = checkFaces(*nc, "nFaceNormals", "faceNormals", static_cast<std::uint32_t>(normals.size()), "normals");
+    faceNormals = checkFaces(*nc, "nFaceNormals", "faceNormals",
+                             static_cast<std::uint32_t>(normals.size()), "normals");
     if (faceNormals.faces != nF)
-      fail(*normalObj, "has " + std::to_string(faceNormals.faces) + " face normal lists for " + std::to_string(nF) + " faces");
+      fail(*normalObj, "has " + std::to_string(faceNormals.faces) + " face normal lists for " +
+                           std::to_string(nF) + " faces");
     XFieldCursor fc(mesh);
     fc.seek(faces.start);
     nc->seek(faceNormals.start);
     for (std::size_t f = 0; f < nF; ++f) {
       const std::uint32_t k = fc.integer("nFaceVertexIndices"), kn = nc->integer("nFaceNormals");
       if (k != kn)
-        fail(*normalObj, "face " + std::to_string(f) + " has " + std::to_string(kn) + " normal indices for " +
-                             std::to_string(k) + " vertex indices");
+        fail(*normalObj, "face " + std::to_string(f) + " has " + std::to_string(kn) +
+                             " normal indices for " + std::to_string(k) + " vertex indices");
       fc.seek(fc.position() + k);
       nc->seek(nc->position() + kn);
     }
@@ -161,7 +166,9 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   if (const XDataObject* t = mesh.firstChild("MeshTextureCoords")) {
     XFieldCursor tc(*t);
     const std::uint32_t n = tc.count("nTextureCoords", 2);
-    if (n < nV) fail(*t, "holds " + std::to_string(n) + " coordinates for " + std::to_string(nV) + " vertices");
+    if (n < nV)
+      fail(*t,
+           "holds " + std::to_string(n) + " coordinates for " + std::to_string(nV) + " vertices");
     texcoords.resize(nV);
     for (std::uint32_t i = 0; i < nV; ++i) {
       texcoords[i].x = tc.number("textureCoords");
@@ -176,10 +183,11 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
     colors.assign(nV, 0xFFFFFFFFu);
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t index = cc.integer("vertexColors");
-      const float r = cc.number("indexColor"), g = cc.number("indexColor"), b = cc.number("indexColor"),
-                  a = cc.number("indexColor");
+      const float r = cc.number("indexColor"), g = cc.number("indexColor"),
+                  b = cc.number("indexColor"), a = cc.number("indexColor");
       if (index >= nV)
-        fail(*vc, "colour " + std::to_string(i) + " names vertex " + std::to_string(index) + " of " + std::to_string(nV));
+        fail(*vc, "colour " + std::to_string(i) + " names vertex " + std::to_string(index) +
+                      " of " + std::to_string(nV));
       colors[index] = packColor(r, g, b, a);
     }
   }
@@ -197,12 +205,14 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
       if (child.object && child.object->templateName == "Material") mats.push_back(child.object);
     }
     if (nM > 0 && mats.size() < nM)
-      fail(*ml, "names " + std::to_string(nM) + " materials but holds " + std::to_string(mats.size()));
+      fail(*ml,
+           "names " + std::to_string(nM) + " materials but holds " + std::to_string(mats.size()));
     DWORD last = 0;
     for (std::uint32_t i = 0; i < nI; ++i) {
       const std::uint32_t a = m.integer("faceIndexes");
       if (a >= std::max<std::uint32_t>(nM, 1))
-        fail(*ml, "face " + std::to_string(i) + " uses material " + std::to_string(a) + " of " + std::to_string(nM));
+        fail(*ml, "face " + std::to_string(i) + " uses material " + std::to_string(a) + " of " +
+                      std::to_string(nM));
       if (i < nF) faceAttr[i] = a;
       last = a;
     }
@@ -248,7 +258,8 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
         corner[i] = p;
       } else {
         const std::uint64_t key = (static_cast<std::uint64_t>(p) << 32) | n;
-        auto [it, added] = splits.try_emplace(key, static_cast<std::uint32_t>(rec.positions.size()));
+        auto [it, added] =
+            splits.try_emplace(key, static_cast<std::uint32_t>(rec.positions.size()));
         if (added) {
           rec.positions.push_back(rec.positions[p]);
           rec.normals.push_back(normals[n]);
@@ -310,9 +321,11 @@ void appendMeshRecord(MeshRecord& into, const MeshRecord& part, const D3DXMATRIX
       }
       into.normals.push_back(n);
     }
-    if (fvf & D3DFVF_DIFFUSE) into.colors.push_back(part.fvf & D3DFVF_DIFFUSE ? part.colors[v] : 0xFFFFFFFFu);
+    if (fvf & D3DFVF_DIFFUSE)
+      into.colors.push_back(part.fvf & D3DFVF_DIFFUSE ? part.colors[v] : 0xFFFFFFFFu);
     if (fvf & D3DFVF_TEX1)
-      into.texcoords.push_back(part.fvf & D3DFVF_TEX1 ? part.texcoords[v] : D3DXVECTOR2(0.0f, 0.0f));
+      into.texcoords.push_back(part.fvf & D3DFVF_TEX1 ? part.texcoords[v]
+                                                      : D3DXVECTOR2(0.0f, 0.0f));
   }
   for (auto i : part.indices) into.indices.push_back(i + base);
   for (auto a : part.attributes) into.attributes.push_back(a + attrBase);
@@ -329,7 +342,8 @@ struct Placed {
 void collectFrame(const XDataObject& frame, const D3DXMATRIX& parent, std::vector<Placed>& out) {
   D3DXMATRIX local;
   D3DXMatrixIdentity(&local);
-  if (const XDataObject* m = frame.firstChild("FrameTransformMatrix")) local = readFrameTransformMatrix(*m);
+  if (const XDataObject* m = frame.firstChild("FrameTransformMatrix"))
+    local = readFrameTransformMatrix(*m);
   const D3DXMATRIX world = local * parent;
   for (const auto& c : frame.children) {
     if (c.isReference || !c.object) continue;

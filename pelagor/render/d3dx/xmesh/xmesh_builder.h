@@ -25,10 +25,10 @@
 //   XFileError naming the object, the member and where it starts; nothing is returned.
 // - A whole file: every Mesh at the top level and in every Frame (depth first, in file
 //   order) is transformed by its accumulated FrameTransformMatrix (local x parent; when
-//   that is not the identity, normals go by its inverse transpose and are renormalised) and merged into one mesh whose format is the
-//   union of theirs (missing normals and texture coordinates zero, colours white); the
-//   materials are concatenated and each mesh's attributes shifted past the materials
-//   before it. A file without a mesh is refused.
+//   that is not the identity, normals go by its inverse transpose and are renormalised) and merged
+//   into one mesh whose format is the union of theirs (missing normals and texture coordinates
+//   zero, colours white); the materials are concatenated and each mesh's attributes shifted past
+//   the materials before it. A file without a mesh is refused.
 #pragma once
 
 #include "xfile_data.h"

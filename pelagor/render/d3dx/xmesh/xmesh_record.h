@@ -23,11 +23,11 @@ struct MeshRecord {
   std::string name;
   DWORD fvf = D3DFVF_XYZ;  // XYZ, plus NORMAL, DIFFUSE and TEX1 as present
   std::vector<D3DXVECTOR3> positions;
-  std::vector<D3DXVECTOR3> normals;     // one per vertex when fvf has NORMAL
-  std::vector<D3DXVECTOR2> texcoords;   // when fvf has TEX1
-  std::vector<D3DCOLOR> colors;         // when fvf has DIFFUSE
-  std::vector<std::uint32_t> indices;   // three per triangle
-  std::vector<DWORD> attributes;        // one per triangle
+  std::vector<D3DXVECTOR3> normals;    // one per vertex when fvf has NORMAL
+  std::vector<D3DXVECTOR2> texcoords;  // when fvf has TEX1
+  std::vector<D3DCOLOR> colors;        // when fvf has DIFFUSE
+  std::vector<std::uint32_t> indices;  // three per triangle
+  std::vector<DWORD> attributes;       // one per triangle
   std::vector<XMeshMaterial> materials;
   // Per vertex: the position index of the file's Mesh it came from (splits repeat one).
   std::vector<std::uint32_t> sourcePositions;
