@@ -228,14 +228,15 @@ TEST(XFileHostile, CompressedFaultsAreRefused) {
          b[16] = static_cast<std::uint8_t>(b[16] + 1);  // the declared total follows
        },
        "block 0 is shorter than its declared size"},
-      {"block past the data", [](Bytes& b) { b.resize(b.size() - 5); },
+      {"block past the data", [](Bytes& b) { b.erase(b.end() - 5, b.end()); },
        "block 0 runs past the data"},
       {"damaged deflate data",
        [](Bytes& b) {
          for (std::size_t i = 26; i < 40; ++i) b[i] = 0xFF;
        },
        "block 0 is damaged"},
-      {"no size", [](Bytes& b) { b.resize(18); }, "the uncompressed size is missing"},
+      {"no size", [](Bytes& b) { b.erase(b.begin() + 18, b.end()); },
+       "the uncompressed size is missing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
