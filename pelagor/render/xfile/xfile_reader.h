@@ -17,6 +17,9 @@
 // - Limits: nesting depth kMaxDepth, at most kMaxObjects data objects, every binary count
 //   and string length checked against the bytes that remain, text strings must close.
 // - Comments in text files start with '#' or "//" and run to the end of the line.
+// - The bytes are pulled through a sliding window (xfile_source.h) and compressed blocks
+//   are inflated as they are reached, so the file is never held whole in memory; byte
+//   offsets of compressed files count in the inflated data.
 // Any fault throws XFileError with what and where (line, or byte offset); nothing is
 // returned then.
 #pragma once
