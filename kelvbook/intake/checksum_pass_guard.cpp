@@ -1,4 +1,4 @@
-#include "checksum_pass_guard.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
 
 namespace {
 thread_local bool pass_running = false;

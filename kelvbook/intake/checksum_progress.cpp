@@ -1,4 +1,4 @@
-#include "checksum_progress.h"
+#include "kelvbook/intake/checksum_progress.h"
 
 progress_steps::progress_steps(checksum_progress* progress) : progress_(progress) {
   if (progress_ != nullptr && progress_->frame_shown()) {

@@ -1,11 +1,11 @@
-#include "crc32.h"
+#include "kelvbook/intake/crc32.h"
 
 #include <bit>
 #include <cstdio>
 #include <cstring>
 
-#include "cpu_features.h"
-#include "crc32_table.h"
+#include "kelvbook/intake/cpu_features.h"
+#include "kelvbook/intake/crc32_table.h"
 
 std::uint32_t crc32_update_bytewise(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
   const auto& t = crc32_tables[0];

@@ -5,7 +5,7 @@
 // lane, reduced to 64 bits and brought to the 32-bit register by Barrett reduction. All
 // constants are for the bit-reflected polynomial, so no byte or bit order changes are needed.
 
-#include "crc32.h"
+#include "kelvbook/intake/crc32.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 

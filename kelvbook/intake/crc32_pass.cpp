@@ -1,9 +1,9 @@
-#include "crc32_pass.h"
+#include "kelvbook/intake/crc32_pass.h"
 
 #include <algorithm>
 
-#include "checksum_pass_guard.h"
-#include "crc32.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+#include "kelvbook/intake/crc32.h"
 
 namespace {
 

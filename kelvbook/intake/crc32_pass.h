@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "checksum_progress.h"
-#include "file_stream.h"
+#include "kelvbook/intake/checksum_progress.h"
+#include "kelvbook/intake/file_stream.h"
 
 // The CRC of the stream from its position to its end, read in blocks of 8,192 bytes. Before
 // each block the displays show position * 100 / size (both in KiB for files over 1 KiB), so the

@@ -1,4 +1,4 @@
-#include "file_stream.h"
+#include "kelvbook/intake/file_stream.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,11 @@
-#include "md5.h"
+#include "kelvbook/intake/md5.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "checksum_pass_guard.h"
-#include "file_stream.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+#include "kelvbook/intake/file_stream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "checksum_progress.h"
+#include "kelvbook/intake/checksum_progress.h"
 
 struct md5_context {
   std::uint32_t state[4];   // A, B, C, D

@@ -1,13 +1,13 @@
-#include "sha1.h"
+#include "kelvbook/intake/sha1.h"
 
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
-#include "checksum_pass_guard.h"
-#include "file_stream.h"
-#include "sha1_shani.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+#include "kelvbook/intake/file_stream.h"
+#include "kelvbook/intake/sha1_shani.h"
 
 namespace {
 

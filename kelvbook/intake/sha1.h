@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "checksum_progress.h"
+#include "kelvbook/intake/checksum_progress.h"
 
 class CSHA1 {
  public:

@@ -1,9 +1,9 @@
 // SHA-1 on the processor's SHA instructions: four rounds per instruction, the message schedule
 // by sha1msg1/sha1msg2. Gives the same state as the portable block transform.
 
-#include "sha1_shani.h"
+#include "kelvbook/intake/sha1_shani.h"
 
-#include "cpu_features.h"
+#include "kelvbook/intake/cpu_features.h"
 
 bool sha1_shani_available() { return this_cpu().sha; }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "generated_list.h"
+#include "kelvbook/bench/document/generated_list.h"
 #include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/list_file.h"
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "cpu_features.h"
-#include "crc32.h"
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
+#include "kelvbook/intake/cpu_features.h"
+#include "kelvbook/intake/crc32.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
 
 namespace {
 

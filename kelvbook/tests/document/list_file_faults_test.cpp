@@ -6,7 +6,7 @@
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/document/list_statistics.h"
-#include "test_support.h"
+#include "kelvbook/tests/document/test_support.h"
 
 namespace kelvbook {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvbook/document/list_file.h"
-#include "test_support.h"
+#include "kelvbook/tests/document/test_support.h"
 
 namespace kelvbook {
 namespace {

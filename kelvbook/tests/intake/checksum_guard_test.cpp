@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "checksum_pass_guard.h"
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
-#include "test_files.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
+#include "kelvbook/tests/intake/test_files.h"
 
 namespace {
 

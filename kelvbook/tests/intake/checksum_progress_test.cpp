@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
-#include "test_files.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
+#include "kelvbook/tests/intake/test_files.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "crc32.h"
-#include "crc32_pass.h"
-#include "test_files.h"
+#include "kelvbook/intake/crc32.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/tests/intake/test_files.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "md5.h"
-#include "test_files.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/tests/intake/test_files.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "sha1.h"
-#include "sha1_shani.h"
-#include "test_files.h"
+#include "kelvbook/intake/sha1.h"
+#include "kelvbook/intake/sha1_shani.h"
+#include "kelvbook/tests/intake/test_files.h"
 
 namespace {
 

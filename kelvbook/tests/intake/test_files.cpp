@@ -1,14 +1,14 @@
-#include "test_files.h"
+#include "kelvbook/tests/intake/test_files.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 
-#include "crc32.h"
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
+#include "kelvbook/intake/crc32.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
 
 temp_folder::temp_folder() {
   const char* base = std::getenv("TEST_BINARY_DIR");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "checksum_progress.h"
+#include "kelvbook/intake/checksum_progress.h"
 
 // A fresh folder below the test's binary folder, removed with everything in it afterwards.
 class temp_folder {
