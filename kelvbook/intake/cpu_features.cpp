@@ -4,6 +4,8 @@
 #include <cpuid.h>
 #endif
 
+namespace kelvbook {
+
 namespace {
 
 cpu_features detect() {
@@ -34,3 +36,5 @@ const cpu_features& this_cpu() {
   static const cpu_features features = detect();
   return features;
 }
+
+}  // namespace kelvbook

@@ -7,6 +7,8 @@
 #include "kelvbook/intake/cpu_features.h"
 #include "kelvbook/intake/crc32_table.h"
 
+namespace kelvbook {
+
 std::uint32_t crc32_update_bytewise(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
   const auto& t = crc32_tables[0];
   for (std::size_t i = 0; i < length; ++i) reg = (reg >> 8) ^ t[(reg ^ data[i]) & 0xFFu];
@@ -45,3 +47,5 @@ std::string crc32_to_hex(std::uint32_t crc) {
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(crc));
   return text;
 }
+
+}  // namespace kelvbook

@@ -5,6 +5,8 @@
 #include "kelvbook/intake/checksum_pass_guard.h"
 #include "kelvbook/intake/crc32.h"
 
+namespace kelvbook {
+
 namespace {
 
 constexpr std::size_t block_bytes = 8192;
@@ -49,3 +51,5 @@ std::optional<std::uint32_t> file_crc32(const std::filesystem::path& name, check
   file_stream stream(name);
   return stream_crc32(stream, progress);
 }
+
+}  // namespace kelvbook

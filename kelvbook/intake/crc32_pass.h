@@ -8,6 +8,8 @@
 #include "kelvbook/intake/checksum_progress.h"
 #include "kelvbook/intake/file_stream.h"
 
+namespace kelvbook {
+
 // The CRC of the stream from its position to its end, read in blocks of 8,192 bytes. Before
 // each block the displays show position * 100 / size (both in KiB for files over 1 KiB), so the
 // pass starts at 0 and never shows 100 itself; after each block pending messages are handled.
@@ -19,3 +21,5 @@ std::optional<std::uint32_t> stream_crc32(file_stream& stream, checksum_progress
 // Opens the file read-only and runs stream_crc32 over it. Throws file_open_error when the file
 // cannot be opened.
 std::optional<std::uint32_t> file_crc32(const std::filesystem::path& name, checksum_progress* progress = nullptr);
+
+}  // namespace kelvbook

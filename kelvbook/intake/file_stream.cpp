@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kelvbook {
+
 namespace {
 
 // About a quarter of a megabyte: stays in the processor's cache, few system calls.
@@ -91,3 +93,5 @@ std::span<const std::uint8_t> file_stream::read(std::size_t count) {
   position_ += n;
   return bytes;
 }
+
+}  // namespace kelvbook

@@ -8,6 +8,8 @@
 #include <span>
 #include <stdexcept>
 
+namespace kelvbook {
+
 // Raised when a file cannot be opened for reading (missing, no access, a folder, a device).
 class file_open_error : public std::runtime_error {
  public:
@@ -48,3 +50,5 @@ class file_stream {
   std::size_t end_ = 0;
   bool failed_ = false;
 };
+
+}  // namespace kelvbook

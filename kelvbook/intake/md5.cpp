@@ -7,6 +7,8 @@
 #include "kelvbook/intake/checksum_pass_guard.h"
 #include "kelvbook/intake/file_stream.h"
 
+namespace kelvbook {
+
 namespace {
 
 constexpr std::size_t read_bytes = 1024;
@@ -220,3 +222,5 @@ std::optional<std::string> md5_file(const std::filesystem::path& name, checksum_
   md5_final(context);
   return md5_digest_to_hex(md5_context_digest(context));
 }
+
+}  // namespace kelvbook

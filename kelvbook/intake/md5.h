@@ -10,6 +10,8 @@
 
 #include "kelvbook/intake/checksum_progress.h"
 
+namespace kelvbook {
+
 struct md5_context {
   std::uint32_t state[4];   // A, B, C, D
   std::uint32_t count[2];   // message length in bits, low word first
@@ -65,3 +67,5 @@ constexpr void md5_ii(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::u
                       std::uint32_t ac) {
   a = md5_rotate_left(a + x + ac + md5_i(b, c, d), s) + b;
 }
+
+}  // namespace kelvbook

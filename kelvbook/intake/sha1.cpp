@@ -9,6 +9,8 @@
 #include "kelvbook/intake/file_stream.h"
 #include "kelvbook/intake/sha1_shani.h"
 
+namespace kelvbook {
+
 namespace {
 
 constexpr std::size_t block_bytes = 8000;
@@ -255,3 +257,5 @@ void CSHA1::report_hash(std::string& report, int type) const {
     report += piece;
   }
 }
+
+}  // namespace kelvbook

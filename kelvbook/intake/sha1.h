@@ -8,6 +8,8 @@
 
 #include "kelvbook/intake/checksum_progress.h"
 
+namespace kelvbook {
+
 class CSHA1 {
  public:
   CSHA1();
@@ -48,3 +50,5 @@ class CSHA1 {
   std::uint32_t m_workspace[16];  // the block as sixteen words, worked on in place
   std::uint32_t* m_block;
 };
+
+}  // namespace kelvbook

@@ -5,11 +5,15 @@
 
 #include "kelvbook/intake/cpu_features.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace kelvbook {
+
 bool sha1_shani_available() { return this_cpu().sha; }
 
 #if defined(__x86_64__) || defined(__i386__)
-
-#include <immintrin.h>
 
 __attribute__((target("sha,sse4.1,ssse3"))) void sha1_blocks_shani(std::uint32_t state[5], const std::uint8_t* data,
                                                                    std::size_t blocks) {
@@ -175,3 +179,5 @@ __attribute__((target("sha,sse4.1,ssse3"))) void sha1_blocks_shani(std::uint32_t
 void sha1_blocks_shani(std::uint32_t*, const std::uint8_t*, std::size_t) {}
 
 #endif
+
+}  // namespace kelvbook

@@ -9,6 +9,7 @@
 #include "kelvbook/intake/sha1.h"
 #include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 // A sparse file of 4 GiB of zeros followed by "end": sizes and positions past 32 bits. It takes
@@ -41,3 +42,4 @@ TEST(BigFile, FileOfFourGibibytesAndMore) {
 }
 
 }  // namespace
+}  // namespace kelvbook

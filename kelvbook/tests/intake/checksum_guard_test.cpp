@@ -8,6 +8,7 @@
 #include "kelvbook/intake/sha1.h"
 #include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 // While a pass hands control to the application, a second pass must not start.
@@ -55,3 +56,4 @@ TEST(ChecksumPassGuard, PassEndedByAnExceptionReleasesTheGuard) {
 }
 
 }  // namespace
+}  // namespace kelvbook

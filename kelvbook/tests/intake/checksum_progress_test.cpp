@@ -5,6 +5,7 @@
 #include "kelvbook/intake/sha1.h"
 #include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 using positions = recorded_progress::positions;
@@ -111,3 +112,4 @@ TEST(ChecksumProgress, HiddenFrameIsNotTouchedAndTheChecksumsStillCome) {
 }
 
 }  // namespace
+}  // namespace kelvbook

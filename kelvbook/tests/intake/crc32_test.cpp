@@ -8,6 +8,7 @@
 #include "kelvbook/intake/crc32_pass.h"
 #include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 using crc_path = std::uint32_t (*)(std::uint32_t, const std::uint8_t*, std::size_t);
@@ -81,3 +82,4 @@ TEST(Crc32, StreamIsReadFromItsPositionToItsEnd) {
 }
 
 }  // namespace
+}  // namespace kelvbook

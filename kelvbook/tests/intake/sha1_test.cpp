@@ -7,6 +7,7 @@
 #include "kelvbook/intake/sha1_shani.h"
 #include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 std::string sha1_of(const std::uint8_t* data, std::size_t length, std::size_t piece, int type = 0) {
@@ -64,3 +65,4 @@ TEST(Sha1, ShaInstructionsMatchThePortableTransform) {
 }
 
 }  // namespace
+}  // namespace kelvbook

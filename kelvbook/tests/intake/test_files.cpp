@@ -10,6 +10,8 @@
 #include "kelvbook/intake/md5.h"
 #include "kelvbook/intake/sha1.h"
 
+namespace kelvbook {
+
 temp_folder::temp_folder() {
   const char* base = std::getenv("TEST_BINARY_DIR");
   std::string pattern = (base != nullptr ? std::string(base) : std::string("/tmp")) + "/checksums-XXXXXX";
@@ -67,3 +69,5 @@ std::string sha1_text(const std::filesystem::path& file, checksum_progress* prog
   sha1.report_hash(report, 0);
   return read ? report : std::string();
 }
+
+}  // namespace kelvbook

@@ -10,6 +10,8 @@
 
 #include "kelvbook/intake/checksum_progress.h"
 
+namespace kelvbook {
+
 // A fresh folder below the test's binary folder, removed with everything in it afterwards.
 class temp_folder {
  public:
@@ -69,3 +71,5 @@ std::string crc32_text(const std::filesystem::path& file, checksum_progress* pro
 std::string md5_text(const std::filesystem::path& file, checksum_progress* progress = nullptr);
 // SHA-1 as the adding frame runs it: construct, reset, hash_file, final, report type 0.
 std::string sha1_text(const std::filesystem::path& file, checksum_progress* progress = nullptr);
+
+}  // namespace kelvbook
