@@ -114,6 +114,7 @@ bool file_lines::open(const std::string& path) {
     error_ = path + " is a folder";
     return false;
   }
+  file_size_ = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
   buffer_.resize(file_buffer_size);
   begin_ = end_ = 0;
   eof_ = false;

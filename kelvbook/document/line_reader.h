@@ -77,11 +77,14 @@ class file_lines : public line_source {
   bool last_was_cut() const { return last_cut_; }
   // Set when reading failed part-way; next() then returns false.
   const std::string& error() const { return error_; }
+  // The file's size when it was opened (0 for what has no size, such as a pipe).
+  std::size_t file_size() const { return file_size_; }
 
  private:
   bool fill();
 
   int fd_ = -1;
+  std::size_t file_size_ = 0;
   std::size_t limit_;
   std::string buffer_;
   std::size_t begin_ = 0;  // unread data lies in buffer_[begin_, end_)

@@ -3,8 +3,10 @@
 // blocks (so one missing closing line does not swallow the following series), and the
 // end of the file inside any block marks the list as damaged.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <unordered_set>
 
 #include "kelvbook/document/line_reader.h"
@@ -29,10 +31,40 @@ bool before(const list_date& a, const list_date& b) {
   return a.day < b.day;
 }
 
+// Sums the sizes of the files and of the extras as they are read, so that the summary
+// needs no second walk over every item. Whole numbers whose magnitudes add up to no more
+// than 2^53 sum exactly in any order, so while every size is such a number the two sums
+// equal list_files_size and list_extras_size of the sorted list, bit for bit. Any other
+// size (a fraction, a huge number) leaves the total to a walk over the finished list.
+class size_sum {
+ public:
+  void add_file(double v) { add(files_, v); }
+  void add_extra(double v) { add(extras_, v); }
+  std::optional<double> total() const {
+    if (!exact_) return std::nullopt;
+    return files_ + extras_;
+  }
+
+ private:
+  static constexpr double exact_limit = 9007199254740992.0;  // 2^53
+
+  void add(double& sum, double v) {
+    magnitude_ += std::fabs(v);
+    if (v != std::trunc(v) || magnitude_ > exact_limit) exact_ = false;
+    sum += v;
+  }
+
+  double files_ = 0;
+  double extras_ = 0;
+  double magnitude_ = 0;
+  bool exact_ = true;
+};
+
 class list_parser {
  public:
-  list_parser(line_source& lines, series_list& list, list_read_host& host, const list_date& today)
-      : lines_(lines), list_(list), host_(host), today_(today) {}
+  list_parser(line_source& lines, std::size_t byte_size, series_list& list, list_read_host& host,
+              const list_date& today)
+      : lines_(lines), max_series_(byte_size / min_series_bytes), list_(list), host_(host), today_(today) {}
 
   // Reads everything after the first line.
   void run() {
@@ -44,12 +76,19 @@ class list_parser {
         int count = to_int();
         host_.progress_show(count < 0 ? 0 : count);
         host_.progress_position(0);
+        // Room for the series at once, but never more than the data can hold: a series
+        // takes at least its two lines.
+        if (count > 0) list_.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), max_series_));
       } else if (tag_ == "series") {
         read_series();
         host_.progress_position(clamp_to_int(list_.size()));
       }
     }
   }
+
+  // The list's total size in bytes (list_total_size), when the sizes read allow it to be
+  // summed on the way.
+  std::optional<double> total_size() const { return sizes_.total(); }
 
   std::vector<std::string> new_groups;
   std::unordered_set<std::string> known_groups;
@@ -220,14 +259,13 @@ class list_parser {
     // Rows gather in a reused vector and move over in one allocation.
     rows_.clear();
     block(technical_close, [&] {
-      techinfo row;
+      techinfo& row = rows_.emplace_back();  // built in place: nothing else grows rows_ meanwhile
       record("/techinfo", [&] {
         if (tag_ == "techinfo:id")
           row.id = to_int();
         else if (tag_ == "techinfo:value")
           row.value = value_;
       });
-      rows_.push_back(std::move(row));
     });
     it.technical.reserve(it.technical.size() + rows_.size());
     std::move(rows_.begin(), rows_.end(), std::back_inserter(it.technical));
@@ -236,10 +274,10 @@ class list_parser {
   void read_files(std::vector<item>& files) {
     items_.clear();
     block("/series:files", [&] {
-      item f;
+      item& f = items_.emplace_back();  // built in place, as the rows
       f.size = "0";
       record("/file", [&] { item_line(f, "file:", "/file:technical"); });
-      items_.push_back(std::move(f));
+      sizes_.add_file(size_text_value(f.size));
     });
     files.reserve(files.size() + items_.size());
     std::move(items_.begin(), items_.end(), std::back_inserter(files));
@@ -254,10 +292,10 @@ class list_parser {
         } else if (tag_ == "folder:extras") {
           extras_.clear();
           block("/folder:extras", [&] {
-            item x;
+            item& x = extras_.emplace_back();
             x.size = "0.0";
             record("/extra", [&] { item_line(x, "extra:", "/extra:technical"); });
-            extras_.push_back(std::move(x));
+            sizes_.add_extra(size_text_value(x.size));
           });
           d.extras.reserve(d.extras.size() + extras_.size());
           std::move(extras_.begin(), extras_.end(), std::back_inserter(d.extras));
@@ -370,7 +408,10 @@ class list_parser {
     list_.push_back(std::move(s));
   }
 
+  static constexpr std::size_t min_series_bytes = sizeof("\t<series>\n\t</series>\n") - 1;
+
   line_source& lines_;
+  std::size_t max_series_;
   series_list& list_;
   list_read_host& host_;
   list_date today_;
@@ -381,13 +422,14 @@ class list_parser {
   std::vector<techinfo> rows_;  // reused while a technical block is read
   std::vector<item> items_;     // reused while a files block is read
   std::vector<item> extras_;    // reused while an extras block is read
+  size_sum sizes_;
 };
 
 }  // namespace
 
 namespace {
 
-list_read_result read_from(line_source& lines, const std::string& path, series_list& list,
+list_read_result read_from(line_source& lines, std::size_t byte_size, const std::string& path, series_list& list,
                            std::vector<std::string>& group_names, list_read_host& host, const list_date& today) {
   list_read_result result;
   std::string_view line;
@@ -396,7 +438,7 @@ list_read_result read_from(line_source& lines, const std::string& path, series_l
     host.not_a_list(path);
     return result;
   }
-  list_parser parser(lines, list, host, today);
+  list_parser parser(lines, byte_size, list, host, today);
   for (const std::string& g : group_names) parser.known_groups.insert(g);
   try {
     parser.run();
@@ -416,7 +458,8 @@ list_read_result read_from(line_source& lines, const std::string& path, series_l
     host.group_name_added(g);
   }
   result.overdue_lendings = parser.overdue;
-  result.summary = compute_list_summary(list);
+  const std::optional<double> total_size = parser.total_size();
+  result.summary = total_size ? compute_list_summary(list, *total_size) : compute_list_summary(list);
   result.ui_text_slot = ui_slot_list_opened;
   host.refill_grid(list);
   host.show_summary(result.summary);
@@ -431,7 +474,7 @@ list_read_result read_from(line_source& lines, const std::string& path, series_l
 list_read_result read_list_bytes(std::string_view bytes, const std::string& path, series_list& list,
                                  std::vector<std::string>& group_names, list_read_host& host, const list_date& today) {
   text_lines lines(bytes);
-  return read_from(lines, path, list, group_names, host, today);
+  return read_from(lines, bytes.size(), path, list, group_names, host, today);
 }
 
 list_read_result read_list_file(const std::string& path, series_list& list, std::vector<std::string>& group_names,
@@ -439,9 +482,9 @@ list_read_result read_list_file(const std::string& path, series_list& list, std:
   file_lines lines;
   if (!lines.open(path)) {  // unreadable: counts as a file without the root line
     text_lines nothing{std::string_view{}};
-    return read_from(nothing, path, list, group_names, host, today);
+    return read_from(nothing, 0, path, list, group_names, host, today);
   }
-  list_read_result result = read_from(lines, path, list, group_names, host, today);
+  list_read_result result = read_from(lines, lines.file_size(), path, list, group_names, host, today);
   if (!lines.error().empty() && !result.ok() && result.status != list_read_status::not_a_list) {
     result.status = list_read_status::damaged;
     result.message = "The list file could not be read: " + lines.error();
