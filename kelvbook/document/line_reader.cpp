@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kelvbook {
 
 namespace {
@@ -63,7 +67,52 @@ std::string xml_line_value(const std::string& rest, const std::string& tag) {
   return rest.substr(0, at);
 }
 
+namespace {
+
+// Position of the first byte `c` in p[from, n), or n. Sixteen bytes per step where the
+// processor has the vector instructions, never reading outside p[0, n).
+inline std::size_t find_byte(const char* p, std::size_t from, std::size_t n, char c) {
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  for (; from + 16 <= n; from += 16) {
+    const int mask =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)), needle));
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (from < n && p[from] != c) ++from;
+  return from;
+}
+
+}  // namespace
+
 void parse_xml_line_view(std::string_view line, std::string_view& tag, std::string_view& value) {
+  // The common shape first: indenting tabs, "<", the tag, ">", and either nothing or the
+  // value followed by the closing text at the line's end, with no "<" in the value. Each
+  // byte is looked at once; every other line takes the general way below.
+  const char* const p = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  while (i < n && p[i] == '\t') ++i;
+  if (i < n && p[i] == '<') {
+    const std::size_t gt = find_byte(p, i + 1, n, '>');
+    if (gt < n) {
+      // The first "<" is at i and the first ">" at gt: the tag lies between them.
+      tag = std::string_view(p + i + 1, gt - i - 1);
+      const std::size_t start = gt + 1;
+      if (start == n) {
+        value = {};
+        return;
+      }
+      const std::size_t need = tag.size() + 3;
+      const std::size_t close = n - need;
+      if (n >= start + need && p[close] == '<' && p[close + 1] == '/' && p[n - 1] == '>' &&
+          std::memcmp(p + close + 2, tag.data(), tag.size()) == 0 && find_byte(p, start, close, '<') == close) {
+        value = std::string_view(p + start, close - start);
+        return;
+      }
+    }
+  }
   std::string_view rest;
   tag = tag_of(line, rest);
   std::size_t at = find_closing(rest, tag);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <unordered_set>
@@ -24,6 +25,26 @@ struct read_failure {
   std::string message;
   std::size_t line;
 };
+
+// Byte equality of two short texts (the tags and names of the file) without a library call
+// for each: up to sixteen bytes are compared as two overlapping words.
+inline bool equal(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n > 16) return std::memcmp(p, q, n) == 0;
+  auto word = [](const char* at, std::size_t bytes) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, at, bytes);
+    return w;
+  };
+  if (n >= 8) return word(p, 8) == word(q, 8) && word(p + n - 8, 8) == word(q + n - 8, 8);
+  if (n >= 4) return word(p, 4) == word(q, 4) && word(p + n - 4, 4) == word(q + n - 4, 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
 
 bool before(const list_date& a, const list_date& b) {
   if (a.year != b.year) return a.year < b.year;
@@ -71,15 +92,15 @@ class list_parser {
     closers_.push_back("/Ostrig");
     while (true) {
       if (!next()) damaged("/Ostrig");
-      if (tag_ == "/Ostrig") break;
-      if (tag_ == "count") {
+      if (equal(tag_, "/Ostrig")) break;
+      if (equal(tag_, "count")) {
         int count = to_int();
         host_.progress_show(count < 0 ? 0 : count);
         host_.progress_position(0);
         // Room for the series at once, but never more than the data can hold: a series
         // takes at least its two lines.
         if (count > 0) list_.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), max_series_));
-      } else if (tag_ == "series") {
+      } else if (equal(tag_, "series")) {
         read_series();
         host_.progress_position(clamp_to_int(list_.size()));
       }
@@ -91,7 +112,12 @@ class list_parser {
   std::optional<double> total_size() const { return sizes_.total(); }
 
   std::vector<std::string> new_groups;
-  std::unordered_set<std::string> known_groups;
+  // Looked up by views, so that a group name already known costs no copy.
+  struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_set<std::string, text_hash, std::equal_to<>> known_groups;
   int overdue = 0;
 
  private:
@@ -110,7 +136,7 @@ class list_parser {
   bool closes_enclosing() const {
     if (tag_.empty() || tag_[0] != '/') return false;  // only closing lines can
     for (std::size_t i = 0; i + 1 < closers_.size(); ++i)
-      if (tag_ == closers_[i]) return true;
+      if (equal(tag_, closers_[i])) return true;
     return false;
   }
 
@@ -144,7 +170,7 @@ class list_parser {
     closers_.push_back(close);
     while (true) {
       if (!next()) damaged(close);
-      if (tag_ == close) break;
+      if (equal(tag_, close)) break;
       if (closes_enclosing()) {
         pushed_back_ = true;
         break;
@@ -157,18 +183,18 @@ class list_parser {
   // A record whose first line is the current one (a file, an extra, a row, a folder).
   template <typename F>
   void record(std::string_view close, F&& handle) {
-    if (tag_ == close) return;
+    if (equal(tag_, close)) return;
     handle();
     block(close, handle);
   }
 
   void read_date(int& day, int& month, int& year) {
     block("/date", [&] {
-      if (tag_ == "date:day")
+      if (equal(tag_, "date:day"))
         day = to_int();
-      else if (tag_ == "date:month")
+      else if (equal(tag_, "date:month"))
         month = to_int();
-      else if (tag_ == "date:year")
+      else if (equal(tag_, "date:year"))
         year = to_int();
     });
   }
@@ -190,14 +216,14 @@ class list_parser {
     lend.lent = true;
     closers_.push_back("/series:lent");
     block("/lent", [&] {
-      if (tag_ == "lent:to") {
+      if (equal(tag_, "lent:to")) {
         lend.to = std::string(value_);
-      } else if (tag_ == "lent:date") {
+      } else if (equal(tag_, "lent:date")) {
         closers_.push_back("/lent:date");
         read_date(lend.return_day, lend.return_month, lend.return_year);
         closers_.pop_back();
         lend.has_return_date = true;
-      } else if (tag_ == "lent:comment") {
+      } else if (equal(tag_, "lent:comment")) {
         lend.comments.emplace_back(value_);
       }
     });
@@ -214,41 +240,41 @@ class list_parser {
 
   // One element of a file or an extra; `prefix` is "file:" or "extra:".
   void item_line(item& it, std::string_view prefix, std::string_view technical_close) {
-    if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
+    if (tag_.size() <= prefix.size() || !equal(tag_.substr(0, prefix.size()), prefix)) return;
     const std::string_view name = tag_.substr(prefix.size());
     // Dispatch on the first letter before comparing whole names.
     switch (name[0]) {
       case 't':
-        if (name == "title")
+        if (equal(name, "title"))
           it.title = value_;
-        else if (name == "technical")
+        else if (equal(name, "technical"))
           read_technical(it, technical_close);
         break;
       case 'n':
-        if (name == "name") it.name = value_;
+        if (equal(name, "name")) it.name = value_;
         break;
       case 'p':
-        if (name == "path") it.path = value_;
+        if (equal(name, "path")) it.path = value_;
         break;
       case 'e':
-        if (name == "extension") it.extension = value_;
+        if (equal(name, "extension")) it.extension = value_;
         break;
       case 's':
-        if (name == "size")
+        if (equal(name, "size"))
           it.size = value_;
-        else if (name == "sha1")
+        else if (equal(name, "sha1"))
           it.sha1 = value_;
         break;
       case 'c':
-        if (name == "crc32")
+        if (equal(name, "crc32"))
           it.crc32 = value_;
-        else if (name == "comment")
+        else if (equal(name, "comment"))
           it.comment = value_;
-        else if (name == "check")
+        else if (equal(name, "check"))
           it.check = to_int();
         break;
       case 'm':
-        if (name == "md5") it.md5 = value_;
+        if (equal(name, "md5")) it.md5 = value_;
         break;
       default:
         break;
@@ -261,9 +287,9 @@ class list_parser {
     block(technical_close, [&] {
       techinfo& row = rows_.emplace_back();  // built in place: nothing else grows rows_ meanwhile
       record("/techinfo", [&] {
-        if (tag_ == "techinfo:id")
+        if (equal(tag_, "techinfo:id"))
           row.id = to_int();
-        else if (tag_ == "techinfo:value")
+        else if (equal(tag_, "techinfo:value"))
           row.value = value_;
       });
     });
@@ -287,9 +313,9 @@ class list_parser {
     block("/series:folders", [&] {
       folder d;
       record("/folder", [&] {
-        if (tag_ == "folder:name") {
+        if (equal(tag_, "folder:name")) {
           d.name = value_;
-        } else if (tag_ == "folder:extras") {
+        } else if (equal(tag_, "folder:extras")) {
           extras_.clear();
           block("/folder:extras", [&] {
             item& x = extras_.emplace_back();
@@ -307,8 +333,9 @@ class list_parser {
   }
 
   void note_group(std::string_view name) {
-    std::string text(name);
-    if (known_groups.insert(text).second) new_groups.push_back(std::move(text));
+    if (known_groups.contains(name)) return;  // the usual case: no copy of the name
+    known_groups.emplace(name);
+    new_groups.emplace_back(name);
   }
 
   void read_series() {
@@ -318,79 +345,79 @@ class list_parser {
     std::vector<folder> folders;
     constexpr std::string_view prefix = "series:";
     block("/series", [&] {
-      if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
+      if (tag_.size() <= prefix.size() || !equal(tag_.substr(0, prefix.size()), prefix)) return;
       std::string_view name = tag_.substr(prefix.size());
       switch (name[0]) {
         case 't':
-          if (name == "title")
+          if (equal(name, "title"))
             s.set_title(std::string(value_));
-          else if (name == "type")
+          else if (equal(name, "type"))
             s.set_type(std::string(value_));
-          else if (name == "total")
+          else if (equal(name, "total"))
             s.set_total(to_int());
           break;
         case 'o':
-          if (name == "original")
+          if (equal(name, "original"))
             s.set_original(std::string(value_));
-          else if (name == "ongoing")
-            s.set_ongoing(value_ == "yes");
+          else if (equal(name, "ongoing"))
+            s.set_ongoing(equal(value_, "yes"));
           break;
         case 'g':
-          if (name == "group") {
+          if (equal(name, "group")) {
             s.set_group(std::string(value_));
             note_group(value_);
-          } else if (name == "genre") {
+          } else if (equal(name, "genre")) {
             genres.emplace_back(value_);
           }
           break;
         case 'l':
-          if (name == "location")
+          if (equal(name, "location"))
             s.set_location(std::string(value_));
-          else if (name == "link")
+          else if (equal(name, "link"))
             s.set_link(std::string(value_));
-          else if (name == "listed")
+          else if (equal(name, "listed"))
             s.set_listed(to_int());
-          else if (name == "lent")
+          else if (equal(name, "lent"))
             read_lending(s);
           break;
         case 'q':
-          if (name == "quality") s.set_quality(std::string(value_));
+          if (equal(name, "quality")) s.set_quality(std::string(value_));
           break;
         case 'i':
-          if (name == "image") s.set_image(std::string(value_));
+          if (equal(name, "image")) s.set_image(std::string(value_));
           break;
         case 's':
-          if (name == "screenshot")
+          if (equal(name, "screenshot"))
             s.set_screenshot(std::string(value_));
-          else if (name == "synopsis")
+          else if (equal(name, "synopsis"))
             synopsis.emplace_back(value_);
-          else if (name == "sub")
+          else if (equal(name, "sub"))
             subs.emplace_back(value_);
           break;
         case 'c':
-          if (name == "comment") comments.emplace_back(value_);
+          if (equal(name, "comment")) comments.emplace_back(value_);
           break;
         case 'd':
-          if (name == "dub")
+          if (equal(name, "dub"))
             dubs.emplace_back(value_);
-          else if (name == "date_added")
+          else if (equal(name, "date_added"))
             read_date_block("/series:date_added", s, true);
-          else if (name == "date_modified")
+          else if (equal(name, "date_modified"))
             read_date_block("/series:date_modified", s, false);
           break;
         case 'r':
-          if (name == "rating") s.set_rating(to_int());
+          if (equal(name, "rating")) s.set_rating(to_int());
           break;
         case 'y':
-          if (name == "year") s.set_year(to_int());
+          if (equal(name, "year")) s.set_year(to_int());
           break;
         case 'v':
-          if (name == "viewed") s.set_viewed(value_ == "yes");
+          if (equal(name, "viewed")) s.set_viewed(equal(value_, "yes"));
           break;
         case 'f':
-          if (name == "files")
+          if (equal(name, "files"))
             read_files(files);
-          else if (name == "folders")
+          else if (equal(name, "folders"))
             read_folders(folders);
           break;
         default:

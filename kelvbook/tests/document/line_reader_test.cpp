@@ -42,6 +42,15 @@ TEST(ParseXmlLine, SplitsTagAndValue) {
       {"a>b<c", "", ""},
       {"<a><b>v</b></a>", "a", "<b>v</b>"},
       {"<t></t>", "t", ""},
+      // indented lines, as the list file has them
+      {"\t\t<t></t>", "t", ""},
+      {"\t\t<t>a</t></t>", "t", "a"},
+      {"\t<t>x<y</t>", "t", "x<y"},
+      {"\t<t>a</t</t>", "t", "a</t"},
+      {"\t<t>v</tt>", "t", ""},
+      {"\t<a<b>v</a<b>", "a<b", "v"},
+      {"\t\t<t>", "t", ""},
+      {"\t\t<t>v", "t", ""},
   };
   for (const auto& c : cases) {
     std::string tag = "stale", value = "stale";
@@ -52,6 +61,24 @@ TEST(ParseXmlLine, SplitsTagAndValue) {
     parse_xml_line_view(c.line, vt, vv);
     EXPECT_EQ(vt, c.tag) << "line: " << c.line;
     EXPECT_EQ(vv, c.value) << "line: " << c.line;
+  }
+}
+
+// The view form takes a shortcut for the usual shape of a line; on any line it must give
+// what the copying form gives.
+TEST(ParseXmlLine, ViewFormAgreesWithTheCopyingFormOnAnyLine) {
+  std::mt19937 random(77);
+  const char* pieces[] = {"\t", "<", ">", "/", "t", "a", " ", "<t>", "</t>", "</a>", "</"};
+  for (int round = 0; round < 50000; ++round) {
+    std::string line;
+    const std::size_t length = random() % 8;
+    for (std::size_t k = 0; k < length; ++k) line += pieces[random() % std::size(pieces)];
+    std::string tag, value;
+    parse_xml_line(line, tag, value);
+    std::string_view vt, vv;
+    parse_xml_line_view(line, vt, vv);
+    ASSERT_EQ(vt, tag) << "line: " << line;
+    ASSERT_EQ(vv, value) << "line: " << line;
   }
 }
 
