@@ -127,10 +127,7 @@ class list_parser {
       pushed_back_ = false;
       return true;
     }
-    std::string_view line;
-    if (!lines_.next(line)) return false;
-    parse_xml_line_view(line, tag_, value_);
-    return true;
+    return lines_.next_element(tag_, value_);
   }
 
   bool closes_enclosing() const {

@@ -133,6 +133,44 @@ TEST(TextLines, OverlongLineIsCutAndTheRestDiscarded) {
             (std::vector<std::string>{std::string(998, 'a'), "b"}));
 }
 
+// The file reader's element form finds the line end while it splits the line; on any data
+// it must give what splitting the lines and then the elements gives.
+TEST(FileLines, ElementsAgreeWithLinesSplitInTwoSteps) {
+  testing::temp_folder dir;
+  std::mt19937 random(11);
+  const std::vector<std::string> pieces = {"\t",        "<t>", "</t>", "<ab>", "</ab>",
+                                           "v",         "<",   ">",    "/",    "\r",
+                                           "\r\n",      "\n",  "\n",   "\n",   "\t\t<t>value</t>\r\n",
+                                           "\t<ab>\r\n"};
+  for (int round = 0; round < 4; ++round) {
+    std::string data;
+    while (data.size() < 700000) {  // past the reading buffer, so lines straddle refills
+      if (random() % 500 == 0) data += "<t>" + std::string(1100 + random() % 10000, 'x') + "</t>\r\n";
+      data += pieces[random() % pieces.size()];
+    }
+    if (round % 2) data += "\t<t>last line</t>";  // no line end
+    const std::string path = dir.file("elements.txt");
+    testing::write_bytes(path, data);
+    for (std::size_t limit : {line_limit_default, line_limit_short}) {
+      file_lines two_steps(limit), one_step(limit);
+      ASSERT_TRUE(two_steps.open(path));
+      ASSERT_TRUE(one_step.open(path));
+      std::string_view line, tag, value;
+      while (true) {
+        const bool more = two_steps.next(line);
+        std::string_view t, v;
+        if (more) parse_xml_line_view(line, t, v);
+        const std::string expected_tag(t), expected_value(v);
+        ASSERT_EQ(one_step.next_element(tag, value), more);
+        if (!more) break;
+        ASSERT_EQ(tag, expected_tag) << "line " << two_steps.line_number();
+        ASSERT_EQ(value, expected_value) << "line " << two_steps.line_number();
+        ASSERT_EQ(one_step.line_number(), two_steps.line_number());
+      }
+    }
+  }
+}
+
 TEST(FileLines, ReadsTheSameLinesAsTheBufferSplitter) {
   testing::temp_folder dir;
   std::mt19937 random(7);
