@@ -84,6 +84,20 @@ inline std::size_t find_byte(const char* p, std::size_t from, std::size_t n, cha
   return from;
 }
 
+// Position of the first byte other than a tab in p[0, n), or n.
+inline std::size_t skip_tabs(const char* p, std::size_t n) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; at + 16 <= n; at += 16) {
+    const int tabs = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), tab));
+    if (tabs != 0xFFFF) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(~tabs)));
+  }
+#endif
+  while (at < n && p[at] == '\t') ++at;
+  return at;
+}
+
 // Position of the first byte that is `a` or `b` in p[from, n), or n.
 inline std::size_t find_either(const char* p, std::size_t from, std::size_t n, char a, char b) {
 #if defined(__SSE2__)
@@ -263,8 +277,7 @@ bool file_lines::next_element(std::string_view& tag, std::string_view& value) {
     // line end. The line end is found on the way, so no byte is looked at twice.
     const char* const p = buffer_.data() + begin_;
     const std::size_t left = end_ - begin_;
-    std::size_t i = 0;
-    while (i < left && p[i] == '\t') ++i;
+    const std::size_t i = skip_tabs(p, left);
     if (i < left && p[i] == '<') {
       const std::size_t gt = find_either(p, i + 1, left, '>', '\n');
       if (gt < left && p[gt] == '>') {

@@ -153,6 +153,16 @@ class list_parser {
   }
 
   int to_int() {
+    // Up to nine plain digits, the usual case, read here; every other text as text_to_int does.
+    if (!value_.empty() && value_.size() <= 9) {
+      int n = 0;
+      bool digits = true;
+      for (const char c : value_) {
+        digits = digits && c >= '0' && c <= '9';
+        n = n * 10 + (c - '0');
+      }
+      if (digits) return n;
+    }
     auto v = text_to_int(value_);
     if (!v)
       bad_value("\"" + std::string(value_.substr(0, 60)) + "\" where a whole number belongs (<" + std::string(tag_) +
