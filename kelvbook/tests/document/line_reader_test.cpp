@@ -3,7 +3,7 @@
 #include <random>
 
 #include "kelvbook/document/line_reader.h"
-#include "kelvbook/tests/document/test_support.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {

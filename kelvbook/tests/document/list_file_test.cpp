@@ -2,7 +2,8 @@
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/document/list_statistics.h"
-#include "kelvbook/tests/document/test_support.h"
+#include "kelvbook/tests/document/recording_host.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {

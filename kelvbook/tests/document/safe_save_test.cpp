@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "kelvbook/document/safe_save.h"
-#include "kelvbook/tests/document/test_support.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {

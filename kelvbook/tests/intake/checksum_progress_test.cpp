@@ -30,7 +30,7 @@ TEST(ChecksumProgress, CrcShowsThePositionBeforeEachBlockAndHandlesMessagesAfter
   EXPECT_EQ(small_progress.messages, 1);
 
   // An empty file has no block: nothing is shown and no message handled.
-  const auto empty = folder.write("empty.avi", {});
+  const auto empty = folder.write("empty.avi", std::string_view());
   recorded_progress empty_progress;
   EXPECT_EQ(crc32_text(empty, &empty_progress), "00000000");
   EXPECT_TRUE(empty_progress.steps.empty());

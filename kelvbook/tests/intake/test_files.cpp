@@ -12,26 +12,6 @@
 
 namespace kelvbook {
 
-temp_folder::temp_folder() {
-  const char* base = std::getenv("TEST_BINARY_DIR");
-  std::string pattern = (base != nullptr ? std::string(base) : std::string("/tmp")) + "/checksums-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
-}
-
-temp_folder::~temp_folder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::filesystem::path temp_folder::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-  const auto file = path_ / name;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-  return file;
-}
-
 std::vector<std::uint8_t> pattern_bytes(std::size_t count) {
   std::vector<std::uint8_t> bytes(count);
   for (std::size_t k = 0; k < count; ++k) bytes[k] = static_cast<std::uint8_t>(k * 131 + (k >> 8) * 7 + 11);

@@ -9,23 +9,11 @@
 #include <vector>
 
 #include "kelvbook/intake/checksum_progress.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 
-// A fresh folder below the test's binary folder, removed with everything in it afterwards.
-class temp_folder {
- public:
-  temp_folder();
-  ~temp_folder();
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
+using testing::temp_folder;
 
 // Byte k is (131 k + 7 (k >> 8) + 11) mod 256: no period of 64 or 256.
 std::vector<std::uint8_t> pattern_bytes(std::size_t count);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvbook/ui/picture_store.h"
-#include "kelvbook/tests/ui/temp_folder.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
