@@ -21,7 +21,7 @@ int crc_percentage(std::uint64_t position, std::uint64_t size) {
 
 }  // namespace
 
-std::optional<std::uint32_t> stream_crc32(file_stream& stream, checksum_progress* progress) {
+std::optional<std::uint32_t> stream_crc32(byte_stream& stream, checksum_progress* progress) {
   const checksum_pass_guard guard;
   if (!guard.engaged()) return std::nullopt;
 

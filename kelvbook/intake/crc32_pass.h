@@ -16,7 +16,7 @@ namespace kelvbook {
 // Gives nothing when a read brings fewer bytes than the stream still promised or the stream
 // ends before the size it had at the start (the file shrank, an I/O error), and when another
 // checksum pass is running.
-std::optional<std::uint32_t> stream_crc32(file_stream& stream, checksum_progress* progress = nullptr);
+std::optional<std::uint32_t> stream_crc32(byte_stream& stream, checksum_progress* progress = nullptr);
 
 // Opens the file read-only and runs stream_crc32 over it. Throws file_open_error when the file
 // cannot be opened.

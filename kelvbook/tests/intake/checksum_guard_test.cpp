@@ -51,8 +51,7 @@ TEST(ChecksumPassGuard, PassEndedByAnExceptionReleasesTheGuard) {
   progress.on_messages = [] { throw std::runtime_error("closed"); };
   EXPECT_THROW(file_crc32(file, &progress), std::runtime_error);
   EXPECT_FALSE(checksum_pass_running());
-  EXPECT_EQ(crc32_text(file), crc32_text(file));
-  EXPECT_NE(crc32_text(file), "");
+  EXPECT_EQ(crc32_text(file), "37803C5A");  // a new pass runs to the end
 }
 
 }  // namespace

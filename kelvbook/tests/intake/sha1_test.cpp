@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,7 @@ TEST(Sha1, ReportTypes) {
 }
 
 TEST(Sha1, ShaInstructionsMatchThePortableTransform) {
+  std::printf("SHA-1 paths tested on this processor: portable%s\n", sha1_shani_available() ? ", SHA instructions" : "");
   if (!sha1_shani_available()) GTEST_SKIP() << "this processor has no SHA instructions";
   const auto data = random_bytes(64 * 300, 11);
   for (const std::size_t blocks : {1, 2, 17, 300}) {
