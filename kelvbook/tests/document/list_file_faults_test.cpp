@@ -8,7 +8,8 @@
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/list_statistics.h"
-#include "test_support.h"
+#include "kelvbook/tests/document/recording_host.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {

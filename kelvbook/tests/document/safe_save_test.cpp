@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kelvbook/document/safe_save.h"
-#include "test_support.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {

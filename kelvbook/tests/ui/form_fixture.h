@@ -16,7 +16,7 @@
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/tests/ui/temp_folder.h"
+#include "kelvbook/tests/test_support.h"
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "editor_fixture.h"
+#include "kelvbook/tests/ui_editor/editor_fixture.h"
 #include "kelvbook/ui/list_cells.h"
 
 using namespace kelvbook;

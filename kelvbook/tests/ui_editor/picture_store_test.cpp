@@ -6,7 +6,7 @@
 
 #include "kelvbook/document/safe_save.h"
 #include "kelvbook/ui/picture_store.h"
-#include "kelvbook/tests/ui/temp_folder.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include "editor_fixture.h"
+#include "kelvbook/tests/ui_editor/editor_fixture.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/ui/title_search.h"
 

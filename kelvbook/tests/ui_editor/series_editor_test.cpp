@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "editor_fixture.h"
+#include "kelvbook/tests/ui_editor/editor_fixture.h"
 #include "kelvbook/ui/editor_pages.h"
 #include "kelvbook/ui/speed_button.h"
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "intake_fixture.h"
+#include "kelvbook/tests/ui_intake/intake_fixture.h"
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/ui/credits.h"
 #include "kelvbook/ui/home.h"

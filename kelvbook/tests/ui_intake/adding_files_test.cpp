@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <sys/stat.h>
 
-#include "intake_fixture.h"
+#include "kelvbook/tests/ui_intake/intake_fixture.h"
 #include "kelvbook/intake/technical_codes.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/ui/gauge.h"
 #include "kelvbook/ui/list_display_options.h"
-#include "media_files.h"
+#include "kelvbook/tests/ui_intake/media_files.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -1,4 +1,4 @@
-#include "media_files.h"
+#include "kelvbook/tests/ui_intake/media_files.h"
 
 #include <array>
 #include <cstdio>

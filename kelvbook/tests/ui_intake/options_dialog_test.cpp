@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "intake_fixture.h"
+#include "kelvbook/tests/ui_intake/intake_fixture.h"
 #include "kelvbook/ui/colour_choice.h"
 #include "kelvbook/ui/gauge.h"
 #include "kelvbook/ui/list_display_options.h"

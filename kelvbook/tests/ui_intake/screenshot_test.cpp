@@ -7,10 +7,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "intake_fixture.h"
+#include "kelvbook/tests/ui_intake/intake_fixture.h"
 #include "kelvbook/ui/credits.h"
 #include "kelvbook/ui/list_display_options.h"
-#include "media_files.h"
+#include "kelvbook/tests/ui_intake/media_files.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;
