@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "kelvbook/ui/main.h"
 #include "kelvbook/ui/program_forms.h"
 #include "kelvbook/ui/speed_button.h"
+#include "kelvbook/ui/tip_window.h"
 
 namespace kelvbook::testing {
 
@@ -80,6 +82,7 @@ class form_test : public ::testing::Test {
 
   // Creates the forms and shows the main form (which runs the first show).
   TForm1& start(QStringList arguments = {}) {
+    answer_tip_windows();
     forms = std::make_unique<program_forms>(startup_setup{root, std::move(arguments)});
     forms->Form1->show();
     finish_first_show();
@@ -94,6 +97,21 @@ class form_test : public ::testing::Test {
       QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 
+  // The tip of the day opens modally at the first activation, which may come while the first
+  // show is still being finished: tests answer it as a user would, counting the windows.
+  void answer_tip_windows() {
+    if (tip_closer) return;
+    tip_closer = std::make_unique<QTimer>();
+    QObject::connect(tip_closer.get(), &QTimer::timeout, [this] {
+      if (auto* w = qobject_cast<tip_window*>(QApplication::activeModalWidget())) {
+        ++tip_windows;
+        w->startup_box->setChecked(keep_tips_on);
+        w->close_button->click();
+      }
+    });
+    tip_closer->start(10);
+  }
+
   TForm1& form() { return *forms->Form1; }
   QAction* action(const char* name) { return form().findChild<QAction*>(QString::fromLatin1(name)); }
   TJvSpeedButton* button(int n) { return form().findChild<TJvSpeedButton*>(QStringLiteral("JvSpeedButton%1").arg(n)); }
@@ -102,6 +120,9 @@ class form_test : public ::testing::Test {
 
   std::vector<platform::shown_box> boxes() { return platform::box_queue::take_shown(); }
 
+  std::unique_ptr<QTimer> tip_closer;
+  int tip_windows = 0;
+  bool keep_tips_on = true;
   bool tray = false;
   std::unique_ptr<temp_folder> folder;
   std::string root;

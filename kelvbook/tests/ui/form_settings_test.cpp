@@ -80,7 +80,9 @@ TEST_F(FormSettings, EveryFileIsReadIntoItsControlsAndWrittenBackByteForByte) {
   put("recent.xml", recent);
   TForm1& f = start();
   Tdisplay_options* o = f.display_options;
-  EXPECT_TRUE(f.show_tips);
+  // the tip of the day is due, or was already shown at the first activation
+  EXPECT_TRUE(f.show_tips || tip_windows == 1);
+  EXPECT_TRUE(f.tip_show_on_startup);
   EXPECT_TRUE(o->lendingWarn->isChecked() && o->localCopies->isChecked() && o->techInfo->isChecked() &&
               o->md5->isChecked());
   EXPECT_TRUE(f.adding_files1->crccheck->isChecked());

@@ -29,21 +29,6 @@ class AboutAndStart : public form_test {
       return true;
     });
   }
-  // Closes every tip window that opens, counting them.
-  void close_tip_windows() {
-    auto* t = new QTimer(&form());
-    connect_timer(t);
-    t->start(10);
-  }
-  void connect_timer(QTimer* t) {
-    QObject::connect(t, &QTimer::timeout, [this] {
-      if (auto* w = qobject_cast<tip_window*>(QApplication::activeModalWidget())) {
-        ++tip_windows;
-        w->startup_box->setChecked(keep_tips_on);
-        w->close_button->click();
-      }
-    });
-  }
   void activate(QWidget* w) {
     w->activateWindow();
     QApplication::setActiveWindow(w);
@@ -51,8 +36,6 @@ class AboutAndStart : public form_test {
   }
 
   std::vector<QString> opened;
-  int tip_windows = 0;
-  bool keep_tips_on = true;
 };
 
 TEST_F(AboutAndStart, AboutBoxDisablesTheMainFormUntilItCloses) {
@@ -94,7 +77,6 @@ TEST_F(AboutAndStart, StartScreenShowsTheLogoBannerAndTheMakersLink) {
 TEST_F(AboutAndStart, TipsOpenOnceAtTheFirstActivationWhenTheSettingsAskForIt) {
   write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>true</tip>\r\n</options>\r\n");
   TForm1& f = start();
-  close_tip_windows();
   activate(&f);
   QTRY_COMPARE_WITH_TIMEOUT(tip_windows, 1, 3000);
   EXPECT_FALSE(f.show_tips);
@@ -110,7 +92,6 @@ TEST_F(AboutAndStart, TheTipWindowsOwnBoxSwitchesTheOptionOff) {
   write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>true</tip>\r\n</options>\r\n");
   keep_tips_on = false;
   TForm1& f = start();
-  close_tip_windows();
   activate(&f);
   QTRY_COMPARE_WITH_TIMEOUT(tip_windows, 1, 3000);
   EXPECT_FALSE(f.tip_show_on_startup);
@@ -122,7 +103,6 @@ TEST_F(AboutAndStart, TheTipWindowsOwnBoxSwitchesTheOptionOff) {
 TEST_F(AboutAndStart, NoTipsWithoutTheSetting) {
   write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>false</tip>\r\n</options>\r\n");
   TForm1& f = start();
-  close_tip_windows();
   activate(&f);
   QTest::qWait(50);
   EXPECT_EQ(tip_windows, 0);
