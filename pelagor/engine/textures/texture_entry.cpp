@@ -164,9 +164,10 @@ IDirect3DTexture8* CTextureEntry::Fetch(float appClock, float frameStep) {
     m_currentFrame = 0;
     return m_frames[0];
   }
-  m_currentFrame =
-      position > static_cast<float>(m_frameCount) ? m_frameCount + 1 : static_cast<int>(position);
-  if (m_currentFrame > m_frameCount) m_currentFrame = m_frameCount + 1;
+  // The integer part of the position; past the last frame (or too large to convert) the
+  // terminating null element.
+  m_currentFrame = position >= static_cast<float>(m_frameCount + 1) ? m_frameCount + 1
+                                                                    : static_cast<int>(position);
   if (IDirect3DTexture8* frame = m_frames[static_cast<std::size_t>(m_currentFrame)]) return frame;
   m_currentFrame = 0;
   m_phase = 0.0f;
