@@ -1,0 +1,7 @@
+// The process-wide engine context.
+#include "engine_context.h"
+
+EngineContext& TheEngineContext() {
+  static EngineContext context;
+  return context;
+}
