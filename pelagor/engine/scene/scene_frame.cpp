@@ -12,6 +12,8 @@
 
 namespace {
 
+bool HasKeys(const CKeyTrack& track) { return track.Keys() && track.Keys()->Count() > 0; }
+
 DWORD FloatBits(float f) {
   DWORD d;
   std::memcpy(&d, &f, sizeof d);
@@ -128,14 +130,14 @@ void CScene::StepFrame() {
     const float f = m_time * m_keyRate;
     if (Editor()) TheSceneHooks().editor.update_timeline_time(m_time);
     auto colour = [f](CColorTrack& track, D3DCOLORVALUE& into) {
-      if (track.Keys()->Count() > 0) into = track.Evaluate(f);
+      if (HasKeys(track)) into = track.Evaluate(f);
     };
     colour(m_backgroundTrack, m_background);
     colour(m_ambientTrack, m_ambient);
     colour(m_fogColorTrack, m_fogColor);
     if (m_fogOn) {
-      if (m_fogStartTrack.Keys()->Count() > 0) m_fogStart = m_fogStartTrack.Evaluate(f).value;
-      if (m_fogEndTrack.Keys()->Count() > 0) m_fogEnd = m_fogEndTrack.Evaluate(f).value;
+      if (HasKeys(m_fogStartTrack)) m_fogStart = m_fogStartTrack.Evaluate(f).value;
+      if (HasKeys(m_fogEndTrack)) m_fogEnd = m_fogEndTrack.Evaluate(f).value;
       if (m_fogStart > m_fogEnd) m_fogStart = m_fogEnd;
       if (m_fogStart < 0.0f) m_fogStart = 0.0f;
       if (m_fogEnd < m_fogStart) m_fogEnd = m_fogStart;
