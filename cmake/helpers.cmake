@@ -24,12 +24,13 @@ function(add_subdirs_with_cmakelists)
   endforeach()
 endfunction()
 
-# project_add_gtest(NAME name SOURCES ... LIBS ... [ENV VAR=VALUE ...] [XVFB] [LABELS ...])
+# project_add_gtest(NAME name SOURCES ... LIBS ... [ENV VAR=VALUE ...] [XVFB] [LABELS ...]
+#                   [RESOURCE_LOCK name])
 # Builds one GoogleTest executable and registers each of its test cases with ctest.
 # Widget tests run on Qt's offscreen platform unless XVFB is given (then the test
 # uses the X display that scripts/test provides). GL tests get EGL's surfaceless platform.
 function(project_add_gtest)
-  cmake_parse_arguments(ARG "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT BUILD_TESTING)
     # Fuzz builds turn the tests off and do not look GoogleTest up: keep the target (so that
     # test folders can still set its properties) but never build or register it.
@@ -60,11 +61,17 @@ function(project_add_gtest)
   # Each test case is its own ctest test (listed when ctest runs), so skips show one by one.
   # The environment reaches both the listing and the runs through an env launcher.
   set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+  # Tests that share something outside themselves (a running program whose copies refuse to
+  # run side by side) take a lock of that name, so that ctest runs them one at a time.
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${ARG_NAME}
     TEST_PREFIX "${ARG_NAME}/"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+    PROPERTIES ${lock} TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
 endfunction()
 
 # project_add_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target (BUILD_FUZZERS only).

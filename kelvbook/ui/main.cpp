@@ -19,6 +19,8 @@
 #include "kelvbook/ui/conversion_frame.h"
 #include "kelvbook/ui/desktop_alert.h"
 #include "kelvbook/ui/display_frame.h"
+#include "kelvbook/ui/folder_select_frame.h"
+#include "kelvbook/ui/home.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/other_forms.h"
 #include "kelvbook/ui/single_display.h"
@@ -89,6 +91,8 @@ void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout
       display_list1->repaint_grids();
     });
   if (layoutOptionsFrame) connect(layoutOptionsFrame, &TlayoutOptionsFrame::closed, this, [this] { setEnabled(true); });
+  if (display_options) display_options->main_form = this;
+  if (about) connect(about, &Tabout::closed, this, [this] { setEnabled(true); });
 }
 
 void TForm1::build_menu() {
@@ -155,9 +159,7 @@ void TForm1::build_menu() {
   connect(Lendingutility1, &QAction::triggered, this, &TForm1::Lendingutility1Click);
   connect(Languages1, &QAction::triggered, this, &TForm1::Languages1Click);
   connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
-  connect(About1, &QAction::triggered, this, [this] {
-    if (about) about->show();
-  });
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 }
 
 void TForm1::build_speed_bar() {
@@ -231,6 +233,7 @@ void TForm1::build_pages() {
   connect(adding_files1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::adding_files1JvXPToolButton1Click);
   connect(display_single1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::display_single1JvXPToolButton1Click);
   connect_series_commands();
+  connect_intake();
 }
 
 void TForm1::build_tray_menu() {

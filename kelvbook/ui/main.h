@@ -170,6 +170,32 @@ class TForm1 : public QMainWindow {
   bool close_open_pages();
   void adding_files1JvXPToolButton1Click();
   void folder_select1cancelClick();
+
+  // ---- taking in files (main_intake.cpp) ----
+  void display_single1file_addClick();
+  void display_single1extras_addClick();
+  void folder_select1goClick();
+  // One drop of files (native paths, in drop order); runs to its end in one go.
+  void add_dropped_files(const QStringList& names);
+  void adding_files1add_single_fileClick();
+  void adding_files1add_files_updateClick();
+  void adding_files1JvXPButton1Click();  // Cancel
+  void adding_files1JvgPageControl1Change();
+  void adding_files1crccheckClick();
+  void adding_files1md5checkClick();
+  void adding_files1sha1checkClick();
+  void fill_files_to_add_tree();
+  // Whether dropped files are taken now.
+  void accept_drops(bool on);
+  bool drops_accepted() const;
+  // A drop runs or waits to run.
+  bool intake_busy() const;
+
+  // ---- about box and tips ----
+  void About1Click();
+  void FormActivate();
+  // The tip-of-the-day window, modal until the user closes it.
+  void show_tip_window();
   void frame_conversion1JvXPButton3Click();
   void layout_select1JvXPToolButton1Click();
   void lending1JvXPToolButton1Click();
@@ -276,6 +302,10 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void build_menu();
@@ -284,6 +314,10 @@ class TForm1 : public QMainWindow {
   void build_pages();
   void build_tray_menu();
   void connect_series_commands();
+  void connect_intake();
+  void run_pending_drops();
+  // A drop that cannot go on: the buttons back, then the message.
+  void drop_broken_off(const std::string& message);
   // Fills the editor from a series; false when a dub, sub or genre entry names no item.
   bool fill_editor(const object& series);
   void store_editor_fields(object& series);
@@ -304,6 +338,10 @@ class TForm1 : public QMainWindow {
   QStringList arguments_;
   int progress_maximum_ = 0;
   int progress_shown_step_ = -1;
+  std::vector<QStringList> pending_drops_;
+  bool drop_running_ = false;
+  // The folder that the last "Go" created, while it may still be taken back.
+  int created_folder_index_ = -1;
 
   friend class form_read_host;
   friend class form_write_host;

@@ -10,6 +10,7 @@
 #include "kelvbook/ui/add_files.h"
 #include "kelvbook/ui/conversion_frame.h"
 #include "kelvbook/ui/display_frame.h"
+#include "kelvbook/ui/folder_select_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
 #include "kelvbook/ui/settings/recent_list.h"
@@ -56,6 +57,8 @@ void TForm1::FormShow() {
 // ---- closing the pages ----
 
 bool TForm1::close_open_pages() {
+  // a drop runs to its end before any page closes under it
+  if (intake_busy()) return false;
   if (!adding_files1->isHidden()) adding_files1JvXPToolButton1Click();
   if (!folder_select1->isHidden()) folder_select1cancelClick();
   if (!frame_conversion1->isHidden()) frame_conversion1JvXPButton3Click();
@@ -69,14 +72,6 @@ bool TForm1::close_open_pages() {
   return true;
 }
 
-void TForm1::adding_files1JvXPToolButton1Click() {
-  if (!files_to_add.empty() && platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok) return;
-  files_to_add.clear();
-  setAcceptDrops(false);
-  adding_files1->hide();
-}
-
-void TForm1::folder_select1cancelClick() { folder_select1->hide(); }
 void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->hide(); }
 void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
 void TForm1::lending1JvXPToolButton1Click() { lending1->hide(); }

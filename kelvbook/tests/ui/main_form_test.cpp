@@ -208,8 +208,8 @@ TEST_F(MainForm, ReadingDrivesSummaryRecentListAndOverdueAlert) {
   auto* g1 = f.findChild<TCGauge*>(QStringLiteral("CGauge1"));
   EXPECT_EQ(g1->maximum(), 2);
   EXPECT_EQ(g1->progress(), 1);
-  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("5"));
-  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("1.5 Mb"));
+  EXPECT_EQ(f.display_list1->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("5"));
+  EXPECT_EQ(f.display_list1->findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("1.5 Mb"));
   EXPECT_EQ(f.group_names, std::vector<std::string>{"G1"});
   ASSERT_NE(f.JvProgressDialog1, nullptr);  // the list has a count: the dialog was shown
   EXPECT_TRUE(f.JvProgressDialog1->isHidden());
@@ -218,7 +218,7 @@ TEST_F(MainForm, ReadingDrivesSummaryRecentListAndOverdueAlert) {
   f.Close1Click();
   EXPECT_EQ(f.overdue_lendings, 0);
   EXPECT_EQ(f.status_text(1), QString());
-  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("0"));
+  EXPECT_EQ(f.display_list1->findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("0"));
   EXPECT_EQ(g1->maximum(), 0);
   EXPECT_EQ(f.group_names, std::vector<std::string>{"G1"});  // names stay
 }

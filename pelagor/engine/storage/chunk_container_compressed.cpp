@@ -88,24 +88,62 @@ bool CChunkContainer::SerializeCompressed(std::vector<std::uint8_t>& record) {
   const std::int64_t capacity = CompressedCapacity(length);
   if (capacity < 0) return false;
 
-  const std::size_t sourceLength = static_cast<std::size_t>(length) + kCompressedTailZeros;
-  auto work = std::make_unique_for_overwrite<std::uint8_t[]>(sourceLength);
-  WriteImage(work.get());
-  std::memset(work.get() + length, 0, kCompressedTailZeros);
+  // The count and directory of the plain image; the blobs are compressed from where they
+  // lie, so the image is never built in memory.
+  const int used = UsedCount();
+  std::vector<std::uint8_t> head(4 + 8 * static_cast<std::size_t>(used));
+  WriteInt32(head.data(), used);
+  std::uint8_t* dir = head.data() + 4;
+  for (const Slot& slot : slots_) {
+    if (slot.id < 0) continue;
+    WriteInt32(dir, slot.id);
+    WriteInt32(dir + 4, slot.size);
+    dir += 8;
+  }
+  static const std::uint8_t kZeros[kCompressedTailZeros] = {};
 
-  // A buffer of compressBound bytes always holds the stream; C keeps its stored meaning.
-  uLongf streamLength = compressBound(static_cast<uLong>(sourceLength));
-  if (streamLength > static_cast<uLongf>(std::numeric_limits<std::int32_t>::max()) - 8) {
+  z_stream stream{};
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  const uLong sourceLength = static_cast<uLong>(length) + kCompressedTailZeros;
+  const uLong bound = deflateBound(&stream, sourceLength);
+  if (bound > static_cast<uLong>(std::numeric_limits<std::int32_t>::max()) - 8) {
+    deflateEnd(&stream);
     return false;
   }
-  record.resize(8 + static_cast<std::size_t>(streamLength));
-  const int rc = compress2(record.data() + 8, &streamLength, work.get(),
-                           static_cast<uLong>(sourceLength), Z_DEFAULT_COMPRESSION);
-  if (rc != Z_OK) {
+  // The record grows by one step at a time as the stream fills it, so that only the bytes
+  // about to be written are initialised, while they are still in the cache.
+  constexpr std::size_t kStep = 256 * 1024;
+  record.reserve(8 + static_cast<std::size_t>(bound));
+  record.resize(8);
+  auto compress = [&](const std::uint8_t* data, std::size_t count, int flush) {
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(count);  // blobs and the directory fit an int32
+    for (;;) {
+      const std::size_t at = record.size();
+      const std::size_t room = record.capacity() - at;  // never 0 within deflateBound
+      const std::size_t step = room > 0 ? std::min(kStep, room) : kStep;
+      record.resize(at + step);
+      stream.next_out = record.data() + at;
+      stream.avail_out = static_cast<uInt>(step);
+      const int rc = deflate(&stream, flush);
+      record.resize(at + step - stream.avail_out);
+      if (rc == Z_STREAM_ERROR) return false;
+      if (flush == Z_FINISH ? rc == Z_STREAM_END : stream.avail_out > 0) return true;
+    }
+  };
+  bool ok = compress(head.data(), head.size(), Z_NO_FLUSH);
+  for (const Slot& slot : slots_) {
+    if (!ok) break;
+    if (slot.id >= 0 && slot.size > 0)
+      ok = compress(slot.blob.get(), static_cast<std::size_t>(slot.size), Z_NO_FLUSH);
+  }
+  if (ok) ok = compress(kZeros, sizeof kZeros, Z_FINISH);
+  deflateEnd(&stream);
+  const std::size_t streamLength = record.size() - 8;
+  if (!ok || streamLength > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     record.clear();
     return false;
   }
-  record.resize(8 + static_cast<std::size_t>(streamLength));
   WriteInt32(record.data(), static_cast<std::int32_t>(streamLength));
   WriteInt32(record.data() + 4, static_cast<std::int32_t>(capacity));
   return true;

@@ -1,6 +1,7 @@
 // Keys, range operations and the stored image of CKeyList.
 #include "key_list.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -39,9 +40,16 @@ bool InRange(std::int32_t key, float from, float to) {
 
 CKeyList::CKeyList(int elementSize) : elementSize_(elementSize < 0 ? 0 : elementSize) {
   slots_.resize(1);
+  Changed();
+}
+
+void CKeyList::Changed() {
+  static std::atomic<std::uint64_t> next{0};
+  revision_ = ++next;
 }
 
 void CKeyList::Clear() {
+  Changed();
   slots_.clear();
   slots_.resize(1);
   image_.clear();
@@ -75,6 +83,7 @@ int CKeyList::SetKey(int key, const void* element) {
   Slot& slot = slots_[static_cast<std::size_t>(index)];
   slot.key = key;
   slot.element = std::move(fresh);
+  Changed();
   return index;
 }
 
@@ -95,10 +104,12 @@ int CKeyList::RemoveKey(int key) {
   Slot& slot = slots_[static_cast<std::size_t>(index)];
   slot.key = -1;
   slot.element.reset();
+  Changed();
   return 1;
 }
 
 void CKeyList::RemoveRange(float from, float to) {
+  Changed();
   if (to < 0) to = from;
   for (Slot& slot : slots_) {
     if (slot.key >= 0 && InRange(slot.key, from, to)) {
@@ -112,6 +123,7 @@ void CKeyList::CloseGap(float from, float to) {
   const FrameRange range = ResolveRange(from, to);
   if (!range.valid) return;
   RemoveRange(range.from, range.to);
+  Changed();
   for (Slot& slot : slots_) {
     if (slot.key >= 0 && static_cast<float>(slot.key) > range.to) {
       slot.key = ClampToFrame(static_cast<std::int64_t>(slot.key) - range.length);
@@ -141,6 +153,7 @@ void CKeyList::OpenGapAndCopy(float at, float from, float to, const CKeyList* so
   // The range is read before the gap opens, so that a target at or before the range
   // copies the keys themselves and a different source is read at the bounds given.
   std::vector<RangeCopy> copies = (source ? source : this)->CopyRange(range.from, range.to);
+  Changed();
 
   for (Slot& slot : slots_) {
     if (slot.key >= 0 && static_cast<float>(slot.key) >= at) {
@@ -232,6 +245,7 @@ bool CKeyList::Deserialize(const void* image, std::size_t length) {
       std::memcpy(slot.element.get(), elements + i * elementSize, elementSize);
     }
   }
+  Changed();
   return true;
 }
 

@@ -58,6 +58,11 @@ class CKeyList {
   int Count() const;
   int HighestKey() const;
 
+  // A number that changes whenever a key is added, removed or renumbered (never when only an
+  // element's bytes are replaced), unique across every list of the process: an index built
+  // over the keys stays valid while the revision is the same.
+  std::uint64_t Revision() const { return revision_; }
+
   // Used and free slots in slot order, for walks over every key.
   int SlotCount() const { return static_cast<int>(slots_.size()); }
   int SlotKey(int slot) const { return slots_[static_cast<std::size_t>(slot)].key; }
@@ -86,10 +91,12 @@ class CKeyList {
 
   int FindSlot(int key) const;
   std::vector<RangeCopy> CopyRange(float from, float to) const;
+  void Changed();
 
   int elementSize_;
   std::vector<Slot> slots_;
   std::vector<std::uint8_t> image_;
+  std::uint64_t revision_ = 0;
 };
 
 // Stores the list's image as chunk id; 0 (and nothing stored) when list is null, else 1.

@@ -41,67 +41,68 @@ bool CKeyTrack::RecordKey(const void* payload, float sceneTime, float keyRate) {
   return true;
 }
 
-// Finds k0 ... k3 around key time t in one walk over the keys: k1 is the highest key at or
-// before the frame f of t and k0 the one below it; k2 and k3 are the two lowest keys after f
-// up to the last key frame. Returns 2 when t lies before the first key (all four are that
-// key), 5 when there is no key, else 1.
+// Sorts the keys by frame (once per change of the key list). A frame stored twice in a
+// loaded image keeps its first slot, the element CKeyList::GetKey hands out.
+void CKeyTrack::RefreshOrder() {
+  if (orderRevision_ == keys_->Revision()) return;
+  std::vector<std::pair<std::int32_t, int>> keys;
+  const int slots = keys_->SlotCount();
+  keys.reserve(static_cast<std::size_t>(slots));
+  for (int i = 0; i < slots; ++i) {
+    const int k = keys_->SlotKey(i);
+    if (k >= 0) keys.emplace_back(k, i);
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  orderFrames_.clear();
+  orderSlots_.clear();
+  for (const auto& [frame, slot] : keys) {
+    if (!orderFrames_.empty() && orderFrames_.back() == frame) continue;
+    orderFrames_.push_back(frame);
+    orderSlots_.push_back(slot);
+  }
+  orderRevision_ = keys_->Revision();
+}
+
+// Finds k0 ... k3 around key time t by a binary search over the keys in frame order: k1 is
+// the highest key at or before the frame f of t and k0 the one below it; k2 and k3 are the
+// two lowest keys after f up to the last key frame. Returns 2 when t lies before the first
+// key (all four are that key), 5 when there is no key, else 1.
 int CKeyTrack::Locate(float t) {
   modified_ = 0;
   for (auto& k : located_) k = -1;
+  for (auto& s : locatedSlot_) s = -1;
   if (!keys_) return 5;
+  RefreshOrder();
   const std::int32_t f = TruncToFrame(t);
-  int below[2] = {-1, -1};  // highest and second-highest key <= f
-  int above[2] = {-1, -1};  // lowest and second-lowest key in (f, last key frame]
-  int belowSlot[2] = {-1, -1};
-  int aboveSlot[2] = {-1, -1};
-  const int slots = keys_->SlotCount();
-  for (int i = 0; i < slots; ++i) {
-    const int k = keys_->SlotKey(i);
-    if (k < 0) continue;
-    if (k <= f) {
-      if (k > below[0]) {
-        below[1] = below[0];
-        belowSlot[1] = belowSlot[0];
-        below[0] = k;
-        belowSlot[0] = i;
-      } else if (k > below[1] && k != below[0]) {
-        below[1] = k;
-        belowSlot[1] = i;
-      }
-    } else if (k <= lastKeyFrame_) {
-      if (above[0] < 0 || k < above[0]) {
-        above[1] = above[0];
-        aboveSlot[1] = aboveSlot[0];
-        above[0] = k;
-        aboveSlot[0] = i;
-      } else if ((above[1] < 0 || k < above[1]) && k != above[0]) {
-        above[1] = k;
-        aboveSlot[1] = i;
-      }
-    }
-  }
-  int slot[4] = {-1, -1, -1, -1};
-  if (below[0] < 0) {
-    if (f <= lastKeyFrame_ && above[0] >= 0) {
-      for (int i = 0; i < 4; ++i) {
-        located_[i] = above[0];
-        slot[i] = aboveSlot[0];
-      }
-      for (int i = 0; i < 4; ++i) locatedSlot_[i] = slot[i];
+  const auto n = static_cast<std::ptrdiff_t>(orderFrames_.size());
+  const std::ptrdiff_t next =
+      std::upper_bound(orderFrames_.begin(), orderFrames_.end(), f) - orderFrames_.begin();
+  // Index i of the order when that key exists (and, after f, lies up to the last key frame).
+  auto below = [&](std::ptrdiff_t i) { return i >= 0 ? i : -1; };
+  auto above = [&](std::ptrdiff_t i) {
+    return i < n && orderFrames_[static_cast<std::size_t>(i)] <= lastKeyFrame_ ? i : -1;
+  };
+  auto take = [&](int which, std::ptrdiff_t i) {
+    located_[which] = orderFrames_[static_cast<std::size_t>(i)];
+    locatedSlot_[which] = orderSlots_[static_cast<std::size_t>(i)];
+  };
+  const std::ptrdiff_t k1 = below(next - 1);
+  if (k1 < 0) {
+    const std::ptrdiff_t first = above(next);
+    if (f <= lastKeyFrame_ && first >= 0) {
+      for (int i = 0; i < 4; ++i) take(i, first);
       return 2;
     }
-    for (int i = 0; i < 4; ++i) locatedSlot_[i] = -1;
     return 5;
   }
-  located_[1] = below[0];
-  slot[1] = belowSlot[0];
-  located_[0] = below[1] >= 0 ? below[1] : located_[1];
-  slot[0] = below[1] >= 0 ? belowSlot[1] : slot[1];
-  located_[2] = above[0] >= 0 ? above[0] : located_[1];
-  slot[2] = above[0] >= 0 ? aboveSlot[0] : slot[1];
-  located_[3] = above[1] >= 0 ? above[1] : located_[2];
-  slot[3] = above[1] >= 0 ? aboveSlot[1] : slot[2];
-  for (int i = 0; i < 4; ++i) locatedSlot_[i] = slot[i];
+  const std::ptrdiff_t k0 = below(k1 - 1);
+  const std::ptrdiff_t k2 = above(next);
+  const std::ptrdiff_t k3 = k2 >= 0 ? above(next + 1) : -1;
+  take(1, k1);
+  take(0, k0 >= 0 ? k0 : k1);
+  take(2, k2 >= 0 ? k2 : k1);
+  take(3, k3 >= 0 ? k3 : (k2 >= 0 ? k2 : k1));
   return 1;
 }
 
@@ -118,8 +119,10 @@ bool CKeyTrack::RefreshWindow(float t) {
   }
   if (t < last) pastEnd_ = 0;
   if (static_cast<float>(beforeFirst_) < t) beforeFirst_ = -1;
+  // A time at the last key frame itself is located too, so that a jump there from an
+  // earlier interval holds the last key's value instead of extrapolating that interval.
   const bool outside = t < static_cast<float>(located_[1]) || t > static_cast<float>(located_[2]);
-  if (outside && t < last && beforeFirst_ == -1) {
+  if (outside && t <= last && beforeFirst_ == -1) {
     if (Locate(t) == 2) beforeFirst_ = located_[1];
     changed = true;
   }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "chunk_container.h"
 #include "key_list.h"
@@ -87,6 +88,7 @@ class CKeyTrack {
 
  private:
   int Locate(float t);
+  void RefreshOrder();
   bool RefreshWindow(float t);
   void ClearElements();
   void AfterRangeEdit();
@@ -105,4 +107,9 @@ class CKeyTrack {
   int kind_;
   const std::uint8_t* elements_[4] = {nullptr, nullptr, nullptr, nullptr};
   CChunkContainer saved_;
+  // The keys in frame order with their slots, rebuilt when the key list's revision changes,
+  // so that a search for any time is a binary search.
+  std::vector<std::int32_t> orderFrames_;
+  std::vector<int> orderSlots_;
+  std::uint64_t orderRevision_ = 0;
 };

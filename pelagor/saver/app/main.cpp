@@ -1,56 +1,49 @@
 // pelagor: the scene editor, or the screen-saver player when the program file
 // carries the player mark or "/f" names a file with a data pack.
 #include <QApplication>
-#include <QKeyEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
-#include <QWidget>
+#include <QScreen>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
+#include "saver/app/exit_signals.h"
 #include "saver/app/gl_render_widget.h"
+#include "saver/app/ready_notice.h"
+#include "saver/app/saver_window.h"
 #include "saver/app/scene_app.h"
 #include "saver/app/system_start_up_host.h"
 
-namespace {
-
-// The saver's full-screen window; any key or button ends the saver.
-class SaverWindow : public GlRenderWidget {
- public:
-  SaverWindow() {
-    setWindowTitle("VSTL");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setCursor(Qt::BlankCursor);
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent*) override { close(); }
-  void mousePressEvent(QMouseEvent*) override { close(); }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  TakeReadyDescriptor();
   QApplication qt(argc, argv);
   qt.setApplicationName("Pelagor 3D");
+
+  // The windows the device draws into outlive the application object, and so its device
+  // and every device resource: closing a window only hides it, and the windows are
+  // destroyed after the application object, whatever way the loop was left.
+  std::unique_ptr<QMainWindow> editor_frame;
+  std::unique_ptr<SaverWindow> saver_window;
+  QWidget* main_window = nullptr;
+
   CSceneApp app;
   app.SetPresentWindowLookup(PresentWindowOf);
   // Ending the program may be asked before the loop runs (a failed device in
-  // the saver): the request waits in the queue for the loop.
+  // the saver): the request waits in the queue for the loop. The loop is left
+  // with exit(), not quit(): quit() first asks every window to close, and the
+  // saver window answers a close request with this very request.
   framework::SetRequestSaverExitFn([] {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   });
 
   SystemStartUpHost host;
-  QWidget* main_window = nullptr;
   host.editor_road = [&] {
-    auto* frame = new QMainWindow;
-    frame->setAttribute(Qt::WA_DeleteOnClose);
+    editor_frame = std::make_unique<QMainWindow>();
+    QMainWindow* frame = editor_frame.get();
     frame->setWindowTitle("Pelagor 3D");
     auto* view = new GlRenderWidget;
     view->setMinimumSize(100, 100);
@@ -65,7 +58,8 @@ int main(int argc, char** argv) {
     return true;
   };
   host.show_saver = [&](const std::uint8_t*, int) -> unsigned long {
-    auto* window = new SaverWindow;
+    saver_window = std::make_unique<SaverWindow>();
+    SaverWindow* window = saver_window.get();
     window->showFullScreen();
     main_window = window;
     app.m_renderWindow = window;
@@ -77,7 +71,14 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!app.InitInstance(host, arguments)) return 1;
   int result = 0;
-  if (main_window) result = qt.exec();  // a road without a window ends at once
+  if (main_window) {  // a road without a window ends at once
+    // A running saver ends on the system's stop request as on the user's.
+    std::unique_ptr<ExitSignals> exit_signals;
+    if (TheAppState().player_road)
+      exit_signals = std::make_unique<ExitSignals>([] { framework::RequestSaverExit(); });
+    NotifyReadyWhenShown(main_window);
+    result = qt.exec();
+  }
   app.ExitInstance();
   app.ShutdownScene();
   return result;

@@ -23,12 +23,14 @@ bool ReadRecord(const CChunkContainer& c, int id, Record& record) {
   return true;
 }
 
-enum class FileState { kMissing, kRead, kUnreadable };
+enum class FileState { kMissing, kRead, kUnreadable, kDamaged };
 
 // Every tank code with its records stays far below this; a larger file is not a settings file.
 constexpr std::size_t kMaxSettingsFileBytes = 64u * 1024u * 1024u;
 
-// Reads the outer container; a file that reads but is malformed gives an empty container.
+// Reads the outer container. An empty file holds nothing and reads as an empty container; a
+// file with bytes that do not form a container is damaged (it may still hold other tanks'
+// records) and leaves the container empty.
 FileState ReadOuter(const std::filesystem::path& path, CChunkContainer& outer,
                     std::string* error = nullptr) {
   std::vector<std::uint8_t> bytes;
@@ -36,7 +38,12 @@ FileState ReadOuter(const std::filesystem::path& path, CChunkContainer& outer,
     std::error_code ec;
     return std::filesystem::exists(path, ec) ? FileState::kUnreadable : FileState::kMissing;
   }
-  outer.Deserialize(bytes.data(), bytes.size());
+  if (bytes.empty()) return FileState::kRead;
+  if (!outer.Deserialize(bytes.data(), bytes.size())) {
+    if (error)
+      *error = "the tank settings file " + path.string() + " is damaged; it is kept as it is";
+    return FileState::kDamaged;
+  }
   return FileState::kRead;
 }
 
@@ -60,10 +67,17 @@ bool CTankSettingsStore::Load(int code) {
   options_.SetDefaults();
 
   CChunkContainer outer;
-  if (ReadOuter(path_, outer) != FileState::kRead) {
-    Save();
-    return true;
+  switch (ReadOuter(path_, outer, &error_)) {
+    case FileState::kRead:
+      break;
+    case FileState::kDamaged:
+      return true;  // the defaults apply; the file is never written over
+    case FileState::kMissing:
+    case FileState::kUnreadable:
+      Save();
+      return true;
   }
+  error_.clear();
   int size = 0;
   const std::uint8_t* record = outer.GetChunk(shared ? kSharedRecord : code + kRecordOffset, &size);
   if (record == nullptr) {
@@ -100,9 +114,11 @@ bool CTankSettingsStore::Save() {
   if (code_ == 0) return false;
   code_ = NormaliseCode(code_);
 
-  // A file that exists but cannot be read is not overwritten: it may hold other tanks.
+  // A file that exists but cannot be read or parsed is not overwritten: it may hold other
+  // tanks.
   CChunkContainer outer;
-  if (ReadOuter(path_, outer, &error_) == FileState::kUnreadable) return false;
+  const FileState state = ReadOuter(path_, outer, &error_);
+  if (state == FileState::kUnreadable || state == FileState::kDamaged) return false;
   error_.clear();
 
   CChunkContainer inner;

@@ -7,7 +7,9 @@
 // record (296 bytes), and in the aquarium edition chunk 2 the option block (984 bytes) and
 // chunk 3 the tank-mode table (172 bytes). Chunks of the wrong size are ignored.
 // Saving rewrites the whole file through a safe replace, so a failed save keeps the old
-// file and every tank's settings in it. The file path comes from the program's folders.
+// file and every tank's settings in it. A file that exists but cannot be read or parsed (cut
+// short, a damaged count) is never written over: loading gives the defaults and saving
+// refuses, with the reason in LastError. The file path comes from the program's folders.
 #pragma once
 
 #include <filesystem>
@@ -37,7 +39,8 @@ class CTankSettingsStore {
   void ResetCode() { code_ = 0; }
 
   // Loads the tank's records into the three records (saving the current values as the
-  // tank's record when the file or the record is missing). False when the code is refused.
+  // tank's record when the file or the record is missing; a damaged file leaves the defaults
+  // and LastError set). False when the code is refused.
   bool Load(int code);
 
   // Writes the current tank's records into the file, keeping the other chunks. Returns

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "child_program.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -124,9 +125,12 @@ TEST_F(MarkRoundTrip, AMarkedCopyWithAPackTakesThePlayerRoad) {
   EXPECT_EQ(first.code, 1) << first.errors;
   const std::string scr = WindowsFolder() + "/reef_player.scr";
   EXPECT_EQ(FileSizeOf(scr), int(player.size()));
-  // Once installed, "/s" shows the saver and keeps running.
-  RunResult saver = Start(env, path, {"/s"}, 1500);
-  EXPECT_FALSE(saver.exited) << saver.code << " " << saver.errors;
+  // Once installed, "/s" shows the saver and keeps running until it is ended.
+  {
+    ChildProgram saver(path, {"/s"}, env.Path("saver.txt"));
+    EXPECT_TRUE(saver.WaitReady(60000)) << saver.Errors();
+    EXPECT_FALSE(saver.WaitExit(0)) << saver.Errors();
+  }
   // "/testpreview" on the player road returns without a window.
   RunResult preview = Start(env, path, {"/testpreview"}, 20000);
   ASSERT_TRUE(preview.exited);
@@ -154,9 +158,27 @@ TEST_F(MarkRoundTrip, AnUnmarkedCopyWithAPackStaysTheEditor) {
   Bytes editor = original;
   AppendDataPack(editor, PackFor(original, "scrdata"));
   const std::string path = WriteProgram(env, "editor_copy", editor);
-  RunResult run = Start(env, path, {"/s"}, 1500);
-  EXPECT_FALSE(run.exited) << "the editor's window keeps it running: " << run.errors;
+  ChildProgram run(path, {"/s"}, env.Path("editor.txt"));
+  EXPECT_TRUE(run.WaitReady(60000)) << "the editor's window is up: " << run.Errors();
+  EXPECT_FALSE(run.WaitExit(0)) << run.Errors();
   EXPECT_EQ(FileSizeOf(WindowsFolder() + "/editor_copy.scr"), -1);
+}
+
+TEST_F(MarkRoundTrip, ARunningSaverEndsCleanlyOnTheSystemsStopSignals) {
+  Bytes player = original;
+  ASSERT_TRUE(WritePlayerMark(player));
+  AppendDataPack(player, PackFor(player, "scrdata"));
+  const std::string path = WriteProgram(env, "reef_player", player);
+  RunResult install = Start(env, path, {"/s"}, 20000);
+  ASSERT_TRUE(install.exited) << install.errors;
+  for (int signal : {SIGTERM, SIGINT}) {
+    ChildProgram saver(path, {"/s"}, env.Path("saver.txt"));
+    ASSERT_TRUE(saver.WaitReady(60000)) << saver.Errors();
+    ASSERT_EQ(::kill(saver.Pid(), signal), 0);
+    ASSERT_TRUE(saver.WaitExit(60000)) << "signal " << signal << ": " << saver.Errors();
+    EXPECT_EQ(saver.TermSignal(), 0) << "signal " << signal << ": " << saver.Errors();
+    EXPECT_EQ(saver.ExitCode(), 0) << "signal " << signal << ": " << saver.Errors();
+  }
 }
 
 }  // namespace

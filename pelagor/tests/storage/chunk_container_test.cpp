@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 
 #include "chunk_container.h"
@@ -140,6 +141,37 @@ TEST(ChunkContainerCompressed, WorkedRecordMatchesZlibOfImageAndZeros) {
 
   EXPECT_EQ(CChunkContainer::CompressedCapacity(20), 38);
   EXPECT_EQ(CChunkContainer::CompressedCapacity(10000), 11016);
+}
+
+// The record is compressed straight from the blobs: for a container of many blobs (empty
+// ones, a replaced one, more output than one step of the record) it is still byte for byte
+// zlib's stream of the plain image and the zeros.
+TEST(ChunkContainerCompressed, LargeRecordMatchesZlibOfImageAndZeros) {
+  CChunkContainer c;
+  Bytes smooth(700000);
+  for (std::size_t i = 0; i < smooth.size(); ++i) smooth[i] = static_cast<std::uint8_t>(i / 97);
+  c.SetChunk(7, smooth.data(), static_cast<int>(smooth.size()));
+  c.SetChunk(3, "", 0);
+  c.SetChunk(9, "gone", 4);
+  const Bytes noise = RandomBytes(900000, 5);
+  c.SetChunk(1, noise.data(), static_cast<int>(noise.size()));
+  c.SetChunk(9, nullptr, 0);
+  c.SetChunk(12, "tail", 4);
+  const Bytes image = Image(c);
+
+  std::vector<std::uint8_t> record = {1, 2, 3};  // replaced, not appended to
+  ASSERT_TRUE(c.SerializeCompressed(record));
+  Bytes source = image;
+  source.resize(image.size() + 1000, 0);
+  uLongf n = compressBound(static_cast<uLong>(source.size()));
+  Bytes stream(n);
+  ASSERT_EQ(compress2(stream.data(), &n, source.data(), source.size(), Z_DEFAULT_COMPRESSION),
+            Z_OK);
+  stream.resize(n);
+  ASSERT_EQ(record.size(), 8 + stream.size());
+  EXPECT_EQ(IntAt(record.data(), 0), static_cast<std::int32_t>(n));
+  EXPECT_EQ(IntAt(record.data(), 4), CChunkContainer::CompressedCapacity(image.size()));
+  EXPECT_TRUE(std::equal(stream.begin(), stream.end(), record.begin() + 8));
 }
 
 TEST(ChunkContainerCompressed, SmallImageReadsBackThoughItsStreamIsLonger) {

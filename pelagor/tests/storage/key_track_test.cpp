@@ -107,6 +107,48 @@ TEST(ColorTrack, WhiteWithoutKeysThenLinear) {
   EXPECT_FLOAT_EQ(c.a, 0.25f);
 }
 
+// A jump from an earlier interval to exactly the last key frame holds the last key's value
+// (it must not extrapolate the interval it came from), for every kind of blend.
+TEST(KeyTrack, JumpToTheLastKeyFrameHoldsTheLastValue) {
+  CFloatTrack spline, linear;
+  CColorTrack color;
+  for (auto [frame, value] : {std::pair{0, 0.0f}, {4, 8.0f}, {8, 0.0f}, {12, 16.0f}}) {
+    spline.InsertValue(frame, value);
+    linear.InsertValue(frame, value);
+    color.InsertValue(frame, {value / 16.0f, 0.0f, 0.0f, 1.0f});
+  }
+  for (float earlier : {5.5f, 1.0f, 9.0f}) {
+    spline.Evaluate(earlier);
+    linear.EvaluateLinear(earlier);
+    color.Evaluate(earlier);
+    EXPECT_FLOAT_EQ(spline.Evaluate(12.0f).value, 16.0f) << "after " << earlier;
+    EXPECT_FLOAT_EQ(linear.EvaluateLinear(12.0f), 16.0f) << "after " << earlier;
+    EXPECT_FLOAT_EQ(color.Evaluate(12.0f).r, 1.0f) << "after " << earlier;
+    EXPECT_FLOAT_EQ(spline.Evaluate(12.5f).value, 16.0f) << "after " << earlier;
+  }
+}
+
+// A loaded key list may name a frame twice; the search takes the first one, as GetKey does.
+TEST(KeyTrack, AFrameStoredTwiceInAnImageUsesItsFirstKey) {
+  Bytes list = Ints({3, 5, 2, 5});
+  for (float v : {10.0f, 20.0f, 30.0f}) {
+    PutInt(list, 0);
+    PutInt(list, 0);
+    PutFloat(list, v);
+    PutFloat(list, 0.0f);
+  }
+  CChunkContainer saved;
+  const Bytes last = Ints({5});
+  saved.SetChunk(CKeyTrack::kLastKeyFrameChunk, last.data(), 4);
+  saved.SetChunk(CKeyTrack::kKeyListChunk, list.data(), static_cast<int>(list.size()));
+  int size = 0;
+  const std::uint8_t* image = saved.Serialize(&size);
+  CFloatTrack track;
+  ASSERT_TRUE(track.Load(image, static_cast<std::size_t>(size)));
+  EXPECT_FLOAT_EQ(track.EvaluateLinear(5.0f), 10.0f);
+  EXPECT_FLOAT_EQ(track.EvaluateLinear(3.5f), 15.0f);  // halfway from 2 (20) to 5 (10)
+}
+
 TEST(RawTrack, HandsOutTheLocatedKeys) {
   CRawTrack track(12);
   track.InsertKey(2, "AAAA");

@@ -232,9 +232,38 @@ TEST_F(TankSettings, ForeignChunksAndBadSizesAreHandled) {
   EXPECT_EQ(g_tankOptions.soundOff, 0);
   ASSERT_TRUE(g_tankSettingsStore.Save());
   EXPECT_EQ(Chunk(File(), 42).size(), 7u);
+}
 
-  const char garbage[] = "\xff\xff\xff\x7fnot a container";
-  ASSERT_TRUE(SafeReplaceFile(path_, garbage, sizeof garbage));
+// A file that exists but does not parse may still hold other tanks' records: loading gives
+// the defaults and no load or save writes over it, whichever way it was damaged.
+TEST_F(TankSettings, DamagedFileIsNeverWrittenOver) {
+  for (int tank : {3763, 3764, 3765}) ASSERT_TRUE(g_tankSettingsStore.Load(tank));
+  std::vector<std::uint8_t> good;
+  ASSERT_TRUE(ReadRegularFile(path_.string(), kMaxWholeFileBytes, good));
+  ASSERT_GT(good.size(), 1000u);
+
+  std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
+  std::vector<std::uint8_t> badCount = good;
+  badCount[3] ^= 0x40;  // the chunk count far past 64000
+  const std::string text = "\xff\xff\xff\x7fnot a container";
+  std::vector<std::uint8_t> garbage(text.begin(), text.end());
+  for (const auto* damaged : {&cut, &badCount, &garbage}) {
+    ASSERT_TRUE(SafeReplaceFile(path_, damaged->data(), damaged->size()));
+    g_tankOptions.soundOff = 1;
+    ASSERT_TRUE(g_tankSettingsStore.Load(3763));
+    EXPECT_EQ(g_tankOptions.soundOff, 0) << "the defaults apply";
+    EXPECT_NE(g_tankSettingsStore.LastError().find("damaged"), std::string::npos);
+    g_tankOptions.soundOff = 1;
+    EXPECT_FALSE(g_tankSettingsStore.Save());
+    EXPECT_FALSE(g_tankSettingsStore.LastError().empty());
+    ASSERT_TRUE(g_tankSettingsStore.Load(3766));  // a tank without a record in the file
+    std::vector<std::uint8_t> now;
+    ASSERT_TRUE(ReadRegularFile(path_.string(), kMaxWholeFileBytes, now));
+    EXPECT_EQ(now, *damaged) << "the damaged file is kept byte for byte";
+  }
+
+  // An empty file holds nothing to lose and takes the first record.
+  ASSERT_TRUE(SafeReplaceFile(path_, "", 0));
   ASSERT_TRUE(g_tankSettingsStore.Load(3763));
   EXPECT_FALSE(Chunk(File(), 5763).empty());
 }

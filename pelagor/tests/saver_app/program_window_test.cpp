@@ -1,0 +1,121 @@
+// The built program driven as a user drives it, on a display of the test's own with a window
+// manager: the editor closed from its title bar's keyboard shortcut ends cleanly, and a
+// built screen saver ends on a key, a click or a close request.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_program.h"
+#include "engine/storage/package.h"
+#include "platform/file_io.h"
+#include "platform/process_list.h"
+#include "private_display.h"
+#include "saver/app/data_pack.h"
+#include "saver/app/instance_rule.h"
+#include "saver/app/player_mark.h"
+#include "temp_env.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ProgramWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* program = std::getenv("PELAGOR_PROGRAM");
+    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    program_ = program;
+    // A running copy makes a started saver refuse to run.
+    for (const ProcessEntry& p : ListProcesses())
+      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+  }
+
+  std::vector<std::string> Env() const {
+    // The leak check at exit is left out: its thread-stopping tracer can crash while the GL
+    // driver's threads end, which would be taken for the program's own crash.
+    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+  }
+
+  // A marked copy with a pack, installed by its first saver start.
+  std::string InstalledSaver() {
+    auto bytes = ReadWholeFile(program_);
+    EXPECT_TRUE(bytes.has_value());
+    Bytes marked = *bytes;
+    EXPECT_TRUE(WritePlayerMark(marked));
+    CPackage package;
+    package.Add("SCENES", 6, "scrdata");
+    Bytes pack;
+    EXPECT_TRUE(package.Serialize(pack, marked.data(), marked.size()));
+    AppendDataPack(marked, pack);
+    const std::string path = env_.Path("reef_player");
+    EXPECT_EQ(WriteNewFile(path, marked.data(), marked.size()), int(marked.size()));
+    ::chmod(path.c_str(), 0755);
+    ChildProgram install(path, {"/s"}, env_.Path("install.txt"), Env());
+    EXPECT_TRUE(install.WaitExit(60000));
+    EXPECT_EQ(install.ExitCode(), 1) << install.Errors();
+    return path;
+  }
+
+  // Waits for a shown window of that title and gives it the focus through the window manager.
+  bool Activate(const std::string& title) const {
+    return display_.XDoTool(
+        {"search", "--sync", "--onlyvisible", "--name", title, "windowactivate", "--sync"},
+        env_.Path("xdotool.txt"));
+  }
+  // Real input, as from the keyboard and mouse (the window manager sees it too), to the
+  // focused window.
+  bool Input(std::vector<std::string> input) const {
+    if (input[0] == "click") input.insert(input.begin(), {"mousemove", "640", "512"});
+    return display_.XDoTool(input, env_.Path("xdotool.txt"));
+  }
+
+  TempEnv env_;
+  PrivateDisplay display_{true};
+  std::string program_;
+};
+
+TEST_F(ProgramWindow, ClosingTheEditorWindowEndsTheProgramCleanly) {
+  ChildProgram editor(program_, {}, env_.Path("editor.txt"), Env());
+  ASSERT_TRUE(editor.WaitReady(60000)) << editor.Errors();
+  ASSERT_TRUE(Activate("^Pelagor 3D$")) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "alt+F4"})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(editor.WaitExit(60000)) << "the editor still runs: " << editor.Errors();
+  EXPECT_EQ(editor.TermSignal(), 0) << editor.Errors();
+  EXPECT_EQ(editor.ExitCode(), 0) << editor.Errors();
+}
+
+TEST_F(ProgramWindow, ASaverEndsOnAKeyAClickOrACloseRequest) {
+  const std::string saver = InstalledSaver();
+  const struct {
+    const char* what;
+    std::vector<std::string> input;
+  } cases[] = {
+      {"Escape", {"key", "Escape"}},     {"Space", {"key", "space"}},   {"a click", {"click", "1"}},
+      {"a right click", {"click", "3"}}, {"Alt+F4", {"key", "alt+F4"}},
+  };
+  for (const auto& k : cases) {
+    ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
+    ASSERT_TRUE(run.WaitReady(60000)) << k.what << ": " << run.Errors();
+    ASSERT_TRUE(Activate("^VSTL$")) << k.what << ": " << Read(env_.Path("xdotool.txt"));
+    ASSERT_TRUE(Input(k.input)) << k.what << ": " << Read(env_.Path("xdotool.txt"));
+    ASSERT_TRUE(run.WaitExit(60000)) << k.what << " did not end the saver: " << run.Errors();
+    EXPECT_EQ(run.TermSignal(), 0) << k.what << ": " << run.Errors();
+    EXPECT_EQ(run.ExitCode(), 0) << k.what << ": " << run.Errors();
+  }
+}
+
+}  // namespace
