@@ -107,14 +107,14 @@ HRESULT CMeshObject::LoadFromXData(IDirect3DDevice8* device, const void* xdata) 
 
 HRESULT CFrame::LoadXFile(IDirect3DDevice8* device, const char* path) {
   const std::string fullPath = path ? path : "";
-  SetCaption(BaseNameOf(fullPath).c_str());
+  SetCaption(FileNameOf(fullPath).c_str());
   if (auto* obj = dynamic_cast<CObj*>(this))
     CopyFixedText(obj->m_sourcePath, CObj::kPathSize, path);
   std::unique_ptr<pelagor::xfile::XFileDocument> document;
   try {
     const std::uint8_t* data = nullptr;
     int size = 0;
-    if (FindInPack(BaseNameOf(fullPath), &data, &size) && data && size > 0) {
+    if (FindInPack(FileNameOf(fullPath), &data, &size) && data && size > 0) {
       document = pelagor::xfile::parseXFile(
           std::span<const std::uint8_t>(data, static_cast<std::size_t>(size)));
     } else {
