@@ -85,7 +85,7 @@ int CTextureEntry::Load(IDirect3DDevice8* device, const char* path, int keepName
   if (!path) return 0;
   SetPath(path);
   const std::string fullPath = m_path;
-  const std::string baseName = BaseNameOf(fullPath);
+  const std::string baseName = FileNameOf(fullPath);
 
   TextureSource source;
   source.path = fullPath;

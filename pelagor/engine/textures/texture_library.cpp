@@ -63,7 +63,7 @@ int CTextureLibrary::Load(const char* name, int preferredSlot) {
 
   // The pack first (by base name), then the disk search.
   std::string path;
-  if (FindInPack(BaseNameOf(name), nullptr, nullptr)) {
+  if (FindInPack(FileNameOf(name), nullptr, nullptr)) {
     path = name;
   } else {
     path = FindOnDisk(name);
@@ -73,7 +73,7 @@ int CTextureLibrary::Load(const char* name, int preferredSlot) {
     }
   }
 
-  const std::string baseName = BaseNameOf(path);
+  const std::string baseName = FileNameOf(path);
   for (int id = texture_ids::kFirstEntry; id < m_highWater && id <= texture_ids::kLastEntry; ++id) {
     CTextureEntry* entry = m_entries[static_cast<std::size_t>(id)].get();
     if (entry && strcasecmp(entry->m_name, baseName.c_str()) == 0) {

@@ -8,16 +8,6 @@ TextureLookups& TheTextureLookups() {
   return lookups;
 }
 
-std::string BaseNameOf(std::string_view path) {
-  const auto cut = path.find_last_of("\\/");
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
-std::string FolderOf(std::string_view path) {
-  const auto cut = path.find_last_of("\\/");
-  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
-}
-
 bool FindInPack(std::string_view baseName, const std::uint8_t** data, int* size) {
   const auto& lookups = TheTextureLookups();
   if (!lookups.find_in_pack || baseName.empty()) return false;

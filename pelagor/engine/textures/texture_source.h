@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path_builders.h"  // FileNameOf, FolderOf
+
 struct TextureSource {
   enum class Kind { kNone, kDisk, kPack };
   Kind kind = Kind::kNone;
@@ -28,10 +30,6 @@ struct TextureLookups {
 
 TextureLookups& TheTextureLookups();
 
-// The file name after the last '\' or '/'.
-std::string BaseNameOf(std::string_view path);
-// The folder part up to and including the last '\' or '/' ("" when none).
-std::string FolderOf(std::string_view path);
 // Looks the base name up in the pack.
 bool FindInPack(std::string_view baseName, const std::uint8_t** data, int* size);
 // Resolves a name on disk ("" when not found).

@@ -15,6 +15,7 @@
 #include "saver/app/ready_notice.h"
 #include "saver/app/saver_window.h"
 #include "saver/app/scene_app.h"
+#include "saver/app/scene_connection.h"
 #include "saver/app/system_start_up_host.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   QWidget* main_window = nullptr;
 
   CSceneApp app;
+  ConnectSceneEngine(app);
   app.SetPresentWindowLookup(PresentWindowOf);
   // Ending the program may be asked before the loop runs (a failed device in
   // the saver): the request waits in the queue for the loop. The loop is left

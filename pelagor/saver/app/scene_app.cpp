@@ -179,6 +179,9 @@ HRESULT CSceneApp::DrawFrame() {
     hooks_.step_scene();
     hooks_.render_scene();
   }
+  // The status text belongs to the frame, not to each scene render (mirrors, embedded scenes
+  // and camera pictures render scenes too): drawn once here.
+  DrawStatusText();
   FrameTextInputs texts;
   texts.player_mode = PlayerMode();
   texts.show_frame_rate = hooks_.show_frame_rate();

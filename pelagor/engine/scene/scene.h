@@ -1,0 +1,150 @@
+// CScene: one scene: its clock, colours and fog with their tracks, up to 20 cameras, 500
+// objects (frame trees) and 8 lights, the camera-switch keys and the editor's selection; its
+// per-frame step and its render.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animatable.h"
+#include "camera.h"
+#include "color_target.h"
+#include "d3d8.h"
+#include "frame.h"
+#include "key_list.h"
+#include "light.h"
+#include "timeline_clock.h"
+#include "value_tracks.h"
+
+class CScene : public CTimelineClock, public virtual CColorTarget, public virtual CAnimatable {
+ public:
+  static constexpr int kMaxObjects = 500;
+  static constexpr int kMaxCameras = 20;
+  static constexpr int kLightSlots = 9;
+  static constexpr int kMaxLights = 8;
+  static constexpr int kNameSize = 30;
+  static constexpr int kPathSize = 258;
+  static constexpr float kModelWidth = 10.0f;  // a loaded model spans this along x
+
+  // Selection kinds (otherwise the kind code of the selected scene-object kind).
+  static constexpr int kSelectNone = 0;
+  static constexpr int kSelectObject = 1;
+  static constexpr int kSelectCamera = 2;
+  static constexpr int kSelectLight = 4;
+
+  // Colour kinds of SetColor.
+  static constexpr int kBackgroundColor = 1;
+  static constexpr int kAmbientColor = 2;
+  static constexpr int kFogColor = 3;
+
+  CScene();
+  ~CScene() override;
+  CScene(const CScene&) = delete;
+  CScene& operator=(const CScene&) = delete;
+
+  void NewScene();
+  void Clear();
+  int LoadXObject(const char* path, int slot);
+  int AddLight(int type, int slot);
+  int AddCamera(int slot);
+  int CreateObject(int code, int ignored);
+  void DeleteSelected();
+
+  void SetBackgroundColor(float r, float g, float b, float a);
+  void SetAmbientColor(float r, float g, float b, float a);
+  void SetFogColor(float r, float g, float b, float a);
+  void SetFogStart(float value);
+  void SetFogEnd(float value);
+  int SetMotionBlur(int on);
+  using CColorTarget::SetColor;
+  int GetParams(std::vector<std::string>& names, std::vector<CKeyTrack*>& tracks) override;
+
+  // The clock's transport.
+  void Play(int mode);
+  void Pause();
+  void SeekTo(float target);
+  void StepForward();
+  void StepBack();
+  void GoToEnd();
+  void Rewind();
+
+  // One frame.
+  void StepFrame();
+  int Render(int ignored, int mirror, int embedded);
+  void RenderEnvironment();
+  void SetupLights();
+  void DrawSelectionBox();
+  void RenderBackground();
+  void RestoreDeviceResources();
+  void LoseDeviceResources();
+
+  CCamera* CurrentCamera() const;
+  const char* Name() const { return m_name; }
+  void SetName(const char* name);
+
+  // Fields after the clock.
+  int m_renderToTexture = 0;
+  IDirect3DTexture8* m_renderTexture = nullptr;
+  IDirect3DSurface8* m_renderDepth = nullptr;
+  int m_renderInterval = 1;
+  int m_renderSize = 512;
+  char m_name[kNameSize] = {};
+  char m_filePath[kPathSize] = {};
+  D3DCOLORVALUE m_background{0.0f, 0.0f, 0.0f, 34.0f / 255.0f};
+  D3DCOLORVALUE m_ambient{136.0f / 255.0f, 136.0f / 255.0f, 136.0f / 255.0f, 0.0f};
+  D3DCOLORVALUE m_fogColor{0.0f, 0.0f, 0.0f, 1.0f};
+  int m_fogOn = 0;
+  float m_fogStart = 0.0f;
+  float m_fogEnd = 150.0f;
+  CFloatTrack m_fogStartTrack;
+  CFloatTrack m_fogEndTrack;
+  CColorTrack m_backgroundTrack;
+  CColorTrack m_ambientTrack;
+  CColorTrack m_fogColorTrack;
+  float m_timeScale = 1.0f;
+  float m_keyRate = 6.0f;
+  float m_lastRenderedTime = -1.0f;
+  float m_lastMatrixTime = -1.0f;
+  int m_currentCamera = 0;
+  std::array<std::unique_ptr<CCamera>, kMaxCameras> m_cameras;
+  CKeyList m_cameraKeys{1};
+  std::array<std::unique_ptr<CObj>, kMaxObjects> m_objects;
+  std::array<std::unique_ptr<CLight>, kLightSlots> m_lights;
+  D3DXMATRIX m_viewMatrix;
+  CAnimTransform* m_selectedTransform = nullptr;
+  int m_selectedSlot = -1;
+  CFrame* m_pickedFrame = nullptr;
+  CFrame* m_pickedMeshFrame = nullptr;
+  int m_selectionKind = kSelectNone;
+  int m_mirrorPass = 0;
+  int m_motionBlur = 0;
+  std::uintptr_t m_treeItem = 0;
+  int m_deviceObjectsMade = 0;
+  const CTimelineClock* m_embeddingClock = nullptr;
+  float m_frameStartTime = 0.0f;  // the real time of the frame being drawn
+  float m_stepLength = 1.0f;      // transport step of StepForward and StepBack
+
+ protected:
+  void ApplyColor(int kind, const D3DCOLORVALUE& color) override;
+
+ private:
+  void ResetContents(bool tellEditor);
+  void DestroyObjects();
+  int FirstFreeObject() const;
+  void PlaceInFrontOfCamera(CAnimTransform& transform, float distance);
+  void PublishCamera();
+  bool Editor() const;
+};
+
+// Lets go of the shared background quad (device shutdown).
+void ReleaseSceneQuad();
+
+// The current scene of the process (null when there is none).
+CScene*& TheCurrentScene();
+
+// A colour as the device takes it: A8R8G8B8, each channel 255 at 1 or more, 0 at 0 or less,
+// else truncate(c x 255 + 0.5).
+D3DCOLOR PackSceneColor(const D3DCOLORVALUE& c);

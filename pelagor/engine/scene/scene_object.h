@@ -1,0 +1,32 @@
+// CSceneObject: the interface of a scene-object kind attached to a root frame. The frame-tree
+// walks draw it and manage its device objects; the scene file saves and restores it as a blob.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFrame;
+class CKeyTrack;
+
+class CSceneObject {
+ public:
+  virtual ~CSceneObject() = default;
+  virtual int GetParams(std::vector<std::string>& /*names*/, std::vector<CKeyTrack*>& /*tracks*/) {
+    return 0;
+  }
+  virtual void* GetObject() { return nullptr; }
+  virtual int GetType() { return 0; }
+  virtual void SetNode(CFrame* /*frame*/) {}
+  virtual int Render(float /*time*/, int /*row*/, int /*setMaterials*/, int /*setTextures*/) {
+    return 0;
+  }
+  virtual std::uint8_t* Save(int* size, void* /*collector*/) {
+    *size = 0;
+    return nullptr;
+  }
+  virtual void Load(const void* /*blob*/) {}
+  virtual void Destroy() {}
+  virtual void ResetDeviceResources() {}
+  virtual void LoseDeviceResources() {}
+};

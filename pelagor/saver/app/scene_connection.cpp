@@ -1,0 +1,79 @@
+#include "saver/app/scene_connection.h"
+
+#include <memory>
+
+#include "engine_context.h"
+#include "saver/app/app_state.h"
+#include "saver/app/scene_app.h"
+#include "scene.h"
+#include "scene_hooks.h"
+#include "texture_library.h"
+
+namespace {
+
+std::unique_ptr<CScene>& OwnedScene() {
+  static std::unique_ptr<CScene> scene;
+  return scene;
+}
+
+void UseDevice() {
+  TheEngineContext().device = TheDevice();
+  TheTextureLibrary().SetDevice(TheDevice());
+  SceneWorldTime() = WorldTime();
+}
+
+}  // namespace
+
+void ConnectSceneEngine(CSceneApp& app) {
+  SceneEngineHooks& engine = TheSceneHooks();
+  engine.player_mode = [] { return TheAppState().player_mode != 0; };
+  engine.player_build = [] { return TheAppState().player_build != 0; };
+  engine.tank_hold = [&app] { return app.Hooks().tank_hold(); };
+
+  SceneAppHooks& hooks = app.Hooks();
+  hooks.has_scene = [] { return TheCurrentScene() != nullptr; };
+  hooks.scene_speed = [] {
+    CScene* scene = TheCurrentScene();
+    return scene ? scene->m_timeScale : 1.0f;
+  };
+  hooks.motion_blur = [] {
+    CScene* scene = TheCurrentScene();
+    return scene && scene->m_motionBlur;
+  };
+  hooks.render_background = [] {
+    UseDevice();
+    if (CScene* scene = TheCurrentScene()) scene->RenderBackground();
+  };
+  hooks.background_color = [](float* r, float* g, float* b) {
+    CScene* scene = TheCurrentScene();
+    *r = scene ? scene->m_background.r : 0.0f;
+    *g = scene ? scene->m_background.g : 0.0f;
+    *b = scene ? scene->m_background.b : 0.0f;
+  };
+  hooks.step_scene = [] {
+    UseDevice();
+    if (CScene* scene = TheCurrentScene()) scene->StepFrame();
+  };
+  hooks.render_scene = [] {
+    if (CScene* scene = TheCurrentScene()) scene->Render(-1, 0, 0);
+  };
+  hooks.create_scene = [] {
+    UseDevice();
+    auto& scene = OwnedScene();
+    if (!scene) scene = std::make_unique<CScene>();
+    scene->NewScene();
+    scene->Play(CTimelineClock::kPlayLoop);
+    TheCurrentScene() = scene.get();
+  };
+  hooks.lose_scenes = [] {
+    if (CScene* scene = TheCurrentScene()) scene->LoseDeviceResources();
+  };
+  hooks.clear_scene = [] {
+    if (CScene* scene = TheCurrentScene()) scene->LoseDeviceResources();
+    TheCurrentScene() = nullptr;
+    OwnedScene().reset();
+    ReleaseSceneQuad();
+    TheTextureLibrary().Clear();
+    TheEngineContext().device = nullptr;
+  };
+}
