@@ -111,7 +111,7 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Die Sprache wurde gewechselt."));
   EXPECT_EQ(f.display_single1->genres->item(2)->text(), QStringLiteral("Komödie"));
   EXPECT_EQ(o.language_list->horizontalHeaderItem(1)->text(), QStringLiteral("Sprache"));
-  o.ok_buttons[1]->click();
+  o.cancel_buttons[1]->click();
   save_shot("main_window_german.png");
 }
 
