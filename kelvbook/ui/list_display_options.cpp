@@ -475,7 +475,7 @@ void Tdisplay_options::add_languageClick() {
   TForm1* f = main_form;
   if (!f) return;
   auto chosen = platform::choose_file_to_open(
-      this, {f->package_open_title, QStringLiteral("Ostrig lang file (*.lang)"), QStringLiteral("lang")});
+      this, {f->package_open_title, QStringLiteral("Ostrig lang file (*.lang)"), QStringLiteral("lang"), {}});
   if (chosen) f->add_new_language(chosen->toStdString());
 }
 
