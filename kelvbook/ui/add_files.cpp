@@ -48,6 +48,7 @@ Tadding_files::Tadding_files(QWidget* parent) : page_frame(QStringLiteral("addin
   auto* outer = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   auto* caption = new QLabel(QStringLiteral("Add files"), this);
+  caption->setObjectName(QStringLiteral("Label2"));
   QFont bold = caption->font();
   bold.setBold(true);
   caption->setFont(bold);
@@ -104,8 +105,12 @@ Tadding_files::Tadding_files(QWidget* parent) : page_frame(QStringLiteral("addin
   file_gauge = new TCGauge(QStringLiteral("file_gauge"), TabSheet1);
   overall_gauge = new TCGauge(QStringLiteral("overall_gauge"), TabSheet1);
   auto* progress = new QGridLayout;
-  progress->addWidget(new QLabel(QStringLiteral("Overall progress:"), TabSheet1), 0, 0);
-  progress->addWidget(new QLabel(QStringLiteral("Current file:"), TabSheet1), 1, 0);
+  auto* overall_label = new QLabel(QStringLiteral("Overall progress:"), TabSheet1);
+  overall_label->setObjectName(QStringLiteral("Label3"));
+  auto* current_label = new QLabel(QStringLiteral("Current file:"), TabSheet1);
+  current_label->setObjectName(QStringLiteral("Label4"));
+  progress->addWidget(overall_label, 0, 0);
+  progress->addWidget(current_label, 1, 0);
   checksum_label = new QLabel(QStringLiteral("Checksum:"), TabSheet1);
   checksum_label->setObjectName(QStringLiteral("checksum_label"));
   progress->addWidget(checksum_label, 2, 0);
@@ -161,7 +166,9 @@ Tadding_files::Tadding_files(QWidget* parent) : page_frame(QStringLiteral("addin
   // ---- waiting files ----
   auto* side = new QVBoxLayout;
   body->addLayout(side, 1);
-  side->addWidget(new QLabel(QStringLiteral("Files added overview:"), this));
+  auto* overview_label = new QLabel(QStringLiteral("Files added overview:"), this);
+  overview_label->setObjectName(QStringLiteral("Label1"));
+  side->addWidget(overview_label);
   files_to_add_tree = new QTreeWidget(this);
   files_to_add_tree->setObjectName(QStringLiteral("files_to_add_tree"));
   files_to_add_tree->setHeaderHidden(true);

@@ -96,13 +96,16 @@ editor_main_page::editor_main_page(QWidget* parent) : QWidget(parent) {
   episodes = spin("episodes", this);
   total = spin("total", this);
   year = spin("year", this);
-  form->addRow(QStringLiteral("Episodes"), episodes);
-  form->addRow(QStringLiteral("Total"), total);
-  form->addRow(QStringLiteral("Year"), year);
+  auto caption = [this](const char* name, const char* text) {
+    return named(new QLabel(QString::fromLatin1(text), this), name);
+  };
+  form->addRow(caption("Label2", "Episodes"), episodes);
+  form->addRow(caption("Label4", "Total"), total);
+  form->addRow(caption("Label6", "Year"), year);
   rating = named(new QComboBox(this), "rating");
   rating->addItems({QStringLiteral("-----"), QStringLiteral("0/5"), QStringLiteral("1/5"), QStringLiteral("2/5"),
                     QStringLiteral("3/5"), QStringLiteral("4/5"), QStringLiteral("5/5")});
-  form->addRow(QStringLiteral("Rating"), rating);
+  form->addRow(caption("Label5", "Rating"), rating);
   viewed = named(new QCheckBox(QStringLiteral("Seen"), this), "viewed");
   ongoing = named(new QCheckBox(QStringLiteral("Ongoing"), this), "ongoing");
   auto* marks = new QHBoxLayout;
@@ -116,9 +119,9 @@ editor_main_page::editor_main_page(QWidget* parent) : QWidget(parent) {
   subs = check_list("subs", builtin_languages, std::size(builtin_languages), this);
   genres = check_list("genres", builtin_genres, std::size(builtin_genres), this);
   auto* lists = new QGridLayout;
-  lists->addWidget(new QLabel(QStringLiteral("Dubs"), this), 0, 0);
-  lists->addWidget(new QLabel(QStringLiteral("Subs"), this), 0, 1);
-  lists->addWidget(new QLabel(QStringLiteral("Genres"), this), 0, 2);
+  lists->addWidget(caption("Label7", "Dubs"), 0, 0);
+  lists->addWidget(caption("Label8", "Subs"), 0, 1);
+  lists->addWidget(caption("Label9", "Genres"), 0, 2);
   lists->addWidget(dubs, 1, 0);
   lists->addWidget(subs, 1, 1);
   lists->addWidget(genres, 1, 2);
@@ -191,9 +194,10 @@ editor_item_page::editor_item_page(kind k, technical_grid_model* grid_model, QWi
   f_size = field("size", group_box);
   f_sha1 = field("sha1", group_box);
   f_md5 = field("md5", group_box);
-  gform->addRow(QStringLiteral("File extension"), f_extension);
+  gform->addRow(named(new QLabel(QStringLiteral("File extension"), group_box), files ? "Label10" : "Label15"),
+                f_extension);
   gform->addRow(QStringLiteral("crc32"), f_crc32);
-  gform->addRow(QStringLiteral("Size"), f_size);
+  gform->addRow(named(new QLabel(QStringLiteral("Size"), group_box), files ? "Label14" : "Label19"), f_size);
   gform->addRow(QStringLiteral("sha1"), f_sha1);
   gform->addRow(QStringLiteral("md5"), f_md5);
   ml->addWidget(group_box);
@@ -259,9 +263,10 @@ void editor_item_page::focus_changed(QWidget* old, QWidget* now) {
 editor_pictures_page::editor_pictures_page(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TabSheet4"));
   auto* grid = new QGridLayout(this);
-  auto picture_box = [this](const char* caption, const char* edit_name, const char* browse_name,
+  auto picture_box = [this](const char* box_name, const char* caption, const char* edit_name, const char* browse_name,
                             const char* preview_name, QLineEdit*& edit, QPushButton*& browse, QLabel*& preview) {
     auto* box = new QGroupBox(QString::fromLatin1(caption), this);
+    box->setObjectName(QString::fromLatin1(box_name));
     auto* l = new QVBoxLayout(box);
     auto* line = new QHBoxLayout;
     edit = named(new QLineEdit(box), edit_name);
@@ -277,20 +282,21 @@ editor_pictures_page::editor_pictures_page(QWidget* parent) : QWidget(parent) {
     l->addWidget(preview, 1);
     return box;
   };
-  QGroupBox* shot =
-      picture_box("Screenshot", "screenshot", "browse_screen", "screen_image", screenshot, browse_screen, screen_image);
+  QGroupBox* shot = picture_box("Label23", "Screenshot", "screenshot", "browse_screen", "screen_image", screenshot,
+                                browse_screen, screen_image);
   screen_image->setMinimumSize(200, 150);
   auto* shot_note =
       new QLabel(QStringLiteral("The screenshot, is only displayed within the program. This image will not appear in "
                                 "the final HTML output file."),
                  shot);
+  shot_note->setObjectName(QStringLiteral("Label20"));
   shot_note->setWordWrap(true);
   shot->layout()->addWidget(shot_note);
   QGroupBox* disp =
-      picture_box("Display image", "image", "browse_image", "image_image", image, browse_image, image_image);
+      picture_box("Label24", "Display image", "image", "browse_image", "image_image", image, browse_image, image_image);
   image_image->setFixedSize(150, 200);
-  disp->layout()->addWidget(new QLabel(QStringLiteral("Dimensions: 150 x 200"), disp));
-  auto* disp_note = new QLabel(QStringLiteral("This mage will be displayed in the HTML file."), disp);
+  disp->layout()->addWidget(named(new QLabel(QStringLiteral("Dimensions: 150 x 200"), disp), "Label22"));
+  auto* disp_note = named(new QLabel(QStringLiteral("This mage will be displayed in the HTML file."), disp), "Label21");
   disp_note->setWordWrap(true);
   disp->layout()->addWidget(disp_note);
   grid->addWidget(shot, 0, 0);

@@ -21,8 +21,9 @@ Tfolder_select::Tfolder_select(QWidget* parent) : page_frame(QStringLiteral("fol
   outer->addStretch();
 
   auto* l = new QGridLayout(box);
-  l->addWidget(new QLabel(QStringLiteral("Select the folder in which the new extras are to be included:"), box), 0, 0,
-               1, 2);
+  auto* text = new QLabel(QStringLiteral("Select the folder in which the new extras are to be included:"), box);
+  text->setObjectName(QStringLiteral("Label1"));
+  l->addWidget(text, 0, 0, 1, 2);
   RadioButton1 = new QRadioButton(QStringLiteral("Already existing folder"), box);
   RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
   RadioButton1->setChecked(true);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "kelvbook/platform/codepage.h"
+#include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/ui/add_files.h"
@@ -152,6 +153,7 @@ Tdisplay_options::Tdisplay_options() {
   JvLabel12 = new link_label(QStringLiteral("JvLabel12"), QStringLiteral("http://kelvara.example/"), TabSheet8);
   bodies[1]->addWidget(JvLabel12);
   connect(JvXPButton9, &QPushButton::clicked, this, &Tdisplay_options::JvXPButton9Click);
+  connect(add_language, &QPushButton::clicked, this, &Tdisplay_options::add_languageClick);
   connect(JvLabel12, &link_label::clicked, this, [this] {
     if (main_form) platform::open_web_address(main_form->product_web_page);
   });
@@ -467,6 +469,14 @@ void Tdisplay_options::JvXPButton9Click() {
   repaint_grids();
   f->set_status(2, ui_qtext(f->ui_texts, 48));
   f->start_status_timer();
+}
+
+void Tdisplay_options::add_languageClick() {
+  TForm1* f = main_form;
+  if (!f) return;
+  auto chosen = platform::choose_file_to_open(
+      this, {f->package_open_title, QStringLiteral("Ostrig lang file (*.lang)"), QStringLiteral("lang"), {}});
+  if (chosen) f->add_new_language(chosen->toStdString());
 }
 
 }  // namespace kelvbook

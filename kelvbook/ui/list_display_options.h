@@ -47,6 +47,7 @@ class Tdisplay_options : public QWidget {
   void delete_userClick();
   void add_new_userClick();
   void JvXPButton9Click();  // Select (language)
+  void add_languageClick();
   // Redraws the three grids from the state they show.
   void repaint_grids();
 
@@ -64,7 +65,7 @@ class Tdisplay_options : public QWidget {
 
   QTableWidget* language_list;
   QPushButton* JvXPButton9;
-  QPushButton* add_language;  // installing a package comes with the language packages
+  QPushButton* add_language;
   QLabel* JvLabel11;
   link_label* JvLabel12;
 

@@ -160,6 +160,9 @@ class TForm1 : public QMainWindow {
 
   // ---- languages ----
   void load_language(const std::string& file);
+  // Installs the language package at `path` (a file-system path) into langs/ and registers
+  // it; the language in use stays. Failures are shown to the user.
+  void add_new_language(const std::string& path);
 
   // ---- command states ----
   void commands_first_show();
@@ -280,6 +283,9 @@ class TForm1 : public QMainWindow {
   QString SaveDialog1_title = QStringLiteral("Save txt");
   QString SaveDialog2_title = QStringLiteral("Save Kelvara");
   QString SaveDialog3_title = QStringLiteral("Save xml");
+  QString conversion_save_title = QStringLiteral("Save Kelvara");  // both conversion frames
+  QString package_open_title = QStringLiteral("Open");             // language and layout packages
+  QString folder_dialog_title = QStringLiteral("Choose a folder");
 
   QWidget* page_area;
   Tinit_screen* init_screen1;

@@ -1,129 +1,146 @@
-// Applying a language file to the main window: captions, hints, tab texts, dialog titles
-// and the lists the language file supplies.
+// Applying a language file to the program's forms: captions, hints, tab texts, dialog
+// titles and the lists the language file supplies; and installing language packages.
+#include <QAbstractButton>
 #include <QAction>
-#include <QCheckBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QToolButton>
+#include <filesystem>
 
+#include "kelvbook/document/line_reader.h"
+#include "kelvbook/document/safe_save.h"
 #include "kelvbook/platform/codepage.h"
+#include "kelvbook/platform/message_box.h"
 #include "kelvbook/ui/desktop_alert.h"
 #include "kelvbook/ui/display_frame.h"
+#include "kelvbook/ui/language_targets.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
+#include "kelvbook/ui/other_forms.h"
 #include "kelvbook/ui/settings/language_file.h"
+#include "kelvbook/ui/settings/language_package.h"
 #include "kelvbook/ui/single_display.h"
-#include "kelvbook/ui/speed_button.h"
 
 namespace kelvbook {
 
 namespace {
 
-enum class target { caption, hint, tab, window_title };
-
-struct caption_key {
-  const char* section;
-  const char* key;
-  const char* scope;  // object name of the form or page holding the controls
-  target what;
-  std::initializer_list<const char*> names;
-};
-
-// The controls a language file names, section by section.
-const caption_key caption_keys[] = {
-    {"menubar", "file", "Form1", target::caption, {"File1"}},
-    {"menubar", "actions", "Form1", target::caption, {"Actions1"}},
-    {"menubar", "output", "Form1", target::caption, {"Output1"}},
-    {"menubar", "tools", "Form1", target::caption, {"Tools1"}},
-    {"menubar", "help", "Form1", target::caption, {"Help1"}},
-    {"menubar", "file1", "Form1", target::caption, {"New1"}},
-    {"menubar", "file2", "Form1", target::caption, {"Open1"}},
-    {"menubar", "file3", "Form1", target::caption, {"Save1"}},
-    {"menubar", "file4", "Form1", target::caption, {"Close1"}},
-    {"menubar", "file5", "Form1", target::caption, {"Createhtml1"}},
-    {"menubar", "file6", "Form1", target::caption, {"Exit1"}},
-    {"menubar", "file7", "Form1", target::caption, {"Saveas1"}},
-    {"menubar", "file8", "Form1", target::caption, {"Recent1"}},
-    {"menubar", "actions1", "Form1", target::caption, {"Addelement1"}},
-    {"menubar", "actions2", "Form1", target::caption, {"Editelement1"}},
-    {"menubar", "actions3", "Form1", target::caption, {"Deleteelement1"}},
-    {"menubar", "output1", "Form1", target::caption, {"HTML1"}},
-    {"menubar", "output2", "Form1", target::caption, {"TXT1"}},
-    {"menubar", "output3", "Form1", target::caption, {"XML1"}},
-    {"menubar", "tools1", "Form1", target::caption, {"Viewsummary1"}},
-    {"menubar", "tools2", "Form1", target::caption, {"Conversiontool1"}},
-    {"menubar", "tools3", "Form1", target::caption, {"Languages1"}},
-    {"menubar", "tools4", "Form1", target::caption, {"Options1"}},
-    {"menubar", "help1", "Form1", target::caption, {"Index1"}},
-    {"menubar", "help2", "Form1", target::caption, {"About1"}},
-    {"speedbar", "new", "Form1", target::hint, {"JvSpeedButton1"}},
-    {"speedbar", "open", "Form1", target::hint, {"JvSpeedButton2"}},
-    {"speedbar", "save", "Form1", target::hint, {"JvSpeedButton3"}},
-    {"speedbar", "add", "Form1", target::hint, {"JvSpeedButton4"}},
-    {"speedbar", "edit", "Form1", target::hint, {"JvSpeedButton5"}},
-    {"speedbar", "delete", "Form1", target::hint, {"JvSpeedButton6"}},
-    {"speedbar", "html", "Form1", target::hint, {"JvSpeedButton7"}},
-    {"speedbar", "options", "Form1", target::hint, {"JvSpeedButton8"}},
-    {"speedbar", "help", "Form1", target::hint, {"JvSpeedButton9"}},
-    {"list", "results", "display_list1", target::caption, {"search_results_label"}},
-    {"list", "menuTitle", "display_list1", target::caption, {"JvGradientHeaderPanel1"}},
-    {"list", "opt1", "display_list1", target::caption, {"JvLabel1"}},
-    {"list", "opt2", "display_list1", target::caption, {"JvLabel2"}},
-    {"list", "opt3", "display_list1", target::caption, {"JvLabel3"}},
-    {"list", "opt4", "display_list1", target::caption, {"JvLabel4"}},
-    {"list", "opt5", "display_list1", target::caption, {"JvLabel10"}},
-    {"list", "summaryTitle", "display_list1", target::caption, {"JvGroupBox1"}},
-    {"list", "complete", "display_list1", target::caption, {"JvLabel5"}},
-    {"list", "episodes", "display_list1", target::caption, {"JvLabel6"}},
-    {"list", "listed", "display_list1", target::caption, {"JvLabel7"}},
-    {"list", "size", "display_list1", target::caption, {"JvLabel8"}},
-    {"options", "title", "display_options", target::window_title, {"display_options"}},
-    {"options", "tab1", "display_options", target::tab, {"TabSheet7"}},
-    {"options", "tab2", "display_options", target::tab, {"TabSheet8"}},
-    {"options", "tab3", "display_options", target::tab, {"TabSheet1"}},
-    {"options", "tab4", "display_options", target::tab, {"TabSheet2"}},
-    {"options", "tab5", "display_options", target::tab, {"TabSheet3"}},
-    {"options", "tab4.tech", "display_options", target::caption, {"techInfo"}},
-    {"options", "tab4.crc32", "display_options", target::caption, {"crc32"}},
-    {"options", "tab4.sha1", "display_options", target::caption, {"sha1"}},
-    {"options", "tab4.md5", "display_options", target::caption, {"md5"}},
-    {"options", "tab4.old", "display_options", target::caption, {"oldStyle"}},
-    {"options", "tab4.winblue", "display_options", target::caption, {"winBlue"}},
-    {"options", "tab4.wingreen", "display_options", target::caption, {"winGreen"}},
-    {"options", "tab5.1", "display_options", target::caption, {"minimize"}},
-    {"options", "tab5.2", "display_options", target::caption, {"tips"}},
-    {"options", "tab5.3", "display_options", target::caption, {"lendingWarn"}},
-    {"options", "tab5.4", "display_options", target::caption, {"updateCheck"}},
-    {"options", "tab5.5", "display_options", target::caption, {"localCopies"}},
-};
-
-void set_caption(QObject* o, const QString& text) {
-  if (auto* a = qobject_cast<QAction*>(o))
-    a->setText(text);
-  else if (auto* m = qobject_cast<QMenu*>(o))
-    m->setTitle(text);
-  else if (auto* g = qobject_cast<QGroupBox*>(o))
-    g->setTitle(text);
-  else if (auto* l = qobject_cast<QLabel*>(o))
-    l->setText(text);
-  else if (auto* b = qobject_cast<QAbstractButton*>(o))
-    b->setText(text);
+// The label that a form layout shows beside `field`, searched through the layouts of the
+// widgets around it.
+QLabel* form_label_in(QLayout* layout, QWidget* field) {
+  if (!layout) return nullptr;
+  if (auto* form = qobject_cast<QFormLayout*>(layout))
+    if (auto* label = qobject_cast<QLabel*>(form->labelForField(field))) return label;
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLayout* inner = layout->itemAt(i)->layout())
+      if (QLabel* label = form_label_in(inner, field)) return label;
+  return nullptr;
 }
 
-void set_tab(QWidget* page, const QString& text) {
+QLabel* field_label_of(QWidget* field) {
+  for (QWidget* w = field->parentWidget(); w; w = w->parentWidget())
+    if (QLabel* label = form_label_in(w->layout(), field)) return label;
+  for (QLabel* label : field->window()->findChildren<QLabel*>())
+    if (label->buddy() == field) return label;
+  return nullptr;
+}
+
+QTabWidget* tabs_of(QWidget* page, int& index) {
   for (QWidget* p = page->parentWidget(); p; p = p->parentWidget())
     if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
-      int i = tabs->indexOf(page);
-      if (i >= 0) tabs->setTabText(i, text);
-      return;
+      index = tabs->indexOf(page);
+      if (index >= 0) return tabs;
     }
+  return nullptr;
 }
 
 }  // namespace
+
+QString language_target_text(QObject* o, language_target_kind kind) {
+  using enum language_target_kind;
+  auto* w = qobject_cast<QWidget*>(o);
+  switch (kind) {
+    case caption:
+      if (auto* a = qobject_cast<QAction*>(o)) return a->text();
+      if (auto* m = qobject_cast<QMenu*>(o)) return m->title();
+      if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
+      if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+      if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+      return {};
+    case hint:
+      return w ? w->toolTip() : QString();
+    case tab: {
+      int i = -1;
+      QTabWidget* tabs = w ? tabs_of(w, i) : nullptr;
+      return tabs ? tabs->tabText(i) : QString();
+    }
+    case field_label: {
+      QLabel* l = w ? field_label_of(w) : nullptr;
+      return l ? l->text() : QString();
+    }
+    case window_title:
+      return w ? w->windowTitle() : QString();
+  }
+  return {};
+}
+
+namespace {
+
+void set_target_text(QObject* o, language_target_kind kind, const QString& text) {
+  using enum language_target_kind;
+  auto* w = qobject_cast<QWidget*>(o);
+  switch (kind) {
+    case caption:
+      if (auto* a = qobject_cast<QAction*>(o))
+        a->setText(text);
+      else if (auto* m = qobject_cast<QMenu*>(o))
+        m->setTitle(text);
+      else if (auto* g = qobject_cast<QGroupBox*>(o))
+        g->setTitle(text);
+      else if (auto* l = qobject_cast<QLabel*>(o))
+        l->setText(text);
+      else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(text);
+      break;
+    case hint:
+      if (w) w->setToolTip(text);
+      break;
+    case tab: {
+      int i = -1;
+      if (QTabWidget* tabs = w ? tabs_of(w, i) : nullptr) tabs->setTabText(i, text);
+      break;
+    }
+    case field_label:
+      if (QLabel* l = w ? field_label_of(w) : nullptr) l->setText(text);
+      break;
+    case window_title:
+      if (w) w->setWindowTitle(text);
+      break;
+  }
+}
+
+}  // namespace
+
+static QObject* language_scope(TForm1& f, const QString& name) {
+  if (name == QStringLiteral("Form1")) return &f;
+  if (name == QStringLiteral("display_options")) return f.display_options;
+  if (name == QStringLiteral("layoutOptionsFrame")) return f.layoutOptionsFrame;
+  return f.findChild<QObject*>(name);
+}
+
+QObject* language_control(TForm1& f, const char* control) {
+  const QString path = QString::fromLatin1(control);
+  const qsizetype slash = path.indexOf(QLatin1Char('/'));
+  QObject* scope = language_scope(f, path.left(slash));
+  if (!scope) return nullptr;
+  const QString name = path.mid(slash + 1);
+  return scope->objectName() == name ? scope : scope->findChild<QObject*>(name);
+}
 
 class form_language_sink : public language_sink {
  public:
@@ -136,6 +153,7 @@ class form_language_sink : public language_sink {
       f_.display_single1->dubs->clear();
       f_.display_single1->subs->clear();
     }
+    if (section == "options" && f_.display_options) f_.display_options->Memo1->clear();
     if (section == "dialogs") {
       open_text_.clear();
       save_text_.clear();
@@ -143,7 +161,7 @@ class form_language_sink : public language_sink {
   }
 
   void key(const std::string& section, const std::string& key, const std::string& value) override {
-    QString text = platform::from_cp1252(value);
+    const QString text = platform::from_cp1252(value);
     if (section == "list") {
       wizard_header* h = f_.display_list1->JvgWizardHeader1;
       if (key == "head1") h->caption_lines = QStringList{text};
@@ -164,34 +182,19 @@ class form_language_sink : public language_sink {
       if (key == "close") t.close = text;
       if (key == "next") t.next = text;
       if (key == "message") t.tips << text;
+    } else if (section == "options" && (key == "tab4.note1" || key == "tab4.note2" || key == "tab4.note3")) {
+      if (f_.display_options) f_.display_options->Memo1->appendPlainText(text);
     } else if (section == "dialogs") {
       if (key == "open") open_text_ = text;
       if (key == "save") save_text_ = text;
+      if (key == "dir") f_.folder_dialog_title = text;
+      if (key == "image") f_.display_single1->picture_dialog_title = text;
       if (key == "process") f_.progress_text = text;
     }
-    for (const auto& k : caption_keys) {
-      if (section != k.section || key != k.key) continue;
-      QObject* scope = scope_of(k.scope);
-      if (!scope) return;
-      for (const char* name : k.names) {
-        QString object_name = QString::fromLatin1(name);
-        QObject* o = scope->objectName() == object_name ? scope : scope->findChild<QObject*>(object_name);
-        if (!o) continue;
-        switch (k.what) {
-          case target::caption:
-            set_caption(o, text);
-            break;
-          case target::hint:
-            if (auto* w = qobject_cast<QWidget*>(o)) w->setToolTip(text);
-            break;
-          case target::tab:
-            if (auto* w = qobject_cast<QWidget*>(o)) set_tab(w, text);
-            break;
-          case target::window_title:
-            if (auto* w = qobject_cast<QWidget*>(o)) w->setWindowTitle(text);
-            break;
-        }
-      }
+    for (const language_target& t : language_targets()) {
+      if (section != t.section || key != t.key) continue;
+      for (const char* control : t.controls)
+        if (QObject* o = language_control(f_, control)) set_target_text(o, t.kind, text);
       return;
     }
   }
@@ -202,16 +205,11 @@ class form_language_sink : public language_sink {
     f_.SaveDialog1_title = save_text_ + QStringLiteral(" txt");
     f_.SaveDialog2_title = save_text_ + QStringLiteral(" Kelvara");
     f_.SaveDialog3_title = save_text_ + QStringLiteral(" xml");
+    f_.conversion_save_title = save_text_ + QStringLiteral(" Kelvara");
+    f_.package_open_title = open_text_;
   }
 
  private:
-  QObject* scope_of(const char* name) const {
-    QString n = QString::fromLatin1(name);
-    if (n == QStringLiteral("Form1")) return &f_;
-    if (n == QStringLiteral("display_options")) return f_.display_options;
-    return f_.findChild<QObject*>(n);
-  }
-
   TForm1& f_;
   QString open_text_;
   QString save_text_;
@@ -224,6 +222,42 @@ void TForm1::load_language(const std::string& file) {
   display_list1->JvgWizardHeader1->repaint_lines();
   display_list1->search->clear();
   display_list1->headers_changed();
+}
+
+void TForm1::add_new_language(const std::string& path) {
+  QWidget* owner = display_options && display_options->isVisible() ? static_cast<QWidget*>(display_options) : this;
+  std::string bytes, error;
+  decoded_language_package package;
+  if (!read_whole_file(path, bytes, error) || !decode_language_package(bytes, package)) {
+    platform::show_warning(owner, ui_texts[36]);
+    return;
+  }
+  const std::string name = language_package_name(platform::cp1252_name(std::filesystem::path(path).filename()));
+  if (name.empty()) {
+    platform::show_warning(owner, ui_texts[36]);
+    return;
+  }
+  // Installing over a registered language would replace its file under its own entry and
+  // list the file twice; the installed language is kept instead.
+  const std::string file = name + ".xml";
+  for (const language& l : installed_languages)
+    if (l.file == file) {
+      platform::show_warning(
+          owner, "A language with the file name \"" + file + "\" is already installed.\nNothing was installed.");
+      return;
+    }
+  std::error_code ec;
+  std::filesystem::create_directories(platform::fs_path(program_folder + "langs"), ec);
+  safe_save_result saved =
+      safe_save(program_folder + "langs/" + platform::fs_path(file).string(), package.language_file);
+  if (!saved) {
+    platform::show_error(owner, "The language could not be installed:\n" + saved.error);
+    return;
+  }
+  for (const std::string& title : package.titles) installed_languages.push_back({title, file, 0});
+  const std::string failed = write_languages_xml(settings_path("languages.xml"));
+  if (!failed.empty()) platform::show_error(owner, failed);
+  if (display_options) display_options->repaint_grids();
 }
 
 }  // namespace kelvbook

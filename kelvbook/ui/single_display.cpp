@@ -48,11 +48,11 @@ void keep_checkable(QListWidget* list) {
                    });
 }
 
-platform::file_dialog_setup picture_dialog(const char* title) {
+platform::file_dialog_setup picture_dialog(const QString& title) {
   QStringList patterns;
   for (const QByteArray& f : QImageReader::supportedImageFormats())
     patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-  return {QString::fromLatin1(title), QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))), {}, {}};
+  return {title, QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))), {}, {}};
 }
 
 std::string field_text(const QLineEdit* e) { return platform::to_cp1252(e->text()); }
@@ -295,14 +295,14 @@ bool Tdisplay_single::load_preview(QLabel* preview, const QString& path) {
 }
 
 void Tdisplay_single::browse_screenClick() {
-  auto chosen = platform::choose_file_to_open(this, picture_dialog("Screenshot"));
+  auto chosen = platform::choose_file_to_open(this, picture_dialog(picture_dialog_title));
   if (!chosen) return;
   screenshot->setText(*chosen);
   load_preview(screen_image, *chosen);
 }
 
 void Tdisplay_single::browse_imageClick() {
-  auto chosen = platform::choose_file_to_open(this, picture_dialog("Display image"));
+  auto chosen = platform::choose_file_to_open(this, picture_dialog(picture_dialog_title));
   if (!chosen) return;
   QImageReader reader(*chosen);
   QImage picture = reader.read();

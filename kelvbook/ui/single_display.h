@@ -90,6 +90,7 @@ class Tdisplay_single : public page_frame {
   editor_item_page* TabSheet2;
   editor_item_page* TabSheet3;
   editor_pictures_page* TabSheet4;
+  QString picture_dialog_title = QStringLiteral("Open picture");  // both picture dialogs
   QPushButton* update;
   QPushButton* add_series;
   QPushButton* cancel_all;

@@ -1,0 +1,214 @@
+// Language files on the real forms: every control a key names, switching languages, the
+// lists and dialog titles a language file supplies, and installing language packages.
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <fstream>
+#include <set>
+
+#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/language_targets.h"
+#include "kelvbook/ui/single_display.h"
+
+using namespace kelvbook;
+using namespace kelvbook::testing;
+
+namespace {
+
+std::string base64_line(const std::string& text) {
+  return QByteArray::fromStdString(text).toBase64().toStdString() + "\r\n";
+}
+
+// The header line and then each line of `lines`, all base64-encoded.
+std::string package(const std::vector<std::string>& lines,
+                    const std::string& header = "Ostrig language file for Kelvara.") {
+  std::string out = base64_line(header);
+  for (const auto& l : lines) out += base64_line(l);
+  return out;
+}
+
+std::string data_file(const std::string& name) {
+  return std::string(std::getenv("TEST_SOURCE_DIR")) + "/../../data/" + name;
+}
+
+}  // namespace
+
+class LanguageForm : public form_test {
+ protected:
+  void install_german() {
+    std::filesystem::copy_file(data_file("langs/german.xml"), root + "langs/german.xml");
+    write_bytes(root + "src/languages.xml",
+                "<languages>\n\t<lang>\n\t\t<lang:title>English</lang:title>\n\t\t<lang:file>english.xml</lang:file>\n"
+                "\t\t<lang:selected>1</lang:selected>\n\t</lang>\n\t<lang>\n\t\t<lang:title>Deutsch</lang:title>\n"
+                "\t\t<lang:file>german.xml</lang:file>\n\t\t<lang:selected>0</lang:selected>\n\t</lang>\n"
+                "</languages>\n");
+  }
+
+  void load_text(const std::string& text) {
+    write_bytes(root + "langs/test.xml", text);
+    form().load_language("test.xml");
+  }
+
+  void save_shot(const char* name) {
+    QTest::qWait(50);
+    const char* out_dir = std::getenv("TEST_BINARY_DIR");
+    ASSERT_TRUE(
+        form().grab().toImage().save(QString::fromStdString(std::string(out_dir ? out_dir : ".") + "/" + name)));
+  }
+};
+
+TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
+  install_english();
+  TForm1& f = start();
+  // controls that the forms do not have; in the frames that are still being filled in
+  // (conversion, import, lending, layouts) only the controls that are there are checked
+  const std::set<std::string> absent = {"display_single1/Label3"};
+  const std::set<std::string> partial = {"frame_conversion1", "listmaker_convert1", "lending1", "layout_select1",
+                                         "layoutOptionsFrame"};
+  int checked = 0;
+  for (const language_target& t : language_targets()) {
+    for (const char* control : t.controls) {
+      std::string c = control;
+      std::string scope = c.substr(0, c.find('/'));
+      if (absent.count(c)) continue;
+      QObject* o = language_control(f, control);
+      if (!o && partial.count(scope)) continue;
+      ASSERT_NE(o, nullptr) << control << " (" << t.section << "." << t.key << ")";
+      EXPECT_FALSE(language_target_text(o, t.kind).trimmed().isEmpty())
+          << control << " has no text after " << t.section << "." << t.key;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 150);
+  // the shipped file fills every translated text
+  for (int slot = 1; slot <= 77; ++slot) EXPECT_FALSE(f.ui_texts[slot].empty()) << "slot " << slot;
+  EXPECT_EQ(f.display_single1->genres->count(), 20);
+  EXPECT_EQ(f.display_single1->dubs->count(), 35);
+  EXPECT_EQ(f.display_options->Memo1->toPlainText().count(QLatin1Char('\n')), 2);
+}
+
+TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
+  install_english();
+  install_german();
+  series_list list;
+  list.push_back(series("Blue Harbour", 10, 12));
+  list.push_back(series("Ember Road", 3, 26));
+  TForm1& f = start({QString::fromStdString(make_list("collection.ostrig", list))});
+  EXPECT_EQ(f.File1->title(), QStringLiteral("File"));
+  save_shot("main_window_english.png");
+
+  f.Languages1Click();
+  Tdisplay_options& o = *f.display_options;
+  o.language_list->selectRow(1);
+  o.JvXPButton9->click();
+  EXPECT_EQ(f.installed_languages[1].selected, 1);
+  EXPECT_EQ(f.File1->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(button(1)->toolTip(), QStringLiteral("Neu"));
+  EXPECT_EQ(o.windowTitle(), QStringLiteral("Optionen ..."));
+  EXPECT_EQ(f.status_text(2), QStringLiteral("   Die Sprache wurde gewechselt."));
+  EXPECT_EQ(f.display_single1->genres->item(2)->text(), QStringLiteral("Komödie"));
+  EXPECT_EQ(o.language_list->horizontalHeaderItem(1)->text(), QStringLiteral("Sprache"));
+  o.cancel_buttons[1]->click();
+  save_shot("main_window_german.png");
+}
+
+TEST_F(LanguageForm, ListsTitlesAndDialogTexts) {
+  TForm1& f = start();
+  load_text(
+      "<lang>\n<languages>\n<lang>One</lang>\n<lang>Two</lang>\n<lang>Three</lang>\n</languages>\n"
+      "<list>\n<head1>first</head1>\n<head1>second</head1>\n</list>\n"
+      "<tips>\n<title>T1</title>\n<title>T2</title>\n<message>a</message>\n<message>b</message>\n</tips>\n"
+      "<speedbar>\n<add>Bar add</add>\n</speedbar>\n<single>\n<add>Editor add</add>\n</single>\n"
+      "<dialogs>\n<save>Store</save>\n<image>Pick</image>\n</dialogs>\n</lang>\n");
+  for (QListWidget* l : {f.display_single1->dubs, f.display_single1->subs}) {
+    ASSERT_EQ(l->count(), 3);
+    EXPECT_EQ(l->item(2)->text(), QStringLiteral("Three"));
+  }
+  EXPECT_EQ(f.display_single1->genres->count(), 20);  // no genres section: the built-in list stays
+  EXPECT_EQ(f.display_list1->JvgWizardHeader1->caption_lines, QStringList{QStringLiteral("second")});
+  EXPECT_EQ(f.tip_of_day.title, QStringLiteral("T2"));
+  EXPECT_EQ(f.tip_of_day.tips, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+  EXPECT_EQ(button(4)->toolTip(), QStringLiteral("Bar add"));
+  EXPECT_EQ(f.display_single1->add_series->text(), QStringLiteral("Editor add"));
+  EXPECT_EQ(f.OpenDialog1_title, QStringLiteral(" Kelvara"));  // no "open" key
+  EXPECT_EQ(f.SaveDialog3_title, QStringLiteral("Store xml"));
+  EXPECT_EQ(f.display_single1->picture_dialog_title, QStringLiteral("Pick"));
+
+  load_text("<dialogs>\n<open>Load</open>\n</dialogs>\n</lang>\n");
+  EXPECT_EQ(f.OpenDialog1_title, QStringLiteral("Load Kelvara"));
+  EXPECT_EQ(f.package_open_title, QStringLiteral("Load"));
+  EXPECT_EQ(f.SaveDialog2_title, QStringLiteral(" Kelvara"));
+
+  // a huge genres section, an over-long line and a file cut off inside a section
+  std::string many = "<genres>\n";
+  for (int i = 0; i < 10000; ++i) many += "<genre>g" + std::to_string(i) + "</genre>\n";
+  many += "</genres>\n<warnings>\n<w2>" + std::string(20000, 'x') + "</w2>\n<w5>after</w5>\n<w4>cut";
+  load_text(many);
+  EXPECT_EQ(f.display_single1->genres->count(), 10000);
+  EXPECT_EQ(f.ui_texts[30], "after");  // the lines after an over-long one are still read
+}
+
+TEST_F(LanguageForm, InstallingPackages) {
+  install_english();
+  TForm1& f = start();
+  f.Languages1Click();
+  Tdisplay_options& o = *f.display_options;
+  auto add = [&](const std::string& file_name, const std::string& bytes) {
+    std::filesystem::create_directories(root + "packages");
+    std::string path = root + "packages/" + file_name;
+    write_bytes(path, bytes);
+    platform::file_dialog_queue::push(QString::fromStdString(path));
+    o.add_language->click();
+  };
+  const std::string languages_before = read_bytes(root + "src/languages.xml");
+
+  add("spanish.lang", package({"<lang>", "\t<language>Espanol</language>", "\t<menubar>", "\t\t<file>Archivo</file>",
+                               "\t</menubar>", "</lang>"}));
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(read_bytes(root + "langs/spanish.xml"),
+            "<lang>\r\n\t<language>Espanol</language>\r\n\t<menubar>\r\n\t\t<file>Archivo</file>\r\n\t</menubar>\r\n"
+            "</lang>\r\n");
+  ASSERT_EQ(f.installed_languages.size(), 2u);
+  EXPECT_EQ(f.installed_languages[1], (language{"Espanol", "spanish.xml", 0}));
+  EXPECT_EQ(o.language_list->rowCount(), 2);
+  EXPECT_NE(read_bytes(root + "src/languages.xml").find("<lang:file>spanish.xml</lang:file>"), std::string::npos);
+  EXPECT_EQ(f.File1->title(), QStringLiteral("File"));  // installed, not in use
+
+  // refused: each shows a warning and writes nothing
+  const std::string languages_after = read_bytes(root + "src/languages.xml");
+  struct refused_case {
+    const char* file_name;
+    std::string bytes;
+  };
+  const refused_case refused[] = {
+      {"wrong.lang", package({"<lang>", "<language>W</language>"}, "Ostrig language file for Kelvara. ")},
+      {"short.lang", package({"<language>W</language>"}, "Ostrig language file")},
+      {"garbage.lang", "!!!not base64!!!\r\n"},
+      {"empty.lang", ""},
+      {"english.lang", package({"<language>Other English</language>"})},  // an installed language's file
+      {"sub\\..\\..\\evil.lang", package({"<language>Evil</language>"})},
+  };
+  for (const auto& c : refused) {
+    add(c.file_name, c.bytes);
+    auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << c.file_name;
+    EXPECT_EQ(shown[0].kind, platform::box_kind::warning) << c.file_name;
+  }
+  EXPECT_EQ(boxes().size(), 0u);
+  EXPECT_EQ(f.installed_languages.size(), 2u);
+  EXPECT_EQ(read_bytes(root + "src/languages.xml"), languages_after);
+  EXPECT_EQ(read_bytes(root + "langs/english.xml"), read_bytes(data_file("langs/english.xml")));
+  for (const char* n : {"wrong.xml", "short.xml", "garbage.xml", "empty.xml"})
+    EXPECT_FALSE(std::filesystem::exists(root + "langs/" + n)) << n;
+  EXPECT_FALSE(std::filesystem::exists(root + "evil.xml"));
+  EXPECT_NE(languages_before, languages_after);
+
+  // without a "language" line the file is written and nothing is registered
+  add("untitled.lang", package({"<lang>", "</lang>"}));
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(std::filesystem::exists(root + "langs/untitled.xml"));
+  EXPECT_EQ(f.installed_languages.size(), 2u);
+}
