@@ -299,6 +299,7 @@ void TForm1::build_tray_menu() {
   JvPopupMenu1->setObjectName(QStringLiteral("JvPopupMenu1"));
   Restore1 = entry(JvPopupMenu1, "Restore1", "Restore");
   Showoptions1 = entry(JvPopupMenu1, "Showoptions1", "Show options");
+  JvPopupMenu1->addSeparator();
   Exit2 = entry(JvPopupMenu1, "Exit2", "Exit");
   connect(Restore1, &QAction::triggered, this, &TForm1::Restore1Click);
   connect(Showoptions1, &QAction::triggered, this, &TForm1::Options1Click);
