@@ -32,7 +32,7 @@ using platform::version_answer;
 // fixed port cannot meet another one.
 struct test_server {
   std::string skip_reason;
-  std::unique_ptr<temp_folder> dir;
+  std::string dir;  // one per test process: the cases run side by side
   pid_t pid = -1;
 
   static bool loopback_up() {
@@ -73,7 +73,7 @@ struct test_server {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string socket() const { return dir->path().string() + "/s"; }
+  std::string socket() const { return dir + "/s"; }
 
   int sql(const std::string& text) const {
     return run({"mariadb", "--no-defaults", "-uroot", "--socket=" + socket(), "kelvara"}, text);
@@ -86,12 +86,20 @@ struct test_server {
       return;
     }
     ASSERT_TRUE(loopback_up());
-    dir = std::make_unique<temp_folder>();
-    std::string data = dir->path().string() + "/data";
-    ASSERT_EQ(run({"mariadb-install-db", "--no-defaults", "--auth-root-authentication-method=normal",
-                   "--datadir=" + data, "--force", "--user=root"}),
-              0)
-        << "mariadb-install-db (scripts/install-deps installs it)";
+    const char* base = std::getenv("TEST_BINARY_DIR");
+    std::string pattern = std::string(base ? base : "/tmp") + "/server-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    std::string data = dir + "/data";
+    // several test processes set up their servers at the same moment: try again
+    int installed = -1;
+    for (int attempt = 0; attempt < 5 && installed != 0; ++attempt) {
+      std::filesystem::remove_all(data);
+      installed = run({"mariadb-install-db", "--no-defaults", "--auth-root-authentication-method=normal",
+                       "--datadir=" + data, "--force", "--user=root"});
+      if (installed != 0) std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
+    }
+    ASSERT_EQ(installed, 0) << "mariadb-install-db (scripts/install-deps installs it)";
     std::vector<std::string> args = {"mariadbd",          "--no-defaults",
                                      "--datadir=" + data, "--socket=" + socket(),
                                      "--port=3306",       "--bind-address=127.0.0.1",
@@ -120,6 +128,11 @@ struct test_server {
   }
 
   void stop() {
+    kill_server();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  void kill_server() {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
@@ -142,18 +155,21 @@ platform::version_server_settings settings() {
 
 class VersionCheck : public form_test {
  protected:
-  static void SetUpTestSuite() {
-    server = new test_server;
-    server->start();
-  }
   static void TearDownTestSuite() {
+    if (!server) return;
     server->stop();
     delete server;
     server = nullptr;
   }
   void SetUp() override {
+    if (!server) {
+      // started inside the first case, before any thread, so that a failed start fails it
+      server = new test_server;
+      server->start();
+    }
     if (!server->skip_reason.empty()) GTEST_SKIP() << server->skip_reason;
-    ASSERT_GT(server->pid, 0);
+    // a server that did not start fails every case (a skip is only for a missing namespace)
+    ASSERT_GT(server->pid, 0) << "the test's database server did not start";
     form_test::SetUp();
   }
   void rows(const std::string& values) {
