@@ -21,6 +21,7 @@
 #include "kelvbook/ui/desktop_alert.h"
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/folder_select_frame.h"
+#include "kelvbook/ui/frame1.h"
 #include "kelvbook/ui/home.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/other_forms.h"
@@ -117,16 +118,25 @@ TForm1::TForm1(startup_setup setup)
   JvTimer2->setInterval(1000);
   JvTimer2->setSingleShot(true);
   connect(JvTimer2, &QTimer::timeout, this, &TForm1::JvTimer2Timer);
+  JvTimer3 = new QTimer(this);
+  JvTimer3->setObjectName(QStringLiteral("JvTimer3"));
+  JvTimer3->setInterval(5000);
+  connect(JvTimer3, &QTimer::timeout, this, &TForm1::JvTimer3Timer);
+  JvTimer3->start();
 
   JvDesktopAlert1 = new desktop_alert(QStringLiteral("JvDesktopAlert1"));
-  connect(JvDesktopAlert1, &desktop_alert::message_clicked, this, &TForm1::Lendingutility1Click);
+  connect(JvDesktopAlert1, &desktop_alert::message_clicked, this, &TForm1::JvDesktopAlert1MessageClick);
 
   // the editor's picture fields start empty
   display_single1->screenshot->clear();
   display_single1->image->clear();
 }
 
-TForm1::~TForm1() { delete JvDesktopAlert1; }
+TForm1::~TForm1() {
+  // a check still running ends within its time-outs; its answer is dropped with the window
+  if (version_thread_.joinable()) version_thread_.join();
+  delete JvDesktopAlert1;
+}
 
 void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout_options, Tabout* about_box) {
   display_options = options;
@@ -281,6 +291,7 @@ void TForm1::build_pages() {
   connect(display_single1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::display_single1JvXPToolButton1Click);
   connect_series_commands();
   connect_intake();
+  connect_lending();
 }
 
 void TForm1::build_tray_menu() {
@@ -288,6 +299,7 @@ void TForm1::build_tray_menu() {
   JvPopupMenu1->setObjectName(QStringLiteral("JvPopupMenu1"));
   Restore1 = entry(JvPopupMenu1, "Restore1", "Restore");
   Showoptions1 = entry(JvPopupMenu1, "Showoptions1", "Show options");
+  JvPopupMenu1->addSeparator();
   Exit2 = entry(JvPopupMenu1, "Exit2", "Exit");
   connect(Restore1, &QAction::triggered, this, &TForm1::Restore1Click);
   connect(Showoptions1, &QAction::triggered, this, &TForm1::Options1Click);
@@ -401,13 +413,6 @@ void TForm1::JvTimer1Timer() {
   set_status(2, ui_qtext(ui_texts, 47));
   JvTimer1->stop();
 }
-
-void TForm1::JvTimer2Timer() {
-  // The version check runs from here; until it is built the timer only fires once.
-  JvTimer2->stop();
-}
-
-void TForm1::JvStatusBar1Click() { platform::open_web_address(product_web_page); }
 
 // ---- first show and close ----
 

@@ -9,14 +9,18 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kelvbook/document/series_record.h"
+#include "kelvbook/platform/version_server.h"
 #include "kelvbook/ui/settings/settings_records.h"
 #include "kelvbook/ui/settings/ui_texts.h"
 
 class QAction;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QProgressDialog;
 class QStatusBar;
@@ -126,6 +130,12 @@ class TForm1 : public QMainWindow {
   void JvStatusBar1Click();
   void JvTimer1Timer();
   void JvTimer2Timer();
+  void JvTimer3Timer();
+  // The answer of the version server, on the window's thread.
+  void ZConnection1AfterConnect(const platform::version_answer& answer);
+  bool version_check_running() const;
+  // Where the version check asks (the password is never shown or logged).
+  platform::version_server_settings version_server;
 
   // ---- list file ----
   // Reads a list into the empty series_list and drives the window; false when nothing
@@ -208,6 +218,14 @@ class TForm1 : public QMainWindow {
   void frame_conversion1JvXPButton3Click();
   void layout_select1JvXPToolButton1Click();
   void lending1JvXPToolButton1Click();
+  // ---- the lending utility (main_lending.cpp) ----
+  void JvDesktopAlert1MessageClick();
+  void fill_lending_lists();
+  void lending1list_lentClick();
+  void lending1list_allClick();
+  void lending1Memo1Change();
+  void lending1JvXPButton1Click();  // Apply changes
+  void lending1JvXPButton3Click();  // Clear entry, series returned
   void listmaker_convert1JvXPButton3Click();
   void display_single1JvXPToolButton1Click();
   // Opens the series editor over the list view (the editor's own commands fill it).
@@ -272,6 +290,7 @@ class TForm1 : public QMainWindow {
   std::array<QLabel*, 3> status_panels{};
   QTimer* JvTimer1;
   QTimer* JvTimer2;
+  QTimer* JvTimer3;
   QProgressDialog* JvProgressDialog1 = nullptr;
   QString progress_text;
   desktop_alert* JvDesktopAlert1;
@@ -328,6 +347,14 @@ class TForm1 : public QMainWindow {
   void build_tray_menu();
   void connect_series_commands();
   void connect_intake();
+  void connect_lending();
+  void lending_reset_fields();
+  void lending_show(QListWidget* list, bool only_lent);
+  void lending_check_toggled(QListWidgetItem* item);
+  // The series an entry of the list stands for; null without a selection.
+  object* lending_series(QListWidget* list);
+  object* lending_target();
+  void lending_store(object& series, const lendings& value);
   void run_pending_drops();
   // A drop that cannot go on: the buttons back, then the message.
   void drop_broken_off(const std::string& message);
@@ -346,6 +373,7 @@ class TForm1 : public QMainWindow {
   void progress_position(int position);
   void progress_hide();
   void show_overdue_alert(int count);
+  void version_answer_arrived(const platform::version_answer& answer);
   std::string settings_path(const char* name) const;
   // Where the Open and Save as dialogs start.
   QString list_dialog_folder() const;
@@ -353,6 +381,8 @@ class TForm1 : public QMainWindow {
   QStringList arguments_;
   std::optional<std::size_t> editing_series_;        // the series open in the editor
   std::set<std::string> reported_missing_pictures_;  // missing picked pictures already reported
+  std::thread version_thread_;
+  bool version_check_running_ = false;
   int progress_maximum_ = 0;
   int progress_shown_step_ = -1;
   std::vector<QStringList> pending_drops_;

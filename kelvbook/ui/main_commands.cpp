@@ -13,6 +13,7 @@
 #include "kelvbook/ui/conversion_frame.h"
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/folder_select_frame.h"
+#include "kelvbook/ui/frame1.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
 #include "kelvbook/ui/settings/recent_list.h"
@@ -98,7 +99,6 @@ bool TForm1::close_open_pages() {
 
 void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->hide(); }
 void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
-void TForm1::lending1JvXPToolButton1Click() { lending1->hide(); }
 void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->hide(); }
 
 void TForm1::open_editor_page(const std::string& title) {
@@ -243,10 +243,5 @@ void TForm1::Languages1Click() {
 }
 
 void TForm1::Viewsummary1Click() {}
-
-void TForm1::Lendingutility1Click() {
-  // the lending utility's own work comes with its page
-  if (list_open) lending1->open_page();
-}
 
 }  // namespace kelvbook

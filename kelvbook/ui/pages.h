@@ -15,12 +15,6 @@ class page_frame : public QFrame {
 };
 
 // Pages whose working parts come with their own commands; they open and close here.
-class Tlending : public page_frame {
-  Q_OBJECT
- public:
-  explicit Tlending(QWidget* parent) : page_frame(QStringLiteral("lending1"), parent) {}
-};
-
 class Tlayout_select : public page_frame {
   Q_OBJECT
  public:

@@ -1,6 +1,7 @@
 // New, Open, Save, Save as, Close, the recent lists and Exit, with the questions answered
 // from the queue.
 #include <QDir>
+#include <QSystemTrayIcon>
 #include <QLineEdit>
 #include <QTest>
 #include <sys/stat.h>
@@ -289,6 +290,17 @@ TEST_F(ListCommands, WithoutATrayTheCloseRequestClosesTheList) {
   EXPECT_FALSE(f.isVisible());
   EXPECT_FALSE(f.list_open);
   EXPECT_TRUE(std::filesystem::exists(root + "src/options.xml"));
+}
+
+TEST_F(ListCommands, OnADesktopWithoutANotificationAreaCloseIsNeverAHiding) {
+  // the real question to the desktop, which has no notification area here
+  TForm1::tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  TForm1& f = start_modified();
+  f.display_options->minimize->setChecked(true);
+  platform::box_queue::push(box_answer::ok);
+  f.close();
+  EXPECT_EQ(f.tray_icon, nullptr);
+  EXPECT_FALSE(f.list_open);
 }
 
 TEST_F(ListCommands, ToolsOpenTheirPagesOverTheList) {

@@ -1,0 +1,150 @@
+#include "kelvbook/platform/version_server.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace kelvbook::platform {
+
+// `release` is a reserved word of the server: it is quoted. The build and the release
+// come from released rows too, so an unreleased build is never taken for a release.
+const char* const released_version_query =
+    "select version, build, `release` from version\n"
+    "where version =\n"
+    "  (select max(version) from version where ready=1)\n"
+    "and build = \n"
+    "  (select max(build) from version where ready=1\n"
+    "   and version = (select max(version) from version where ready=1))\n"
+    "and `release` = \n"
+    "  (select max(`release`) from version where ready=1\n"
+    "   and version = (select max(version) from version where ready=1)\n"
+    "   and build = (select max(build) from version where ready=1\n"
+    "        and version = \n"
+    "        (select max(version) from version where ready=1)));";
+
+const char* const newest_version_query =
+    "select version, build, `release` from version\n"
+    "where version =\n"
+    "  (select max(version) from version)\n"
+    "and build = \n"
+    "  (select max(build) from version\n"
+    "   where version = (select max(version) from version))\n"
+    "and `release` = \n"
+    "  (select max(`release`) from version\n"
+    "   where version = (select max(version) from version)\n"
+    "   and build = (select max(build) from version\n"
+    "        where version = \n"
+    "        (select max(version) from version)));";
+
+namespace {
+
+// The few parts of the client library's C interface used here.
+struct MYSQL;
+struct MYSQL_RES;
+using MYSQL_ROW = char**;
+constexpr int opt_connect_timeout = 0;
+constexpr int opt_protocol = 9;
+constexpr int opt_read_timeout = 11;
+constexpr int opt_write_timeout = 12;
+constexpr unsigned protocol_tcp = 1;
+
+struct client_api {
+  MYSQL* (*init)(MYSQL*) = nullptr;
+  int (*options)(MYSQL*, int, const void*) = nullptr;
+  MYSQL* (*real_connect)(MYSQL*, const char*, const char*, const char*, const char*, unsigned, const char*,
+                         unsigned long) = nullptr;
+  int (*query)(MYSQL*, const char*) = nullptr;
+  MYSQL_RES* (*store_result)(MYSQL*) = nullptr;
+  unsigned (*num_fields)(MYSQL_RES*) = nullptr;
+  MYSQL_ROW (*fetch_row)(MYSQL_RES*) = nullptr;
+  unsigned long* (*fetch_lengths)(MYSQL_RES*) = nullptr;
+  void (*free_result)(MYSQL_RES*) = nullptr;
+  void (*close)(MYSQL*) = nullptr;
+};
+
+template <class F>
+bool bind(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(dlsym(lib, name));
+  return f != nullptr;
+}
+
+// Loads the library once per name and keeps it loaded (it keeps thread state).
+const client_api* load_client(const std::string& name) {
+  static std::mutex m;
+  static std::string loaded_name;
+  static client_api api;
+  static bool ok = false;
+  std::lock_guard lock(m);
+  if (ok) return loaded_name == name ? &api : nullptr;
+  void* lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return nullptr;
+  client_api a;
+  bool all = bind(lib, "mysql_init", a.init) && bind(lib, "mysql_options", a.options) &&
+             bind(lib, "mysql_real_connect", a.real_connect) && bind(lib, "mysql_query", a.query) &&
+             bind(lib, "mysql_store_result", a.store_result) && bind(lib, "mysql_num_fields", a.num_fields) &&
+             bind(lib, "mysql_fetch_row", a.fetch_row) && bind(lib, "mysql_fetch_lengths", a.fetch_lengths) &&
+             bind(lib, "mysql_free_result", a.free_result) && bind(lib, "mysql_close", a.close);
+  if (!all) {
+    dlclose(lib);
+    return nullptr;
+  }
+  api = a;
+  loaded_name = name;
+  ok = true;
+  return &api;
+}
+
+// The first row's first three fields joined with "."; false when the query fails or
+// gives no row. A NULL field reads as an empty text.
+bool first_row(const client_api& c, MYSQL* db, const char* sql, std::string& out) {
+  if (c.query(db, sql) != 0) return false;
+  MYSQL_RES* res = c.store_result(db);
+  if (!res) return false;
+  bool ok = false;
+  if (c.num_fields(res) >= 3) {
+    if (MYSQL_ROW row = c.fetch_row(res)) {
+      unsigned long* len = c.fetch_lengths(res);
+      out.clear();
+      for (int i = 0; i < 3; ++i) {
+        if (i) out += '.';
+        if (row[i] && len) out.append(row[i], len[i]);
+      }
+      ok = true;
+    }
+  }
+  c.free_result(res);
+  return ok;
+}
+
+}  // namespace
+
+version_answer ask_version_server(const version_server_settings& s) {
+  version_answer answer;
+  const client_api* c = load_client(s.client_library);
+  if (!c) return answer;
+  MYSQL* db = c->init(nullptr);
+  if (!db) return answer;
+  unsigned timeout = s.timeout_seconds;
+  unsigned protocol = protocol_tcp;
+  c->options(db, opt_connect_timeout, &timeout);
+  c->options(db, opt_read_timeout, &timeout);
+  c->options(db, opt_write_timeout, &timeout);
+  c->options(db, opt_protocol, &protocol);
+  if (!c->real_connect(db, s.host.c_str(), s.account.c_str(), s.password.c_str(), s.database.c_str(), s.port, nullptr,
+                       0)) {
+    c->close(db);
+    return answer;
+  }
+  answer.connected = true;
+  // the check only reads
+  c->query(db, "SET SESSION TRANSACTION READ ONLY");
+  if (first_row(*c, db, released_version_query, answer.released) &&
+      first_row(*c, db, newest_version_query, answer.newest))
+    answer.answered = true;
+  else
+    answer.released.clear(), answer.newest.clear();
+  c->close(db);
+  return answer;
+}
+
+}  // namespace kelvbook::platform

@@ -1,0 +1,34 @@
+#pragma once
+// Asks the version server which program version is the newest: a read-only connection
+// over TCP through the MariaDB/MySQL client library, loaded at run time, and the two
+// version queries. Blocking; runs on a worker thread.
+#include <string>
+
+namespace kelvbook::platform {
+
+struct version_server_settings {
+  std::string host = "127.0.0.1";
+  unsigned port = 3306;
+  std::string database = "kelvara";
+  std::string account = "kelvara";
+  std::string password;          // never shown or logged
+  unsigned timeout_seconds = 3;  // connect, read and write
+  std::string client_library = "libmariadb.so.3";
+};
+
+struct version_answer {
+  // false: no connection (no library, no server, refused account)
+  bool connected = false;
+  // false: a query failed or gave no row; the texts are then empty
+  bool answered = false;
+  std::string released;  // "version.build.release" of the newest released row
+  std::string newest;    // the same over all rows
+};
+
+version_answer ask_version_server(const version_server_settings& settings);
+
+// The two queries as sent.
+extern const char* const released_version_query;
+extern const char* const newest_version_query;
+
+}  // namespace kelvbook::platform

@@ -1,0 +1,128 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include "kelvbook/tests/ui/form_fixture.h"
+
+extern char** environ;
+
+namespace kelvbook::testing {
+namespace {
+
+pid_t spawn(std::vector<std::string> args, posix_spawn_file_actions_t* fa = nullptr) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t p = -1;
+  if (posix_spawnp(&p, argv[0], fa, nullptr, argv.data(), environ) != 0) return -1;
+  return p;
+}
+
+void stop(pid_t& p) {
+  if (p <= 0) return;
+  kill(p, SIGTERM);
+  waitpid(p, nullptr, 0);
+  p = -1;
+}
+
+// An X server of the test's own with a notification area on it.
+struct tray_desktop {
+  pid_t xvfb = -1, trayer = -1;
+  std::string error;
+
+  void start() {
+    int fds[2];
+    if (pipe(fds) != 0) return void(error = "pipe");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    xvfb = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, &fa);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (xvfb <= 0) return void(error = "Xvfb could not be started");
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return void(error = "Xvfb gave no display");
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    trayer = spawn(
+        {"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100", "--height", "24"});
+    if (trayer <= 0) error = "trayer could not be started";
+  }
+  void stop_all() {
+    stop(trayer);
+    stop(xvfb);
+  }
+};
+
+tray_desktop* desktop = nullptr;
+
+class Tray : public form_test {
+ protected:
+  static void SetUpTestSuite() {
+    desktop = new tray_desktop;
+    desktop->start();
+  }
+  static void TearDownTestSuite() {
+    desktop->stop_all();
+    delete desktop;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(desktop->error.empty()) << desktop->error;
+    form_test::SetUp();
+    TForm1::tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000))
+        << "the notification area did not come up";
+  }
+};
+
+TEST_F(Tray, CloseHidesToTheTrayAndTheIconBringsTheWindowBack) {
+  TForm1& f = start();
+  f.display_options->minimize->setChecked(true);
+  for (int round = 0; round < 2; ++round) {
+    f.close();
+    EXPECT_TRUE(f.isHidden());
+    ASSERT_NE(f.tray_icon, nullptr);
+    EXPECT_TRUE(f.tray_icon->isVisible());
+    emit f.tray_icon->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.tray_icon, nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
+}
+
+TEST_F(Tray, MenuEntriesRestoreShowOptionsAndExit) {
+  TForm1& f = start();
+  f.display_options->minimize->setChecked(true);
+  f.close();
+  ASSERT_NE(f.tray_icon, nullptr);
+  QMenu* menu = f.tray_icon->contextMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList entries;
+  for (QAction* a : menu->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(entries, (QStringList{"Restore", "Show options", "-", "Exit"}));
+  // Show options: the dialog opens, the main window stays hidden
+  f.Showoptions1->trigger();
+  EXPECT_TRUE(f.display_options->isVisible());
+  EXPECT_TRUE(f.isHidden());
+  f.display_options->close();
+  f.Restore1->trigger();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.tray_icon, nullptr);
+  f.close();
+  bool ended = false;
+  QObject::connect(&f, &TForm1::program_ends, [&] { ended = true; });
+  f.Exit2->trigger();
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace kelvbook::testing
