@@ -1,5 +1,6 @@
 // The list grid and the search result grid: texts, colours and marks, header sorting, the
 // title search and the rows it maps to the list, the Actions panel and the options link.
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -148,6 +149,8 @@ TEST_F(ListView, HeaderClicksSortBothWaysAndMoveTheMark) {
   TForm1& f = open({make("B", 1, 1, 1999), make("A", 1, 1, 2005), make("C", 1, 1, 2001)});
   f.show();
   QTableView* g = view().JvDrawGrid1;
+  // the grid model keeps Qt's model rules through every sort
+  QAbstractItemModelTester checked(g->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(titles(), "A;B;C;");
   click_heading(g, 2);  // the starting sort column: the first click turns it round
   EXPECT_EQ(titles(), "C;B;A;");
@@ -171,6 +174,10 @@ TEST_F(ListView, SearchShowsMatchesAndMapsThemToTheList) {
   TForm1& f = open(
       {make("Alpha Great", 1, 1, 2003), make("Beta", 1, 1), make("\xC9t\xE9 great", 1, 1, 2001), make("Gamma", 1, 1)});
   f.show();
+  QAbstractItemModelTester checked_list(view().JvDrawGrid1->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester checked_results(view().JvDrawGrid2->model(),
+                                           QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_FALSE(view().results_shown());
   type_search(QStringLiteral("  GREAT "));
   ASSERT_TRUE(view().results_shown());
