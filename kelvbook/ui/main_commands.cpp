@@ -77,7 +77,7 @@ void TForm1::adding_files1JvXPToolButton1Click() {
 }
 
 void TForm1::folder_select1cancelClick() { folder_select1->hide(); }
-void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->hide(); }
+void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->JvXPButton3Click(); }
 void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
 void TForm1::lending1JvXPToolButton1Click() { lending1->hide(); }
 void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->hide(); }
