@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kelvbook {
 
 namespace {
@@ -63,7 +67,81 @@ std::string xml_line_value(const std::string& rest, const std::string& tag) {
   return rest.substr(0, at);
 }
 
+namespace {
+
+// Position of the first byte `c` in p[from, n), or n. Sixteen bytes per step where the
+// processor has the vector instructions, never reading outside p[0, n).
+inline std::size_t find_byte(const char* p, std::size_t from, std::size_t n, char c) {
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  for (; from + 16 <= n; from += 16) {
+    const int mask =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)), needle));
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (from < n && p[from] != c) ++from;
+  return from;
+}
+
+// Position of the first byte other than a tab in p[0, n), or n.
+inline std::size_t skip_tabs(const char* p, std::size_t n) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; at + 16 <= n; at += 16) {
+    const int tabs = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), tab));
+    if (tabs != 0xFFFF) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(~tabs)));
+  }
+#endif
+  while (at < n && p[at] == '\t') ++at;
+  return at;
+}
+
+// Position of the first byte that is `a` or `b` in p[from, n), or n.
+inline std::size_t find_either(const char* p, std::size_t from, std::size_t n, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(a);
+  const __m128i second = _mm_set1_epi8(b);
+  for (; from + 16 <= n; from += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second)));
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (from < n && p[from] != a && p[from] != b) ++from;
+  return from;
+}
+
+}  // namespace
+
 void parse_xml_line_view(std::string_view line, std::string_view& tag, std::string_view& value) {
+  // The common shape first: indenting tabs, "<", the tag, ">", and either nothing or the
+  // value followed by the closing text at the line's end, with no "<" in the value. Each
+  // byte is looked at once; every other line takes the general way below.
+  const char* const p = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  while (i < n && p[i] == '\t') ++i;
+  if (i < n && p[i] == '<') {
+    const std::size_t gt = find_byte(p, i + 1, n, '>');
+    if (gt < n) {
+      // The first "<" is at i and the first ">" at gt: the tag lies between them.
+      tag = std::string_view(p + i + 1, gt - i - 1);
+      const std::size_t start = gt + 1;
+      if (start == n) {
+        value = {};
+        return;
+      }
+      const std::size_t need = tag.size() + 3;
+      const std::size_t close = n - need;
+      if (n >= start + need && p[close] == '<' && p[close + 1] == '/' && p[n - 1] == '>' &&
+          std::memcmp(p + close + 2, tag.data(), tag.size()) == 0 && find_byte(p, start, close, '<') == close) {
+        value = std::string_view(p + start, close - start);
+        return;
+      }
+    }
+  }
   std::string_view rest;
   tag = tag_of(line, rest);
   std::size_t at = find_closing(rest, tag);
@@ -99,21 +177,32 @@ file_lines::~file_lines() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+int open_regular_file(const std::string& path, std::string& error) {
+  // Without blocking, so that a FIFO without a writer cannot stop the program in open().
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    error = path + (folder ? " is a folder" : " is not a regular file");
+    return -1;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 bool file_lines::open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   path_ = path;
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  fd_ = open_regular_file(path, error_);
+  if (fd_ < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    error_ = path + " is a folder";
-    return false;
-  }
+  file_size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
   buffer_.resize(file_buffer_size);
   begin_ = end_ = 0;
   eof_ = false;
@@ -191,20 +280,64 @@ bool file_lines::next(std::string_view& line) {
   }
 }
 
+bool file_lines::next_element(std::string_view& tag, std::string_view& value) {
+  if (error_.empty()) {
+    // Within the buffered bytes: tabs, "<", the tag up to ">", then either the line end or
+    // the value up to the first "<", which must open the closing text, followed by the
+    // line end. The line end is found on the way, so no byte is looked at twice.
+    const char* const p = buffer_.data() + begin_;
+    const std::size_t left = end_ - begin_;
+    const std::size_t i = skip_tabs(p, left);
+    if (i < left && p[i] == '<') {
+      const std::size_t gt = find_either(p, i + 1, left, '>', '\n');
+      if (gt < left && p[gt] == '>') {
+        const std::size_t start = gt + 1;
+        const std::size_t stop = find_either(p, start, left, '<', '\n');
+        std::size_t eol = left;  // the line feed ending the line, when found
+        std::size_t value_end = 0;
+        if (stop < left && p[stop] == '\n') {
+          // No "<" after the tag: nothing closes it, the value is empty.
+          eol = stop;
+          value_end = start;
+        } else if (stop < left) {
+          const std::size_t size = gt - i - 1;
+          const std::size_t after = stop + 2 + size;  // where the closing ">" belongs
+          if (after + 1 < left && p[stop + 1] == '/' && std::memcmp(p + stop + 2, p + i + 1, size) == 0 &&
+              p[after] == '>') {
+            if (p[after + 1] == '\n')
+              eol = after + 1;
+            else if (p[after + 1] == '\r' && after + 2 < left && p[after + 2] == '\n')
+              eol = after + 2;
+            value_end = stop;
+          }
+        }
+        if (eol < left && eol <= limit_) {
+          std::size_t length = eol;
+          if (length > 0 && p[length - 1] == '\r') --length;
+          if (length <= limit_) {
+            tag = std::string_view(p + i + 1, gt - i - 1);
+            value = value_end > start ? std::string_view(p + start, value_end - start) : std::string_view{};
+            begin_ += eol + 1;
+            last_cut_ = false;
+            ++line_number_;
+            return true;
+          }
+        }
+      }
+    }
+  }
+  std::string_view line;
+  if (!next(line)) return false;
+  parse_xml_line_view(line, tag, value);
+  return true;
+}
+
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
   bytes.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  int fd = open_regular_file(path, error);
+  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    error = path + " is a folder";
-    return false;
-  }
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[1 << 16];
   while (true) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);

@@ -36,6 +36,14 @@ class line_source {
   virtual bool next(std::string_view& line) = 0;
   // 1-based number of the line last returned.
   virtual std::size_t line_number() const = 0;
+  // The next line split into tag and value (parse_xml_line_view); false at the end. The
+  // views stay valid until the next call.
+  virtual bool next_element(std::string_view& tag, std::string_view& value) {
+    std::string_view line;
+    if (!next(line)) return false;
+    parse_xml_line_view(line, tag, value);
+    return true;
+  }
 };
 
 // Cuts a buffer into lines. The views point into the buffer, which must outlive them.
@@ -72,16 +80,22 @@ class file_lines : public line_source {
   // False (with a reason in error()) when the file cannot be opened.
   bool open(const std::string& path);
   bool next(std::string_view& line) override;
+  // Takes the usual element line straight from the buffer, finding its end while it
+  // splits it; any other line goes through next() and parse_xml_line_view.
+  bool next_element(std::string_view& tag, std::string_view& value) override;
   std::size_t line_number() const override { return line_number_; }
   // True when the line last returned was cut at the limit.
   bool last_was_cut() const { return last_cut_; }
   // Set when reading failed part-way; next() then returns false.
   const std::string& error() const { return error_; }
+  // The file's size when it was opened (0 for what has no size, such as a pipe).
+  std::size_t file_size() const { return file_size_; }
 
  private:
   bool fill();
 
   int fd_ = -1;
+  std::size_t file_size_ = 0;
   std::size_t limit_;
   std::string buffer_;
   std::size_t begin_ = 0;  // unread data lies in buffer_[begin_, end_)
@@ -93,8 +107,13 @@ class file_lines : public line_source {
   std::string path_;
 };
 
+// Opens a regular file for reading (never waiting on a FIFO); folders, devices, FIFOs and
+// sockets are refused with a reason. Returns the descriptor, or -1 with `error` set.
+int open_regular_file(const std::string& path, std::string& error);
+
 // Reads a whole file into `bytes`. False (with a reason in `error`) when it cannot be
-// opened or read. Paths are in the file system's encoding (UTF-8).
+// opened, is no regular file or cannot be read. Paths are in the file system's encoding.
+
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error);
 
 }  // namespace kelvbook

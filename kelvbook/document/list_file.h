@@ -123,5 +123,7 @@ std::string list_size_text(double bytes);
 
 // All summary figures of a list.
 list_summary compute_list_summary(const series_list& list);
+// The same with the total size already known (list_total_size of the same list).
+list_summary compute_list_summary(const series_list& list, double total_size);
 
 }  // namespace kelvbook

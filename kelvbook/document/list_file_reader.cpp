@@ -3,8 +3,11 @@
 // blocks (so one missing closing line does not swallow the following series), and the
 // end of the file inside any block marks the list as damaged.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <optional>
 #include <unordered_set>
 
 #include "kelvbook/document/line_reader.h"
@@ -23,36 +26,98 @@ struct read_failure {
   std::size_t line;
 };
 
+// Byte equality of two short texts (the tags and names of the file) without a library call
+// for each: up to sixteen bytes are compared as two overlapping words.
+inline bool equal(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n > 16) return std::memcmp(p, q, n) == 0;
+  auto word = [](const char* at, std::size_t bytes) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, at, bytes);
+    return w;
+  };
+  if (n >= 8) return word(p, 8) == word(q, 8) && word(p + n - 8, 8) == word(q + n - 8, 8);
+  if (n >= 4) return word(p, 4) == word(q, 4) && word(p + n - 4, 4) == word(q + n - 4, 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
 bool before(const list_date& a, const list_date& b) {
   if (a.year != b.year) return a.year < b.year;
   if (a.month != b.month) return a.month < b.month;
   return a.day < b.day;
 }
 
+// Sums the sizes of the files and of the extras as they are read, so that the summary
+// needs no second walk over every item. Whole numbers whose magnitudes add up to no more
+// than 2^53 sum exactly in any order, so while every size is such a number the two sums
+// equal list_files_size and list_extras_size of the sorted list, bit for bit. Any other
+// size (a fraction, a huge number) leaves the total to a walk over the finished list.
+class size_sum {
+ public:
+  void add_file(double v) { add(files_, v); }
+  void add_extra(double v) { add(extras_, v); }
+  std::optional<double> total() const {
+    if (!exact_) return std::nullopt;
+    return files_ + extras_;
+  }
+
+ private:
+  static constexpr double exact_limit = 9007199254740992.0;  // 2^53
+
+  void add(double& sum, double v) {
+    magnitude_ += std::fabs(v);
+    if (v != std::trunc(v) || magnitude_ > exact_limit) exact_ = false;
+    sum += v;
+  }
+
+  double files_ = 0;
+  double extras_ = 0;
+  double magnitude_ = 0;
+  bool exact_ = true;
+};
+
 class list_parser {
  public:
-  list_parser(line_source& lines, series_list& list, list_read_host& host, const list_date& today)
-      : lines_(lines), list_(list), host_(host), today_(today) {}
+  list_parser(line_source& lines, std::size_t byte_size, series_list& list, list_read_host& host,
+              const list_date& today)
+      : lines_(lines), max_series_(byte_size / min_series_bytes), list_(list), host_(host), today_(today) {}
 
   // Reads everything after the first line.
   void run() {
     closers_.push_back("/Ostrig");
     while (true) {
       if (!next()) damaged("/Ostrig");
-      if (tag_ == "/Ostrig") break;
-      if (tag_ == "count") {
+      if (equal(tag_, "/Ostrig")) break;
+      if (equal(tag_, "count")) {
         int count = to_int();
         host_.progress_show(count < 0 ? 0 : count);
         host_.progress_position(0);
-      } else if (tag_ == "series") {
+        // Room for the series at once, but never more than the data can hold: a series
+        // takes at least its two lines.
+        if (count > 0) list_.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), max_series_));
+      } else if (equal(tag_, "series")) {
         read_series();
         host_.progress_position(clamp_to_int(list_.size()));
       }
     }
   }
 
+  // The list's total size in bytes (list_total_size), when the sizes read allow it to be
+  // summed on the way.
+  std::optional<double> total_size() const { return sizes_.total(); }
+
   std::vector<std::string> new_groups;
-  std::unordered_set<std::string> known_groups;
+  // Looked up by views, so that a group name already known costs no copy.
+  struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_set<std::string, text_hash, std::equal_to<>> known_groups;
   int overdue = 0;
 
  private:
@@ -62,16 +127,13 @@ class list_parser {
       pushed_back_ = false;
       return true;
     }
-    std::string_view line;
-    if (!lines_.next(line)) return false;
-    parse_xml_line_view(line, tag_, value_);
-    return true;
+    return lines_.next_element(tag_, value_);
   }
 
   bool closes_enclosing() const {
     if (tag_.empty() || tag_[0] != '/') return false;  // only closing lines can
     for (std::size_t i = 0; i + 1 < closers_.size(); ++i)
-      if (tag_ == closers_[i]) return true;
+      if (equal(tag_, closers_[i])) return true;
     return false;
   }
 
@@ -91,6 +153,16 @@ class list_parser {
   }
 
   int to_int() {
+    // Up to nine plain digits, the usual case, read here; every other text as text_to_int does.
+    if (!value_.empty() && value_.size() <= 9) {
+      int n = 0;
+      bool digits = true;
+      for (const char c : value_) {
+        digits = digits && c >= '0' && c <= '9';
+        n = n * 10 + (c - '0');
+      }
+      if (digits) return n;
+    }
     auto v = text_to_int(value_);
     if (!v)
       bad_value("\"" + std::string(value_.substr(0, 60)) + "\" where a whole number belongs (<" + std::string(tag_) +
@@ -105,7 +177,7 @@ class list_parser {
     closers_.push_back(close);
     while (true) {
       if (!next()) damaged(close);
-      if (tag_ == close) break;
+      if (equal(tag_, close)) break;
       if (closes_enclosing()) {
         pushed_back_ = true;
         break;
@@ -118,18 +190,18 @@ class list_parser {
   // A record whose first line is the current one (a file, an extra, a row, a folder).
   template <typename F>
   void record(std::string_view close, F&& handle) {
-    if (tag_ == close) return;
+    if (equal(tag_, close)) return;
     handle();
     block(close, handle);
   }
 
   void read_date(int& day, int& month, int& year) {
     block("/date", [&] {
-      if (tag_ == "date:day")
+      if (equal(tag_, "date:day"))
         day = to_int();
-      else if (tag_ == "date:month")
+      else if (equal(tag_, "date:month"))
         month = to_int();
-      else if (tag_ == "date:year")
+      else if (equal(tag_, "date:year"))
         year = to_int();
     });
   }
@@ -151,14 +223,14 @@ class list_parser {
     lend.lent = true;
     closers_.push_back("/series:lent");
     block("/lent", [&] {
-      if (tag_ == "lent:to") {
+      if (equal(tag_, "lent:to")) {
         lend.to = std::string(value_);
-      } else if (tag_ == "lent:date") {
+      } else if (equal(tag_, "lent:date")) {
         closers_.push_back("/lent:date");
         read_date(lend.return_day, lend.return_month, lend.return_year);
         closers_.pop_back();
         lend.has_return_date = true;
-      } else if (tag_ == "lent:comment") {
+      } else if (equal(tag_, "lent:comment")) {
         lend.comments.emplace_back(value_);
       }
     });
@@ -175,41 +247,41 @@ class list_parser {
 
   // One element of a file or an extra; `prefix` is "file:" or "extra:".
   void item_line(item& it, std::string_view prefix, std::string_view technical_close) {
-    if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
+    if (tag_.size() <= prefix.size() || !equal(tag_.substr(0, prefix.size()), prefix)) return;
     const std::string_view name = tag_.substr(prefix.size());
     // Dispatch on the first letter before comparing whole names.
     switch (name[0]) {
       case 't':
-        if (name == "title")
+        if (equal(name, "title"))
           it.title = value_;
-        else if (name == "technical")
+        else if (equal(name, "technical"))
           read_technical(it, technical_close);
         break;
       case 'n':
-        if (name == "name") it.name = value_;
+        if (equal(name, "name")) it.name = value_;
         break;
       case 'p':
-        if (name == "path") it.path = value_;
+        if (equal(name, "path")) it.path = value_;
         break;
       case 'e':
-        if (name == "extension") it.extension = value_;
+        if (equal(name, "extension")) it.extension = value_;
         break;
       case 's':
-        if (name == "size")
+        if (equal(name, "size"))
           it.size = value_;
-        else if (name == "sha1")
+        else if (equal(name, "sha1"))
           it.sha1 = value_;
         break;
       case 'c':
-        if (name == "crc32")
+        if (equal(name, "crc32"))
           it.crc32 = value_;
-        else if (name == "comment")
+        else if (equal(name, "comment"))
           it.comment = value_;
-        else if (name == "check")
+        else if (equal(name, "check"))
           it.check = to_int();
         break;
       case 'm':
-        if (name == "md5") it.md5 = value_;
+        if (equal(name, "md5")) it.md5 = value_;
         break;
       default:
         break;
@@ -220,14 +292,13 @@ class list_parser {
     // Rows gather in a reused vector and move over in one allocation.
     rows_.clear();
     block(technical_close, [&] {
-      techinfo row;
+      techinfo& row = rows_.emplace_back();  // built in place: nothing else grows rows_ meanwhile
       record("/techinfo", [&] {
-        if (tag_ == "techinfo:id")
+        if (equal(tag_, "techinfo:id"))
           row.id = to_int();
-        else if (tag_ == "techinfo:value")
+        else if (equal(tag_, "techinfo:value"))
           row.value = value_;
       });
-      rows_.push_back(std::move(row));
     });
     it.technical.reserve(it.technical.size() + rows_.size());
     std::move(rows_.begin(), rows_.end(), std::back_inserter(it.technical));
@@ -236,10 +307,10 @@ class list_parser {
   void read_files(std::vector<item>& files) {
     items_.clear();
     block("/series:files", [&] {
-      item f;
+      item& f = items_.emplace_back();  // built in place, as the rows
       f.size = "0";
       record("/file", [&] { item_line(f, "file:", "/file:technical"); });
-      items_.push_back(std::move(f));
+      sizes_.add_file(size_text_value(f.size));
     });
     files.reserve(files.size() + items_.size());
     std::move(items_.begin(), items_.end(), std::back_inserter(files));
@@ -249,15 +320,15 @@ class list_parser {
     block("/series:folders", [&] {
       folder d;
       record("/folder", [&] {
-        if (tag_ == "folder:name") {
+        if (equal(tag_, "folder:name")) {
           d.name = value_;
-        } else if (tag_ == "folder:extras") {
+        } else if (equal(tag_, "folder:extras")) {
           extras_.clear();
           block("/folder:extras", [&] {
-            item x;
+            item& x = extras_.emplace_back();
             x.size = "0.0";
             record("/extra", [&] { item_line(x, "extra:", "/extra:technical"); });
-            extras_.push_back(std::move(x));
+            sizes_.add_extra(size_text_value(x.size));
           });
           d.extras.reserve(d.extras.size() + extras_.size());
           std::move(extras_.begin(), extras_.end(), std::back_inserter(d.extras));
@@ -269,8 +340,9 @@ class list_parser {
   }
 
   void note_group(std::string_view name) {
-    std::string text(name);
-    if (known_groups.insert(text).second) new_groups.push_back(std::move(text));
+    if (known_groups.contains(name)) return;  // the usual case: no copy of the name
+    known_groups.emplace(name);
+    new_groups.emplace_back(name);
   }
 
   void read_series() {
@@ -280,79 +352,79 @@ class list_parser {
     std::vector<folder> folders;
     constexpr std::string_view prefix = "series:";
     block("/series", [&] {
-      if (tag_.size() <= prefix.size() || tag_.compare(0, prefix.size(), prefix) != 0) return;
+      if (tag_.size() <= prefix.size() || !equal(tag_.substr(0, prefix.size()), prefix)) return;
       std::string_view name = tag_.substr(prefix.size());
       switch (name[0]) {
         case 't':
-          if (name == "title")
+          if (equal(name, "title"))
             s.set_title(std::string(value_));
-          else if (name == "type")
+          else if (equal(name, "type"))
             s.set_type(std::string(value_));
-          else if (name == "total")
+          else if (equal(name, "total"))
             s.set_total(to_int());
           break;
         case 'o':
-          if (name == "original")
+          if (equal(name, "original"))
             s.set_original(std::string(value_));
-          else if (name == "ongoing")
-            s.set_ongoing(value_ == "yes");
+          else if (equal(name, "ongoing"))
+            s.set_ongoing(equal(value_, "yes"));
           break;
         case 'g':
-          if (name == "group") {
+          if (equal(name, "group")) {
             s.set_group(std::string(value_));
             note_group(value_);
-          } else if (name == "genre") {
+          } else if (equal(name, "genre")) {
             genres.emplace_back(value_);
           }
           break;
         case 'l':
-          if (name == "location")
+          if (equal(name, "location"))
             s.set_location(std::string(value_));
-          else if (name == "link")
+          else if (equal(name, "link"))
             s.set_link(std::string(value_));
-          else if (name == "listed")
+          else if (equal(name, "listed"))
             s.set_listed(to_int());
-          else if (name == "lent")
+          else if (equal(name, "lent"))
             read_lending(s);
           break;
         case 'q':
-          if (name == "quality") s.set_quality(std::string(value_));
+          if (equal(name, "quality")) s.set_quality(std::string(value_));
           break;
         case 'i':
-          if (name == "image") s.set_image(std::string(value_));
+          if (equal(name, "image")) s.set_image(std::string(value_));
           break;
         case 's':
-          if (name == "screenshot")
+          if (equal(name, "screenshot"))
             s.set_screenshot(std::string(value_));
-          else if (name == "synopsis")
+          else if (equal(name, "synopsis"))
             synopsis.emplace_back(value_);
-          else if (name == "sub")
+          else if (equal(name, "sub"))
             subs.emplace_back(value_);
           break;
         case 'c':
-          if (name == "comment") comments.emplace_back(value_);
+          if (equal(name, "comment")) comments.emplace_back(value_);
           break;
         case 'd':
-          if (name == "dub")
+          if (equal(name, "dub"))
             dubs.emplace_back(value_);
-          else if (name == "date_added")
+          else if (equal(name, "date_added"))
             read_date_block("/series:date_added", s, true);
-          else if (name == "date_modified")
+          else if (equal(name, "date_modified"))
             read_date_block("/series:date_modified", s, false);
           break;
         case 'r':
-          if (name == "rating") s.set_rating(to_int());
+          if (equal(name, "rating")) s.set_rating(to_int());
           break;
         case 'y':
-          if (name == "year") s.set_year(to_int());
+          if (equal(name, "year")) s.set_year(to_int());
           break;
         case 'v':
-          if (name == "viewed") s.set_viewed(value_ == "yes");
+          if (equal(name, "viewed")) s.set_viewed(equal(value_, "yes"));
           break;
         case 'f':
-          if (name == "files")
+          if (equal(name, "files"))
             read_files(files);
-          else if (name == "folders")
+          else if (equal(name, "folders"))
             read_folders(folders);
           break;
         default:
@@ -370,7 +442,10 @@ class list_parser {
     list_.push_back(std::move(s));
   }
 
+  static constexpr std::size_t min_series_bytes = sizeof("\t<series>\n\t</series>\n") - 1;
+
   line_source& lines_;
+  std::size_t max_series_;
   series_list& list_;
   list_read_host& host_;
   list_date today_;
@@ -381,13 +456,14 @@ class list_parser {
   std::vector<techinfo> rows_;  // reused while a technical block is read
   std::vector<item> items_;     // reused while a files block is read
   std::vector<item> extras_;    // reused while an extras block is read
+  size_sum sizes_;
 };
 
 }  // namespace
 
 namespace {
 
-list_read_result read_from(line_source& lines, const std::string& path, series_list& list,
+list_read_result read_from(line_source& lines, std::size_t byte_size, const std::string& path, series_list& list,
                            std::vector<std::string>& group_names, list_read_host& host, const list_date& today) {
   list_read_result result;
   std::string_view line;
@@ -396,7 +472,7 @@ list_read_result read_from(line_source& lines, const std::string& path, series_l
     host.not_a_list(path);
     return result;
   }
-  list_parser parser(lines, list, host, today);
+  list_parser parser(lines, byte_size, list, host, today);
   for (const std::string& g : group_names) parser.known_groups.insert(g);
   try {
     parser.run();
@@ -416,7 +492,8 @@ list_read_result read_from(line_source& lines, const std::string& path, series_l
     host.group_name_added(g);
   }
   result.overdue_lendings = parser.overdue;
-  result.summary = compute_list_summary(list);
+  const std::optional<double> total_size = parser.total_size();
+  result.summary = total_size ? compute_list_summary(list, *total_size) : compute_list_summary(list);
   result.ui_text_slot = ui_slot_list_opened;
   host.refill_grid(list);
   host.show_summary(result.summary);
@@ -431,7 +508,7 @@ list_read_result read_from(line_source& lines, const std::string& path, series_l
 list_read_result read_list_bytes(std::string_view bytes, const std::string& path, series_list& list,
                                  std::vector<std::string>& group_names, list_read_host& host, const list_date& today) {
   text_lines lines(bytes);
-  return read_from(lines, path, list, group_names, host, today);
+  return read_from(lines, bytes.size(), path, list, group_names, host, today);
 }
 
 list_read_result read_list_file(const std::string& path, series_list& list, std::vector<std::string>& group_names,
@@ -439,9 +516,9 @@ list_read_result read_list_file(const std::string& path, series_list& list, std:
   file_lines lines;
   if (!lines.open(path)) {  // unreadable: counts as a file without the root line
     text_lines nothing{std::string_view{}};
-    return read_from(nothing, path, list, group_names, host, today);
+    return read_from(nothing, 0, path, list, group_names, host, today);
   }
-  list_read_result result = read_from(lines, path, list, group_names, host, today);
+  list_read_result result = read_from(lines, lines.file_size(), path, list, group_names, host, today);
   if (!lines.error().empty() && !result.ok() && result.status != list_read_status::not_a_list) {
     result.status = list_read_status::damaged;
     result.message = "The list file could not be read: " + lines.error();

@@ -15,9 +15,22 @@ namespace {
 
 constexpr std::size_t flush_size = 1 << 20;
 
+// Lines go into a buffer that grows and is never cleared: its bytes are written once, by
+// the lines, and the text is the first size() of them. Short pieces go in as whole words,
+// which may write up to `slack` bytes past a piece into room that the next piece takes.
 class emitter {
  public:
-  explicit emitter(std::string& out) : out_(out) {}
+  explicit emitter(std::size_t capacity) : buffer_(capacity + slack, '\0') {}
+
+  std::string_view text() const { return {buffer_.data(), size_}; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  // The text as a string of its own; the emitter is empty afterwards.
+  std::string take() {
+    buffer_.resize(size_);
+    size_ = 0;
+    return std::move(buffer_);
+  }
 
   void line(int depth, std::string_view text) {
     char* p = grow(static_cast<std::size_t>(depth) + text.size() + 2);
@@ -37,8 +50,10 @@ class emitter {
     *p++ = '>';
     char* v = p;
     p = put(p, value);
-    for (; v != p; ++v)
-      if (*v == '\r' || *v == '\n') *v = ' ';
+    for (; v != p; ++v) {
+      const char c = *v;
+      *v = c == '\r' || c == '\n' ? ' ' : c;
+    }
     *p++ = '<';
     *p++ = '/';
     p = put(p, tag);
@@ -55,22 +70,42 @@ class emitter {
 
  private:
   // Makes room for n more bytes at the end and returns where they start.
+  static constexpr std::size_t slack = 16;
+
   char* grow(std::size_t n) {
-    const std::size_t at = out_.size();
-    if (out_.capacity() < at + n) out_.reserve(std::max(out_.capacity() * 2, at + n));
-    out_.resize(at + n);
-    return out_.data() + at;
+    const std::size_t at = size_;
+    if (buffer_.size() < at + n + slack) buffer_.resize(std::max(buffer_.size() * 2, at + n + slack));
+    size_ = at + n;
+    return buffer_.data() + at;
   }
   static char* put(char* p, std::string_view text) {
-    if (!text.empty()) std::memcpy(p, text.data(), text.size());
-    return p + text.size();
+    const std::size_t n = text.size();
+    const char* s = text.data();
+    if (n > 16) {
+      std::memcpy(p, s, n);
+    } else if (n >= 8) {  // two words that may overlap
+      std::memcpy(p, s, 8);
+      std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(p, s, 4);
+      std::memcpy(p + n - 4, s + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) p[i] = s[i];
+    }
+    return p + n;
   }
   static char* put_tabs(char* p, int depth) {
+    static constexpr char tabs[slack + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    if (depth <= static_cast<int>(slack)) {
+      std::memcpy(p, tabs, slack);
+      return p + depth;
+    }
     for (int i = 0; i < depth; ++i) *p++ = '\t';
     return p;
   }
 
-  std::string& out_;
+  std::string buffer_;
+  std::size_t size_ = 0;
 };
 
 struct item_tags {
@@ -88,6 +123,20 @@ constexpr item_tags extra_tags{
     "extra:extension", "extra:size",  "extra:crc32",       "extra:sha1",         "extra:md5",
     "extra:comment",   "extra:check", "<extra:technical>", "</extra:technical>", false};
 
+// size_text_value(text) != 0, without a conversion for the usual plain digits (up to 18 of
+// them cannot overflow).
+bool size_is_nonzero(std::string_view text) {
+  if (!text.empty() && text.size() <= 18) {
+    bool digits = true, nonzero = false;
+    for (const char c : text) {
+      digits = digits && c >= '0' && c <= '9';
+      nonzero = nonzero || c != '0';
+    }
+    if (digits) return nonzero;
+  }
+  return size_text_value(text) != 0;
+}
+
 void write_item(emitter& e, int depth, const item& it, const item_tags& t) {
   e.line(depth, t.open);
   const int d = depth + 1;
@@ -95,7 +144,7 @@ void write_item(emitter& e, int depth, const item& it, const item_tags& t) {
   if (!it.name.empty()) e.element(d, t.name, it.name);
   if (!it.path.empty()) e.element(d, t.path, it.path);
   if (!it.extension.empty()) e.element(d, t.extension, it.extension);
-  if (size_text_value(it.size) != 0) e.element(d, t.size, it.size);
+  if (size_is_nonzero(it.size)) e.element(d, t.size, it.size);
   if (!it.crc32.empty()) e.element(d, t.crc32, it.crc32);
   if (!it.sha1.empty()) e.element(d, t.sha1, it.sha1);
   if (!it.md5.empty()) e.element(d, t.md5, it.md5);
@@ -214,12 +263,11 @@ void write_head(emitter& e, std::size_t count) {
 }  // namespace
 
 std::string list_file_text(const series_list& list) {
-  std::string out;
-  emitter e(out);
+  emitter e(1 << 16);
   write_head(e, list.size());
   for (const object& s : list) write_series(e, s);
   e.line(0, "</Ostrig>");
-  return out;
+  return e.take();
 }
 
 list_write_result write_list_file(const std::string& path, const series_list& list, list_write_host& host) {
@@ -229,9 +277,7 @@ list_write_result write_list_file(const std::string& path, const series_list& li
     result.message = "The list could not be saved: " + file.error();
     return result;
   }
-  std::string buffer;
-  buffer.reserve(flush_size + (1 << 16));
-  emitter e(buffer);
+  emitter e(flush_size + (1 << 16));
   write_head(e, list.size());
   host.progress_show(clamp_to_int(list.size()));
   host.progress_position(0);
@@ -239,16 +285,16 @@ list_write_result write_list_file(const std::string& path, const series_list& li
   std::size_t done = 0;
   for (const object& s : list) {
     write_series(e, s);
-    if (buffer.size() >= flush_size) {
-      ok = file.write(buffer);
-      buffer.clear();
+    if (e.size() >= flush_size) {
+      ok = file.write(e.text());
+      e.clear();
       if (!ok) break;
     }
     host.progress_position(clamp_to_int(++done));
   }
   if (ok) {
     e.line(0, "</Ostrig>");
-    ok = file.write(buffer) && file.commit();
+    ok = file.write(e.text()) && file.commit();
   }
   host.progress_hide();
   if (!ok) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace kelvbook {
 
@@ -64,22 +65,43 @@ int number_key(const object& s, int column) {
   }
 }
 
-// Puts the records in the order of `order` (a permutation of their positions) in place,
-// following its cycles, so that no second copy of the list is needed.
+// Reaches for the memory of a record ahead of its use: the cycles below visit records in
+// the order of the sort, which is no order in memory, and a large list is far bigger than
+// the processor's caches.
 template <typename T>
-void apply_order(std::vector<T>& records, std::vector<std::size_t>& order) {
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (order[i] == i) continue;
-    T held = std::move(records[i]);
+inline void prefetch_record(const T* record) {
+  const char* p = reinterpret_cast<const char*>(record);
+  for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(p + at, 1);
+}
+
+// Puts the records in the order of `order` (a permutation of their positions) in place,
+// following its cycles, so that no second copy of the list is needed. Each record is moved
+// once; the next records of a cycle are fetched while the current one moves.
+template <typename T>
+void apply_order(std::vector<T>& records, std::uint32_t* o) {
+  constexpr int lead = 4;  // records of the cycle fetched ahead of the one that moves
+  T* const r = records.data();
+  const std::size_t n = records.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (o[i] == i) continue;
+    std::size_t ahead = o[i];
+    for (int k = 0; k < lead && ahead != i; ++k, ahead = o[ahead]) prefetch_record(r + ahead);
+    T held = std::move(r[i]);
     std::size_t j = i;
-    while (order[j] != i) {
-      const std::size_t from = order[j];
-      records[j] = std::move(records[from]);
-      order[j] = j;
+    std::size_t from = o[j];
+    while (from != i) {
+      if (ahead != i) {
+        prefetch_record(r + ahead);
+        ahead = o[ahead];
+      }
+      const std::size_t after = o[from];
+      r[j] = std::move(r[from]);
+      o[j] = static_cast<std::uint32_t>(j);
       j = from;
+      from = after;
     }
-    records[j] = std::move(held);
-    order[j] = j;
+    r[j] = std::move(held);
+    o[j] = static_cast<std::uint32_t>(j);
   }
 }
 
@@ -108,65 +130,143 @@ struct number_entry {
   std::uint32_t index;
 };
 
+// A key's bytes where the record holds them.
+struct key_source {
+  const char* data;
+  std::uint32_t size;
+};
+
+// Storage that only grows and is not cleared: every element is written before it is read.
+template <typename T>
+class scratch_buffer {
+ public:
+  T* get(std::size_t n) {
+    if (capacity_ < n) {
+      data_.reset(new T[n]);
+      capacity_ = n;
+    }
+    return data_.get();
+  }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t capacity_ = 0;
+};
+
+// The working memory of the sorts, kept from call to call: the reader sorts the files of
+// every series it reads, and a large list's buffers would otherwise be fresh memory (and
+// page faults) on every header click.
+struct sort_scratch {
+  scratch_buffer<key_source> sources;
+  scratch_buffer<char> key_bytes;
+  scratch_buffer<text_entry> text_entries;
+  scratch_buffer<number_entry> number_entries;
+  scratch_buffer<std::uint32_t> order;
+};
+
+sort_scratch& scratch() {
+  thread_local sort_scratch s;
+  return s;
+}
+
+// Stable merge sort of the n entries at `a`, using `b` (room for n) as the other half of
+// each merge: short runs by insertion first, then merges of doubling width. Returns
+// whichever of the two holds the result.
+template <typename E, typename Less>
+E* stable_sort_entries(E* a, E* b, std::size_t n, Less less) {
+  constexpr std::size_t run = 16;
+  for (std::size_t s = 0; s < n; s += run) {
+    const std::size_t e = std::min(n, s + run);
+    for (std::size_t i = s + 1; i < e; ++i) {
+      const E x = a[i];
+      std::size_t j = i;
+      for (; j > s && less(x, a[j - 1]); --j) a[j] = a[j - 1];
+      a[j] = x;
+    }
+  }
+  E* from = a;
+  E* to = b;
+  for (std::size_t width = run; width < n; width *= 2) {
+    for (std::size_t s = 0; s < n; s += 2 * width) {
+      const std::size_t m = std::min(n, s + width);
+      const std::size_t e = std::min(n, s + 2 * width);
+      std::size_t i = s, j = m, k = s;
+      // The right run's entry goes first only when strictly before: equal keys keep their order.
+      while (i < m && j < e) to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
+      while (i < m) to[k++] = from[i++];
+      while (j < e) to[k++] = from[j++];
+    }
+    std::swap(from, to);
+  }
+  return from;
+}
+
+// The positions of the sorted entries, in the scratch order buffer.
+template <typename E>
+std::uint32_t* positions_of(const E* entries, std::size_t n) {
+  std::uint32_t* order = scratch().order.get(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = entries[i].index;
+  return order;
+}
+
 // Stable order of the records by their text keys (unsigned bytes, a prefix first).
 template <typename T, typename Source>
-std::vector<std::size_t> order_by_text(const std::vector<T>& records, Source source, bool ascending) {
+std::uint32_t* order_by_text(const std::vector<T>& records, Source source, bool ascending) {
+  sort_scratch& work = scratch();
+  const std::size_t n = records.size();
+  key_source* const sources = work.sources.get(n);
   std::size_t total = 0;
-  for (const T& r : records) total += source(r).size();
-  std::string arena(total, '\0');
-  std::vector<text_entry> entries(records.size());
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const std::string_view text = source(records[i]);
-    char* out = arena.data() + at;
-    for (std::size_t k = 0; k < text.size(); ++k) {
+    sources[i] = {text.data(), static_cast<std::uint32_t>(text.size())};
+    total += text.size();
+  }
+  char* const bytes = work.key_bytes.get(total + 1);
+  text_entry* const entries = work.text_entries.get(2 * n);
+  constexpr std::size_t ahead = 16;  // keys fetched ahead: they lie anywhere in memory
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + ahead < n) __builtin_prefetch(sources[i + ahead].data);
+    const char* text = sources[i].data;
+    const std::size_t size = sources[i].size;
+    char* out = bytes + at;
+    for (std::size_t k = 0; k < size; ++k) {
       const char c = text[k];
       out[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
     }
-    const std::size_t n = text.size();
-    entries[i] = {big_endian_head(out, n), big_endian_head(out + (n > 8 ? 8 : n), n > 8 ? n - 8 : 0),
-                  static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i)};
-    at += n;
+    entries[i] = {big_endian_head(out, size), big_endian_head(out + (size > 8 ? 8 : size), size > 8 ? size - 8 : 0),
+                  static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(i)};
+    at += size;
   }
-  const char* base = arena.data();
-  auto less = [base](const text_entry& a, const text_entry& b) {
+  auto less = [bytes](const text_entry& a, const text_entry& b) {
     if (a.head0 != b.head0) return a.head0 < b.head0;
     if (a.head1 != b.head1) return a.head1 < b.head1;
     if (a.size <= 16 || b.size <= 16) return a.size < b.size;
-    const std::uint32_t n = (a.size < b.size ? a.size : b.size) - 16;
-    const int c = std::memcmp(base + a.offset + 16, base + b.offset + 16, n);
+    const std::uint32_t m = (a.size < b.size ? a.size : b.size) - 16;
+    const int c = std::memcmp(bytes + a.offset + 16, bytes + b.offset + 16, m);
     return c < 0 || (c == 0 && a.size < b.size);
   };
-  if (ascending)
-    std::stable_sort(entries.begin(), entries.end(), less);
-  else
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&less](const text_entry& a, const text_entry& b) { return less(b, a); });
-  std::vector<std::size_t> order;
-  order.reserve(entries.size());
-  for (const text_entry& e : entries) order.push_back(e.index);
-  return order;
+  const text_entry* sorted =
+      ascending ? stable_sort_entries(entries, entries + n, n, less)
+                : stable_sort_entries(entries, entries + n, n,
+                                      [&less](const text_entry& a, const text_entry& b) { return less(b, a); });
+  return positions_of(sorted, n);
 }
 
-std::vector<std::size_t> order_by_number(const series_list& list, int column, bool ascending) {
-  std::vector<number_entry> entries;
-  entries.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i)
-    entries.push_back({number_key(list[i], column), static_cast<std::uint32_t>(i)});
-  if (ascending)
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const number_entry& a, const number_entry& b) { return a.key < b.key; });
-  else
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const number_entry& a, const number_entry& b) { return a.key > b.key; });
-  std::vector<std::size_t> order;
-  order.reserve(entries.size());
-  for (const number_entry& e : entries) order.push_back(e.index);
-  return order;
+std::uint32_t* order_by_number(const series_list& list, int column, bool ascending) {
+  const std::size_t n = list.size();
+  number_entry* const entries = scratch().number_entries.get(2 * n);
+  for (std::size_t i = 0; i < n; ++i) entries[i] = {number_key(list[i], column), static_cast<std::uint32_t>(i)};
+  const number_entry* sorted =
+      ascending ? stable_sort_entries(entries, entries + n, n,
+                                      [](const number_entry& a, const number_entry& b) { return a.key < b.key; })
+                : stable_sort_entries(entries, entries + n, n,
+                                      [](const number_entry& a, const number_entry& b) { return a.key > b.key; });
+  return positions_of(sorted, n);
 }
 
-bool is_identity(const std::vector<std::size_t>& order) {
-  for (std::size_t i = 0; i < order.size(); ++i)
+bool is_identity(const std::uint32_t* order, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
     if (order[i] != i) return false;
   return true;
 }
@@ -184,18 +284,18 @@ void sort_list(series_list& list, int column, int direction) {
   key_kind kind = kind_of(column);
   if (kind == key_kind::none || list.size() < 2) return;
   const bool ascending = direction == 0;
-  std::vector<std::size_t> order =
-      kind == key_kind::number ? order_by_number(list, column, ascending)
-                               : order_by_text(
-                                     list, [column](const object& s) { return text_source(s, column); }, ascending);
-  if (!is_identity(order)) apply_order(list, order);
+  std::uint32_t* order = kind == key_kind::number
+                             ? order_by_number(list, column, ascending)
+                             : order_by_text(
+                                   list, [column](const object& s) { return text_source(s, column); }, ascending);
+  if (!is_identity(order, list.size())) apply_order(list, order);
 }
 
 void sort_items_by_name(std::vector<item>& items) {
   if (items.size() < 2) return;
-  std::vector<std::size_t> order = order_by_text(
+  std::uint32_t* order = order_by_text(
       items, [](const item& i) { return std::string_view(i.name); }, true);
-  if (!is_identity(order)) apply_order(items, order);
+  if (!is_identity(order, items.size())) apply_order(items, order);
 }
 
 }  // namespace kelvbook

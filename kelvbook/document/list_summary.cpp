@@ -21,14 +21,16 @@ std::string list_size_text(double bytes) {
   return std::string(text, res.ptr) + units[divisions];
 }
 
-list_summary compute_list_summary(const series_list& list) {
+list_summary compute_list_summary(const series_list& list) { return compute_list_summary(list, list_total_size(list)); }
+
+list_summary compute_list_summary(const series_list& list, double total_size) {
   list_summary s;
   s.series_count = list.size();
   s.complete_series = count_complete_series(list);
   s.total_episodes = sum_total_episodes(list);
   s.listed_episodes = sum_listed_episodes(list);
   s.list_files = count_list_files(list);
-  s.total_size = list_total_size(list);
+  s.total_size = total_size;
   s.size_text = list_size_text(s.total_size);
   return s;
 }

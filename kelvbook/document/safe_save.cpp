@@ -4,7 +4,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +20,8 @@ namespace kelvbook {
 namespace {
 
 constexpr std::size_t buffer_size = 1 << 20;
+constexpr std::size_t name_limit = NAME_MAX;
+constexpr std::string_view temp_suffix = ".kvsave";
 
 std::string folder_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -28,14 +35,37 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A symbolic link is followed so that the file it names is replaced, not the link.
-std::string resolve_target(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) return resolved;
+// FNV-1a over the name: tells shortened temporary names of long targets apart.
+std::uint64_t name_hash(std::string_view name) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
   }
-  return path;
+  return h;
+}
+
+// A symbolic link is followed so that the file it names is replaced, not the link. A
+// link that dangles or loops is reported: replacing it by a plain file would lose it.
+bool resolve_target(const std::string& path, std::string& target, std::string& error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    target = path;
+    return true;
+  }
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved)) {
+    target = resolved;
+    return true;
+  }
+  int err = errno;
+  if (err == ELOOP)
+    error = "cannot save " + path + ": the symbolic link loops";
+  else if (err == ENOENT)
+    error = "cannot save " + path + ": the symbolic link points to a file that does not exist";
+  else
+    error = "cannot save " + path + ": the symbolic link cannot be followed: " + std::strerror(err);
+  return false;
 }
 
 mode_t current_umask() {
@@ -44,7 +74,50 @@ mode_t current_umask() {
   return mask;
 }
 
+// Whether `entry` is a temporary file an earlier save of `name` left behind under the
+// per-save names used before (the name, a dot and six letters or digits).
+bool is_old_temporary_of(std::string_view entry, std::string_view name) {
+  if (entry.size() != name.size() + 8 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+      entry[name.size() + 1] != '.')
+    return false;
+  for (char c : entry.substr(name.size() + 2))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Removes a file when no save holds it: every save holds a lock on its temporary file
+// until the file is renamed or removed.
+void remove_if_unlocked(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+  ::close(fd);
+}
+
+void remove_old_temporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(dir))
+    if (is_old_temporary_of(e->d_name, name)) stale.push_back(folder + "/" + e->d_name);
+  ::closedir(dir);
+  for (const std::string& p : stale) remove_if_unlocked(p);
+}
+
 }  // namespace
+
+std::string safe_save_temporary_name(const std::string& name) {
+  std::string temp = "." + name + std::string(temp_suffix);
+  if (temp.size() <= name_limit) return temp;
+  // Too long for the file system: a shortened name, told apart by a hash of the whole name.
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(name_hash(name)));
+  std::size_t keep = name_limit - 1 - 1 - 16 - temp_suffix.size();
+  // cut at the start of a character, not inside one
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + "." + hash + std::string(temp_suffix);
+}
 
 safe_file_writer::~safe_file_writer() { abandon(); }
 
@@ -57,23 +130,51 @@ bool safe_file_writer::fail(const std::string& what, int err) {
 bool safe_file_writer::open(const std::string& path) {
   abandon();
   error_.clear();
-  target_ = resolve_target(path);
-  if (target_.empty() || target_.back() == '/') {
+  if (path.empty() || path.back() == '/') {
     error_ = "no file name given";
     return false;
   }
+  if (!resolve_target(path, target_, error_)) return false;
   struct stat old {};
   bool has_old = ::stat(target_.c_str(), &old) == 0;
   if (has_old && S_ISDIR(old.st_mode)) {
     error_ = "cannot save " + target_ + ": it is a folder";
     return false;
   }
-  std::string pattern = folder_of(target_) + "/." + name_of(target_) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) return fail("cannot create a temporary file beside", errno);
-  temp_ = name.data();
+  if (has_old && !S_ISREG(old.st_mode)) {
+    error_ = "cannot save " + target_ + ": it is not a regular file";
+    return false;
+  }
+  // A read-only file is not replaced behind the user's back, not even by root.
+  if (has_old && (::access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) {
+    error_ = "cannot save " + target_ + ": the file is read-only";
+    return false;
+  }
+  const std::string folder = folder_of(target_);
+  const std::string name = name_of(target_);
+  remove_old_temporaries(folder, name);
+  // One temporary name per target: a save that was killed leaves at most one file, which
+  // the next save of the same target takes over.
+  const std::string temp = folder + "/" + safe_save_temporary_name(name);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ >= 0 || errno != EEXIST || attempt > 0) break;
+    remove_if_unlocked(temp);
+  }
+  if (fd_ < 0) {
+    if (errno == EEXIST) {
+      error_ = "cannot save " + target_ + ": another save of this file is under way";
+      return false;
+    }
+    return fail("cannot create a temporary file beside", errno);
+  }
+  temp_ = temp;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return fail("cannot lock the temporary file beside", errno);
+  if (has_old) {
+    // The owner and group stay where the process may set them (root always may); the
+    // group alone where only that is allowed.
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+  }
   mode_t mode = has_old ? (old.st_mode & 07777) : (0666 & ~current_umask());
   if (::fchmod(fd_, mode) != 0) return fail("cannot set the permissions for", errno);
   buffer_.reserve(buffer_size);

@@ -16,9 +16,16 @@ struct safe_save_result {
 };
 
 // Writes `bytes` to `path` through a temporary file and a rename. A symbolic link at
-// `path` is followed, so the file it names is replaced. The new file keeps the old file's
-// permission bits (0666 minus the umask for a new file).
+// `path` is followed, so the file it names is replaced; a link that dangles or loops is
+// reported and left alone. A read-only file is refused. The new file keeps the old file's
+// permission bits (0666 minus the umask for a new file), and its owner and group where
+// the process may set them.
 safe_save_result safe_save(const std::string& path, std::string_view bytes);
+
+// The name of the temporary file beside a target named `name`: the same for every save of
+// that target (a killed save leaves at most one, which the next save replaces), and never
+// longer than a file name may be.
+std::string safe_save_temporary_name(const std::string& name);
 
 // Streaming form for large files: open, write as often as needed, commit. Destroying the
 // writer without a successful commit removes the temporary file.

@@ -1,4 +1,6 @@
-#include "checksum_pass_guard.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+
+namespace kelvbook {
 
 namespace {
 thread_local bool pass_running = false;
@@ -11,3 +13,5 @@ checksum_pass_guard::checksum_pass_guard() : engaged_(!pass_running) { pass_runn
 checksum_pass_guard::~checksum_pass_guard() {
   if (engaged_) pass_running = false;
 }
+
+}  // namespace kelvbook

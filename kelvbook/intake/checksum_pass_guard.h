@@ -1,4 +1,6 @@
 #pragma once
+
+namespace kelvbook {
 // Keeps checksum passes from nesting.
 //
 // A pass hands control to the application between its blocks (pending messages, repaints).
@@ -22,3 +24,5 @@ class checksum_pass_guard {
  private:
   bool engaged_;
 };
+
+}  // namespace kelvbook

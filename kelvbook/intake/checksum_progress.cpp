@@ -1,4 +1,6 @@
-#include "checksum_progress.h"
+#include "kelvbook/intake/checksum_progress.h"
+
+namespace kelvbook {
 
 progress_steps::progress_steps(checksum_progress* progress) : progress_(progress) {
   if (progress_ != nullptr && progress_->frame_shown()) {
@@ -19,3 +21,5 @@ void progress_steps::process_pending_messages() {
 void progress_steps::repaint_main_form() {
   if (progress_ != nullptr) progress_->repaint_main_form();
 }
+
+}  // namespace kelvbook

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace kelvbook {
 // How a checksum pass shows its progress and keeps the window alive, without knowing the window.
 
 // The adding frame's three displays ("Checksum:", "Overall progress:", "Current file:") of the
@@ -37,3 +39,5 @@ class progress_steps {
   int overall_base_ = 0;
   int file_base_ = 0;
 };
+
+}  // namespace kelvbook

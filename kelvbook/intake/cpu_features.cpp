@@ -1,8 +1,10 @@
-#include "cpu_features.h"
+#include "kelvbook/intake/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
+
+namespace kelvbook {
 
 namespace {
 
@@ -34,3 +36,5 @@ const cpu_features& this_cpu() {
   static const cpu_features features = detect();
   return features;
 }
+
+}  // namespace kelvbook

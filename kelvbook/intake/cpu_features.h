@@ -1,4 +1,6 @@
 #pragma once
+
+namespace kelvbook {
 // Processor features that the checksum code can use, asked once at run time.
 
 struct cpu_features {
@@ -8,3 +10,5 @@ struct cpu_features {
 };
 
 const cpu_features& this_cpu();
+
+}  // namespace kelvbook

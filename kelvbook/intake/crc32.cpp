@@ -1,11 +1,13 @@
-#include "crc32.h"
+#include "kelvbook/intake/crc32.h"
 
 #include <bit>
 #include <cstdio>
 #include <cstring>
 
-#include "cpu_features.h"
-#include "crc32_table.h"
+#include "kelvbook/intake/cpu_features.h"
+#include "kelvbook/intake/crc32_table.h"
+
+namespace kelvbook {
 
 std::uint32_t crc32_update_bytewise(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
   const auto& t = crc32_tables[0];
@@ -45,3 +47,5 @@ std::string crc32_to_hex(std::uint32_t crc) {
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(crc));
   return text;
 }
+
+}  // namespace kelvbook

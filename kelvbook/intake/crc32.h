@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvbook {
+
 inline constexpr std::uint32_t crc32_start = 0xFFFFFFFFu;
 
 // Runs bytes through the register on the fastest path this processor has.
@@ -27,3 +29,5 @@ bool crc32_clmul_wide_available();
 
 // The text kept in a file record: eight upper-case hexadecimal digits, zero-padded.
 std::string crc32_to_hex(std::uint32_t crc);
+
+}  // namespace kelvbook

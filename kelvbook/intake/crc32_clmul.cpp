@@ -5,11 +5,15 @@
 // lane, reduced to 64 bits and brought to the 32-bit register by Barrett reduction. All
 // constants are for the bit-reflected polynomial, so no byte or bit order changes are needed.
 
-#include "crc32.h"
+#include "kelvbook/intake/crc32.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-
 #include <immintrin.h>
+#endif
+
+namespace kelvbook {
+
+#if defined(__x86_64__) || defined(__i386__)
 
 #define CRC32_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
 
@@ -167,3 +171,5 @@ std::uint32_t crc32_update_clmul(std::uint32_t reg, const std::uint8_t* data, st
 }
 
 #endif
+
+}  // namespace kelvbook

@@ -1,9 +1,11 @@
-#include "crc32_pass.h"
+#include "kelvbook/intake/crc32_pass.h"
 
 #include <algorithm>
 
-#include "checksum_pass_guard.h"
-#include "crc32.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+#include "kelvbook/intake/crc32.h"
+
+namespace kelvbook {
 
 namespace {
 
@@ -19,7 +21,7 @@ int crc_percentage(std::uint64_t position, std::uint64_t size) {
 
 }  // namespace
 
-std::optional<std::uint32_t> stream_crc32(file_stream& stream, checksum_progress* progress) {
+std::optional<std::uint32_t> stream_crc32(byte_stream& stream, checksum_progress* progress) {
   const checksum_pass_guard guard;
   if (!guard.engaged()) return std::nullopt;
 
@@ -49,3 +51,5 @@ std::optional<std::uint32_t> file_crc32(const std::filesystem::path& name, check
   file_stream stream(name);
   return stream_crc32(stream, progress);
 }
+
+}  // namespace kelvbook

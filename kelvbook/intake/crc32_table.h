@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kelvbook {
+
 inline constexpr std::uint32_t crc32_polynomial = 0xEDB88320u;
 
 inline constexpr std::array<std::array<std::uint32_t, 256>, 8> crc32_tables = [] {
@@ -20,3 +22,5 @@ inline constexpr std::array<std::array<std::uint32_t, 256>, 8> crc32_tables = []
     for (std::size_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
   return t;
 }();
+
+}  // namespace kelvbook

@@ -1,4 +1,4 @@
-#include "file_stream.h"
+#include "kelvbook/intake/file_stream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace kelvbook {
 
 namespace {
 
@@ -91,3 +93,5 @@ std::span<const std::uint8_t> file_stream::read(std::size_t count) {
   position_ += n;
   return bytes;
 }
+
+}  // namespace kelvbook

@@ -1,11 +1,13 @@
-#include "md5.h"
+#include "kelvbook/intake/md5.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "checksum_pass_guard.h"
-#include "file_stream.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+#include "kelvbook/intake/file_stream.h"
+
+namespace kelvbook {
 
 namespace {
 
@@ -197,6 +199,12 @@ std::string md5_digest_to_hex(const std::array<std::uint8_t, 16>& digest) {
 }
 
 std::optional<std::string> md5_file(const std::filesystem::path& name, checksum_progress* progress) {
+  if (checksum_pass_running()) return std::nullopt;
+  file_stream stream(name);
+  return md5_stream(stream, progress);
+}
+
+std::optional<std::string> md5_stream(byte_stream& stream, checksum_progress* progress) {
   const checksum_pass_guard guard;
   if (!guard.engaged()) return std::nullopt;
 
@@ -204,7 +212,6 @@ std::optional<std::string> md5_file(const std::filesystem::path& name, checksum_
   md5_context_init(context);
   progress_steps steps(progress);
 
-  file_stream stream(name);
   const std::uint64_t size = stream.size();
   const std::uint64_t kilobytes = size / 1024;
   for (std::uint64_t i = 0;; ++i) {
@@ -220,3 +227,5 @@ std::optional<std::string> md5_file(const std::filesystem::path& name, checksum_
   md5_final(context);
   return md5_digest_to_hex(md5_context_digest(context));
 }
+
+}  // namespace kelvbook

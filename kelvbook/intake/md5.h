@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "checksum_progress.h"
+#include "kelvbook/intake/checksum_progress.h"
+#include "kelvbook/intake/file_stream.h"
+
+namespace kelvbook {
 
 struct md5_context {
   std::uint32_t state[4];   // A, B, C, D
@@ -40,6 +43,8 @@ std::string md5_digest_to_hex(const std::array<std::uint8_t, 16>& digest);
 // brings the file to an end before its size, and when another checksum pass is running.
 // Throws file_open_error when the file cannot be opened.
 std::optional<std::string> md5_file(const std::filesystem::path& name, checksum_progress* progress = nullptr);
+// The same over a stream from its start (md5_file opens the file and calls this).
+std::optional<std::string> md5_stream(byte_stream& stream, checksum_progress* progress = nullptr);
 
 // The auxiliary functions, the rotation and the step functions of the algorithm.
 constexpr std::uint32_t md5_f(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
@@ -65,3 +70,5 @@ constexpr void md5_ii(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::u
                       std::uint32_t ac) {
   a = md5_rotate_left(a + x + ac + md5_i(b, c, d), s) + b;
 }
+
+}  // namespace kelvbook

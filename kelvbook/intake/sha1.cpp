@@ -1,13 +1,15 @@
-#include "sha1.h"
+#include "kelvbook/intake/sha1.h"
 
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
-#include "checksum_pass_guard.h"
-#include "file_stream.h"
-#include "sha1_shani.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+#include "kelvbook/intake/file_stream.h"
+#include "kelvbook/intake/sha1_shani.h"
+
+namespace kelvbook {
 
 namespace {
 
@@ -214,29 +216,34 @@ void CSHA1::final() {
 }
 
 bool CSHA1::hash_file(const std::filesystem::path& name, checksum_progress* progress) {
-  const checksum_pass_guard guard;
-  if (!guard.engaged()) return false;
-
+  if (checksum_pass_running()) return false;
   std::optional<file_stream> stream;
   try {
     stream.emplace(name);
   } catch (const file_open_error&) {
     return false;
   }
-  const std::uint64_t length = stream->size();
+  return hash_stream(*stream, progress);
+}
+
+bool CSHA1::hash_stream(byte_stream& stream, checksum_progress* progress) {
+  const checksum_pass_guard guard;
+  if (!guard.engaged()) return false;
+
+  const std::uint64_t length = stream.size();
   const std::uint64_t full_blocks = length / block_bytes;
   const std::size_t rest = static_cast<std::size_t>(length % block_bytes);
   progress_steps steps(progress);
 
   for (std::uint64_t i = 0; i < full_blocks; ++i) {
-    const auto block = stream->read(block_bytes);
+    const auto block = stream.read(block_bytes);
     if (block.size() != block_bytes) return false;  // the file shrank or could not be read: no digest of stale bytes
     update(block.data(), block.size());
     steps.show(static_cast<int>(static_cast<double>(i + 1) / static_cast<double>(full_blocks + 1) * 100.0));
     if (i % 100 == 0 || i == full_blocks - 1) steps.repaint_main_form();
   }
   if (rest != 0) {
-    const auto block = stream->read(rest);
+    const auto block = stream.read(rest);
     if (block.size() != rest) return false;
     update(block.data(), block.size());
   }
@@ -255,3 +262,5 @@ void CSHA1::report_hash(std::string& report, int type) const {
     report += piece;
   }
 }
+
+}  // namespace kelvbook

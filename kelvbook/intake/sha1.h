@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "checksum_progress.h"
+#include "kelvbook/intake/checksum_progress.h"
+#include "kelvbook/intake/file_stream.h"
+
+namespace kelvbook {
 
 class CSHA1 {
  public:
@@ -32,6 +35,8 @@ class CSHA1 {
   // and at the last full block. False when the file cannot be opened or read to its length
   // (it shrank, an I/O error), and when another checksum pass is running; run final() anyway.
   bool hash_file(const std::filesystem::path& name, checksum_progress* progress = nullptr);
+  // The same over a stream from its start (hash_file opens the file and calls this).
+  bool hash_stream(byte_stream& stream, checksum_progress* progress = nullptr);
 
   // Appends the digest to `report`: type 0 as 20 upper-case hexadecimal pairs separated by
   // blanks, type 1 as 20 decimal numbers separated by blanks; any other type replaces the
@@ -48,3 +53,5 @@ class CSHA1 {
   std::uint32_t m_workspace[16];  // the block as sixteen words, worked on in place
   std::uint32_t* m_block;
 };
+
+}  // namespace kelvbook

@@ -1,15 +1,19 @@
 // SHA-1 on the processor's SHA instructions: four rounds per instruction, the message schedule
 // by sha1msg1/sha1msg2. Gives the same state as the portable block transform.
 
-#include "sha1_shani.h"
+#include "kelvbook/intake/sha1_shani.h"
 
-#include "cpu_features.h"
+#include "kelvbook/intake/cpu_features.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace kelvbook {
 
 bool sha1_shani_available() { return this_cpu().sha; }
 
 #if defined(__x86_64__) || defined(__i386__)
-
-#include <immintrin.h>
 
 __attribute__((target("sha,sse4.1,ssse3"))) void sha1_blocks_shani(std::uint32_t state[5], const std::uint8_t* data,
                                                                    std::size_t blocks) {
@@ -175,3 +179,5 @@ __attribute__((target("sha,sse4.1,ssse3"))) void sha1_blocks_shani(std::uint32_t
 void sha1_blocks_shani(std::uint32_t*, const std::uint8_t*, std::size_t) {}
 
 #endif
+
+}  // namespace kelvbook

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kelvbook {
+
 bool sha1_shani_available();
 // Call only when sha1_shani_available().
 void sha1_blocks_shani(std::uint32_t state[5], const std::uint8_t* data, std::size_t blocks);
+
+}  // namespace kelvbook

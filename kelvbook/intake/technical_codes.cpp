@@ -1,4 +1,4 @@
-#include "technical_codes.h"
+#include "kelvbook/intake/technical_codes.h"
 
 #include <array>
 

@@ -1,6 +1,8 @@
 #include "kelvbook/platform/codepage.h"
 
+#include <QFile>
 #include <array>
+#include <sys/stat.h>
 
 namespace kelvbook::platform {
 namespace {
@@ -55,5 +57,19 @@ std::string cp1252_name(const std::filesystem::path& path) {
   std::u8string s = path.u8string();
   return to_cp1252(QString::fromUtf8(reinterpret_cast<const char*>(s.data()), static_cast<qsizetype>(s.size())));
 }
+
+std::string path_from_stored(std::string_view stored) {
+  std::string bytes(stored);
+  if (QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()) return bytes;
+  struct stat st {};
+  if (::lstat(bytes.c_str(), &st) == 0) return bytes;
+  return fs_path(stored).string();
+}
+
+QString path_for_display(std::string_view path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string path_from_display(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace kelvbook::platform

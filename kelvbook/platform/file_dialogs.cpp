@@ -31,7 +31,7 @@ std::optional<QString> from_queue(const file_dialog_setup& setup) {
 
 std::optional<QString> run(QWidget* parent, const file_dialog_setup& setup, bool save) {
   if (state().on) return from_queue(setup);
-  QFileDialog dialog(parent, setup.title, QString(), setup.filter);
+  QFileDialog dialog(parent, setup.title, setup.folder, setup.filter);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(setup.default_suffix);

@@ -12,6 +12,7 @@ struct file_dialog_setup {
   QString title;
   QString filter;          // as Qt writes it: "Text (*.ext)"
   QString default_suffix;  // appended when the typed name has none
+  QString folder;          // where the dialog starts; empty: the working folder
 };
 
 // An existing file, or nothing when the user cancels.

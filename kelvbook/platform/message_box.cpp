@@ -30,16 +30,16 @@ box_answer queued(box_kind kind, const std::string& text) {
   return a;
 }
 
-void show_single(QWidget* parent, box_kind kind, const std::string& text) {
+void show_single(QWidget* parent, box_kind kind, const QString& text) {
   if (state().on) {
-    queued(kind, text);
+    queued(kind, to_cp1252(text));
     return;
   }
   QMessageBox::Icon icon = kind == box_kind::warning ? QMessageBox::Warning
                            : kind == box_kind::error ? QMessageBox::Critical
                                                      : QMessageBox::Information;
   const char* title = kind == box_kind::warning ? "Warning" : kind == box_kind::error ? "Error" : "Information";
-  QMessageBox box(icon, QString::fromLatin1(title), from_cp1252(text), QMessageBox::Ok, parent);
+  QMessageBox box(icon, QString::fromLatin1(title), text, QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -61,9 +61,19 @@ box_answer ask_ok_no(QWidget* parent, const std::string& text) {
   return box_answer::closed;
 }
 
-void show_warning(QWidget* parent, const std::string& text) { show_single(parent, box_kind::warning, text); }
-void show_error(QWidget* parent, const std::string& text) { show_single(parent, box_kind::error, text); }
-void show_information(QWidget* parent, const std::string& text) { show_single(parent, box_kind::information, text); }
+void show_warning(QWidget* parent, const std::string& text) {
+  show_single(parent, box_kind::warning, from_cp1252(text));
+}
+void show_error(QWidget* parent, const std::string& text) { show_single(parent, box_kind::error, from_cp1252(text)); }
+void show_information(QWidget* parent, const std::string& text) {
+  show_single(parent, box_kind::information, from_cp1252(text));
+}
+void show_system_warning(QWidget* parent, const std::string& text) {
+  show_single(parent, box_kind::warning, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+void show_system_error(QWidget* parent, const std::string& text) {
+  show_single(parent, box_kind::error, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
 
 namespace box_queue {
 void enable(bool on) {

@@ -21,6 +21,10 @@ box_answer ask_ok_no(QWidget* parent, const std::string& text);
 void show_warning(QWidget* parent, const std::string& text);
 void show_error(QWidget* parent, const std::string& text);
 void show_information(QWidget* parent, const std::string& text);
+// Messages of the system (a failed save and its reason) that hold file-system paths: the
+// text is UTF-8, as the paths in it are. Tests see it as Windows-1252 like the others.
+void show_system_warning(QWidget* parent, const std::string& text);
+void show_system_error(QWidget* parent, const std::string& text);
 
 struct shown_box {
   box_kind kind;

@@ -12,7 +12,9 @@ colour_choice::colour_choice(const QString& name, int value, QWidget* parent) : 
   set_value(value);
   connect(this, &QToolButton::clicked, this, [this] {
     QColor c = QColorDialog::getColor(color_from_tcolor(value_), this);
-    if (c.isValid()) set_value(tcolor_from_color(c));
+    if (!c.isValid()) return;
+    set_value(tcolor_from_color(c));
+    emit value_changed();
   });
 }
 

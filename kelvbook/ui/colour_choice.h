@@ -11,6 +11,10 @@ class colour_choice : public QToolButton {
   int value() const { return value_; }
   void set_value(int value);
 
+ signals:
+  // The user chose another colour.
+  void value_changed();
+
  private:
   int value_;
 };

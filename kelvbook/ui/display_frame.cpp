@@ -11,12 +11,14 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "kelvbook/document/list_sort.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/ui/gauge.h"
 #include "kelvbook/ui/link_label.h"
 #include "kelvbook/ui/series_grid_delegate.h"
+#include "kelvbook/ui/series_grid_header.h"
 #include "kelvbook/ui/title_search.h"
 
 namespace kelvbook {
@@ -40,11 +42,12 @@ QTableView* make_grid(const QString& name, series_grid_model* model, int flags_t
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid->verticalHeader()->setDefaultSectionSize(17);
-  QHeaderView* h = grid->horizontalHeader();
-  h->setHighlightSections(false);
-  h->setSectionsClickable(true);
-  h->setSectionResizeMode(QHeaderView::Interactive);
-  h->setStyleSheet(QStringLiteral("QHeaderView::section { background: #87ceeb; padding-left: 4px; }"));
+  grid->setHorizontalHeader(new series_grid_header(grid));
+  // the small type of a dense list (rows are 17 pixels high), so that all fifteen
+  // columns fit the window with their headings whole
+  QFont small(QStringLiteral("Arial"), 8);
+  grid->setFont(small);
+  grid->horizontalHeader()->setFont(small);
   // sorting is ours: the view never sorts the model itself
   grid->setSortingEnabled(false);
   return grid;
@@ -97,7 +100,7 @@ Tdisplay_list::Tdisplay_list(series_list& list, std::vector<unsigned>& search_ro
 
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("action_panel"));
-  panel->setFixedWidth(200);
+  panel->setFixedWidth(176);
   auto* pl = new QVBoxLayout(panel);
   JvPanel1 = new QFrame(panel);
   JvPanel1->setObjectName(QStringLiteral("JvPanel1"));
@@ -204,11 +207,17 @@ Tdisplay_list::Tdisplay_list(series_list& list, std::vector<unsigned>& search_ro
   searchRow->addWidget(search);
   searchRow->addWidget(JvXPToolButton1);
   rl->addLayout(searchRow);
-  JvDrawGrid1 = make_grid(QStringLiteral("JvDrawGrid1"), list_model_, 2, right);
-  JvDrawGrid2 = make_grid(QStringLiteral("JvDrawGrid2"), result_model_, 4, right);
+  // The result grid lies at the place of the list grid, above it, and covers it while shown.
+  auto* grids = new QWidget(right);
+  grids->setObjectName(QStringLiteral("grid_area"));
+  auto* gl = new QGridLayout(grids);
+  gl->setContentsMargins(0, 0, 0, 0);
+  JvDrawGrid1 = make_grid(QStringLiteral("JvDrawGrid1"), list_model_, 2, grids);
+  JvDrawGrid2 = make_grid(QStringLiteral("JvDrawGrid2"), result_model_, 4, grids);
+  gl->addWidget(JvDrawGrid1, 0, 0);
+  gl->addWidget(JvDrawGrid2, 0, 0);
   JvDrawGrid2->hide();
-  rl->addWidget(JvDrawGrid1, 1);
-  rl->addWidget(JvDrawGrid2, 1);
+  rl->addWidget(grids, 1);
 
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(2, 2, 2, 2);
@@ -251,14 +260,34 @@ void Tdisplay_list::refresh_genre_names() {
 
 void Tdisplay_list::refill_grid() {
   refresh_genre_names();
-  // result rows of a list that changed under them are never kept
-  for (unsigned r : search_rows_)
-    if (r >= list_.size()) {
-      search_rows_.clear();
-      break;
-    }
-  list_model_->rows_changed();
-  result_model_->rows_changed();
+  // Result rows never outlive a change of the list: with the results shown they are
+  // found again in the new list, otherwise they are dropped.
+  if (results_shown() && !list_.empty())
+    search_rows_ = find_title_matches(list_, platform::to_cp1252(search->text()));
+  else
+    search_rows_.clear();
+  reset_rows(JvDrawGrid1, list_model_);
+  reset_rows(JvDrawGrid2, result_model_);
+}
+
+void Tdisplay_list::reset_rows(QTableView* grid, series_grid_model* model) {
+  // The highlighted row keeps its place (clamped to the new row count), so what the user
+  // sees highlighted is always the row the commands act on.
+  int row = highlighted_row(grid);
+  model->rows_changed();
+  int rows = model->rowCount();
+  if (rows > 0) select_grid_row(grid, std::clamp(row < 0 ? 0 : row, 0, rows - 1));
+}
+
+int Tdisplay_list::highlighted_row(const QTableView* grid) {
+  if (!grid->selectionModel()) return -1;
+  const QModelIndexList rows = grid->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void Tdisplay_list::select_grid_row(QTableView* grid, int row) {
+  QModelIndex index = grid->model()->index(row, 0);
+  grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void Tdisplay_list::repaint_grids() {
@@ -309,15 +338,11 @@ void Tdisplay_list::JvDrawGrid1FixedCellClick(int column) {
   sort.direction = column == sort.column ? 1 - sort.direction : 0;
   sort.column = column;
   sort_list(list_, column, sort.direction);
-  list_model_->rows_changed();
+  // both grids, so that shown results name the same matches in the new order
+  refill_grid();
 }
 
-void Tdisplay_list::JvDrawGrid2FixedCellClick(int column) {
-  JvDrawGrid1FixedCellClick(column);
-  // the same matches in the new order
-  search_rows_ = find_title_matches(list_, platform::to_cp1252(search->text()));
-  result_model_->rows_changed();
-}
+void Tdisplay_list::JvDrawGrid2FixedCellClick(int column) { JvDrawGrid1FixedCellClick(column); }
 
 // ---- search ----
 
@@ -327,6 +352,10 @@ void Tdisplay_list::show_results() {
   JvXPToolButton1->show();
   JvDrawGrid2->show();
   JvDrawGrid2->raise();
+  // the covered list grid takes no clicks, keys or focus
+  bool had_focus = JvDrawGrid1->hasFocus();
+  JvDrawGrid1->setEnabled(false);
+  if (had_focus) JvDrawGrid2->setFocus();
 }
 
 void Tdisplay_list::searchChange() {
@@ -337,7 +366,7 @@ void Tdisplay_list::searchChange() {
   if (!results_shown()) return;
   search_rows_ = find_title_matches(list_, t);
   refresh_genre_names();
-  result_model_->rows_changed();
+  reset_rows(JvDrawGrid2, result_model_);
 }
 
 void Tdisplay_list::JvXPToolButton1Click() {
@@ -345,21 +374,22 @@ void Tdisplay_list::JvXPToolButton1Click() {
   search_results_label->hide();
   JvXPToolButton1->hide();
   JvDrawGrid2->hide();
+  JvDrawGrid1->setEnabled(true);
 }
 
 bool Tdisplay_list::results_shown() const { return !JvDrawGrid2->isHidden(); }
 
 std::optional<std::size_t> Tdisplay_list::selected_series() const {
+  // the row drawn highlighted in the grid the user sees; none highlighted names none
   QTableView* grid = results_shown() ? JvDrawGrid2 : JvDrawGrid1;
-  QModelIndex current = grid->currentIndex();
-  int row = current.isValid() ? current.row() : 0;
+  int row = highlighted_row(grid);
+  if (row < 0) return std::nullopt;
   return kelvbook::selected_series(list_, results_shown(), search_rows_, row);
 }
 
 void Tdisplay_list::select_row(int row) {
   QTableView* grid = results_shown() ? JvDrawGrid2 : JvDrawGrid1;
-  grid->setCurrentIndex(grid->model()->index(row, 0));
-  grid->selectRow(row);
+  select_grid_row(grid, row);
 }
 
 // ---- Actions panel and options link ----

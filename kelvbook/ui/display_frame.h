@@ -49,7 +49,8 @@ class Tdisplay_list : public page_frame {
   static constexpr int column_count = 15;
   static constexpr int actions_height = 157;
 
-  // The list was replaced, emptied or reordered: both grids show it anew.
+  // The list was replaced, emptied, changed or reordered: both grids show it anew, and the
+  // result rows are found again (results shown) or dropped (results hidden).
   void refill_grid();
   // Repaints the cells of both grids (colours, genre names or headings changed).
   void repaint_grids();
@@ -125,6 +126,10 @@ class Tdisplay_list : public page_frame {
  private:
   void show_results();
   void refresh_genre_names();
+  // Resets a grid's rows, keeping its highlighted row number where the rows allow.
+  void reset_rows(QTableView* grid, series_grid_model* model);
+  static int highlighted_row(const QTableView* grid);
+  static void select_grid_row(QTableView* grid, int row);
 
   series_list& list_;
   std::vector<unsigned>& search_rows_;

@@ -108,6 +108,7 @@ editor_main_page::editor_main_page(QWidget* parent) : QWidget(parent) {
   auto* marks = new QHBoxLayout;
   marks->addWidget(viewed);
   marks->addWidget(ongoing);
+  marks->addStretch();
   form->addRow(marks);
   grid->addLayout(form, 0, 0, 2, 1);
 
@@ -133,6 +134,12 @@ editor_main_page::editor_main_page(QWidget* parent) : QWidget(parent) {
   JvgPageControl2->addTab(TabSheet9, QStringLiteral(" Synopsis "));
   JvgPageControl2->addTab(TabSheet10, QStringLiteral(" Comments "));
   grid->addWidget(JvgPageControl2, 1, 1);
+  // the fields and the lists share the width; the text fields stretch with their column
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  for (QWidget* w : std::initializer_list<QWidget*>{episodes, total, year, rating})
+    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
 }
 
 editor_item_page::editor_item_page(kind k, technical_grid_model* grid_model, QWidget* parent)

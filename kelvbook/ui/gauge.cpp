@@ -12,11 +12,13 @@ TCGauge::TCGauge(const QString& name, QWidget* parent) : QWidget(parent) {
 }
 
 void TCGauge::set_maximum(long long maximum) {
+  if (maximum == maximum_) return;
   maximum_ = maximum;
   update();
 }
 
 void TCGauge::set_progress(long long progress) {
+  if (progress == progress_) return;
   progress_ = progress;
   update();
 }
@@ -62,7 +64,19 @@ void gradient_bar::set_colors(const QColor& start, const QColor& end) {
 }
 
 void gradient_bar::set_position(int percent) {
-  position_ = std::clamp(percent, 0, 100);
+  maximum_ = 100;
+  set_value(std::clamp(percent, 0, 100));
+}
+
+void gradient_bar::set_maximum(long long maximum) {
+  if (maximum == maximum_) return;
+  maximum_ = maximum;
+  update();
+}
+
+void gradient_bar::set_value(long long value) {
+  if (value == value_) return;
+  value_ = value;
   update();
 }
 
@@ -71,7 +85,8 @@ void gradient_bar::paintEvent(QPaintEvent*) {
   QRect r = rect().adjusted(0, 0, -1, -1);
   p.fillRect(r, palette().base());
   QRect filled = r;
-  filled.setWidth(r.width() * position_ / 100);
+  const long long v = maximum_ > 0 ? std::clamp(value_, 0LL, maximum_) : 0;
+  filled.setWidth(maximum_ > 0 ? static_cast<int>(r.width() * v / maximum_) : 0);
   QLinearGradient g(r.topLeft(), r.topRight());
   g.setColorAt(0, start_);
   g.setColorAt(1, end_);

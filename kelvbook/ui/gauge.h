@@ -28,7 +28,8 @@ class TCGauge : public QWidget {
   QColor fore_{0, 0, 128};
 };
 
-// A bar painted with a horizontal colour gradient over its filled part.
+// A bar painted with a horizontal colour gradient over its filled part (value / maximum).
+// A maximum of 0 shows an empty bar.
 class gradient_bar : public QWidget {
   Q_OBJECT
  public:
@@ -36,7 +37,12 @@ class gradient_bar : public QWidget {
   void set_colors(const QColor& start, const QColor& end);
   QColor start_color() const { return start_; }
   QColor end_color() const { return end_; }
+  // The value on a scale of 0 to 100 (the samples of the options dialog).
   void set_position(int percent);
+  void set_maximum(long long maximum);
+  void set_value(long long value);
+  long long maximum() const { return maximum_; }
+  long long value() const { return value_; }
   QSize sizeHint() const override { return {150, 16}; }
 
  protected:
@@ -45,7 +51,8 @@ class gradient_bar : public QWidget {
  private:
   QColor start_{0, 128, 0};
   QColor end_{128, 255, 128};
-  int position_ = 0;
+  long long maximum_ = 100;
+  long long value_ = 0;
 };
 
 }  // namespace kelvbook

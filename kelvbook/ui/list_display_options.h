@@ -2,17 +2,27 @@
 // The options dialog: a separate window, not modal; the main form is disabled while it is
 // open and enabled again when it closes. Its check boxes and colour choosers are settings
 // themselves: the settings reader sets them, the settings writer reads them.
+//
+// Users, languages, the task boxes and the program options apply at once; the column choice,
+// the series colours, the checksum boxes of the adding frame, the progress style and the tips
+// option apply only on Ok.
 #include <QWidget>
 #include <array>
 
 class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
 namespace kelvbook {
 
+class TCGauge;
+class TForm1;
 class colour_choice;
 class gradient_bar;
+class link_label;
 
 class Tdisplay_options : public QWidget {
   Q_OBJECT
@@ -22,25 +32,59 @@ class Tdisplay_options : public QWidget {
   // Makes the page with this object name the active tab.
   void show_tab(const QString& page_name);
 
-  QTabWidget* PageControl1;
-  QWidget* TabSheet7;  // users
-  QWidget* TabSheet8;  // language
-  QWidget* TabSheet1;  // list display
-  QWidget* TabSheet2;  // files and checksums
-  QWidget* TabSheet3;  // program options
+  // The main form whose state the dialog shows and changes; set when the forms are attached.
+  TForm1* main_form = nullptr;
+
+  // ---- handlers ----
+  void FormShow();
+  void JvXPButton1Click();  // every Ok
+  void JvXPButton3Click();  // every Cancel
+  void oldStyleClick();
+  void winBlueClick();
+  void winGreenClick();
+  void oldStyleColorChange();
+  void select_userClick();
+  void delete_userClick();
+  void add_new_userClick();
+  void JvXPButton9Click();  // Select (language)
+  // Redraws the three grids from the state they show.
+  void repaint_grids();
+
+  QTabWidget* PageControl1;                      // JvgPageControl3
+  QWidget* TabSheet7;                            // users
+  QWidget* TabSheet8;                            // language
+  QWidget* TabSheet1;                            // list display
+  QWidget* TabSheet2;                            // adding files
+  QWidget* TabSheet3;                            // program options
+  std::array<QPushButton*, 5> ok_buttons{};      // JvXPButton7, 5, 1, 2, 10
+  std::array<QPushButton*, 5> cancel_buttons{};  // JvXPButton8, 6, 3, 4, 11
+
   QTableWidget* user_list;
+  QPushButton *select_user, *delete_user, *add_new_user;
+
   QTableWidget* language_list;
+  QPushButton* JvXPButton9;
+  QPushButton* add_language;  // installing a package comes with the language packages
+  QLabel* JvLabel11;
+  link_label* JvLabel12;
+
+  QTableWidget* JvDrawGrid1;
   std::array<QCheckBox*, 15> column_boxes;  // JvXPCheckbox1 to JvXPCheckbox15
+  colour_choice *complete_color, *incomplete_color, *ongoing_color;
+
   QCheckBox* techInfo;
   QCheckBox* crc32;
   QCheckBox* sha1;
   QCheckBox* md5;
+  QPlainTextEdit* Memo1;
   QCheckBox* oldStyle;
   QCheckBox* winBlue;
   QCheckBox* winGreen;
+  TCGauge* oldbar;
   colour_choice* oldStyleColor;
   gradient_bar* bluebar;
   gradient_bar* greenbar;
+
   QCheckBox* minimize;
   QCheckBox* tips;
   QCheckBox* lendingWarn;
@@ -51,7 +95,17 @@ class Tdisplay_options : public QWidget {
   void closed();
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void fill_user_list();
+  void fill_language_list();
+  void fill_column_grid();
+  void user_edited(int row, int column);
+  void choose_style(QCheckBox* chosen);
+  bool filling_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace kelvbook

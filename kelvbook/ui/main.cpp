@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QStyle>
@@ -19,6 +20,8 @@
 #include "kelvbook/ui/conversion_frame.h"
 #include "kelvbook/ui/desktop_alert.h"
 #include "kelvbook/ui/display_frame.h"
+#include "kelvbook/ui/folder_select_frame.h"
+#include "kelvbook/ui/home.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/other_forms.h"
 #include "kelvbook/ui/single_display.h"
@@ -33,7 +36,53 @@ namespace {
 
 QIcon standard_icon(QStyle::StandardPixmap p) { return QApplication::style()->standardIcon(p); }
 
-QIcon greyed_icon(const QIcon& icon) { return QIcon(icon.pixmap(QSize(24, 24), QIcon::Disabled)); }
+// The greyed look: the picture without colour and faint, so that it is told apart at a
+// glance from the available look also where the theme's picture is grey already.
+QIcon greyed_icon(const QIcon& icon) {
+  QImage img = icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      int g = qGray(line[x]);
+      g = 160 + g * 80 / 255;  // light grey
+      line[x] = qRgba(g, g, g, qAlpha(line[x]) * 2 / 5);
+    }
+  }
+  return QIcon(QPixmap::fromImage(img));
+}
+
+// Pictures of our own for the commands whose theme pictures have no colour.
+QIcon edit_picture() {
+  QPixmap p(24, 24);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(QColor(90, 90, 90), 1));
+  g.setBrush(Qt::white);
+  g.drawRect(QRectF(3.5, 2.5, 13, 18));
+  g.setPen(QPen(QColor(150, 150, 150), 1));
+  for (int y = 7; y <= 15; y += 4) g.drawLine(6, y, 14, y);
+  // the pencil
+  g.setPen(QPen(QColor(230, 140, 20), 4, Qt::SolidLine, Qt::FlatCap));
+  g.drawLine(QPointF(20, 5), QPointF(10, 17));
+  g.setPen(QPen(QColor(40, 80, 170), 2, Qt::SolidLine, Qt::RoundCap));
+  g.drawLine(QPointF(10, 17), QPointF(8.5, 20));
+  return QIcon(p);
+}
+
+QIcon delete_picture() {
+  QPixmap p(24, 24);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(QColor(90, 90, 90), 1));
+  g.setBrush(Qt::white);
+  g.drawRect(QRectF(3.5, 2.5, 13, 18));
+  g.setPen(QPen(QColor(210, 30, 30), 3.5, Qt::SolidLine, Qt::RoundCap));
+  g.drawLine(QPointF(11, 10), QPointF(20, 19));
+  g.drawLine(QPointF(20, 10), QPointF(11, 19));
+  return QIcon(p);
+}
 
 QAction* entry(QMenu* menu, const char* name, const char* caption, const QIcon& icon = {}) {
   auto* a = menu->addAction(icon, QString::fromLatin1(caption));
@@ -89,6 +138,8 @@ void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout
       display_list1->repaint_grids();
     });
   if (layoutOptionsFrame) connect(layoutOptionsFrame, &TlayoutOptionsFrame::closed, this, [this] { setEnabled(true); });
+  if (display_options) display_options->main_form = this;
+  if (about) connect(about, &Tabout::closed, this, [this] { setEnabled(true); });
 }
 
 void TForm1::build_menu() {
@@ -122,8 +173,8 @@ void TForm1::build_menu() {
 
   Actions1 = menu("Actions1", "Actions");
   Addelement1 = entry(Actions1, "Addelement1", "Add element", standard_icon(QStyle::SP_FileDialogNewFolder));
-  Editelement1 = entry(Actions1, "Editelement1", "Edit element", standard_icon(QStyle::SP_FileDialogDetailedView));
-  Deleteelement1 = entry(Actions1, "Deleteelement1", "Delete element", standard_icon(QStyle::SP_TrashIcon));
+  Editelement1 = entry(Actions1, "Editelement1", "Edit element", edit_picture());
+  Deleteelement1 = entry(Actions1, "Deleteelement1", "Delete element", delete_picture());
 
   Output1 = menu("Output1", "Output");
   HTML1 = entry(Output1, "HTML1", "HTML", standard_icon(QStyle::SP_DriveNetIcon));
@@ -157,9 +208,7 @@ void TForm1::build_menu() {
   connect(Lendingutility1, &QAction::triggered, this, &TForm1::Lendingutility1Click);
   connect(Languages1, &QAction::triggered, this, &TForm1::Languages1Click);
   connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
-  connect(About1, &QAction::triggered, this, [this] {
-    if (about) about->show();
-  });
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 }
 
 void TForm1::build_speed_bar() {
@@ -238,6 +287,7 @@ void TForm1::build_pages() {
   connect(adding_files1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::adding_files1JvXPToolButton1Click);
   connect(display_single1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::display_single1JvXPToolButton1Click);
   connect_series_commands();
+  connect_intake();
 }
 
 void TForm1::build_tray_menu() {
@@ -372,6 +422,13 @@ void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   layout_pages();
   FormShow();
+}
+
+bool TForm1::event(QEvent* e) {
+  bool handled = QMainWindow::event(e);
+  // the window has just been drawn: the first show goes on from the event loop
+  if (e->type() == QEvent::UpdateRequest && start_list_pending) QTimer::singleShot(0, this, &TForm1::first_show_list);
+  return handled;
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

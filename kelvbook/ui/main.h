@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,10 @@ class TForm1 : public QMainWindow {
 
   // ---- first show and close ----
   void FormShow();
+  // The end of the first show (the list named on the command line, the status text, the
+  // version check), run once the window has been drawn.
+  void first_show_list();
+  bool start_list_pending = false;
   // The close request; true when the program ends ("free"), false when the window stays.
   bool FormClose();
 
@@ -173,6 +179,32 @@ class TForm1 : public QMainWindow {
   bool close_open_pages();
   void adding_files1JvXPToolButton1Click();
   void folder_select1cancelClick();
+
+  // ---- taking in files (main_intake.cpp) ----
+  void display_single1file_addClick();
+  void display_single1extras_addClick();
+  void folder_select1goClick();
+  // One drop of files (native paths, in drop order); runs to its end in one go.
+  void add_dropped_files(const QStringList& names);
+  void adding_files1add_single_fileClick();
+  void adding_files1add_files_updateClick();
+  void adding_files1JvXPButton1Click();  // Cancel
+  void adding_files1JvgPageControl1Change();
+  void adding_files1crccheckClick();
+  void adding_files1md5checkClick();
+  void adding_files1sha1checkClick();
+  void fill_files_to_add_tree();
+  // Whether dropped files are taken now.
+  void accept_drops(bool on);
+  bool drops_accepted() const;
+  // A drop runs or waits to run.
+  bool intake_busy() const;
+
+  // ---- about box and tips ----
+  void About1Click();
+  void FormActivate();
+  // The tip-of-the-day window, modal until the user closes it.
+  void show_tip_window();
   void frame_conversion1JvXPButton3Click();
   void layout_select1JvXPToolButton1Click();
   void lending1JvXPToolButton1Click();
@@ -276,9 +308,14 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void build_menu();
@@ -287,6 +324,10 @@ class TForm1 : public QMainWindow {
   void build_pages();
   void build_tray_menu();
   void connect_series_commands();
+  void connect_intake();
+  void run_pending_drops();
+  // A drop that cannot go on: the buttons back, then the message.
+  void drop_broken_off(const std::string& message);
   // Fills the editor from a series; false when a dub, sub or genre entry names no item.
   bool fill_editor(const object& series);
   void store_editor_fields(object& series);
@@ -303,10 +344,18 @@ class TForm1 : public QMainWindow {
   void progress_hide();
   void show_overdue_alert(int count);
   std::string settings_path(const char* name) const;
+  // Where the Open and Save as dialogs start.
+  QString list_dialog_folder() const;
 
   QStringList arguments_;
+  std::optional<std::size_t> editing_series_;        // the series open in the editor
+  std::set<std::string> reported_missing_pictures_;  // missing picked pictures already reported
   int progress_maximum_ = 0;
   int progress_shown_step_ = -1;
+  std::vector<QStringList> pending_drops_;
+  bool drop_running_ = false;
+  // The folder that the last "Go" created, while it may still be taken back.
+  int created_folder_index_ = -1;
 
   friend class form_read_host;
   friend class form_write_host;

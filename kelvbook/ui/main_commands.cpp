@@ -1,15 +1,18 @@
 // The first show and the commands that act on the list as a whole.
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTimer>
 #include <filesystem>
 
+#include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/platform/program_folder.h"
 #include "kelvbook/ui/add_files.h"
 #include "kelvbook/ui/conversion_frame.h"
 #include "kelvbook/ui/display_frame.h"
+#include "kelvbook/ui/folder_select_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
 #include "kelvbook/ui/settings/recent_list.h"
@@ -19,12 +22,26 @@
 namespace kelvbook {
 
 namespace {
-platform::file_dialog_setup list_open_dialog(const QString& title) {
+platform::file_dialog_setup list_open_dialog(const QString& title, const QString& folder) {
   // The default suffix is written in lower case so that a saved list matches the filter
   // and the command-line rule on a case-sensitive file system.
-  return {title, QStringLiteral("Kelvara input v3 (*.ostrig *.Ostrig)"), QStringLiteral("ostrig")};
+  return {title, QStringLiteral("Kelvara input v3 (*.ostrig *.Ostrig)"), QStringLiteral("ostrig"), folder};
+}
+
+QString folder_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return platform::path_for_display(path.substr(0, slash == 0 ? 1 : slash));
 }
 }  // namespace
+
+QString TForm1::list_dialog_folder() const {
+  // the folder of the list open last, else of the most recent list, else the home folder
+  if (QString f = folder_of(list_file_name); !f.isEmpty()) return f;
+  if (!recent_files.empty())
+    if (QString f = folder_of(recent_files.front()); !f.isEmpty()) return f;
+  return QDir::homePath();
+}
 
 void TForm1::FormShow() {
   if (!first_show_pending) return;
@@ -42,9 +59,17 @@ void TForm1::FormShow() {
 
   commands_first_show();
   first_show_pending = false;
+  // The rest runs once the window has been drawn, so that a message about the list named
+  // on the command line appears over the window, not before it.
+  start_list_pending = true;
+  QTimer::singleShot(1000, this, &TForm1::first_show_list);
+}
 
+void TForm1::first_show_list() {
+  if (!start_list_pending) return;
+  start_list_pending = false;
   if (!arguments_.isEmpty() && arguments_.front().contains(QStringLiteral("ostrig"))) {
-    std::string path = arguments_.front().toStdString();
+    std::string path = platform::path_from_display(arguments_.front());
     std::error_code ec;
     if (std::filesystem::is_regular_file(std::filesystem::path(path), ec)) read_list_file(path);
   }
@@ -56,6 +81,8 @@ void TForm1::FormShow() {
 // ---- closing the pages ----
 
 bool TForm1::close_open_pages() {
+  // a drop runs to its end before any page closes under it
+  if (intake_busy()) return false;
   if (!adding_files1->isHidden()) adding_files1JvXPToolButton1Click();
   if (!folder_select1->isHidden()) folder_select1cancelClick();
   if (!frame_conversion1->isHidden()) frame_conversion1JvXPButton3Click();
@@ -69,14 +96,6 @@ bool TForm1::close_open_pages() {
   return true;
 }
 
-void TForm1::adding_files1JvXPToolButton1Click() {
-  if (!files_to_add.empty() && platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok) return;
-  files_to_add.clear();
-  setAcceptDrops(false);
-  adding_files1->hide();
-}
-
-void TForm1::folder_select1cancelClick() { folder_select1->hide(); }
 void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->JvXPButton3Click(); }
 void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
 void TForm1::lending1JvXPToolButton1Click() { lending1->hide(); }
@@ -146,8 +165,8 @@ void TForm1::JvSpeedButton2Click() {
   if (list_open) Close1Click();
   if (!display_list1->isHidden() || !series_list.empty()) return;
   list_modified = false;
-  auto chosen = platform::choose_file_to_open(this, list_open_dialog(OpenDialog1_title));
-  if (chosen) read_list_file(chosen->toStdString());
+  auto chosen = platform::choose_file_to_open(this, list_open_dialog(OpenDialog1_title, list_dialog_folder()));
+  if (chosen) read_list_file(platform::path_from_display(*chosen));
 }
 
 void TForm1::open_recent(int k) {
@@ -168,7 +187,7 @@ void TForm1::update_recent_files(const std::string& path) {
 void TForm1::show_recent_menu() {
   for (QAction* a : recent_entries) a->setVisible(false);
   for (std::size_t k = 0; k < recent_entries.size() && k < recent_files.size(); ++k) {
-    recent_entries[k]->setText(QStringLiteral("&%1  ").arg(k + 1) + QString::fromStdString(recent_files[k]));
+    recent_entries[k]->setText(QStringLiteral("&%1  ").arg(k + 1) + platform::path_for_display(recent_files[k]));
     recent_entries[k]->setVisible(true);
   }
 }
@@ -186,9 +205,9 @@ void TForm1::Save1Click() {
 void TForm1::SavelistClick() {
   if (!list_open) return;
   platform::file_dialog_setup setup{SaveDialog2_title, QStringLiteral("Kelvara v3 (*.ostrig)"),
-                                    QStringLiteral("ostrig")};
+                                    QStringLiteral("ostrig"), list_dialog_folder()};
   auto chosen = platform::choose_file_to_save(this, setup);
-  if (chosen) write_list_file(chosen->toStdString());
+  if (chosen) write_list_file(platform::path_from_display(*chosen));
 }
 
 // ---- Exit ----

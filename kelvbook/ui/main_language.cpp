@@ -219,7 +219,7 @@ class form_language_sink : public language_sink {
 
 void TForm1::load_language(const std::string& file) {
   form_language_sink sink(*this);
-  std::string path = program_folder + "langs/" + platform::fs_path(file).string();
+  std::string path = program_folder + "langs/" + platform::path_from_stored(file);
   load_language_file(path, ui_texts, sink);
   display_list1->JvgWizardHeader1->repaint_lines();
   display_list1->search->clear();

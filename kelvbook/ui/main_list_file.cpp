@@ -26,7 +26,7 @@ class form_read_host : public list_read_host {
   void not_a_list(const std::string& path) override {
     handed_to_conversion = true;
     f_.frame_conversion1->open_page();
-    f_.frame_conversion1->Edit1->setText(QString::fromStdString(path));
+    f_.frame_conversion1->Edit1->setText(platform::path_for_display(path));
   }
   void progress_show(int maximum) override { f_.progress_show(maximum); }
   void progress_position(int position) override { f_.progress_position(position); }
@@ -77,8 +77,11 @@ bool TForm1::read_list_file(const std::string& path) {
   if (host.handed_to_conversion || r.status == list_read_status::not_a_list) return false;
   // A damaged list: nothing of it stays, the window is as before.
   list_cleared();
-  std::string text = r.ui_text_slot != ui_slot_none ? ui_texts[r.ui_text_slot] : r.message;
-  platform::show_error(this, text.empty() ? r.message : text);
+  std::string text = r.ui_text_slot != ui_slot_none ? ui_texts[r.ui_text_slot] : std::string();
+  if (text.empty())
+    platform::show_system_error(this, r.message);
+  else
+    platform::show_error(this, text);
   return false;
 }
 
@@ -88,7 +91,7 @@ bool TForm1::write_list_file(const std::string& path) {
   progress_hide();
   if (!r.ok) {
     // the list stays marked modified and the old file as it was
-    platform::show_error(this, r.message);
+    platform::show_system_error(this, r.message);
     return false;
   }
   commands_list_written();

@@ -152,6 +152,7 @@ void TForm1::display_list1JvLabel2Click() {
   if (!display_single1->isHidden()) return;  // the editor is already open
   std::optional<std::size_t> k = display_list1->selected_series();
   if (!k) return;
+  editing_series_ = *k;
   const object& o = series_list[*k];
   open_editor_page(o.get_title());
   Tdisplay_single* d = display_single1;
@@ -314,8 +315,10 @@ void TForm1::save_picture(object& o, bool screenshot_picture, bool compare_rule)
     case picture_action::copy: {
       picture_copy_result r = copy_picture_into(platform::fs_path(program_folder + "img"), edit_path(edit), plan.name);
       if (!r.ok) {
-        // the record keeps naming the copy it had
-        platform::show_error(this, r.message);
+        // The record keeps naming the copy it had. A picked file that is missing is
+        // reported once per run, not again at every later Update of the same series.
+        if (!r.source_missing || reported_missing_pictures_.insert(r.message).second)
+          platform::show_system_error(this, r.message);
         return;
       }
       store(plan.name);
@@ -335,8 +338,9 @@ void TForm1::refresh_list_summary() {
 // ---- Update and Add ----
 
 void TForm1::display_single1updateClick() {
-  std::optional<std::size_t> k = display_list1->selected_series();
-  if (!k) return;
+  // the series that was opened (the list view is disabled meanwhile)
+  std::optional<std::size_t> k = editing_series_;
+  if (!k || *k >= series_list.size()) return;
   object& o = series_list[*k];
   store_editor_fields(o);
   list_date today = system_today();
@@ -348,7 +352,8 @@ void TForm1::display_single1updateClick() {
   leave_editor();
   commands_list_changed();
   list_modified = true;
-  display_list1->repaint_grids();
+  // a changed title may change the matches of shown results
+  display_list1->refill_grid();
   refresh_list_summary();
 }
 
@@ -382,6 +387,7 @@ void TForm1::display_single1JvXPToolButton1Click() {
 }
 
 void TForm1::leave_editor() {
+  editing_series_.reset();
   display_single1->JvXPToolButton1Click();
   edit_files.clear();
   edit_folders.clear();

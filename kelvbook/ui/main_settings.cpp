@@ -190,10 +190,10 @@ void TForm1::fill_layout_list() {
 void TForm1::read_banners_xml(const std::string& path) { settings::read_banners_file(path, banner_files); }
 
 void TForm1::read_recent_xml(const std::string& path) {
-  // the file holds the code page's text; the list holds file-system paths
+  // the file holds the file system's bytes of each path (see platform::path_from_stored)
   std::vector<std::string> stored;
   settings::read_recent_file(path, stored);
-  for (const auto& s : stored) recent_files.push_back(platform::fs_path(s).string());
+  for (const auto& s : stored) recent_files.push_back(platform::path_from_stored(s));
   show_recent_menu();
 }
 
@@ -201,7 +201,7 @@ void TForm1::read_recent_xml(const std::string& path) {
 
 namespace {
 std::string failure(const std::string& path, const safe_save_result& r) {
-  return r.ok ? std::string() : platform::cp1252_name(path) + ": " + r.error;
+  return r.ok ? std::string() : path + ": " + r.error;
 }
 }  // namespace
 
@@ -254,7 +254,7 @@ std::string TForm1::write_layouts_xml(const std::string& path) {
 
 std::string TForm1::write_recent_xml(const std::string& path) {
   std::vector<std::string> stored;
-  for (const auto& r : recent_files) stored.push_back(platform::cp1252_name(r));
+  for (const auto& r : recent_files) stored.push_back(r);
   return failure(path, settings::write_recent_file(path, stored));
 }
 
@@ -267,10 +267,10 @@ void TForm1::write_settings_files() {
         write_recent_xml(settings_path("recent.xml"))})
     if (!f.empty()) failed += f + "\n";
   if (!failed.empty())
-    platform::show_warning(this,
-                           "These settings could not be saved; the files keep their "
-                           "previous content:\n" +
-                               failed);
+    platform::show_system_warning(this,
+                                  "These settings could not be saved; the files keep their "
+                                  "previous content:\n" +
+                                      failed);
 }
 
 }  // namespace kelvbook

@@ -1,8 +1,6 @@
 #include "kelvbook/ui/other_forms.h"
 
 #include <QCloseEvent>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace kelvbook {
 
@@ -15,14 +13,6 @@ TlayoutOptionsFrame::TlayoutOptionsFrame() {
 void TlayoutOptionsFrame::closeEvent(QCloseEvent* e) {
   QWidget::closeEvent(e);
   emit closed();
-}
-
-Tabout::Tabout() {
-  setObjectName(QStringLiteral("about"));
-  setWindowTitle(QStringLiteral("About"));
-  auto* l = new QVBoxLayout(this);
-  l->addWidget(new QLabel(QStringLiteral("Kelvara v3.0.4"), this));
-  resize(320, 200);
 }
 
 }  // namespace kelvbook

@@ -1,6 +1,8 @@
 #pragma once
-// The two other separate windows of the program: the layout options window and the about box.
+// The layout options window, a separate window of the program (the about box is in credits.h).
 #include <QWidget>
+
+#include "kelvbook/ui/credits.h"
 
 namespace kelvbook {
 
@@ -15,12 +17,6 @@ class TlayoutOptionsFrame : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
-};
-
-class Tabout : public QWidget {
-  Q_OBJECT
- public:
-  Tabout();
 };
 
 }  // namespace kelvbook

@@ -14,20 +14,7 @@ class page_frame : public QFrame {
   void open_page();
 };
 
-// Start screen: shown from creation on and never hidden.
-class Tinit_screen : public page_frame {
-  Q_OBJECT
- public:
-  explicit Tinit_screen(QWidget* parent);
-};
-
 // Pages whose working parts come with their own commands; they open and close here.
-class Tfolder_select : public page_frame {
-  Q_OBJECT
- public:
-  explicit Tfolder_select(QWidget* parent) : page_frame(QStringLiteral("folder_select1"), parent) {}
-};
-
 class Tlending : public page_frame {
   Q_OBJECT
  public:

@@ -1,9 +1,8 @@
 #include "kelvbook/ui/picture_store.h"
 
-#include <atomic>
-#include <chrono>
 #include <system_error>
 
+#include "kelvbook/document/safe_save.h"
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/document/text_helpers.h"
 #include "kelvbook/platform/codepage.h"
@@ -78,17 +77,23 @@ std::string with_reason(std::string_view what, const std::error_code& ec) {
   return m;
 }
 
-fs::path temporary_name(const fs::path& folder, std::string_view name) {
-  static std::atomic<unsigned> counter{0};
-  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::string tmp = ".";
-  tmp += platform::fs_path(name).string();
-  tmp += '.';
-  tmp += std::to_string(stamp);
-  tmp += '.';
-  tmp += std::to_string(counter++);
-  tmp += ".tmp";
-  return folder / tmp;
+// Whether `entry` is a temporary copy of `name` that a copy under the per-copy names used
+// before left behind (".<name>.<digits>.<digits>.tmp").
+bool is_old_temporary_of(std::string_view entry, std::string_view name) {
+  if (entry.size() < name.size() + 10 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+      !entry.ends_with(".tmp"))
+    return false;
+  std::string_view rest = entry.substr(name.size() + 1, entry.size() - name.size() - 5);  // ".<d>.<d>"
+  int dots = 0;
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    if (rest[k] == '.') {
+      if (k + 1 >= rest.size() || rest[k + 1] == '.') return false;
+      ++dots;
+    } else if (rest[k] < '0' || rest[k] > '9' || k == 0) {
+      return false;
+    }
+  }
+  return dots == 2;
 }
 
 }  // namespace
@@ -99,14 +104,22 @@ picture_copy_result copy_picture_into(const fs::path& img_folder, const fs::path
   fs::create_directories(img_folder, ec);
   if (ec) return {false, with_reason("The picture folder cannot be made: ", ec)};
   fs::path target = img_folder / platform::fs_path(name);
-  if (!fs::is_regular_file(source, ec)) return {false, "The picked picture cannot be read."};
+  if (!fs::is_regular_file(source, ec)) return {false, "The picked picture cannot be read: " + source.string(), true};
   if (fs::equivalent(source, target, ec) && !ec) return {true, {}};
 
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    fs::path tmp = temporary_name(img_folder, name);
+  // One temporary name per picture: a copy that was killed leaves at most one file, which
+  // the next copy of that picture replaces; leftovers of the older per-copy names go too.
+  const std::string plain(platform::fs_path(name).string());
+  for (const auto& e : fs::directory_iterator(img_folder, ec))
+    if (is_old_temporary_of(e.path().filename().string(), plain) && e.is_regular_file(ec)) fs::remove(e.path(), ec);
+  const fs::path tmp = img_folder / safe_save_temporary_name(plain);
+  for (int attempt = 0; attempt < 2; ++attempt) {
     std::error_code copy_ec;
     if (!fs::copy_file(source, tmp, fs::copy_options::none, copy_ec)) {
-      if (copy_ec == std::errc::file_exists) continue;
+      if (copy_ec == std::errc::file_exists && attempt == 0) {
+        fs::remove(tmp, ec);
+        continue;
+      }
       fs::remove(tmp, ec);
       return {false, with_reason("The picture cannot be copied: ", copy_ec)};
     }
@@ -118,7 +131,7 @@ picture_copy_result copy_picture_into(const fs::path& img_folder, const fs::path
     }
     return {true, {}};
   }
-  return {false, "No temporary name is free in the picture folder."};
+  return {false, "The picture folder holds a temporary copy that cannot be removed."};
 }
 
 }  // namespace kelvbook

@@ -61,7 +61,8 @@ picture_save_plan plan_picture_save(const picture_save_input& in);
 
 struct picture_copy_result {
   bool ok = false;
-  std::string message;  // what failed, for the error box
+  std::string message;          // what failed, for the error box (UTF-8, as its paths)
+  bool source_missing = false;  // the picked file is not there (or is no regular file)
 };
 
 // Makes the picture folder when missing and copies `source` into it as `name`: first

@@ -52,7 +52,7 @@ platform::file_dialog_setup picture_dialog(const char* title) {
   QStringList patterns;
   for (const QByteArray& f : QImageReader::supportedImageFormats())
     patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-  return {QString::fromLatin1(title), QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))), {}};
+  return {QString::fromLatin1(title), QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))), {}, {}};
 }
 
 std::string field_text(const QLineEdit* e) { return platform::to_cp1252(e->text()); }

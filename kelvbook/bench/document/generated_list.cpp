@@ -1,4 +1,4 @@
-#include "generated_list.h"
+#include "kelvbook/bench/document/generated_list.h"
 
 #include <random>
 #include <string>

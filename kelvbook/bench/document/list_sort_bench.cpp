@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "generated_list.h"
+#include "kelvbook/bench/document/generated_list.h"
 #include "kelvbook/document/list_sort.h"
 
 namespace {

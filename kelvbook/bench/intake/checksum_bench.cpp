@@ -21,12 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "cpu_features.h"
-#include "crc32.h"
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
+#include "kelvbook/intake/cpu_features.h"
+#include "kelvbook/intake/crc32.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
 
+namespace kelvbook {
 namespace {
 
 constexpr std::size_t memory_bytes = std::size_t{256} << 20;
@@ -212,8 +213,6 @@ void file_sha1_ours(benchmark::State& state) {
   file_bytes_processed(state);
 }
 
-}  // namespace
-
 BENCHMARK(crc32_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(crc32_ours_slicing8)->Unit(benchmark::kMillisecond);
 BENCHMARK(crc32_zlib)->Unit(benchmark::kMillisecond);
@@ -229,9 +228,12 @@ BENCHMARK(file_openssl<EVP_md5>)->Name("file_md5_openssl")->Unit(benchmark::kMil
 BENCHMARK(file_sha1_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(file_openssl<EVP_sha1>)->Name("file_sha1_openssl")->Unit(benchmark::kMillisecond);
 
+}  // namespace
+}  // namespace kelvbook
+
 int main(int argc, char** argv) {
-  benchmark::AddCustomContext("cpu_pclmulqdq", this_cpu().pclmulqdq ? "yes" : "no");
-  benchmark::AddCustomContext("cpu_sha", this_cpu().sha ? "yes" : "no");
+  benchmark::AddCustomContext("cpu_pclmulqdq", kelvbook::this_cpu().pclmulqdq ? "yes" : "no");
+  benchmark::AddCustomContext("cpu_sha", kelvbook::this_cpu().sha ? "yes" : "no");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

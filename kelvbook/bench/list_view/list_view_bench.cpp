@@ -1,11 +1,13 @@
 // The list view over 100,000 series, measured offscreen: filling the grid, a header click
 // on each column (the sort and the repaint) and a title search into the result grid. Each
-// measure includes painting the visible rows.
+// measure includes painting the visible rows. Run by hand:
+//   kelvbook_list_view_bench --benchmark_filter=HeaderClick
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -85,10 +87,16 @@ void BM_FillGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
 
+// Every click starts from a shuffled list: clicking the sorted column again would only
+// reverse it.
 void BM_HeaderClick(benchmark::State& state) {
   bench_window& w = window();
   int column = static_cast<int>(state.range(0));
+  std::mt19937 random(7);
   for (auto _ : state) {
+    state.PauseTiming();
+    std::shuffle(w.f->series_list.begin(), w.f->series_list.end(), random);
+    state.ResumeTiming();
     w.f->display_list1->JvDrawGrid1FixedCellClick(column);
     w.paint(w.f->display_list1->JvDrawGrid1);
   }

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "kelvbook/document/line_reader.h"
-#include "test_support.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
@@ -42,6 +42,15 @@ TEST(ParseXmlLine, SplitsTagAndValue) {
       {"a>b<c", "", ""},
       {"<a><b>v</b></a>", "a", "<b>v</b>"},
       {"<t></t>", "t", ""},
+      // indented lines, as the list file has them
+      {"\t\t<t></t>", "t", ""},
+      {"\t\t<t>a</t></t>", "t", "a"},
+      {"\t<t>x<y</t>", "t", "x<y"},
+      {"\t<t>a</t</t>", "t", "a</t"},
+      {"\t<t>v</tt>", "t", ""},
+      {"\t<a<b>v</a<b>", "a<b", "v"},
+      {"\t\t<t>", "t", ""},
+      {"\t\t<t>v", "t", ""},
   };
   for (const auto& c : cases) {
     std::string tag = "stale", value = "stale";
@@ -52,6 +61,24 @@ TEST(ParseXmlLine, SplitsTagAndValue) {
     parse_xml_line_view(c.line, vt, vv);
     EXPECT_EQ(vt, c.tag) << "line: " << c.line;
     EXPECT_EQ(vv, c.value) << "line: " << c.line;
+  }
+}
+
+// The view form takes a shortcut for the usual shape of a line; on any line it must give
+// what the copying form gives.
+TEST(ParseXmlLine, ViewFormAgreesWithTheCopyingFormOnAnyLine) {
+  std::mt19937 random(77);
+  const char* pieces[] = {"\t", "<", ">", "/", "t", "a", " ", "<t>", "</t>", "</a>", "</"};
+  for (int round = 0; round < 50000; ++round) {
+    std::string line;
+    const std::size_t length = random() % 8;
+    for (std::size_t k = 0; k < length; ++k) line += pieces[random() % std::size(pieces)];
+    std::string tag, value;
+    parse_xml_line(line, tag, value);
+    std::string_view vt, vv;
+    parse_xml_line_view(line, vt, vv);
+    ASSERT_EQ(vt, tag) << "line: " << line;
+    ASSERT_EQ(vv, value) << "line: " << line;
   }
 }
 
@@ -104,6 +131,44 @@ TEST(TextLines, OverlongLineIsCutAndTheRestDiscarded) {
   EXPECT_EQ(all_lines(std::string(998, 'a') + "\n", line_limit_short)[0].size(), 998u);
   EXPECT_EQ(all_lines(std::string(999, 'a') + "\r\nb", line_limit_short),
             (std::vector<std::string>{std::string(998, 'a'), "b"}));
+}
+
+// The file reader's element form finds the line end while it splits the line; on any data
+// it must give what splitting the lines and then the elements gives.
+TEST(FileLines, ElementsAgreeWithLinesSplitInTwoSteps) {
+  testing::temp_folder dir;
+  std::mt19937 random(11);
+  const std::vector<std::string> pieces = {"\t",        "<t>", "</t>", "<ab>", "</ab>",
+                                           "v",         "<",   ">",    "/",    "\r",
+                                           "\r\n",      "\n",  "\n",   "\n",   "\t\t<t>value</t>\r\n",
+                                           "\t<ab>\r\n"};
+  for (int round = 0; round < 4; ++round) {
+    std::string data;
+    while (data.size() < 700000) {  // past the reading buffer, so lines straddle refills
+      if (random() % 500 == 0) data += "<t>" + std::string(1100 + random() % 10000, 'x') + "</t>\r\n";
+      data += pieces[random() % pieces.size()];
+    }
+    if (round % 2) data += "\t<t>last line</t>";  // no line end
+    const std::string path = dir.file("elements.txt");
+    testing::write_bytes(path, data);
+    for (std::size_t limit : {line_limit_default, line_limit_short}) {
+      file_lines two_steps(limit), one_step(limit);
+      ASSERT_TRUE(two_steps.open(path));
+      ASSERT_TRUE(one_step.open(path));
+      std::string_view line, tag, value;
+      while (true) {
+        const bool more = two_steps.next(line);
+        std::string_view t, v;
+        if (more) parse_xml_line_view(line, t, v);
+        const std::string expected_tag(t), expected_value(v);
+        ASSERT_EQ(one_step.next_element(tag, value), more);
+        if (!more) break;
+        ASSERT_EQ(tag, expected_tag) << "line " << two_steps.line_number();
+        ASSERT_EQ(value, expected_value) << "line " << two_steps.line_number();
+        ASSERT_EQ(one_step.line_number(), two_steps.line_number());
+      }
+    }
+  }
 }
 
 TEST(FileLines, ReadsTheSameLinesAsTheBufferSplitter) {

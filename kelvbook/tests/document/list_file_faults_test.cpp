@@ -3,10 +3,13 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "kelvbook/document/list_file.h"
+#include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/list_statistics.h"
-#include "test_support.h"
+#include "kelvbook/tests/document/recording_host.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
@@ -241,6 +244,25 @@ TEST(ListFileFaults, FailedSaveKeepsTheOldFile) {
   EXPECT_TRUE(ok.ok);
   EXPECT_EQ(ok.ui_text_slot, ui_slot_list_saved);
   EXPECT_TRUE(read_bytes(path).starts_with("<Ostrig>\r\n"));
+}
+
+TEST(ListFileFaults, OnlyRegularFilesAreRead) {
+  temp_folder dir;
+  const std::string fifo = dir.file("pipe.ostrig");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // a FIFO without a writer and an endless device would never end; both count as unreadable
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    series_list list;
+    std::vector<std::string> groups;
+    recording_host host;
+    auto r = read_list_file(path, list, groups, host, test_today);
+    EXPECT_EQ(r.status, list_read_status::not_a_list);
+    EXPECT_TRUE(list.empty());
+    std::string bytes, error;
+    EXPECT_FALSE(read_whole_file(path, bytes, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

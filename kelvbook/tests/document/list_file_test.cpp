@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "kelvbook/document/list_file.h"
-#include "test_support.h"
+#include "kelvbook/document/list_statistics.h"
+#include "kelvbook/tests/document/recording_host.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
@@ -308,6 +310,67 @@ TEST(ListFile, SummaryAfterRead) {
   EXPECT_EQ(host.summary.list_files, 1u);
   EXPECT_EQ(host.summary.size_text, "1.5 Mb");
   EXPECT_EQ(host.grid_rows, 2u);
+}
+
+// The total size is the sum in the order of the sorted list and of its sorted files, also
+// where the order changes the floating-point result.
+TEST(ListFile, SummarySizeIsSummedInTheSortedOrder) {
+  auto file = [](const char* name, const char* size) {
+    item f{};
+    f.name = name;
+    f.size = size;
+    return f;
+  };
+  struct sample {
+    std::vector<item> files;
+    double total;
+  };
+  const std::vector<sample> cases = {
+      // read as z, y, a: 1 + 1 + 2^53 is exact; sorted as a, y, z each 1 is lost
+      {{file("z", "1"), file("y", "1"), file("a", "9007199254740992")}, 9007199254740992.0},
+      {{file("b", "0.1"), file("a", "0.7"), file("c", "0.2")}, (0.7 + 0.1) + 0.2},
+      {{file("b", "3"), file("a", "4")}, 7.0},
+  };
+  for (const sample& c : cases) {
+    object s;
+    s.set_files(c.files);
+    series_list list;
+    recording_host host;
+    ASSERT_TRUE(read_text(list_file_text({s}), list, host).ok());
+    EXPECT_EQ(host.summary.total_size, c.total);
+    EXPECT_EQ(host.summary.total_size, list_total_size(list));
+  }
+}
+
+// A file's size is written when it reads as a number other than 0.
+TEST(ListFile, SizeWrittenWhenItReadsAsANumberOtherThanZero) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"0", false},
+      {"000", false},
+      {"-0", false},
+      {"0.0", false},
+      {"", false},
+      {"abc", false},
+      {"12x", false},
+      {"1", true},
+      {"007", true},
+      {" 12 ", true},
+      {"1e3", true},
+      {"-5", true},
+      {"0.5", true},
+      {"123456789012345678", true},
+      {"0000000000000000001", true},
+      {"1" + std::string(400, '0'), false},  // beyond a double: does not read
+  };
+  for (const auto& [size, written] : cases) {
+    object s;
+    item f{};
+    f.name = "f";
+    f.size = size;
+    s.set_files({f});
+    const std::string text = list_file_text({s});
+    EXPECT_EQ(text.find("<file:size>" + size + "</file:size>") != std::string::npos, written) << size;
+  }
 }
 
 TEST(ListFile, SizeText) {

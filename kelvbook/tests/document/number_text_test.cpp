@@ -5,7 +5,7 @@
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/document/number_text.h"
-#include "test_support.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "kelvbook/document/safe_save.h"
-#include "test_support.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
@@ -66,6 +72,105 @@ TEST(SafeSave, FailuresAreReportedAndLeaveNothingBehind) {
   }
   EXPECT_EQ(read_bytes(path), "kept");
   EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(SafeSave, TemporaryFilesOfKilledSavesAreTakenOver) {
+  temp_folder dir;
+  const std::string path = dir.file("list.ostrig");
+  write_bytes(path, "old");
+  // what killed saves leave: the fixed temporary name, and an older per-save name
+  write_bytes(dir.file(safe_save_temporary_name("list.ostrig")), std::string(1000, 'x'));
+  write_bytes(dir.file(".list.ostrig.Ab12Cd"), "stale");
+  // files that only look alike stay
+  write_bytes(dir.file(".list.ostrig.notes"), "mine");
+  write_bytes(dir.file(".other.ostrig.Ab12Cd"), "other");
+  ASSERT_TRUE(safe_save(path, "new"));
+  EXPECT_EQ(read_bytes(path), "new");
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{".list.ostrig.notes", ".other.ostrig.Ab12Cd", "list.ostrig"}));
+
+  // a save of the same file that is still running keeps its temporary file
+  const std::string busy = dir.file(safe_save_temporary_name("list.ostrig"));
+  int fd = ::open(busy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  auto refused = safe_save(path, "newer");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("under way"), std::string::npos) << refused.error;
+  EXPECT_TRUE(std::filesystem::exists(busy));
+  EXPECT_EQ(read_bytes(path), "new");
+  ::close(fd);
+  EXPECT_TRUE(safe_save(path, "newer"));
+  EXPECT_FALSE(std::filesystem::exists(busy));
+}
+
+TEST(SafeSave, LongNamesCanBeSaved) {
+  temp_folder dir;
+  std::string cyrillic;
+  while (cyrillic.size() + 2 <= 255) cyrillic += "\xd0\x96";  // Zhe, two bytes each
+  for (const std::string& name :
+       {std::string(200, 'a'), std::string(248, 'b'), std::string(255, 'c'), std::string(cyrillic)}) {
+    SCOPED_TRACE(name.size());
+    std::string temp = safe_save_temporary_name(name);
+    EXPECT_LE(temp.size(), 255u);
+    EXPECT_EQ(temp, safe_save_temporary_name(name));  // one name per target
+    const std::string path = dir.file(name);
+    ASSERT_TRUE(safe_save(path, "one")) << safe_save(path, "one").error;
+    ASSERT_TRUE(safe_save(path, "two"));
+    EXPECT_EQ(read_bytes(path), "two");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name});
+    std::filesystem::remove(path);
+  }
+  // shortened names of two long targets differ
+  EXPECT_NE(safe_save_temporary_name(std::string(254, 'd') + "1"),
+            safe_save_temporary_name(std::string(254, 'd') + "2"));
+}
+
+TEST(SafeSave, ReadOnlyFilesAndBrokenLinksAreRefused) {
+  temp_folder dir;
+  const std::string locked = dir.file("locked.ostrig");
+  write_bytes(locked, "keep");
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  auto r = safe_save(locked, "new");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("read-only"), std::string::npos) << r.error;
+  EXPECT_EQ(read_bytes(locked), "keep");
+
+  const std::string dangling = dir.file("dangling.ostrig");
+  std::filesystem::create_symlink(dir.file("gone.ostrig"), dangling);
+  const std::string loop_a = dir.file("a.ostrig"), loop_b = dir.file("b.ostrig");
+  std::filesystem::create_symlink(loop_b, loop_a);
+  std::filesystem::create_symlink(loop_a, loop_b);
+  for (const auto& [link, reason] : {std::pair{dangling, "does not exist"}, std::pair{loop_a, "loops"}}) {
+    auto broken = safe_save(link, "new");
+    EXPECT_FALSE(broken.ok);
+    EXPECT_NE(broken.error.find(reason), std::string::npos) << broken.error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("gone.ostrig")));
+  EXPECT_EQ(names_in(dir.path()).size(), 4u);
+}
+
+TEST(SafeSave, OwnerAndGroupAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  temp_folder dir;
+  const std::string path = dir.file("theirs.ostrig");
+  write_bytes(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(safe_save(path, "new"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

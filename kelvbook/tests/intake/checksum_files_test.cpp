@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
-#include "test_files.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
+#include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 // Digests of pattern_bytes(size), taken with md5sum, sha1sum and zlib's crc32. The sizes sit
@@ -92,3 +93,4 @@ TEST(ChecksumFiles, FileThatShrinksDuringThePassGivesNoChecksum) {
 }
 
 }  // namespace
+}  // namespace kelvbook

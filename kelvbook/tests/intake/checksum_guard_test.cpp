@@ -2,12 +2,13 @@
 
 #include <stdexcept>
 
-#include "checksum_pass_guard.h"
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
-#include "test_files.h"
+#include "kelvbook/intake/checksum_pass_guard.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
+#include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 // While a pass hands control to the application, a second pass must not start.
@@ -50,8 +51,8 @@ TEST(ChecksumPassGuard, PassEndedByAnExceptionReleasesTheGuard) {
   progress.on_messages = [] { throw std::runtime_error("closed"); };
   EXPECT_THROW(file_crc32(file, &progress), std::runtime_error);
   EXPECT_FALSE(checksum_pass_running());
-  EXPECT_EQ(crc32_text(file), crc32_text(file));
-  EXPECT_NE(crc32_text(file), "");
+  EXPECT_EQ(crc32_text(file), "37803C5A");  // a new pass runs to the end
 }
 
 }  // namespace
+}  // namespace kelvbook

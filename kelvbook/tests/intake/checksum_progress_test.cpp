@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
-#include "test_files.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
+#include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 using positions = recorded_progress::positions;
@@ -29,7 +30,7 @@ TEST(ChecksumProgress, CrcShowsThePositionBeforeEachBlockAndHandlesMessagesAfter
   EXPECT_EQ(small_progress.messages, 1);
 
   // An empty file has no block: nothing is shown and no message handled.
-  const auto empty = folder.write("empty.avi", {});
+  const auto empty = folder.write("empty.avi", std::string_view());
   recorded_progress empty_progress;
   EXPECT_EQ(crc32_text(empty, &empty_progress), "00000000");
   EXPECT_TRUE(empty_progress.steps.empty());
@@ -111,3 +112,4 @@ TEST(ChecksumProgress, HiddenFrameIsNotTouchedAndTheChecksumsStillCome) {
 }
 
 }  // namespace
+}  // namespace kelvbook

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "crc32.h"
-#include "crc32_pass.h"
-#include "test_files.h"
+#include "kelvbook/intake/crc32.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 using crc_path = std::uint32_t (*)(std::uint32_t, const std::uint8_t*, std::size_t);
@@ -28,6 +30,18 @@ std::vector<named_path> runnable_paths() {
 
 std::uint32_t crc_of(crc_path path, const std::string& text) {
   return ~path(crc32_start, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// Says in the test output which paths the tests below ran here, and shows as skipped where
+// this processor leaves an accelerated path untested.
+TEST(Crc32, PathsRunOnThisProcessor) {
+  std::string names;
+  for (const auto& path : runnable_paths()) names += (names.empty() ? "" : ", ") + std::string(path.name);
+  std::printf("CRC-32 paths tested on this processor: %s\n", names.c_str());
+  RecordProperty("crc32_paths", names);
+  if (!crc32_clmul_available()) GTEST_SKIP() << "no carry-less multiply here: the folding paths are not tested";
+  if (!crc32_clmul_wide_available())
+    GTEST_SKIP() << "no 512-bit carry-less multiply here: the wide folding path is not tested";
 }
 
 TEST(Crc32, StandardCheckValueOnEveryPath) {
@@ -81,3 +95,4 @@ TEST(Crc32, StreamIsReadFromItsPositionToItsEnd) {
 }
 
 }  // namespace
+}  // namespace kelvbook

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "md5.h"
-#include "test_files.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 std::string md5_of(const std::uint8_t* data, std::size_t length, std::size_t piece) {
@@ -65,3 +66,4 @@ TEST(Md5DeathTest, LengthThatIsNoMultipleOfFourIsFatal) {
 }
 
 }  // namespace
+}  // namespace kelvbook

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "sha1.h"
-#include "sha1_shani.h"
-#include "test_files.h"
+#include "kelvbook/intake/sha1.h"
+#include "kelvbook/intake/sha1_shani.h"
+#include "kelvbook/tests/intake/test_files.h"
 
+namespace kelvbook {
 namespace {
 
 std::string sha1_of(const std::uint8_t* data, std::size_t length, std::size_t piece, int type = 0) {
@@ -50,6 +52,7 @@ TEST(Sha1, ReportTypes) {
 }
 
 TEST(Sha1, ShaInstructionsMatchThePortableTransform) {
+  std::printf("SHA-1 paths tested on this processor: portable%s\n", sha1_shani_available() ? ", SHA instructions" : "");
   if (!sha1_shani_available()) GTEST_SKIP() << "this processor has no SHA instructions";
   const auto data = random_bytes(64 * 300, 11);
   for (const std::size_t blocks : {1, 2, 17, 300}) {
@@ -64,3 +67,4 @@ TEST(Sha1, ShaInstructionsMatchThePortableTransform) {
 }
 
 }  // namespace
+}  // namespace kelvbook

@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "technical_codes.h"
+#include "kelvbook/intake/technical_codes.h"
 
 namespace kelvbook {
 namespace {

@@ -1,34 +1,16 @@
-#include "test_files.h"
+#include "kelvbook/tests/intake/test_files.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 
-#include "crc32.h"
-#include "crc32_pass.h"
-#include "md5.h"
-#include "sha1.h"
+#include "kelvbook/intake/crc32.h"
+#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/md5.h"
+#include "kelvbook/intake/sha1.h"
 
-temp_folder::temp_folder() {
-  const char* base = std::getenv("TEST_BINARY_DIR");
-  std::string pattern = (base != nullptr ? std::string(base) : std::string("/tmp")) + "/checksums-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
-}
-
-temp_folder::~temp_folder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::filesystem::path temp_folder::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-  const auto file = path_ / name;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-  return file;
-}
+namespace kelvbook {
 
 std::vector<std::uint8_t> pattern_bytes(std::size_t count) {
   std::vector<std::uint8_t> bytes(count);
@@ -67,3 +49,5 @@ std::string sha1_text(const std::filesystem::path& file, checksum_progress* prog
   sha1.report_hash(report, 0);
   return read ? report : std::string();
 }
+
+}  // namespace kelvbook

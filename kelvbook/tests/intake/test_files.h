@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "checksum_progress.h"
+#include "kelvbook/intake/checksum_progress.h"
+#include "kelvbook/tests/test_support.h"
 
-// A fresh folder below the test's binary folder, removed with everything in it afterwards.
-class temp_folder {
- public:
-  temp_folder();
-  ~temp_folder();
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
+namespace kelvbook {
 
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
+using testing::temp_folder;
 
 // Byte k is (131 k + 7 (k >> 8) + 11) mod 256: no period of 64 or 256.
 std::vector<std::uint8_t> pattern_bytes(std::size_t count);
@@ -69,3 +59,5 @@ std::string crc32_text(const std::filesystem::path& file, checksum_progress* pro
 std::string md5_text(const std::filesystem::path& file, checksum_progress* progress = nullptr);
 // SHA-1 as the adding frame runs it: construct, reset, hash_file, final, report type 0.
 std::string sha1_text(const std::filesystem::path& file, checksum_progress* progress = nullptr);
+
+}  // namespace kelvbook

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -15,7 +16,7 @@
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/tests/ui/temp_folder.h"
+#include "kelvbook/tests/test_support.h"
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
@@ -81,7 +82,16 @@ class form_test : public ::testing::Test {
   TForm1& start(QStringList arguments = {}) {
     forms = std::make_unique<program_forms>(startup_setup{root, std::move(arguments)});
     forms->Form1->show();
+    finish_first_show();
     return *forms->Form1;
+  }
+
+  // The first show ends once the window has been drawn.
+  void finish_first_show() {
+    QElapsedTimer t;
+    t.start();
+    while (forms->Form1->start_list_pending && t.elapsed() < 5000)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 
   TForm1& form() { return *forms->Form1; }

@@ -1,7 +1,10 @@
 // New, Open, Save, Save as, Close, the recent lists and Exit, with the questions answered
 // from the queue.
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <sys/stat.h>
+#include <tuple>
 
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/conversion_frame.h"
@@ -306,4 +309,82 @@ TEST_F(ListCommands, ToolsOpenTheirPagesOverTheList) {
   f.Close1Click();
   EXPECT_FALSE(shown("frame_conversion1"));
   EXPECT_FALSE(f.list_open);
+}
+
+TEST_F(ListCommands, RecentPathsOutsideTheCodePageReopenAfterARestart) {
+  // Cyrillic and Japanese folder names, and a Latin one that an earlier version stored as
+  // Windows-1252 text
+  const std::string utf8_folder = root + "\xD0\xA4\xD0\xB8\xD0\xBB\xD1\x8C\xD0\xBC\xD1\x8B/\xE6\x97\xA5\xE6\x9C\xAC/";
+  std::filesystem::create_directories(utf8_folder);
+  const std::string list = make_list(utf8_folder.substr(root.size()) + "list.ostrig", {series("Far")});
+  std::filesystem::create_directories(root + "Caf\xC3\xA9");
+  const std::string latin = make_list("Caf\xC3\xA9/old.ostrig", {series("Near")});
+  write_bytes(root + "src/recent.xml", "<recent>\r\n<file>" + root + "Caf\xE9/old.ostrig</file>\r\n</recent>\r\n");
+
+  TForm1& f = start();
+  ASSERT_EQ(f.recent_files, std::vector<std::string>{latin});
+  platform::file_dialog_queue::push(QString::fromUtf8(list.c_str()));
+  f.JvSpeedButton2Click();
+  ASSERT_TRUE(f.list_open);
+  EXPECT_EQ(f.list_file_name, list);
+  f.close();  // the end of the program writes recent.xml
+  EXPECT_EQ(read_bytes(root + "src/recent.xml"),
+            "<recent>\r\n<file>" + list + "</file>\r\n<file>" + latin + "</file>\r\n</recent>\r\n");
+
+  forms.reset();
+  TForm1& again = start();
+  EXPECT_EQ(action("N11")->text(), QStringLiteral("&1  ") + QString::fromUtf8(list.c_str()));
+  for (const auto& [entry, path, title] : {std::tuple{"N11", list, "Far"}, std::tuple{"N21", latin, "Near"}}) {
+    action(entry)->trigger();
+    ASSERT_TRUE(again.list_open) << entry;
+    EXPECT_EQ(again.list_file_name, path);
+    EXPECT_EQ(again.series_list.at(0).get_title(), title);
+  }
+}
+
+TEST_F(ListCommands, OnlyRegularFilesAreOpened) {
+  const std::string fifo = root + "pipe.ostrig";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  write_bytes(root + "src/recent.xml", "<recent>\r\n<file>/dev/zero</file>\r\n</recent>\r\n");
+  TForm1& f = start();
+  platform::file_dialog_queue::push(QString::fromStdString(fifo));
+  f.JvSpeedButton2Click();  // would wait for a writer for ever
+  EXPECT_FALSE(f.list_open);
+  EXPECT_EQ(f.frame_conversion1->Edit1->text(), QString::fromStdString(fifo));
+  f.frame_conversion1JvXPButton3Click();
+  action("N11")->trigger();  // would read without end
+  EXPECT_FALSE(f.list_open);
+  EXPECT_EQ(f.frame_conversion1->Edit1->text(), QStringLiteral("/dev/zero"));
+}
+
+TEST_F(ListCommands, OpenAndSaveAsStartInTheFolderOfTheList) {
+  TForm1& f = start();
+  platform::file_dialog_queue::push(std::nullopt);
+  f.JvSpeedButton2Click();
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().folder, QDir::homePath());  // no list yet
+
+  const std::string list = make_list("lists/a.ostrig", {series("A")});
+  ASSERT_TRUE(f.read_list_file(list));
+  platform::file_dialog_queue::push(std::nullopt);
+  f.SavelistClick();
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().folder, QString::fromStdString(root + "lists"));
+  platform::file_dialog_queue::push(std::nullopt);
+  f.JvSpeedButton2Click();  // the list closes first; its folder is still where Open starts
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().folder, QString::fromStdString(root + "lists"));
+}
+
+TEST_F(ListCommands, AReadOnlyListIsNotReplacedAndTheMessageNamesItsFolderAsWritten) {
+  const std::string locked = make_list("Caf\xC3\xA9/locked.ostrig", {series("Kept")});
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  TForm1& f = start();
+  ASSERT_TRUE(f.read_list_file(locked));
+  f.list_modified = true;
+  f.Save1Click();
+  auto shown_boxes = boxes();
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
+  EXPECT_NE(shown_boxes[0].text.find("Caf\xE9/locked.ostrig"), std::string::npos) << shown_boxes[0].text;
+  EXPECT_NE(shown_boxes[0].text.find("read-only"), std::string::npos);
+  EXPECT_TRUE(f.list_modified);
+  EXPECT_EQ(read_bytes(locked), list_file_text({series("Kept")}));
 }

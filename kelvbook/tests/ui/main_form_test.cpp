@@ -164,7 +164,13 @@ TEST_F(MainForm, ADamagedListOnTheCommandLineGivesAMessageAndTheStartScreen) {
               "\t\t<series:year>19x5</series:year>\r\n\t</series>\r\n</Ostrig>\r\n");
   for (const char* name : {"cut.ostrig", "bad.ostrig"}) {
     SCOPED_TRACE(name);
-    TForm1& f = start({QString::fromStdString(root + name)});
+    // the message comes once the window has been drawn, not before
+    forms = std::make_unique<program_forms>(startup_setup{root, {QString::fromStdString(root + name)}});
+    TForm1& f = *forms->Form1;
+    f.show();
+    EXPECT_TRUE(platform::box_queue::take_shown().empty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    finish_first_show();
     EXPECT_FALSE(f.list_open);
     EXPECT_TRUE(f.series_list.empty());
     EXPECT_TRUE(shown("init_screen1"));
@@ -208,8 +214,8 @@ TEST_F(MainForm, ReadingDrivesSummaryRecentListAndOverdueAlert) {
   auto* g1 = f.findChild<TCGauge*>(QStringLiteral("CGauge1"));
   EXPECT_EQ(g1->maximum(), 2);
   EXPECT_EQ(g1->progress(), 1);
-  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("5"));
-  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("1.5 Mb"));
+  EXPECT_EQ(f.display_list1->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("5"));
+  EXPECT_EQ(f.display_list1->findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("1.5 Mb"));
   EXPECT_EQ(f.group_names, std::vector<std::string>{"G1"});
   ASSERT_NE(f.JvProgressDialog1, nullptr);  // the list has a count: the dialog was shown
   EXPECT_TRUE(f.JvProgressDialog1->isHidden());
@@ -218,7 +224,7 @@ TEST_F(MainForm, ReadingDrivesSummaryRecentListAndOverdueAlert) {
   f.Close1Click();
   EXPECT_EQ(f.overdue_lendings, 0);
   EXPECT_EQ(f.status_text(1), QString());
-  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("0"));
+  EXPECT_EQ(f.display_list1->findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("0"));
   EXPECT_EQ(g1->maximum(), 0);
   EXPECT_EQ(f.group_names, std::vector<std::string>{"G1"});  // names stay
 }

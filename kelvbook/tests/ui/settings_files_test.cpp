@@ -1,7 +1,7 @@
 // The settings files byte by byte, their read-back, and what bad input leaves.
 #include <gtest/gtest.h>
 
-#include "kelvbook/tests/ui/temp_folder.h"
+#include "kelvbook/tests/test_support.h"
 #include "kelvbook/ui/settings/draw_grid_file.h"
 #include "kelvbook/ui/settings/languages_file.h"
 #include "kelvbook/ui/settings/layouts_file.h"

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "editor_fixture.h"
+#include "kelvbook/tests/ui_editor/editor_fixture.h"
 #include "kelvbook/ui/desktop_open.h"
 #include "kelvbook/ui/technical_grid.h"
 

@@ -4,9 +4,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QToolButton>
 
-#include "editor_fixture.h"
+#include "kelvbook/tests/ui_editor/editor_fixture.h"
 #include "kelvbook/ui/list_cells.h"
 
 using namespace kelvbook;
@@ -257,3 +258,61 @@ TEST_F(ListView, ActionsPanelAndOptionsLink) {
 }
 
 }  // namespace
+
+TEST_F(ListView, ShippedColumnWidthsFitTheDefaultWindowWithEveryColumnReadable) {
+  const char* src = std::getenv("TEST_SOURCE_DIR");
+  std::filesystem::copy_file(std::string(src) + "/../../data/src/drawGrid.xml", root + "src/drawGrid.xml",
+                             std::filesystem::copy_options::overwrite_existing);
+  object o = make("The Long Winter Harbour", 10, 12, 2004);
+  o.set_genres({"0", "5"});
+  o.set_type("TV");
+  o.set_dubs({"5", "9"});
+  o.set_subs({"5", "9"});
+  o.set_group("Studio West");
+  o.set_quality("DVD");
+  o.set_location("Shelf 3");
+  o.set_rating(4);
+  series_list many(40, o);  // enough rows for the vertical scroll bar
+  TForm1& f = open(many);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_EQ(f.size(), QSize(870, 546));
+  QTableView* g = view().JvDrawGrid1;
+  QApplication::processEvents();
+  // no column lies beyond the right edge
+  EXPECT_LE(g->horizontalHeader()->length(), g->viewport()->width());
+  EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+  const QFontMetrics header_font(g->horizontalHeader()->font());
+  const QFontMetrics cell_font(g->font());
+  for (int c = 0; c < Tdisplay_list::column_count; ++c) {
+    SCOPED_TRACE(c);
+    const int w = g->columnWidth(c);
+    // headings and texts start 5 pixels in and need a pixel of room at the right
+    EXPECT_LE(header_font.horizontalAdvance(QString::fromStdString(heading(g, c))) + 6, w);
+    // short values show whole; free texts (title, genres, group, location) take the rest
+    if (c == 0 || c == 4 || c == 5 || c == 8 || c == 10) {
+      EXPECT_LE(cell_font.horizontalAdvance(QString::fromStdString(cell(g, 39, c))) + 6, w);
+    }
+    if (c != 2) {
+      EXPECT_LT(w, g->columnWidth(2));
+    }
+  }
+  // headings are drawn from 5 pixels right of the section's left edge, not centred
+  QHeaderView* h = g->horizontalHeader();
+  const QImage heads = h->grab().toImage();
+  for (int c : {2, 8, 12}) {
+    SCOPED_TRACE(c);
+    const int left = h->sectionViewportPosition(c);
+    int first_ink = -1;
+    for (int x = left + 1; x < left + h->sectionSize(c) - 1 && first_ink < 0; ++x)
+      for (int y = 3; y < heads.height() - 3; ++y)
+        if (qGray(heads.pixel(x, y)) < 90) {
+          first_ink = x - left;
+          break;
+        }
+    EXPECT_GE(first_ink, 5);
+    EXPECT_LE(first_ink, 7);
+  }
+  EXPECT_GE(g->columnWidth(1), 34);           // the rating picture, 32 pixels, centred
+  EXPECT_GE(g->columnWidth(6), 3 + 22 + 21);  // two flags
+  EXPECT_GE(g->columnWidth(7), 3 + 22 + 21);
+}

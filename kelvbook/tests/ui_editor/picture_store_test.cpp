@@ -1,8 +1,12 @@
 // Picture names, the saving plan (the compare rule) and copies into the picture folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "kelvbook/document/safe_save.h"
 #include "kelvbook/ui/picture_store.h"
-#include "kelvbook/tests/ui/temp_folder.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
@@ -103,6 +107,25 @@ TEST(PictureCopy, CopiesReplacesAndRefuses) {
     EXPECT_FALSE(copy_picture_into(img, pick, bad).ok) << bad;
   }
   EXPECT_FALSE(fs::exists(img.parent_path() / "escape.png"));
+}
+
+TEST(PictureCopy, CopiesKilledEarlierLeaveNothingBehind) {
+  testing::temp_folder dir;
+  fs::path img = dir.path() / "img";
+  fs::path pick = dir.path() / "pick.png";
+  write_bytes(pick, "picture");
+  fs::create_directories(img);
+  write_bytes(img / safe_save_temporary_name("image_a&b.png"), "half a copy");
+  write_bytes(img / ".image_a&b.png.123456789.0.tmp", "an older half copy");
+  write_bytes(img / ".image_c&d.png.123456789.0.tmp", "another picture's");
+  write_bytes(img / ".image_a&b.png.notes.tmp", "not ours");
+  ASSERT_TRUE(copy_picture_into(img, pick, "image_a&b.png").ok);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(img)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".image_a&b.png.notes.tmp", ".image_c&d.png.123456789.0.tmp", "image_a&b.png"}));
+  EXPECT_EQ(read_bytes(img / "image_a&b.png"), "picture");
 }
 
 TEST(PictureCopy, UnwritableFolderReportsFailure) {

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "editor_fixture.h"
+#include "kelvbook/tests/ui_editor/editor_fixture.h"
 #include "kelvbook/ui/editor_pages.h"
 
 using namespace kelvbook;

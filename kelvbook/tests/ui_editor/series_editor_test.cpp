@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "editor_fixture.h"
+#include "kelvbook/tests/ui_editor/editor_fixture.h"
+#include "kelvbook/ui/editor_pages.h"
 #include "kelvbook/ui/speed_button.h"
 
 using namespace kelvbook;
@@ -350,6 +351,28 @@ TEST_F(SeriesEditor, FailedCopyIsReportedAndTheRecordKeepsItsFile) {
   EXPECT_EQ(kept.size(), QSize(10, 10));
 }
 
+TEST_F(SeriesEditor, AMissingPictureIsNamedAndReportedOnce) {
+  object o = series("Show");
+  o.set_group("G");
+  o.set_image("image_old&g.png");  // stored under another name, and gone from img
+  TForm1& f = open({o});
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    f.display_list1JvLabel2Click();
+    editor().year->setValue(2000 + round);
+    QTest::mouseClick(editor().update, Qt::LeftButton);
+    auto shown = boxes();
+    if (round == 0) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NE(shown[0].text.find(img() + "image_old&g.png"), std::string::npos) << shown[0].text;
+    } else {
+      EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(f.series_list[0].get_image(), "image_old&g.png");
+    EXPECT_EQ(f.series_list[0].get_year(), 2000 + round);
+  }
+}
+
 TEST_F(SeriesEditor, PictureNamesOutsideImgAreNeverFollowed) {
   write_picture(root + "outside.png", 10, 10);
   object o = series("Show");
@@ -394,3 +417,19 @@ TEST_F(SeriesEditor, DisplayImageSizeLimit) {
 }
 
 }  // namespace
+
+TEST_F(SeriesEditor, TextFieldsTakeTheWidthOfTheDefaultWindow) {
+  TForm1& f = open({series("A rather long title of a series")});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_EQ(f.width(), 870);
+  f.display_list1JvLabel2Click();
+  QApplication::processEvents();
+  const int page = editor().TabSheet1->width();
+  for (QLineEdit* e : {editor().title, editor().original, editor().group, editor().type, editor().quality,
+                       editor().location, editor().link}) {
+    SCOPED_TRACE(e->objectName().toStdString());
+    EXPECT_GE(e->width(), page / 3);
+  }
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  f.grab().save(QString::fromStdString(std::string(dir ? dir : ".") + "/editor_default_size.png"));
+}

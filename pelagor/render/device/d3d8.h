@@ -9,6 +9,11 @@
 //   picture is read by locking the back buffer. With a window (QtPresentWindow, or any
 //   D3DPresentWindow) the device draws with that window's context and Present shows the
 //   back buffer there. A zero back-buffer size in windowed mode takes the window's size.
+//   Present into another window, or after a Reset that names another hDeviceWindow,
+//   reads the picture back and shows it with that window's own context (an off-screen
+//   device answers D3DERR_INVALIDCALL to a window).
+// - Debug builds look at GL's error flag after each call (gl_check.h); GL running out of
+//   memory while making a resource answers D3DERR_OUTOFVIDEOMEMORY.
 // - The HAL draws with the GL driver, the REF with Mesa's software rasteriser when EGL
 //   offers it as a device of its own (else with the driver too).
 // - Surfaces store their top row first; locking any colour surface, render targets and

@@ -1,6 +1,7 @@
 // The window a device presents into. A device created with a window draws with that
-// window's GL context and shows its back buffer there on Present; a device created
-// without one makes its own off-screen context (EGL, no display needed).
+// window's GL context and shows its back buffer there on Present; other windows it is
+// told to present into are drawn with their own contexts. A device created without one
+// makes its own off-screen context (EGL, no display needed).
 #pragma once
 
 // The window must outlive every device made with it.

@@ -32,6 +32,7 @@ void DeviceCursor::SetImage(UINT hotX, UINT hotY, UINT width, UINT height,
   hotY_ = hotY;
   width_ = width;
   height_ = height;
+  pixels_ = pixels;
   if (!texture_) glGenTextures(1, &texture_);
   glActiveTexture(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, texture_);
@@ -86,4 +87,25 @@ void DeviceCursor::Draw(int targetWidth, int targetHeight, float scaleX, float s
   glBlendEquation(GL_FUNC_ADD);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glDisable(GL_BLEND);
+}
+
+void DeviceCursor::Composite(std::vector<BYTE>* bgra, UINT width, UINT height) const {
+  if (!shown_ || pixels_.size() < static_cast<std::size_t>(width_) * height_ * 4 ||
+      bgra->size() < static_cast<std::size_t>(width) * height * 4)
+    return;
+  const long left = static_cast<long>(x_) - static_cast<long>(hotX_);
+  const long top = static_cast<long>(y_) - static_cast<long>(hotY_);
+  for (UINT cy = 0; cy < height_; ++cy) {
+    const long y = top + static_cast<long>(cy);
+    if (y < 0 || y >= static_cast<long>(height)) continue;
+    for (UINT cx = 0; cx < width_; ++cx) {
+      const long x = left + static_cast<long>(cx);
+      if (x < 0 || x >= static_cast<long>(width)) continue;
+      const BYTE* c = &pixels_[(static_cast<std::size_t>(cy) * width_ + cx) * 4];
+      BYTE* d = &(*bgra)[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4];
+      const unsigned a = c[3];
+      for (int k = 0; k < 3; ++k)
+        d[k] = static_cast<BYTE>((c[k] * a + d[k] * (255 - a) + 127) / 255);
+    }
+  }
 }

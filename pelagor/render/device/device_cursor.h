@@ -27,10 +27,14 @@ class DeviceCursor {
   // Draws into the bound draw framebuffer of the given size; back-buffer coordinates
   // are scaled by scaleX/scaleY.
   void Draw(int targetWidth, int targetHeight, float scaleX, float scaleY);
+  // Blends the cursor, while it is shown, into a back-buffer-sized B, G, R, A picture
+  // (top row first); for windows drawn without the device's context.
+  void Composite(std::vector<BYTE>* bgra, UINT width, UINT height) const;
 
  private:
   bool shown_ = false;
   int x_ = 0, y_ = 0;
   UINT hotX_ = 0, hotY_ = 0, width_ = 0, height_ = 0;
+  std::vector<BYTE> pixels_;  // the image, A8R8G8B8 top row first
   unsigned texture_ = 0, program_ = 0, vao_ = 0;
 };

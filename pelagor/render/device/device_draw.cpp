@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "format_info.h"
+#include "gl_check.h"
 #include "gl_device.h"
 #include "gl_resources.h"
 #include "shader_source.h"
@@ -307,12 +308,14 @@ void GlDevice::ApplyFixedState() {
                 : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
                                                           : GL_FILL;
   glPolygonMode(GL_FRONT_AND_BACK, fill);
-  if (rs[D3DRS_ZBIAS]) {
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0.0f, -static_cast<float>(rs[D3DRS_ZBIAS]));
-  } else {
-    glDisable(GL_POLYGON_OFFSET_FILL);
+  // Polygons in every fill mode; lines and points are biased in the vertex program.
+  for (GLenum mode : {GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT}) {
+    if (rs[D3DRS_ZBIAS])
+      glEnable(mode);
+    else
+      glDisable(mode);
   }
+  if (rs[D3DRS_ZBIAS]) glPolygonOffset(0.0f, -static_cast<float>(rs[D3DRS_ZBIAS]));
   glPointSize(std::max(1.0f, DwordToFloat(rs[D3DRS_POINTSIZE])));
   bool rhw = (state_.vertexShader & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   for (DWORD i = 0; i < kMaxClipPlanes; ++i) {
@@ -463,11 +466,12 @@ void GlDevice::BindTextures() {
       glBindTexture(t->glTarget(), t->glTexture());
       boundUnit_[s] = t->glTexture();
     }
-    t->ApplySampler(state_.stageStates[s].data());
+    t->ApplyFirstLevel(state_.stageStates[s][D3DTSS_MAXMIPLEVEL]);
+    samplers_[s]->Apply(state_.stageStates[s].data(), t->levelCount());
   }
 }
 
-HRESULT GlDevice::PrepareDraw() {
+HRESULT GlDevice::PrepareDraw(GLenum mode) {
   if (!inScene_ || state_.vertexShader == 0 || !renderTarget_) return D3DERR_INVALIDCALL;
   if (!MakeCurrent()) return D3DERR_DEVICELOST;
   glBindVertexArray(vao_);
@@ -486,6 +490,19 @@ HRESULT GlDevice::PrepareDraw() {
   if (renderTarget_->msColor()) renderTarget_->SetMsDirty(true);
   glUseProgram(program_->program);
   UploadUniforms(program_);
+  // ZBIAS in depth-buffer steps, for the primitives GL's polygon offset leaves alone.
+  float bias = 0.0f;
+  DWORD zbias = state_.renderStates[D3DRS_ZBIAS];
+  if (zbias && depthStencil_ && (mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_POINTS)) {
+    D3DFORMAT f = depthStencil_->desc().Format;
+    float step =
+        (f == D3DFMT_D16 || f == D3DFMT_D16_LOCKABLE) ? 1.0f / 65535.0f : 1.0f / 16777215.0f;
+    bias = static_cast<float>(zbias) * step;
+  }
+  if (program_->depthBias >= 0 && program_->depthBiasValue != bias) {
+    glUniform1f(program_->depthBias, bias);
+    program_->depthBiasValue = bias;
+  }
   BindTextures();
   return D3D_OK;
 }
@@ -547,10 +564,11 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   // The last vertex read must lie inside the buffer.
   std::uint64_t last = (static_cast<std::uint64_t>(startVertex) + n - 1) * stride + vsize;
   if (stride < vsize || last > stream_->length()) return D3DERR_INVALIDCALL;
-  HRESULT hr = PrepareDraw();
+  HRESULT hr = PrepareDraw(mode);
   if (FAILED(hr)) return hr;
   SetupVertexInput(stream_->glBuffer(), stride);
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
+  GL_CHECK("DrawPrimitive");
   return D3D_OK;
 }
 
@@ -569,7 +587,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
       (static_cast<std::uint64_t>(baseVertex_) + indices_->MaxIndex(startIndex, n)) * stride +
       vsize;
   if (stride < vsize || last > stream_->length()) return D3DERR_INVALIDCALL;
-  HRESULT hr = PrepareDraw();
+  HRESULT hr = PrepareDraw(mode);
   if (FAILED(hr)) return hr;
   SetupVertexInput(stream_->glBuffer(), stride);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->glBuffer());
@@ -578,6 +596,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
       mode, static_cast<GLsizei>(n), itype,
       reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indices_->indexSize()),
       static_cast<GLint>(baseVertex_));
+  GL_CHECK("DrawIndexedPrimitive");
   return D3D_OK;
 }
 
@@ -591,7 +610,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   // Like the original, a draw from user memory leaves no stream bound.
   SetStreamSource(0, nullptr, 0);
   if (lost_ || primitiveCount == 0) return D3D_OK;
-  HRESULT hr = PrepareDraw();
+  HRESULT hr = PrepareDraw(mode);
   if (FAILED(hr)) return hr;
   glBindBuffer(GL_ARRAY_BUFFER, upVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * stride),
@@ -599,6 +618,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   inputVbo_ = 0;
   SetupVertexInput(upVbo_, stride);
   glDrawArrays(mode, 0, static_cast<GLsizei>(n));
+  GL_CHECK("DrawPrimitiveUP");
   return D3D_OK;
 }
 
@@ -622,7 +642,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   SetStreamSource(0, nullptr, 0);
   SetIndices(nullptr, 0);
   if (lost_ || primitiveCount == 0) return D3D_OK;
-  HRESULT hr = PrepareDraw();
+  HRESULT hr = PrepareDraw(mode);
   if (FAILED(hr)) return hr;
   glBindBuffer(GL_ARRAY_BUFFER, upVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(limit * stride), vertices, GL_STREAM_DRAW);
@@ -634,6 +654,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
                GL_STREAM_DRAW);
   glDrawElements(mode, static_cast<GLsizei>(n), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                  nullptr);
+  GL_CHECK("DrawIndexedPrimitiveUP");
   return D3D_OK;
 }
 
@@ -684,5 +705,6 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     glClear(mask);
   }
   glDisable(GL_SCISSOR_TEST);
+  GL_CHECK("Clear");
   return D3D_OK;
 }

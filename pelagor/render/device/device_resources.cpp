@@ -1,9 +1,11 @@
 // Creating resources, copying between surfaces and switching render targets.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "d3d_object.h"
 #include "format_info.h"
+#include "gl_check.h"
 #include "gl_device.h"
 #include "gl_format.h"
 #include "gl_limits.h"
@@ -26,6 +28,28 @@ UINT FullChain(UINT w, UINT h) {
 
 }  // namespace
 
+template <class Resource, class Interface, class... Args>
+HRESULT GlDevice::Construct(const char* where, Interface** out, Args... args) {
+  MakeCurrent();
+  BeginGlAllocation(where);
+  Resource* r = nullptr;
+  try {
+    r = new Resource(this, args...);
+  } catch (const std::bad_alloc&) {
+    // The CPU copy did not fit. The resource had taken its reference on the device
+    // before its own members failed.
+    Release();
+    return E_OUTOFMEMORY;
+  }
+  HRESULT hr = EndGlAllocation(where);
+  if (FAILED(hr)) {
+    r->Release();
+    return hr;
+  }
+  *out = r;
+  return D3D_OK;
+}
+
 HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                 D3DPOOL pool, IDirect3DTexture8** texture) {
   if (!texture) return D3DERR_INVALIDCALL;
@@ -40,8 +64,7 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
   if (pool > D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   UINT full = FullChain(width, height);
   if (levels == 0 || levels > full) levels = full;
-  *texture = new GlTexture(this, width, height, levels, usage, format, pool);
-  return D3D_OK;
+  return Construct<GlTexture>("CreateTexture", texture, width, height, levels, usage, format, pool);
 }
 
 HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
@@ -56,8 +79,7 @@ HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORM
   if (pool > D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   UINT full = FullChain(edge, edge);
   if (levels == 0 || levels > full) levels = full;
-  *texture = new GlCubeTexture(this, edge, levels, usage, format, pool);
-  return D3D_OK;
+  return Construct<GlCubeTexture>("CreateCubeTexture", texture, edge, levels, usage, format, pool);
 }
 
 HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -66,8 +88,7 @@ HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOO
   *buffer = nullptr;
   if (length == 0 || pool > D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   if (fvf && length < FvfVertexSize(fvf)) return D3DERR_INVALIDCALL;
-  *buffer = new GlVertexBuffer(this, length, usage, fvf, pool);
-  return D3D_OK;
+  return Construct<GlVertexBuffer>("CreateVertexBuffer", buffer, length, usage, fvf, pool);
 }
 
 HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -77,8 +98,7 @@ HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
   if (length == 0 || pool > D3DPOOL_SYSTEMMEM ||
       (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
-  *buffer = new GlIndexBuffer(this, length, usage, format, pool);
-  return D3D_OK;
+  return Construct<GlIndexBuffer>("CreateIndexBuffer", buffer, length, usage, format, pool);
 }
 
 HRESULT GlDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
@@ -90,9 +110,8 @@ HRESULT GlDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
       height > caps_.MaxTextureHeight || !GetFormatInfo(format).renderTarget ||
       !SupportedSamples(multiSample))
     return D3DERR_INVALIDCALL;
-  *surface =
-      new GlSurface(this, GlSurface::Kind::RenderTarget, width, height, format, multiSample, false);
-  return D3D_OK;
+  return Construct<GlSurface>("CreateRenderTarget", surface, GlSurface::Kind::RenderTarget, width,
+                              height, format, multiSample, false);
 }
 
 HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
@@ -107,8 +126,8 @@ HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT f
       height > caps_.MaxTextureHeight || !accepted || !GetFormatInfo(format).depth ||
       !SupportedSamples(multiSample))
     return D3DERR_INVALIDCALL;
-  *surface = new GlSurface(this, GlSurface::Kind::Depth, width, height, format, multiSample, false);
-  return D3D_OK;
+  return Construct<GlSurface>("CreateDepthStencilSurface", surface, GlSurface::Kind::Depth, width,
+                              height, format, multiSample, false);
 }
 
 HRESULT GlDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
@@ -119,9 +138,8 @@ HRESULT GlDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
   if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
       height > caps_.MaxTextureHeight || !f.texture)
     return D3DERR_INVALIDCALL;
-  *surface = new GlSurface(this, GlSurface::Kind::Image, width, height, format, D3DMULTISAMPLE_NONE,
-                           false);
-  return D3D_OK;
+  return Construct<GlSurface>("CreateImageSurface", surface, GlSurface::Kind::Image, width, height,
+                              format, D3DMULTISAMPLE_NONE, false);
 }
 
 HRESULT GlDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count,

@@ -4,10 +4,12 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "d3d_object.h"
 #include "device_factory.h"
 #include "format_info.h"
+#include "gl_check.h"
 #include "gl_format.h"
 #include "gl_limits.h"
 #include "gl_resources.h"
@@ -30,6 +32,7 @@ HRESULT GlDevice::Create(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS&
                          IDirect3DDevice8** out) {
   GlDevice* d = new GlDevice(object, creation, caps);
   d->window_ = params.hDeviceWindow ? params.hDeviceWindow : creation.hFocusWindow;
+  d->presentWindow_ = d->window_;
   HRESULT hr = d->InitGl();
   if (SUCCEEDED(hr)) hr = d->CreateSwapChain(params);
   if (FAILED(hr)) {
@@ -62,16 +65,23 @@ HRESULT GlDevice::InitGl() {
   glGenFramebuffers(1, &resolveFbo_);
   glGenBuffers(1, &upVbo_);
   glGenBuffers(1, &upIbo_);
+  // Each stage's sampler stays bound to the stage's unit for the device's life.
+  for (DWORD s = 0; s < D3DTEXTURE_SAMPLERS; ++s) {
+    samplers_[s] = std::make_unique<StageSampler>();
+    samplers_[s]->Bind(s);
+  }
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  GL_CHECK("CreateDevice");
   return D3D_OK;
 }
 
 GlDevice::~GlDevice() {
   if (vao_) MakeCurrent();
   cursor_.reset();
+  for (auto& sampler : samplers_) sampler.reset();
   ReleaseBindings();
   delete backBuffer_;
   delete autoDepth_;
@@ -103,16 +113,15 @@ bool GlDevice::MakeCurrent() {
   return egl_ && egl_->MakeCurrent();
 }
 
-D3DWINDOW GlDevice::PresentWindow() const { return window_; }
-
 HRESULT GlDevice::CreateSwapChain(D3DPRESENT_PARAMETERS& pp) {
   const D3DAdapterConfig* adapter = object_->Adapter(creation_.AdapterOrdinal);
   if (!adapter) return D3DERR_INVALIDCALL;
   D3DPRESENT_PARAMETERS p = pp;
   if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
-    if (!p.Windowed || !window_) return D3DERR_INVALIDCALL;
+    D3DWINDOW sizeFrom = p.hDeviceWindow ? p.hDeviceWindow : presentWindow_;
+    if (!p.Windowed || !sizeFrom) return D3DERR_INVALIDCALL;
     int w = 0, h = 0;
-    window_->GetClientSize(&w, &h);
+    sizeFrom->GetClientSize(&w, &h);
     if (p.BackBufferWidth == 0) p.BackBufferWidth = static_cast<UINT>(w > 0 ? w : 1);
     if (p.BackBufferHeight == 0) p.BackBufferHeight = static_cast<UINT>(h > 0 ? h : 1);
   }
@@ -241,6 +250,8 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     return hr;
   }
   *params = p;
+  // A reset may name another window to present into (a switch to a full-screen window).
+  if (p.hDeviceWindow) presentWindow_ = p.hDeviceWindow;
   lost_ = false;
   ResetState();
   return D3D_OK;
@@ -249,12 +260,13 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void*) {
   if (lost_) return D3DERR_DEVICELOST;
   if (inScene_) return D3DERR_INVALIDCALL;
-  D3DWINDOW target = window ? window : PresentWindow();
+  D3DWINDOW target = window ? window : presentWindow_;
   if (!target) {
     MakeCurrent();
     glFlush();
     return D3D_OK;
   }
+  if (target != window_) return PresentElsewhere(target);
   if (!target->IsContextCurrent() && !target->MakeContextCurrent()) return D3DERR_DEVICELOST;
   int ww = 0, wh = 0;
   target->GetClientSize(&ww, &wh);
@@ -271,9 +283,73 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void
     glBindFramebuffer(GL_FRAMEBUFFER, target->DefaultFramebuffer());
     cursor_->Draw(ww, wh, static_cast<float>(ww) / static_cast<float>(bw),
                   static_cast<float>(wh) / static_cast<float>(bh));
+    GL_CHECK("Present");
     target->SwapBuffers();
   }
   fixedDirty_ = fboDirty_ = true;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::PresentElsewhere(D3DWINDOW target) {
+  // An off-screen device has no window-system context to share a thread with another.
+  if (!window_) return D3DERR_INVALIDCALL;
+  if (!MakeCurrent()) return D3DERR_DEVICELOST;
+  int ww = 0, wh = 0;
+  target->GetClientSize(&ww, &wh);
+  if (ww <= 0 || wh <= 0) return D3D_OK;
+  const GLsizei bw = static_cast<GLsizei>(params_.BackBufferWidth),
+                bh = static_cast<GLsizei>(params_.BackBufferHeight);
+  std::vector<BYTE> pixels(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh) * 4);
+  unsigned fbo = ReadFramebufferFor(backBuffer_);
+  if (!fbo) return D3DERR_INVALIDCALL;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, bw, bh, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  cursor_->Composite(&pixels, params_.BackBufferWidth, params_.BackBufferHeight);
+  fixedDirty_ = fboDirty_ = true;
+
+  if (!target->IsContextCurrent() && !target->MakeContextCurrent()) {
+    MakeCurrent();
+    return D3DERR_DEVICELOST;
+  }
+  // Leave the window's context as it was found: another device may draw with it.
+  GLint oldTexture = 0, oldUnit = 0, oldRead = 0, oldDraw = 0, oldUnpack = 0, oldAlign = 4;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &oldUnit);
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldDraw);
+  glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &oldUnpack);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLuint texture = 0, frame = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bw, bh, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  glGenFramebuffers(1, &frame);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->DefaultFramebuffer());
+  glDisable(GL_SCISSOR_TEST);
+  // Rows are stored top first; the window's row 0 is its bottom.
+  glBlitFramebuffer(0, 0, bw, bh, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
+                    (bw == ww && bh == wh) ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, target->DefaultFramebuffer());
+  GL_CHECK("Present");
+  target->SwapBuffers();
+  glDeleteFramebuffers(1, &frame);
+  glDeleteTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  glActiveTexture(static_cast<GLenum>(oldUnit));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(oldDraw));
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(oldUnpack));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  GL_CHECK("Present");
+  MakeCurrent();
   return D3D_OK;
 }
 
@@ -325,6 +401,7 @@ HRESULT GlDevice::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* i
   if (!s->ReadPixels(&pixels)) return D3DERR_INVALIDCALL;
   MakeCurrent();
   cursor_->SetImage(hotX, hotY, s->desc().Width, s->desc().Height, pixels);
+  GL_CHECK("SetCursorProperties");
   return D3D_OK;
 }
 

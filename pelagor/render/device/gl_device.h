@@ -14,6 +14,7 @@
 #include "device_cursor.h"
 #include "device_state.h"
 #include "egl_context.h"
+#include "gl_sampler.h"
 #include "shader_cache.h"
 
 class D3DObject;
@@ -148,14 +149,20 @@ class GlDevice final : public IDirect3DDevice8 {
   GlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DCAPS8& caps);
   ~GlDevice();
 
+  // Makes a resource; GL running out of memory gives D3DERR_OUTOFVIDEOMEMORY, the CPU
+  // copy not fitting E_OUTOFMEMORY, and nothing is left behind.
+  template <class Resource, class Interface, class... Args>
+  HRESULT Construct(const char* where, Interface** out, Args... args);
   HRESULT InitGl();
   HRESULT CreateSwapChain(D3DPRESENT_PARAMETERS& params);
   void ReleaseBindings();
   void ResetState();
-  D3DWINDOW PresentWindow() const;
+  // Shows the back buffer in a window other than the one whose context the device
+  // draws with: the picture is read back and drawn with that window's own context.
+  HRESULT PresentElsewhere(D3DWINDOW target);
 
   // Drawing.
-  HRESULT PrepareDraw();
+  HRESULT PrepareDraw(unsigned mode);
   bool SetupVertexInput(unsigned vbo, UINT stride);
   void ApplyFramebuffer();
   void ApplyFixedState();
@@ -173,7 +180,8 @@ class GlDevice final : public IDirect3DDevice8 {
   D3DDEVICE_CREATION_PARAMETERS creation_;
   D3DCAPS8 caps_;
   D3DPRESENT_PARAMETERS params_{};
-  D3DWINDOW window_ = nullptr;
+  D3DWINDOW window_ = nullptr;         // whose GL context the device draws with
+  D3DWINDOW presentWindow_ = nullptr;  // where Present shows the picture by default
   std::unique_ptr<EglContext> egl_;
   bool clipControl_ = false;
 
@@ -201,6 +209,7 @@ class GlDevice final : public IDirect3DDevice8 {
   unsigned attachedColor_ = 0, attachedColorTarget_ = 0, attachedDepth_ = 0;
   int attachedColorLevel_ = -1;
   unsigned boundUnit_[D3DTEXTURE_SAMPLERS] = {};
+  std::unique_ptr<StageSampler> samplers_[D3DTEXTURE_SAMPLERS];
   bool fboDirty_ = true;
   unsigned readAttachedTex_ = 0, readAttachedTarget_ = 0;
   int readAttachedLevel_ = -1;

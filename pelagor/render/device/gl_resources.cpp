@@ -7,6 +7,7 @@
 
 #include "device_state.h"
 #include "format_info.h"
+#include "gl_check.h"
 #include "gl_device.h"
 #include "gl_format.h"
 
@@ -190,6 +191,7 @@ bool GlSurface::ReadPixels(std::vector<BYTE>* out) {
   out->assign(desc_.Size, 0);
   FromBgra8(desc_.Format, bgra.data(), out->data(),
             static_cast<std::size_t>(desc_.Width) * desc_.Height);
+  GL_CHECK("LockRect");
   return true;
 }
 
@@ -208,6 +210,7 @@ void GlSurface::WritePixels(const BYTE* data) {
     std::vector<BYTE> bgra(static_cast<std::size_t>(w) * h * 4);
     ToBgra8(desc_.Format, data, bgra.data(), static_cast<std::size_t>(w) * h);
     glTexSubImage2D(target_, level_, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+    GL_CHECK("UnlockRect");
     return;
   }
   GlFormat g = GetGlFormat(desc_.Format);
@@ -216,6 +219,7 @@ void GlSurface::WritePixels(const BYTE* data) {
                               static_cast<GLsizei>(desc_.Size), data);
   else if (g.internalFormat)
     glTexSubImage2D(target_, level_, 0, 0, w, h, g.format, g.type, data);
+  GL_CHECK("UnlockRect");
 }
 
 HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -314,68 +318,11 @@ void GlTextureBase::Allocate(unsigned target, int level, UINT width, UINT height
   }
 }
 
-namespace {
-
-GLint AddressMode(DWORD a) {
-  switch (a) {
-    case D3DTADDRESS_MIRROR:
-      return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP:
-      return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER:
-      return GL_CLAMP_TO_BORDER;
-    case D3DTADDRESS_MIRRORONCE:
-      return epoxy_gl_version() >= 44 ? GL_MIRROR_CLAMP_TO_EDGE : GL_MIRRORED_REPEAT;
-    default:
-      return GL_REPEAT;
-  }
-}
-
-}  // namespace
-
-void GlTextureBase::ApplySampler(const DWORD* t) {
-  DWORD minF = t[D3DTSS_MINFILTER], magF = t[D3DTSS_MAGFILTER], mipF = t[D3DTSS_MIPFILTER];
-  DWORD key[8] = {minF,
-                  magF,
-                  mipF,
-                  t[D3DTSS_ADDRESSU],
-                  t[D3DTSS_ADDRESSV],
-                  t[D3DTSS_ADDRESSW],
-                  t[D3DTSS_BORDERCOLOR],
-                  std::max(t[D3DTSS_MAXMIPLEVEL], lod_)};
-  DWORD bias = t[D3DTSS_MIPMAPLODBIAS];
-  bool minChanged = key[0] != applied_[0] || key[2] != applied_[2];
-  if (minChanged) {
-    bool linear = minF >= D3DTEXF_LINEAR;
-    GLint m;
-    if (levels_ <= 1 || mipF == D3DTEXF_NONE)
-      m = linear ? GL_LINEAR : GL_NEAREST;
-    else if (mipF == D3DTEXF_POINT)
-      m = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    else
-      m = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    glTexParameteri(target_, GL_TEXTURE_MIN_FILTER, m);
-  }
-  if (key[1] != applied_[1])
-    glTexParameteri(target_, GL_TEXTURE_MAG_FILTER,
-                    magF >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-  if (key[3] != applied_[3]) glTexParameteri(target_, GL_TEXTURE_WRAP_S, AddressMode(key[3]));
-  if (key[4] != applied_[4]) glTexParameteri(target_, GL_TEXTURE_WRAP_T, AddressMode(key[4]));
-  if (key[5] != applied_[5]) glTexParameteri(target_, GL_TEXTURE_WRAP_R, AddressMode(key[5]));
-  if (key[6] != applied_[6]) {
-    D3DCOLOR c = key[6];
-    float border[4] = {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
-                       (c >> 24) / 255.0f};
-    glTexParameterfv(target_, GL_TEXTURE_BORDER_COLOR, border);
-  }
-  if (key[7] != applied_[7])
-    glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL,
-                    static_cast<GLint>(std::min<DWORD>(key[7], levels_ - 1)));
-  if (bias != biasApplied_) {
-    glTexParameterf(target_, GL_TEXTURE_LOD_BIAS, DwordToFloat(bias));
-    biasApplied_ = bias;
-  }
-  std::memcpy(applied_, key, sizeof key);
+void GlTextureBase::ApplyFirstLevel(DWORD maxMipLevel) {
+  DWORD first = std::min<DWORD>(std::max(maxMipLevel, lod_), levels_ - 1);
+  if (first == firstLevelApplied_) return;
+  glTexParameteri(target_, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(first));
+  firstLevelApplied_ = first;
 }
 
 GlTexture::GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
@@ -509,6 +456,7 @@ HRESULT GlBuffer::DoUnlock() {
   else
     glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, data_.data() + lockOffset_);
   (void)target_;
+  GL_CHECK("Unlock");
   return D3D_OK;
 }
 

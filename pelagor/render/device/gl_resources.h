@@ -118,8 +118,9 @@ class GlTextureBase : public GlResourceBase {
   D3DRESOURCETYPE type() const { return type_; }
   DWORD lod() const { return lod_; }
   DWORD SetLodValue(DWORD lod);
-  // Applies a stage's sampling states to the texture (only what changed).
-  void ApplySampler(const DWORD* stageStates);
+  // The first mip level drawn: the larger of the stage's MAXMIPLEVEL and the texture's
+  // own level of detail (filters and addressing live in the stage's sampler).
+  void ApplyFirstLevel(DWORD maxMipLevel);
   // Allocates GL storage for level/face (target) of the given size.
   void Allocate(unsigned target, int level, UINT width, UINT height);
 
@@ -131,8 +132,7 @@ class GlTextureBase : public GlResourceBase {
   DWORD usage_;
   UINT levels_;
   DWORD lod_ = 0;
-  DWORD applied_[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
-  DWORD biasApplied_ = 0;
+  DWORD firstLevelApplied_ = 0;
 };
 
 class GlTexture final : public IDirect3DTexture8, public GlTextureBase {

@@ -106,6 +106,7 @@ std::unique_ptr<ShaderProgram> ShaderCache::Build(const ShaderKey& key) {
   p->alphaRef = loc("uAlphaRef");
   p->bumpMat = loc("uBumpMat");
   p->bumpLum = loc("uBumpLum");
+  p->depthBias = loc("uDepthBias");
   glUseProgram(prog);
   for (int i = 0; i < 4; ++i) {
     char name[8] = {'u', 'T', 'e', 'x', static_cast<char>('0' + i), 0};

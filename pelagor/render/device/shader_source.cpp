@@ -63,7 +63,8 @@ std::string VertexShaderSource(const ShaderKey& k) {
        "uniform vec4 uLightPos[8], uLightDir[8], uLightDiffuse[8], uLightSpecular[8], "
        "uLightAmbient[8];\n"
        "uniform vec4 uLightAtt[8], uLightSpot[8];\n"
-       "uniform vec4 uFog; uniform vec4 uViewport; uniform vec4 uClipPlane[6];\n";
+       "uniform vec4 uFog; uniform vec4 uViewport; uniform vec4 uClipPlane[6];\n"
+       "uniform float uDepthBias;\n";
   const char* q = k.flatShade ? "flat " : "";
   s += std::string(q) + "out vec4 vDiffuse;\n" + q + "out vec4 vSpecular;\n";
   s += "out float vFog;\n";
@@ -129,10 +130,13 @@ std::string VertexShaderSource(const ShaderKey& k) {
                "    f *= sp;\n";
         }
       }
+      // Specular light reaches only the side that faces the light (N.L > 0), and only
+      // where the half vector leans towards the normal (N.H > 0), at power 0 too.
       s += "    float nl = max(dot(Nn, L), 0.0);\n"
            "    vec3 H = normalize(L + E);\n"
-           "    float nh = max(dot(Nn, H), 0.0);\n"
-           "    float specTerm = uMatPower > 0.0 ? pow(nh, uMatPower) : 1.0;\n"
+           "    float nh = dot(Nn, H);\n"
+           "    float specTerm = nl > 0.0 && nh > 0.0 ? (uMatPower > 0.0 ? pow(nh, uMatPower) : "
+           "1.0) : 0.0;\n"
            "    la += f * uLightAmbient[" +
            I +
            "].rgb;\n"
@@ -213,6 +217,11 @@ std::string VertexShaderSource(const ShaderKey& k) {
   for (int i = 0; i < 6; ++i)
     if (k.clipPlanes & (1 << i))
       s += "  gl_ClipDistance[" + N(i) + "] = dot(vec4(P, 1.0), uClipPlane[" + N(i) + "]);\n";
+  // Pixel centres sit on integer screen coordinates, half a pixel before GL's: move
+  // transformed vertices by half a pixel (pre-transformed ones were moved above).
+  if (!rhw) s += "  clip.xy += vec2(clip.w, -clip.w) / uViewport.zw;\n";
+  // A depth bias for lines and points (filled polygons get GL's polygon offset).
+  s += "  clip.z -= uDepthBias * clip.w;\n";
   if (k.clipControl)
     s += "  gl_Position = vec4(clip.x, -clip.y, clip.z, clip.w);\n";
   else

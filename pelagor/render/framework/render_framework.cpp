@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QWidget>
 
 #include "d3d8_display_query.h"
@@ -11,6 +12,7 @@
 #include "device_select_dialog.h"
 #include "framework_hooks.h"
 #include "render_window_events.h"
+#include "saver/app/device_cursor.h"
 #include "statistics_text.h"
 
 using namespace framework;
@@ -230,7 +232,16 @@ void CRenderFramework::ReadBackBufferDesc() {
 }
 
 void CRenderFramework::ApplyCursorSettings() {
-  if (m_device != nullptr && !m_windowed && m_showCursorWhenFullscreen) m_device->ShowCursor(TRUE);
+  if (m_device != nullptr && !m_windowed && m_showCursorWhenFullscreen) {
+    // Full screen the device draws the cursor: it takes the render window's cursor, the
+    // arrow unless the window was given a picture of its own.
+    const QPixmap picture = m_renderWindow ? m_renderWindow->cursor().pixmap() : QPixmap();
+    const QPoint hot = m_renderWindow ? m_renderWindow->cursor().hotSpot() : QPoint();
+    SetDeviceCursor(m_device, picture.isNull()
+                                  ? StandardArrowCursor()
+                                  : CursorFromImage(picture.toImage(), hot.x(), hot.y()));
+    m_device->ShowCursor(TRUE);
+  }
   if (m_clipCursorWhenFullscreen) m_cursorClipped = !m_windowed;
 }
 

@@ -20,8 +20,9 @@ CSceneApp* g_app = nullptr;
 
 constexpr DWORD kPureDeviceFlag = 0x10;
 
-D3DCOLOR PackColor(float r, float g, float b) {
-  return 0xff000000u | static_cast<D3DCOLOR>(ChannelToByte(r)) << 16 |
+D3DCOLOR PackColor(float r, float g, float b, float a) {
+  return static_cast<D3DCOLOR>(ChannelToByte(a)) << 24 |
+         static_cast<D3DCOLOR>(ChannelToByte(r)) << 16 |
          static_cast<D3DCOLOR>(ChannelToByte(g)) << 8 | static_cast<D3DCOLOR>(ChannelToByte(b));
 }
 
@@ -144,7 +145,7 @@ HRESULT CSceneApp::Animate() { return 0; }
 D3DCOLOR CSceneApp::BackgroundColor() {
   float r = 0, g = 0, b = 0;
   hooks_.background_color(&r, &g, &b);
-  return PackColor(r, g, b);
+  return PackColor(r, g, b, hooks_.background_alpha());
 }
 
 HRESULT CSceneApp::DrawFrame() {

@@ -18,6 +18,8 @@ struct SceneAppHooks {
   // Background colour channels, 0..1.
   std::function<void(float* r, float* g, float* b)> background_color =
       [](float* r, float* g, float* b) { *r = *g = *b = 0.0f; };
+  // Its alpha, 0..1, packed with it into the clear colour (the scene's motion-blur amount).
+  std::function<float()> background_alpha = [] { return 1.0f; };
   std::function<void()> step_scene = [] {};
   std::function<void()> render_scene = [] {};
   // Device changes: a new empty scene in project slot 0; every scene loses

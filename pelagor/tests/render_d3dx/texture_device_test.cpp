@@ -6,6 +6,7 @@
 
 #include "d3dx_texture.h"
 #include "image_fixtures.h"
+#include "offscreen_device.h"
 
 namespace {
 
@@ -20,25 +21,15 @@ class TextureDeviceTest : public ::testing::Test {
   static constexpr UINT kSize = 64;
 
   void SetUp() override {
-    Direct3DResetSystemConfig();
-    d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(d3d_, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kSize;
-    pp.BackBufferHeight = kSize;
-    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                 &pp, &dev_),
-              D3D_OK);
+    OffscreenDevice d = CreateOffscreenDevice(OffscreenParams(kSize, kSize, false));
+    ASSERT_EQ(d.result, D3D_OK);
+    d3d_ = d.d3d;
+    dev_ = d.device;
   }
   void TearDown() override {
     if (dev_) {
-      EXPECT_EQ(dev_->Release(), 0u);
+      EXPECT_EQ(dev_.reset(), 0u);
     }
-    if (d3d_) d3d_->Release();
   }
 
   // Draws the texture over the whole target with point sampling and reads it back.
@@ -64,16 +55,10 @@ class TextureDeviceTest : public ::testing::Test {
     ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
     dev_->EndScene();
     dev_->SetTexture(0, nullptr);
-    IDirect3DSurface8* target = nullptr;
-    ASSERT_EQ(dev_->GetRenderTarget(&target), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    pixels_.assign(kSize * kSize * 4, 0);
-    for (UINT y = 0; y < kSize; ++y)
-      std::memcpy(pixels_.data() + y * kSize * 4,
-                  static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, kSize * 4);
-    target->UnlockRect();
-    target->Release();
+    ComPtr<IDirect3DSurface8> target;
+    ASSERT_EQ(dev_->GetRenderTarget(target.out()), D3D_OK);
+    pixels_ = ReadSurface(target);
+    ASSERT_EQ(pixels_.size(), std::size_t{kSize} * kSize * 4);
   }
 
   Rgb pixel(UINT x, UINT y) const {
@@ -89,16 +74,16 @@ class TextureDeviceTest : public ::testing::Test {
                                          << e.r << "," << e.g << "," << e.b;
   }
 
-  IDirect3DTexture8* load(const Bytes& file) {
-    IDirect3DTexture8* texture = nullptr;
+  ComPtr<IDirect3DTexture8> load(const Bytes& file) {
+    ComPtr<IDirect3DTexture8> texture;
     EXPECT_EQ(D3DXCreateTextureFromFileInMemory(dev_, file.data(), static_cast<UINT>(file.size()),
-                                                &texture),
+                                                texture.out()),
               D3D_OK);
     return texture;
   }
 
-  IDirect3D8* d3d_ = nullptr;
-  IDirect3DDevice8* dev_ = nullptr;
+  ComPtr<IDirect3D8> d3d_;
+  ComPtr<IDirect3DDevice8> dev_;
   std::vector<BYTE> pixels_;
 };
 
@@ -111,14 +96,14 @@ TEST_F(TextureDeviceTest, QuadrantsOfA2x2PictureLandInPlace) {
   const Bytes bmp565 = fixtures::Bmp(
       2, 2, 16, 3, {}, {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07}, {0xF800, 0x07E0, 0x001F});
   for (const Bytes* file : {&png, &bmp, &bmp565}) {
-    IDirect3DTexture8* texture = load(*file);
+    ComPtr<IDirect3DTexture8> texture = load(*file);
     ASSERT_NE(texture, nullptr);
     DrawTexture(texture);
     EXPECT_TRUE(near(pixel(16, 16), {255, 0, 0}));
     EXPECT_TRUE(near(pixel(48, 16), {0, 255, 0}));
     EXPECT_TRUE(near(pixel(16, 48), {0, 0, 255}));
     EXPECT_TRUE(near(pixel(48, 48), {255, 255, 255}));
-    EXPECT_EQ(texture->Release(), 0u);
+    EXPECT_EQ(texture.reset(), 0u);
   }
 }
 
@@ -126,7 +111,7 @@ TEST_F(TextureDeviceTest, BlockCompressedFileDrawsItsColours) {
   // One 4 x 4 block: the top two rows red (index 0), the bottom two blue (index 1).
   const Bytes block = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x55, 0x55};
   const Bytes file = fixtures::Dds(4, 4, 1, {static_cast<std::uint32_t>(D3DFMT_DXT1)}, 0, block);
-  IDirect3DTexture8* texture = load(file);
+  ComPtr<IDirect3DTexture8> texture = load(file);
   ASSERT_NE(texture, nullptr);
   D3DSURFACE_DESC desc{};
   texture->GetLevelDesc(0, &desc);
@@ -134,7 +119,7 @@ TEST_F(TextureDeviceTest, BlockCompressedFileDrawsItsColours) {
   DrawTexture(texture);
   EXPECT_TRUE(near(pixel(32, 8), {255, 0, 0}));
   EXPECT_TRUE(near(pixel(32, 56), {0, 0, 255}));
-  EXPECT_EQ(texture->Release(), 0u);
+  EXPECT_EQ(texture.reset(), 0u);
 }
 
 }  // namespace

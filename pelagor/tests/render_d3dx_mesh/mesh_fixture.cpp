@@ -1,23 +1,17 @@
 #include "mesh_fixture.h"
 
+#include "offscreen_device.h"
+
 #include <cstring>
 
 void MeshTest::SetUp() {
-  Direct3DResetSystemConfig();
-  d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-  ASSERT_NE(d3d_, nullptr);
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = kWidth;
-  pp.BackBufferHeight = kHeight;
-  pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-  ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                               &dev_),
-            D3D_OK);
+  OffscreenDevice d = CreateOffscreenDevice(kWidth, kHeight);
+  ASSERT_EQ(d.result, D3D_OK);
+  // The fixture keeps plain pointers with a reference each.
+  d3d_ = d.d3d.get();
+  d3d_->AddRef();
+  dev_ = d.device.get();
+  dev_->AddRef();
 }
 
 void MeshTest::TearDown() {

@@ -2,85 +2,37 @@
 
 #include <cmath>
 
-::testing::AssertionResult Near(const Rgba& a, const Rgba& e, int tol) {
-  if (std::abs(a.r - e.r) <= tol && std::abs(a.g - e.g) <= tol && std::abs(a.b - e.b) <= tol &&
-      std::abs(a.a - e.a) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "got (" << a.r << "," << a.g << "," << a.b << "," << a.a << ") want (" << e.r << ","
-         << e.g << "," << e.b << "," << e.a << ")";
-}
+void DeviceTest::SetUp() { MakeDevice(kWidth, kHeight); }
 
-D3DPRESENT_PARAMETERS OffscreenParams(UINT w, UINT h, bool depth) {
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = w;
-  pp.BackBufferHeight = h;
-  pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = depth ? TRUE : FALSE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-  return pp;
-}
-
-void DeviceTest::SetUp() {
-  Direct3DResetSystemConfig();
-  d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-  ASSERT_NE(d3d_, nullptr);
-  pp_ = OffscreenParams(kWidth, kHeight);
-  HRESULT hr = d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                  &pp_, &dev_);
-  ASSERT_EQ(hr, D3D_OK);
-  ASSERT_NE(dev_, nullptr);
+void DeviceTest::MakeDevice(UINT width, UINT height) {
+  OffscreenDevice d = CreateOffscreenDevice(width, height);
+  ASSERT_NE(d.d3d, nullptr);
+  ASSERT_EQ(d.result, D3D_OK);
+  ASSERT_NE(d.device, nullptr);
+  d3d_ = d.d3d;
+  dev_ = d.device;
+  pp_ = d.params;
 }
 
 void DeviceTest::TearDown() {
+  // Nothing but the fixture may hold the device or the object at the end of a test.
   if (dev_) {
-    EXPECT_EQ(dev_->Release(), 0u);
+    EXPECT_EQ(dev_.reset(), 0u);
   }
   if (d3d_) {
-    EXPECT_EQ(d3d_->Release(), 0u);
+    EXPECT_EQ(d3d_.reset(), 0u);
   }
 }
 
 std::vector<BYTE> DeviceTest::ReadTarget(UINT* width, UINT* height) {
-  IDirect3DSurface8* rt = nullptr;
-  EXPECT_EQ(dev_->GetRenderTarget(&rt), D3D_OK);
-  D3DSURFACE_DESC d;
-  rt->GetDesc(&d);
-  D3DLOCKED_RECT lr;
-  std::vector<BYTE> out;
-  if (rt->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-    out.resize(static_cast<std::size_t>(d.Width) * d.Height * 4);
-    for (UINT y = 0; y < d.Height; ++y)
-      std::memcpy(out.data() + y * d.Width * 4, static_cast<BYTE*>(lr.pBits) + y * lr.Pitch,
-                  d.Width * 4);
-    rt->UnlockRect();
-  }
-  rt->Release();
-  if (width) *width = d.Width;
-  if (height) *height = d.Height;
-  return out;
+  ComPtr<IDirect3DSurface8> rt;
+  EXPECT_EQ(dev_->GetRenderTarget(rt.out()), D3D_OK);
+  return ReadSurface(rt, width, height);
 }
 
-Rgba DeviceTest::PixelOf(IDirect3DSurface8* s, int x, int y) {
-  D3DLOCKED_RECT lr;
-  Rgba p{-1, -1, -1, -1};
-  if (s->LockRect(&lr, nullptr, D3DLOCK_READONLY) != D3D_OK) return p;
-  const BYTE* b = static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch + x * 4;
-  p = {b[2], b[1], b[0], b[3]};
-  s->UnlockRect();
-  return p;
-}
+Rgba DeviceTest::PixelOf(IDirect3DSurface8* s, int x, int y) { return ::PixelOf(s, x, y); }
 
-Rgba DeviceTest::Pixel(int x, int y) {
-  IDirect3DSurface8* rt = nullptr;
-  dev_->GetRenderTarget(&rt);
-  Rgba p = PixelOf(rt, x, y);
-  rt->Release();
-  return p;
-}
+Rgba DeviceTest::Pixel(int x, int y) { return TargetPixel(dev_, x, y); }
 
 void DeviceTest::DrawRhwQuad(float x0, float y0, float x1, float y1, D3DCOLOR color, float z) {
   // Pixel centres sit on integer coordinates: shift by half a pixel to cover whole pixels.
@@ -118,10 +70,12 @@ void DeviceTest::SetPerspective(float fovY) {
   dev_->SetTransform(D3DTS_PROJECTION, &p);
 }
 
-IDirect3DTexture8* DeviceTest::MakeTexture(UINT w, UINT h, const std::vector<D3DCOLOR>& texels,
-                                           D3DFORMAT format) {
-  IDirect3DTexture8* t = nullptr;
-  EXPECT_EQ(dev_->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, &t), D3D_OK);
+ComPtr<IDirect3DTexture8> DeviceTest::MakeTexture(UINT w, UINT h,
+                                                  const std::vector<D3DCOLOR>& texels,
+                                                  D3DFORMAT format) {
+  ComPtr<IDirect3DTexture8> t;
+  EXPECT_EQ(dev_->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, t.out()), D3D_OK);
+  if (!t) return t;
   D3DLOCKED_RECT lr;
   EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
   for (UINT y = 0; y < h; ++y)

@@ -6,20 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "com_ptr.h"
 #include "d3d8.h"
-
-struct Rgba {
-  int r, g, b, a;
-};
-
-// Colour channels clamped and rounded as the device writes them.
-inline int ToByte(float v) {
-  if (v <= 0.0f) return 0;
-  if (v >= 1.0f) return 255;
-  return static_cast<int>(v * 255.0f + 0.5f);
-}
-
-::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance = 2);
+#include "offscreen_device.h"
 
 struct VertexXyzNormalTex {
   float x, y, z, nx, ny, nz, u, v;
@@ -37,6 +26,8 @@ class DeviceTest : public ::testing::Test {
 
   void SetUp() override;
   void TearDown() override;
+  // Makes the device for SetUp (a derived fixture may ask for another size).
+  void MakeDevice(UINT width, UINT height);
 
   // Reads the current render target (top row first).
   std::vector<BYTE> ReadTarget(UINT* width = nullptr, UINT* height = nullptr);
@@ -48,15 +39,13 @@ class DeviceTest : public ::testing::Test {
   void DrawQuadAt(float z, float size = 1.0f, bool clockwise = true);
   void SetPerspective(float fovY = 1.5707963f);
   // A texture of the given colours, one per texel, row by row (A8R8G8B8).
-  IDirect3DTexture8* MakeTexture(UINT w, UINT h, const std::vector<D3DCOLOR>& texels,
-                                 D3DFORMAT format = D3DFMT_A8R8G8B8);
+  ComPtr<IDirect3DTexture8> MakeTexture(UINT w, UINT h, const std::vector<D3DCOLOR>& texels,
+                                        D3DFORMAT format = D3DFMT_A8R8G8B8);
 
-  IDirect3D8* d3d_ = nullptr;
-  IDirect3DDevice8* dev_ = nullptr;
+  ComPtr<IDirect3D8> d3d_;
+  ComPtr<IDirect3DDevice8> dev_;
   D3DPRESENT_PARAMETERS pp_{};
 };
-
-D3DPRESENT_PARAMETERS OffscreenParams(UINT w, UINT h, bool depth = true);
 
 inline const D3DMATRIX& IdentityMatrixForTest() {
   static const D3DMATRIX m = [] {

@@ -4,34 +4,34 @@
 namespace {
 
 TEST_F(DeviceTest, ResourcesHoldTheDeviceAndBindingsKeepThemAlive) {
-  IDirect3DTexture8* tex = nullptr;
-  ASSERT_EQ(dev_->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex), D3D_OK);
+  ComPtr<IDirect3DTexture8> tex;
+  ASSERT_EQ(dev_->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, tex.out()), D3D_OK);
   EXPECT_EQ(tex->GetLevelCount(), 4u);
   EXPECT_EQ(dev_->AddRef(), 3u);  // ours, the texture's, this one
   dev_->Release();
-  IDirect3DSurface8* level = nullptr;
-  ASSERT_EQ(tex->GetSurfaceLevel(1, &level), D3D_OK);
+  ComPtr<IDirect3DSurface8> level;
+  ASSERT_EQ(tex->GetSurfaceLevel(1, level.out()), D3D_OK);
   D3DSURFACE_DESC d;
   level->GetDesc(&d);
   EXPECT_EQ(d.Width, 4u);
   EXPECT_EQ(tex->AddRef(), 3u);  // a level counts on its texture
   tex->Release();
-  level->Release();
+  level.reset();
   ASSERT_EQ(dev_->SetTexture(0, tex), D3D_OK);
-  EXPECT_EQ(tex->Release(), 0u);
+  EXPECT_EQ(tex.reset(), 0u);
   // Still bound: reading it back gives the same object.
-  IDirect3DBaseTexture8* bound = nullptr;
-  ASSERT_EQ(dev_->GetTexture(0, &bound), D3D_OK);
+  ComPtr<IDirect3DBaseTexture8> bound;
+  ASSERT_EQ(dev_->GetTexture(0, bound.out()), D3D_OK);
   ASSERT_NE(bound, nullptr);
   EXPECT_EQ(bound->GetLevelCount(), 4u);
-  bound->Release();
+  bound.reset();
   EXPECT_EQ(dev_->SetTexture(0, nullptr), D3D_OK);
   // A remaining reference shows in the device's count.
-  IDirect3DVertexBuffer8* vb = nullptr;
-  ASSERT_EQ(dev_->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY, 0x112, D3DPOOL_MANAGED, &vb), D3D_OK);
+  ComPtr<IDirect3DVertexBuffer8> vb;
+  ASSERT_EQ(dev_->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY, 0x112, D3DPOOL_MANAGED, vb.out()),
+            D3D_OK);
   EXPECT_EQ(dev_->Release(), 1u);
   dev_->AddRef();
-  vb->Release();
 }
 
 TEST_F(DeviceTest, StartsWithTheDefaultStates) {
@@ -82,9 +82,9 @@ TEST_F(DeviceTest, StartsWithTheDefaultStates) {
 }
 
 TEST_F(DeviceTest, LostDeviceSkipsWorkUntilReset) {
-  IDirect3DTexture8* target = nullptr;
+  ComPtr<IDirect3DTexture8> target;
   ASSERT_EQ(dev_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
-                                &target),
+                                target.out()),
             D3D_OK);
   dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
   dev_->SignalDeviceLost(2);
@@ -101,17 +101,17 @@ TEST_F(DeviceTest, LostDeviceSkipsWorkUntilReset) {
   // A default-pool resource still held makes the reset fail.
   EXPECT_EQ(dev_->Reset(&pp_), D3DERR_INVALIDCALL);
   EXPECT_EQ(dev_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-  target->Release();
+  target.reset();
   pp_.BackBufferWidth = 32;
   ASSERT_EQ(dev_->Reset(&pp_), D3D_OK);
   EXPECT_EQ(dev_->TestCooperativeLevel(), D3D_OK);
   // The new back buffer has the new size and the states are the defaults again.
-  IDirect3DSurface8* bb = nullptr;
-  ASSERT_EQ(dev_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+  ComPtr<IDirect3DSurface8> bb;
+  ASSERT_EQ(dev_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, bb.out()), D3D_OK);
   D3DSURFACE_DESC d;
   bb->GetDesc(&d);
   EXPECT_EQ(d.Width, 32u);
-  bb->Release();
+  bb.reset();
   DWORD lighting = 0;
   dev_->GetRenderState(D3DRS_LIGHTING, &lighting);
   EXPECT_EQ(lighting, DWORD{TRUE});
@@ -167,21 +167,22 @@ TEST_F(DeviceTest, StateBlocksCaptureAndApply) {
 }
 
 TEST_F(DeviceTest, RefusesBadRequests) {
-  IDirect3DTexture8* t = nullptr;
-  EXPECT_EQ(dev_->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t),
+  ComPtr<IDirect3DTexture8> t;
+  EXPECT_EQ(dev_->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t.out()),
             D3DERR_INVALIDCALL);
-  EXPECT_EQ(dev_->CreateTexture(1u << 20, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t),
+  EXPECT_EQ(dev_->CreateTexture(1u << 20, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t.out()),
             D3DERR_INVALIDCALL);
-  EXPECT_EQ(
-      dev_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t),
-      D3DERR_INVALIDCALL);
-  EXPECT_EQ(dev_->CreateTexture(8, 8, 1, 0, D3DFMT_D16, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                t.out()),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev_->CreateTexture(8, 8, 1, 0, D3DFMT_D16, D3DPOOL_MANAGED, t.out()),
+            D3DERR_INVALIDCALL);
   EXPECT_EQ(t, nullptr);
-  IDirect3DIndexBuffer8* ib = nullptr;
-  EXPECT_EQ(dev_->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &ib),
+  ComPtr<IDirect3DIndexBuffer8> ib;
+  EXPECT_EQ(dev_->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, ib.out()),
             D3DERR_INVALIDCALL);
-  IDirect3DVertexBuffer8* vb = nullptr;
-  ASSERT_EQ(dev_->CreateVertexBuffer(3 * 32, 0, 0x112, D3DPOOL_MANAGED, &vb), D3D_OK);
+  ComPtr<IDirect3DVertexBuffer8> vb;
+  ASSERT_EQ(dev_->CreateVertexBuffer(3 * 32, 0, 0x112, D3DPOOL_MANAGED, vb.out()), D3D_OK);
   BYTE* p = nullptr;
   EXPECT_EQ(vb->Lock(90, 10, &p, 0), D3DERR_INVALIDCALL);
   ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
@@ -197,8 +198,8 @@ TEST_F(DeviceTest, RefusesBadRequests) {
   EXPECT_EQ(dev_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
   EXPECT_EQ(dev_->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(dev_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
-  IDirect3DIndexBuffer8* idx = nullptr;
-  ASSERT_EQ(dev_->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &idx), D3D_OK);
+  ComPtr<IDirect3DIndexBuffer8> idx;
+  ASSERT_EQ(dev_->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, idx.out()), D3D_OK);
   WORD* ip = nullptr;
   idx->Lock(0, 0, reinterpret_cast<BYTE**>(&ip), 0);
   ip[0] = 0;
@@ -222,16 +223,15 @@ TEST_F(DeviceTest, RefusesBadRequests) {
   dev_->EndScene();
   dev_->SetStreamSource(0, nullptr, 0);
   dev_->SetIndices(nullptr, 0);
-  vb->Release();
-  idx->Release();
+  vb.reset();
+  idx.reset();
   // A depth clear needs a depth buffer.
-  IDirect3DSurface8* rt = nullptr;
-  dev_->GetRenderTarget(&rt);
+  ComPtr<IDirect3DSurface8> rt;
+  dev_->GetRenderTarget(rt.out());
   ASSERT_EQ(dev_->SetRenderTarget(rt, nullptr), D3D_OK);
   EXPECT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
-  IDirect3DSurface8* ds = nullptr;
-  EXPECT_EQ(dev_->GetDepthStencilSurface(&ds), D3DERR_NOTFOUND);
-  rt->Release();
+  ComPtr<IDirect3DSurface8> ds;
+  EXPECT_EQ(dev_->GetDepthStencilSurface(ds.out()), D3DERR_NOTFOUND);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ class StageTest : public DeviceTest {
   }
   void TearDown() override {
     dev_->SetTexture(0, nullptr);
-    tex_->Release();
+    tex_.reset();
     DeviceTest::TearDown();
   }
   Rgba Draw() {
@@ -124,7 +124,7 @@ class StageTest : public DeviceTest {
     dev_->EndScene();
     return Pixel(32, 32);
   }
-  IDirect3DTexture8* tex_ = nullptr;
+  ComPtr<IDirect3DTexture8> tex_;
 };
 
 TEST_F(StageTest, ColourOperations) {
@@ -288,14 +288,14 @@ TEST_F(StageTest, AlphaOperationsAndStageChains) {
 
 TEST_F(StageTest, BumpMappingOffsetsTheNextStage) {
   // Stage 0: a bump map (du 0.5); stage 1: left texel red, right green, sampled at u 0.25.
-  IDirect3DTexture8* bump = nullptr;
-  ASSERT_EQ(dev_->CreateTexture(1, 1, 1, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, &bump), D3D_OK);
+  ComPtr<IDirect3DTexture8> bump;
+  ASSERT_EQ(dev_->CreateTexture(1, 1, 1, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, bump.out()), D3D_OK);
   D3DLOCKED_RECT lr;
   bump->LockRect(0, &lr, nullptr, 0);
   static_cast<signed char*>(lr.pBits)[0] = 127;  // du = 1.0
   static_cast<signed char*>(lr.pBits)[1] = 0;
   bump->UnlockRect(0);
-  IDirect3DTexture8* pair = MakeTexture(2, 1, {0xffff0000, 0xff00ff00});
+  ComPtr<IDirect3DTexture8> pair = MakeTexture(2, 1, {0xffff0000, 0xff00ff00});
   dev_->SetTexture(0, bump);
   dev_->SetTexture(1, pair);
   float half = 0.5f, zero = 0.0f;
@@ -323,8 +323,6 @@ TEST_F(StageTest, BumpMappingOffsetsTheNextStage) {
   EXPECT_TRUE(Near(Pixel(32, 32), {0, 255, 0, 255}));
   dev_->SetTexture(0, nullptr);
   dev_->SetTexture(1, nullptr);
-  bump->Release();
-  pair->Release();
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ Rgba Expected(V3 P, V3 N, const std::vector<D3DLIGHT8>& lights, const D3DMATERIA
       }
     }
     float nl = std::max(Dot(N, L), 0.0f);
-    float nh = std::max(Dot(N, Norm(Add(L, E))), 0.0f);
-    float sp = m.Power > 0 ? std::pow(nh, m.Power) : 1.0f;
+    float nh = Dot(N, Norm(Add(L, E)));
+    float sp = nl <= 0 || nh <= 0 ? 0.0f : m.Power > 0 ? std::pow(nh, m.Power) : 1.0f;
     float la[3] = {l.Ambient.r, l.Ambient.g, l.Ambient.b},
           ld[3] = {l.Diffuse.r, l.Diffuse.g, l.Diffuse.b};
     float ls[3] = {l.Specular.r, l.Specular.g, l.Specular.b};
@@ -194,6 +194,42 @@ TEST_F(LightingTest, MatchesTheFormula) {
     want.a = 255;  // stage 0 selects the texture's alpha, white without a texture
     EXPECT_TRUE(Near(Pixel(32, 32), want));
     EXPECT_TRUE(Near(Pixel(26, 26), want));
+  }
+}
+
+TEST_F(LightingTest, SpecularLightsOnlyTheSideFacingTheLight) {
+  // The quad faces the camera (N = (0,0,-1)) and is lit at its corners (+-1, +-1, 4), where
+  // the eye vector is E = -P/|P| = (-+0.2357, -+0.2357, -0.9428). Diffuse 0.2, specular
+  // material (0.5, 0.25, 0.75), white lights, no ambient: worked out by hand from the
+  // lighting equations.
+  struct Case {
+    const char* name;
+    D3DVECTOR direction;
+    float power;
+    Rgba want;
+  } cases[] = {
+      // Light from the camera's side: N.L = 1; H = (L + E)/|L + E| gives N.H = 0.98560,
+      // and 0.98560^8 = 0.8904: specular (0.4452, 0.2226, 0.6678) over diffuse 0.2.
+      {"facing the light", {0, 0, 1}, 8.0f, {51 + 114, 51 + 57, 51 + 170, 255}},
+      // At power 0 the specular term is 1 wherever it applies.
+      {"facing the light, power 0", {0, 0, 1}, 0.0f, {51 + 128, 51 + 64, 51 + 191, 255}},
+      // Light from behind: N.L = -1, so neither diffuse nor specular, also at power 0.
+      {"behind, power 0", {0, 0, -1}, 0.0f, {0, 0, 0, 255}},
+      // Grazing from behind: N.L = -0.1 while N.H = 0.67; still no specular.
+      {"grazing from behind", {-0.995f, 0, -0.0998f}, 1.0f, {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    D3DLIGHT8 l = MakeLight(D3DLIGHT_DIRECTIONAL);
+    l.Diffuse = {1, 1, 1, 1};
+    l.Specular = {1, 1, 1, 1};
+    l.Direction = c.direction;
+    DrawLit({c.name,
+             {l},
+             Material({0.2f, 0.2f, 0.2f, 1}, {}, {0.5f, 0.25f, 0.75f, 1}, {}, c.power),
+             0,
+             true});
+    EXPECT_TRUE(Near(Pixel(32, 32), c.want));
   }
 }
 

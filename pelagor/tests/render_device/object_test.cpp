@@ -27,7 +27,7 @@ TEST_F(ObjectTest, ReportsInjectedAdaptersAndModesInOrder) {
   c.adapters.push_back(D3DAdapterConfig{});
   c.adapters[1].description = "Second adapter";
   Direct3DSetSystemConfig(c);
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   ASSERT_NE(d3d, nullptr);
   ASSERT_EQ(d3d->GetAdapterCount(), 2u);
   D3DADAPTER_IDENTIFIER8 id;
@@ -44,11 +44,11 @@ TEST_F(ObjectTest, ReportsInjectedAdaptersAndModesInOrder) {
   EXPECT_GT(d3d->GetAdapterModeCount(1), 4u);
   ASSERT_EQ(d3d->GetAdapterDisplayMode(1, &m), D3D_OK);
   EXPECT_TRUE(m.Format == D3DFMT_X8R8G8B8 || m.Format == D3DFMT_A8R8G8B8);
-  EXPECT_EQ(d3d->Release(), 0u);
+  EXPECT_EQ(d3d.reset(), 0u);
 }
 
 TEST_F(ObjectTest, DepthFormatsAreThoseGlCanGive) {
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   ASSERT_NE(d3d, nullptr);
   struct Case {
     D3DFORMAT format;
@@ -76,7 +76,7 @@ TEST_F(ObjectTest, DepthFormatsAreThoseGlCanGive) {
   EXPECT_EQ(
       d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5),
       D3D_OK);
-  EXPECT_EQ(d3d->Release(), 0u);
+  EXPECT_EQ(d3d.reset(), 0u);
 }
 
 TEST_F(ObjectTest, DeviceTypesFollowTheDescription) {
@@ -84,7 +84,7 @@ TEST_F(ObjectTest, DeviceTypesFollowTheDescription) {
   c.adapters[0].halAvailable = false;
   c.adapters[0].refNullReference = true;
   Direct3DSetSystemConfig(c);
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   ASSERT_NE(d3d, nullptr);
   D3DCAPS8 caps;
   EXPECT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3DERR_NOTAVAILABLE);
@@ -101,7 +101,7 @@ TEST_F(ObjectTest, DeviceTypesFollowTheDescription) {
   // A windowed device needs the desktop format.
   EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_R5G6B5, D3DFMT_R5G6B5, TRUE),
             D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(d3d->Release(), 0u);
+  EXPECT_EQ(d3d.reset(), 0u);
 }
 
 TEST_F(ObjectTest, HalCapsFollowTheDescription) {
@@ -109,25 +109,25 @@ TEST_F(ObjectTest, HalCapsFollowTheDescription) {
   c.adapters[0].halCanRenderWindowed = false;
   c.adapters[0].halPureDevice = false;
   Direct3DSetSystemConfig(c);
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   D3DCAPS8 caps;
   ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
   EXPECT_FALSE(caps.Caps2 & D3DCAPS2_CANRENDERWINDOWED);
   EXPECT_TRUE(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
   EXPECT_FALSE(caps.DevCaps & D3DDEVCAPS_PUREDEVICE);
   D3DPRESENT_PARAMETERS pp = OffscreenParams(16, 16);
-  IDirect3DDevice8* dev = nullptr;
+  ComPtr<IDirect3DDevice8> dev;
   // A pure device is refused when the caps do not offer one.
   EXPECT_EQ(
       d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                        D3DCREATE_PUREDEVICE | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
+                        D3DCREATE_PUREDEVICE | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, dev.out()),
       D3DERR_INVALIDCALL);
   EXPECT_EQ(dev, nullptr);
-  EXPECT_EQ(d3d->Release(), 0u);
+  EXPECT_EQ(d3d.reset(), 0u);
 }
 
 TEST_F(ObjectTest, MultisampleTypesOutsideTwoToSixteenAreInvalid) {
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
                                             D3DMULTISAMPLE_NONE),
             D3D_OK);
@@ -137,58 +137,58 @@ TEST_F(ObjectTest, MultisampleTypesOutsideTwoToSixteenAreInvalid) {
   EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
                                             static_cast<D3DMULTISAMPLE_TYPE>(17)),
             D3DERR_INVALIDCALL);
-  EXPECT_EQ(d3d->Release(), 0u);
+  EXPECT_EQ(d3d.reset(), 0u);
 }
 
 TEST_F(ObjectTest, CreateDeviceChecksFlagsAndParameters) {
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   D3DPRESENT_PARAMETERS pp = OffscreenParams(16, 16);
-  IDirect3DDevice8* dev = nullptr;
+  ComPtr<IDirect3DDevice8> dev;
   // Exactly one kind of vertex processing.
-  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &dev), D3DERR_INVALIDCALL);
+  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, dev.out()), D3DERR_INVALIDCALL);
   EXPECT_EQ(
       d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
                         D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                        &pp, &dev),
+                        &pp, dev.out()),
       D3DERR_INVALIDCALL);
   // An off-screen device needs a size; a refused depth format fails.
   D3DPRESENT_PARAMETERS noSize = OffscreenParams(0, 0);
   EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &noSize,
-                              &dev),
+                              dev.out()),
             D3DERR_INVALIDCALL);
   D3DPRESENT_PARAMETERS badDepth = pp;
   badDepth.AutoDepthStencilFormat = D3DFMT_D15S1;
   EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING,
-                              &badDepth, &dev),
+                              &badDepth, dev.out()),
             D3DERR_INVALIDCALL);
   EXPECT_EQ(dev, nullptr);
-  ASSERT_EQ(
-      d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
-      D3D_OK);
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+                              dev.out()),
+            D3D_OK);
   D3DDEVICE_CREATION_PARAMETERS cp;
   dev->GetCreationParameters(&cp);
   EXPECT_EQ(cp.DeviceType, D3DDEVTYPE_REF);
   EXPECT_EQ(cp.BehaviorFlags, D3DCREATE_SOFTWARE_VERTEXPROCESSING);
   // The device holds the object.
-  EXPECT_EQ(d3d->Release(), 1u);
-  EXPECT_EQ(dev->Release(), 0u);
+  EXPECT_EQ(d3d.reset(), 1u);
+  EXPECT_EQ(dev.reset(), 0u);
 }
 
 TEST_F(ObjectTest, ForcedCreationFailureReachesTheCaller) {
   D3DSystemConfig c;
   c.adapters[0].halCreateResult = D3DERR_OUTOFVIDEOMEMORY;
   Direct3DSetSystemConfig(c);
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   D3DPRESENT_PARAMETERS pp = OffscreenParams(16, 16);
-  IDirect3DDevice8* dev = nullptr;
-  EXPECT_EQ(
-      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
-      D3DERR_OUTOFVIDEOMEMORY);
-  ASSERT_EQ(
-      d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
-      D3D_OK);
-  dev->Release();
-  EXPECT_EQ(d3d->Release(), 0u);
+  ComPtr<IDirect3DDevice8> dev;
+  EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                              dev.out()),
+            D3DERR_OUTOFVIDEOMEMORY);
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+                              dev.out()),
+            D3D_OK);
+  dev.reset();
+  EXPECT_EQ(d3d.reset(), 0u);
 }
 
 }  // namespace

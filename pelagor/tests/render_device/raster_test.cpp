@@ -42,8 +42,8 @@ TEST_F(RasterTest, CullingFollowsScreenWinding) {
 }
 
 TEST_F(RasterTest, DepthTestAndWrites) {
-  IDirect3DTexture8* red = MakeTexture(1, 1, {0xffff0000});
-  IDirect3DTexture8* green = MakeTexture(1, 1, {0xff00ff00});
+  ComPtr<IDirect3DTexture8> red = MakeTexture(1, 1, {0xffff0000});
+  ComPtr<IDirect3DTexture8> green = MakeTexture(1, 1, {0xff00ff00});
   auto drawNearRedThenFarGreen = [&] {
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
     dev_->BeginScene();
@@ -68,8 +68,48 @@ TEST_F(RasterTest, DepthTestAndWrites) {
   drawNearRedThenFarGreen();
   EXPECT_TRUE(Near(Pixel(32, 32), kRed));
   dev_->SetTexture(0, nullptr);
-  red->Release();
-  green->Release();
+}
+
+TEST_F(RasterTest, EachStageSamplesWithItsOwnStates) {
+  // One texture (red, green) on two stages read at u = 1.25: stage 0 clamps (the last
+  // texel, green), stage 1 wraps (u 0.25, the first texel, red); stage 1 adds the two.
+  // Filters differ too: stage 0 points, stage 1 would blend the texels when linear.
+  ComPtr<IDirect3DTexture8> pair = MakeTexture(2, 1, {0xffff0000, 0xff00ff00});
+  dev_->SetTexture(0, pair);
+  dev_->SetTexture(1, pair);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  dev_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+  dev_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+  dev_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  dev_->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+  dev_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  dev_->SetTextureStageState(1, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+  struct V {
+    float x, y, z, rhw;
+    D3DCOLOR c;
+    float u, v;
+  } quad[4] = {{0, 0, 0.5f, 1, 0xffffffff, 1.25f, 0.5f},
+               {64, 0, 0.5f, 1, 0xffffffff, 1.25f, 0.5f},
+               {0, 64, 0.5f, 1, 0xffffffff, 1.25f, 0.5f},
+               {64, 64, 0.5f, 1, 0xffffffff, 1.25f, 0.5f}};
+  dev_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  dev_->BeginScene();
+  ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(32, 32), {255, 255, 0, 255}));
+  // Setting a state on one stage leaves the other's sampling alone.
+  dev_->SetTextureStageState(1, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+  dev_->BeginScene();
+  dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(32, 32), {0, 255, 0, 255}));
+  dev_->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+  dev_->BeginScene();
+  dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+  dev_->EndScene();
+  EXPECT_TRUE(Near(Pixel(32, 32), {255, 255, 0, 255}));
+  dev_->SetTexture(0, nullptr);
+  dev_->SetTexture(1, nullptr);
 }
 
 TEST_F(RasterTest, ClipDepthRunsFromZeroToW) {
@@ -88,7 +128,7 @@ TEST_F(RasterTest, ClipDepthRunsFromZeroToW) {
 
 TEST_F(RasterTest, TextureRowZeroIsTheTop) {
   // Top row red, bottom row green; v = 0 at the top of the quad.
-  IDirect3DTexture8* t = MakeTexture(1, 2, {0xffff0000, 0xff00ff00});
+  ComPtr<IDirect3DTexture8> t = MakeTexture(1, 2, {0xffff0000, 0xff00ff00});
   Textured(t);
   dev_->BeginScene();
   DrawRhwQuad(0, 0, 64, 64, 0xffffffff);
@@ -96,7 +136,7 @@ TEST_F(RasterTest, TextureRowZeroIsTheTop) {
   EXPECT_TRUE(Near(Pixel(32, 8), kRed));
   EXPECT_TRUE(Near(Pixel(32, 56), kGreen));
   // An X8R8G8B8 texture reads alpha 1 whatever its bytes hold.
-  IDirect3DTexture8* x = MakeTexture(1, 1, {0x00336699}, D3DFMT_X8R8G8B8);
+  ComPtr<IDirect3DTexture8> x = MakeTexture(1, 1, {0x00336699}, D3DFMT_X8R8G8B8);
   Textured(x);
   dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
   dev_->BeginScene();
@@ -104,12 +144,10 @@ TEST_F(RasterTest, TextureRowZeroIsTheTop) {
   dev_->EndScene();
   EXPECT_TRUE(Near(Pixel(32, 32), {0x33, 0x66, 0x99, 255}));
   dev_->SetTexture(0, nullptr);
-  t->Release();
-  x->Release();
 }
 
 TEST_F(RasterTest, TextureMatrixAndGeneratedCoordinates) {
-  IDirect3DTexture8* t = MakeTexture(2, 1, {0xffff0000, 0xff00ff00});
+  ComPtr<IDirect3DTexture8> t = MakeTexture(2, 1, {0xffff0000, 0xff00ff00});
   Textured(t);
   // Two-component coordinates are transformed as (u, v, 1, 0): the offset sits in row 3.
   D3DMATRIX shift = IdentityMatrixForTest();
@@ -146,12 +184,11 @@ TEST_F(RasterTest, TextureMatrixAndGeneratedCoordinates) {
   dev_->EndScene();
   EXPECT_TRUE(Near(Pixel(31, 32), kRed));
   dev_->SetTexture(0, nullptr);
-  t->Release();
 }
 
-IDirect3DCubeTexture8* MakeCube(IDirect3DDevice8* dev, const D3DCOLOR colors[6]) {
-  IDirect3DCubeTexture8* cube = nullptr;
-  EXPECT_EQ(dev->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+ComPtr<IDirect3DCubeTexture8> MakeCube(IDirect3DDevice8* dev, const D3DCOLOR colors[6]) {
+  ComPtr<IDirect3DCubeTexture8> cube;
+  EXPECT_EQ(dev->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.out()), D3D_OK);
   for (DWORD f = 0; f < 6; ++f) {
     D3DLOCKED_RECT lr;
     cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &lr, nullptr, 0);
@@ -166,7 +203,7 @@ IDirect3DCubeTexture8* MakeCube(IDirect3DDevice8* dev, const D3DCOLOR colors[6])
 TEST_F(RasterTest, ReflectionVectorLooksUpTheCube) {
   const D3DCOLOR faces[6] = {0xffff0000, 0xff00ffff, 0xff00ff00,
                              0xffff00ff, 0xff0000ff, 0xffffff00};
-  IDirect3DCubeTexture8* cube = MakeCube(dev_, faces);
+  ComPtr<IDirect3DCubeTexture8> cube = MakeCube(dev_, faces);
   Textured(cube);
   // A quad facing the camera reflects the view straight back: the -z face.
   dev_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
@@ -181,21 +218,20 @@ TEST_F(RasterTest, ReflectionVectorLooksUpTheCube) {
   dev_->EndScene();
   EXPECT_TRUE(Near(Pixel(32, 32), {0, 0, 255, 255}));
   dev_->SetTexture(0, nullptr);
-  cube->Release();
 }
 
 TEST_F(RasterTest, RenderToTextureKeepsTheOrientation) {
-  IDirect3DTexture8* target = nullptr;
+  ComPtr<IDirect3DTexture8> target;
   ASSERT_EQ(dev_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
-                                &target),
+                                target.out()),
             D3D_OK);
-  IDirect3DSurface8* depth = nullptr;
-  ASSERT_EQ(dev_->CreateDepthStencilSurface(32, 32, D3DFMT_D32, D3DMULTISAMPLE_NONE, &depth),
+  ComPtr<IDirect3DSurface8> depth;
+  ASSERT_EQ(dev_->CreateDepthStencilSurface(32, 32, D3DFMT_D32, D3DMULTISAMPLE_NONE, depth.out()),
             D3D_OK);
-  IDirect3DSurface8 *oldTarget = nullptr, *oldDepth = nullptr, *level = nullptr;
-  dev_->GetRenderTarget(&oldTarget);
-  dev_->GetDepthStencilSurface(&oldDepth);
-  target->GetSurfaceLevel(0, &level);
+  ComPtr<IDirect3DSurface8> oldTarget, oldDepth, level;
+  dev_->GetRenderTarget(oldTarget.out());
+  dev_->GetDepthStencilSurface(oldDepth.out());
+  target->GetSurfaceLevel(0, level.out());
   ASSERT_EQ(dev_->SetRenderTarget(level, depth), D3D_OK);
   D3DVIEWPORT8 vp;
   dev_->GetViewport(&vp);
@@ -217,24 +253,24 @@ TEST_F(RasterTest, RenderToTextureKeepsTheOrientation) {
   EXPECT_TRUE(Near(Pixel(4, 40), kRed));
   EXPECT_TRUE(Near(Pixel(40, 4), kRed));
   dev_->SetTexture(0, nullptr);
-  level->Release();
-  oldTarget->Release();
-  oldDepth->Release();
-  depth->Release();
-  EXPECT_EQ(target->Release(), 0u);
+  level.reset();
+  oldTarget.reset();
+  oldDepth.reset();
+  depth.reset();
+  EXPECT_EQ(target.reset(), 0u);
 }
 
 TEST_F(RasterTest, RenderToCubeFace) {
-  IDirect3DCubeTexture8* cube = nullptr;
+  ComPtr<IDirect3DCubeTexture8> cube;
   ASSERT_EQ(dev_->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                    &cube),
+                                    cube.out()),
             D3D_OK);
-  IDirect3DSurface8 *oldTarget = nullptr, *oldDepth = nullptr;
-  dev_->GetRenderTarget(&oldTarget);
-  dev_->GetDepthStencilSurface(&oldDepth);
+  ComPtr<IDirect3DSurface8> oldTarget, oldDepth;
+  dev_->GetRenderTarget(oldTarget.out());
+  dev_->GetDepthStencilSurface(oldDepth.out());
   for (DWORD f = 0; f < 6; ++f) {
-    IDirect3DSurface8* face = nullptr;
-    cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(f), 0, &face);
+    ComPtr<IDirect3DSurface8> face;
+    cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(f), 0, face.out());
     ASSERT_EQ(dev_->SetRenderTarget(face, nullptr), D3D_OK);
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET,
                 f == D3DCUBEMAP_FACE_POSITIVE_Z ? 0xff0000ff : 0xff808080, 1.0f, 0);
@@ -245,11 +281,11 @@ TEST_F(RasterTest, RenderToCubeFace) {
       EXPECT_TRUE(Near(PixelOf(face, 8, 2), kGreen));
       EXPECT_TRUE(Near(PixelOf(face, 8, 12), kBlue));
     }
-    face->Release();
+    face.reset();
   }
   dev_->SetRenderTarget(oldTarget, oldDepth);
-  oldTarget->Release();
-  oldDepth->Release();
+  oldTarget.reset();
+  oldDepth.reset();
   Textured(cube);
   // Look up the cube with explicit 3D coordinates: up (+y) and down (-y) on the +z face.
   struct V {
@@ -270,7 +306,7 @@ TEST_F(RasterTest, RenderToCubeFace) {
   EXPECT_TRUE(Near(drawLookup(0.5f), kGreen));
   EXPECT_TRUE(Near(drawLookup(-0.5f), kBlue));
   dev_->SetTexture(0, nullptr);
-  EXPECT_EQ(cube->Release(), 0u);
+  EXPECT_EQ(cube.reset(), 0u);
 }
 
 TEST_F(RasterTest, VertexLayoutWithEveryElement) {
@@ -281,7 +317,7 @@ TEST_F(RasterTest, VertexLayoutWithEveryElement) {
     D3DCOLOR diffuse, specular;
     float u0, v0, u1, v1;
   };
-  IDirect3DTexture8* t = MakeTexture(2, 1, {0xff800000, 0xff000080});
+  ComPtr<IDirect3DTexture8> t = MakeTexture(2, 1, {0xff800000, 0xff000080});
   Textured(t);
   dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
   dev_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1);
@@ -314,7 +350,6 @@ TEST_F(RasterTest, VertexLayoutWithEveryElement) {
   dev_->EndScene();
   EXPECT_TRUE(Near(Pixel(32, 32), {0, 0, 0x80, 255}));
   dev_->SetTexture(0, nullptr);
-  t->Release();
 }
 
 TEST_F(RasterTest, UserClipPlanesCutInWorldSpace) {

@@ -43,7 +43,7 @@ void MakeCube(IDirect3DDevice8* dev, IDirect3DVertexBuffer8** vb, IDirect3DIndex
       uz = 0;
       vx = 0;
       vy = 0;
-      vz = -ny;
+      vz = ny;
     }
     WORD base = static_cast<WORD>(v.size());
     const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
@@ -117,14 +117,11 @@ DWORD Bits(float f) {
 
 class ScenePictureTest : public DeviceTest {
  protected:
-  void SetUp() override {
-    Direct3DResetSystemConfig();
-    d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(d3d_, nullptr);
-    pp_ = OffscreenParams(320, 240);
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                 &pp_, &dev_),
-              D3D_OK);
+  void SetUp() override { MakeDevice(320, 240); }
+  void TearDown() override {
+    vb_.reset();
+    ib_.reset();
+    DeviceTest::TearDown();
   }
 
   void DrawScene(IDirect3DTexture8* checker, float aspect) {
@@ -177,7 +174,10 @@ class ScenePictureTest : public DeviceTest {
     floor._22 = 0.2f;
     floor._33 = 24;
     dev_->SetTransform(D3DTS_WORLD, &floor);
+    // The flattened box would lengthen its normals fivefold and burn out to white.
+    dev_->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
     EXPECT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 24, 0, 12), D3D_OK);
+    dev_->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
     for (int i = 0; i < 6; ++i) {
       D3DMATRIX w = Transform(1.2f, 0.4f * i, (i % 2 ? 1.6f : -1.6f), -0.7f, 3.0f + 3.0f * i);
       dev_->SetTransform(D3DTS_WORLD, &w);
@@ -185,28 +185,27 @@ class ScenePictureTest : public DeviceTest {
     }
   }
 
-  IDirect3DVertexBuffer8* vb_ = nullptr;
-  IDirect3DIndexBuffer8* ib_ = nullptr;
+  ComPtr<IDirect3DVertexBuffer8> vb_;
+  ComPtr<IDirect3DIndexBuffer8> ib_;
 };
 
 TEST_F(ScenePictureTest, RendersAndSavesTheScene) {
-  MakeCube(dev_, &vb_, &ib_);
+  MakeCube(dev_, vb_.out(), ib_.out());
   std::vector<D3DCOLOR> texels(64);
   for (int i = 0; i < 64; ++i) texels[i] = ((i / 8 + i % 8) % 2) ? 0xffe0c080 : 0xff806040;
-  IDirect3DTexture8* checker = MakeTexture(8, 8, texels);
+  ComPtr<IDirect3DTexture8> checker = MakeTexture(8, 8, texels);
   // The picture on the wall: the same scene seen from the side, rendered into a texture.
-  IDirect3DTexture8* picture = nullptr;
+  ComPtr<IDirect3DTexture8> picture;
   ASSERT_EQ(dev_->CreateTexture(128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                D3DPOOL_DEFAULT, &picture),
+                                D3DPOOL_DEFAULT, picture.out()),
             D3D_OK);
-  IDirect3DSurface8 *pictureDepth = nullptr, *pictureLevel = nullptr, *back = nullptr,
-                    *backDepth = nullptr;
-  ASSERT_EQ(
-      dev_->CreateDepthStencilSurface(128, 128, D3DFMT_D24X8, D3DMULTISAMPLE_NONE, &pictureDepth),
-      D3D_OK);
-  picture->GetSurfaceLevel(0, &pictureLevel);
-  dev_->GetRenderTarget(&back);
-  dev_->GetDepthStencilSurface(&backDepth);
+  ComPtr<IDirect3DSurface8> pictureDepth, pictureLevel, back, backDepth;
+  ASSERT_EQ(dev_->CreateDepthStencilSurface(128, 128, D3DFMT_D24X8, D3DMULTISAMPLE_NONE,
+                                            pictureDepth.out()),
+            D3D_OK);
+  picture->GetSurfaceLevel(0, pictureLevel.out());
+  dev_->GetRenderTarget(back.out());
+  dev_->GetDepthStencilSurface(backDepth.out());
 
   ASSERT_EQ(dev_->SetRenderTarget(pictureLevel, pictureDepth), D3D_OK);
   D3DMATRIX side = LookAt(-7, 3, 4, 0, -0.5f, 9);
@@ -249,18 +248,13 @@ TEST_F(ScenePictureTest, RendersAndSavesTheScene) {
   EXPECT_FALSE(Near(at(160, 5), {0x40, 0x50, 0x60, 255}, 0) &&
                Near(at(100, 180), {0x40, 0x50, 0x60, 255}, 0));
   EXPECT_FALSE(Near(at(255, 65), {0x40, 0x50, 0x60, 255}, 4));
+  // The floor's top faces the sun (N.L = 0.7): far brighter than the ambient light alone
+  // (0x30 of a texel of at most 0xe0) would make it.
+  EXPECT_GT(at(160, 232).r, 90);
 
   dev_->SetTexture(0, nullptr);
   dev_->SetStreamSource(0, nullptr, 0);
   dev_->SetIndices(nullptr, 0);
-  back->Release();
-  backDepth->Release();
-  pictureLevel->Release();
-  pictureDepth->Release();
-  picture->Release();
-  checker->Release();
-  vb_->Release();
-  ib_->Release();
 }
 
 }  // namespace

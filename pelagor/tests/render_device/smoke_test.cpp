@@ -19,50 +19,42 @@ TEST_F(DeviceTest, ClearAndPreTransformedQuad) {
 }
 
 TEST(ReferenceDeviceTest, DrawsLikeTheHardwareDevice) {
-  Direct3DResetSystemConfig();
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  ASSERT_NE(d3d, nullptr);
-  D3DPRESENT_PARAMETERS pp = OffscreenParams(16, 16);
-  IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(
-      d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
-      D3D_OK);
+  OffscreenDevice ref = CreateOffscreenDevice(OffscreenParams(16, 16), D3DDEVTYPE_REF);
+  ASSERT_EQ(ref.result, D3D_OK);
+  ComPtr<IDirect3D8> d3d = std::move(ref.d3d);
+  ComPtr<IDirect3DDevice8> dev = std::move(ref.device);
   ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff204060, 1.0f, 0),
             D3D_OK);
-  IDirect3DSurface8* bb = nullptr;
-  dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
-  D3DLOCKED_RECT lr;
-  ASSERT_EQ(bb->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
-  const BYTE* p = static_cast<const BYTE*>(lr.pBits) + 5 * lr.Pitch + 5 * 4;
-  EXPECT_TRUE(Near({p[2], p[1], p[0], p[3]}, {0x20, 0x40, 0x60, 0xff}));
-  bb->UnlockRect();
-  bb->Release();
-  EXPECT_EQ(dev->Release(), 0u);
-  EXPECT_EQ(d3d->Release(), 0u);
+  ComPtr<IDirect3DSurface8> bb;
+  dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, bb.out());
+  EXPECT_TRUE(Near(PixelOf(bb, 5, 5), {0x20, 0x40, 0x60, 0xff}));
+  bb.reset();
+  EXPECT_EQ(dev.reset(), 0u);
+  EXPECT_EQ(d3d.reset(), 0u);
 }
 
 TEST(MultisampleTest, EdgesOfAMultisampledBackBufferAreBlended) {
   Direct3DResetSystemConfig();
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   ASSERT_NE(d3d, nullptr);
   if (d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE,
                                       D3DMULTISAMPLE_4_SAMPLES) != D3D_OK) {
-    d3d->Release();
+    d3d.reset();
     GTEST_SKIP() << "no 4x multisampling here";
   }
   D3DPRESENT_PARAMETERS pp = OffscreenParams(32, 32);
   pp.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
-  IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(
-      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
-      D3D_OK);
-  // A depth surface of another multisample type does not fit the back buffer.
-  IDirect3DSurface8 *single = nullptr, *bb = nullptr;
-  ASSERT_EQ(dev->CreateDepthStencilSurface(32, 32, D3DFMT_D16, D3DMULTISAMPLE_NONE, &single),
+  ComPtr<IDirect3DDevice8> dev;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                              dev.out()),
             D3D_OK);
-  dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
+  // A depth surface of another multisample type does not fit the back buffer.
+  ComPtr<IDirect3DSurface8> single, bb;
+  ASSERT_EQ(dev->CreateDepthStencilSurface(32, 32, D3DFMT_D16, D3DMULTISAMPLE_NONE, single.out()),
+            D3D_OK);
+  dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, bb.out());
   EXPECT_EQ(dev->SetRenderTarget(bb, single), D3DERR_INVALIDCALL);
-  single->Release();
+  single.reset();
   dev->SetRenderState(D3DRS_LIGHTING, FALSE);
   dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
@@ -85,7 +77,7 @@ TEST(MultisampleTest, EdgesOfAMultisampledBackBufferAreBlended) {
   bb->UnlockRect();
   EXPECT_GT(partial, 8);  // the diagonal edge is smoothed
   EXPECT_EQ(corner, 255);
-  bb->Release();
-  EXPECT_EQ(dev->Release(), 0u);
-  EXPECT_EQ(d3d->Release(), 0u);
+  bb.reset();
+  EXPECT_EQ(dev.reset(), 0u);
+  EXPECT_EQ(d3d.reset(), 0u);
 }

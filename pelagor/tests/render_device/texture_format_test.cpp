@@ -46,8 +46,9 @@ TEST_F(DeviceTest, TextureFormatsReadTheirColours) {
   dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "format " << c.format);
-    IDirect3DTexture8* t = nullptr;
-    ASSERT_EQ(dev_->CreateTexture(c.size, c.size, 1, 0, c.format, D3DPOOL_MANAGED, &t), D3D_OK);
+    ComPtr<IDirect3DTexture8> t;
+    ASSERT_EQ(dev_->CreateTexture(c.size, c.size, 1, 0, c.format, D3DPOOL_MANAGED, t.out()),
+              D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
     UINT rows =
@@ -64,13 +65,13 @@ TEST_F(DeviceTest, TextureFormatsReadTheirColours) {
     dev_->EndScene();
     EXPECT_TRUE(Near(Pixel(32, 32), c.expected, 3));
     dev_->SetTexture(0, nullptr);
-    t->Release();
+    t.reset();
   }
 }
 
 TEST_F(DeviceTest, LockedRectanglesAddressTheRightTexels) {
-  IDirect3DTexture8* t = nullptr;
-  ASSERT_EQ(dev_->CreateTexture(8, 8, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &t), D3D_OK);
+  ComPtr<IDirect3DTexture8> t;
+  ASSERT_EQ(dev_->CreateTexture(8, 8, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, t.out()), D3D_OK);
   D3DLOCKED_RECT lr;
   RECT r = {2, 3, 4, 5};
   ASSERT_EQ(t->LockRect(0, &lr, &r, 0), D3D_OK);
@@ -84,7 +85,6 @@ TEST_F(DeviceTest, LockedRectanglesAddressTheRightTexels) {
   EXPECT_EQ(t->LockRect(0, &lr, &outside, 0), D3DERR_INVALIDCALL);
   EXPECT_EQ(t->UnlockRect(0), D3DERR_INVALIDCALL);
   EXPECT_EQ(t->LockRect(1, &lr, nullptr, 0), D3DERR_INVALIDCALL);
-  t->Release();
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 
+#include "com_ptr.h"
 #include "d3d8.h"
 #include "qt_present_widget.h"
 #include "qt_present_window.h"
+#include "qt_test_application.h"
 
 namespace {
+
+const auto* const kApp = AddQtTestApplication<QApplication>();
 
 class ClickCountingWidget : public QtPresentWidget {
  public:
@@ -20,29 +23,22 @@ class ClickCountingWidget : public QtPresentWidget {
 };
 
 TEST(PresentWidgetTest, DrawsAndForwardsInput) {
-  int argc = 1;
-  char name[] = "present_widget_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
   ClickCountingWidget widget;
   widget.resize(80, 60);
   widget.show();
-  QElapsedTimer waited;
-  waited.start();
-  while (!widget.presentWindow()->isExposed() && waited.elapsed() < 5000)
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(WaitUntilExposed(widget.presentWindow()));
 
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   ASSERT_NE(d3d, nullptr);
   D3DPRESENT_PARAMETERS pp{};
   pp.Windowed = TRUE;
   pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
   pp.BackBufferFormat = D3DFMT_UNKNOWN;
   pp.hDeviceWindow = &widget;
-  IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(
-      d3d->CreateDevice(0, D3DDEVTYPE_HAL, &widget, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
-      D3D_OK);
+  ComPtr<IDirect3DDevice8> dev;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &widget, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+                              dev.out()),
+            D3D_OK);
   EXPECT_EQ(pp.BackBufferWidth, 80u);
   EXPECT_EQ(pp.BackBufferHeight, 60u);
   EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0), D3D_OK);
@@ -54,8 +50,7 @@ TEST(PresentWidgetTest, DrawsAndForwardsInput) {
   QCoreApplication::sendEvent(widget.presentWindow(), &press);
   EXPECT_EQ(widget.presses, 1);
 
-  EXPECT_EQ(dev->Release(), 0u);
-  EXPECT_EQ(d3d->Release(), 0u);
+  EXPECT_EQ(dev.reset(), 0u);
 }
 
 }  // namespace

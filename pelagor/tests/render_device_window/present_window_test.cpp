@@ -3,15 +3,19 @@
 
 #include <vector>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 
+#include "com_ptr.h"
 #include "d3d8.h"
+#include "offscreen_device.h"
 #include "qt_present_window.h"
+#include "qt_test_application.h"
 
 namespace {
+
+const auto* const kApp = AddQtTestApplication<QGuiApplication>();
 
 // Records two pixels of what Present put into the window, just before the swap.
 class RecordingWindow : public QtPresentWindow {
@@ -32,21 +36,13 @@ class RecordingWindow : public QtPresentWindow {
 };
 
 TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
-  int argc = 1;
-  char name[] = "present_window_test";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
   RecordingWindow window;
   window.resize(64, 48);
   window.show();
-  QElapsedTimer waited;
-  waited.start();
-  while (!window.isExposed() && waited.elapsed() < 5000)
-    QGuiApplication::processEvents(QEventLoop::AllEvents, 50);
-  ASSERT_TRUE(window.isExposed());
+  ASSERT_TRUE(WaitUntilExposed(&window));
 
   Direct3DResetSystemConfig();
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  ComPtr<IDirect3D8> d3d(Direct3DCreate8(D3D_SDK_VERSION));
   ASSERT_NE(d3d, nullptr);
   D3DPRESENT_PARAMETERS pp{};
   pp.Windowed = TRUE;
@@ -55,10 +51,10 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   pp.EnableAutoDepthStencil = TRUE;
   pp.AutoDepthStencilFormat = D3DFMT_D16;
   pp.hDeviceWindow = &window;
-  IDirect3DDevice8* dev = nullptr;
-  ASSERT_EQ(
-      d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev),
-      D3D_OK);
+  ComPtr<IDirect3DDevice8> dev;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                              dev.out()),
+            D3D_OK);
   // A zero size takes the window's client size.
   EXPECT_EQ(pp.BackBufferWidth, 64u);
   EXPECT_EQ(pp.BackBufferHeight, 48u);
@@ -76,15 +72,15 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   EXPECT_EQ(window.shown[1], 255u << 24 | 255u << 16)
       << std::hex << window.shown[1];  // bottom: blue
   // The device cursor is drawn over the presented picture at its hot spot.
-  IDirect3DSurface8* cursor = nullptr;
-  ASSERT_EQ(dev->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &cursor), D3D_OK);
+  ComPtr<IDirect3DSurface8> cursor;
+  ASSERT_EQ(dev->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, cursor.out()), D3D_OK);
   D3DLOCKED_RECT lr;
   cursor->LockRect(&lr, nullptr, 0);
   for (int i = 0; i < 16; ++i) reinterpret_cast<D3DCOLOR*>(lr.pBits)[i] = 0xff00ff00;
   cursor->UnlockRect();
   EXPECT_EQ(dev->SetCursorProperties(4, 0, cursor), D3DERR_INVALIDCALL);  // hot spot outside
   ASSERT_EQ(dev->SetCursorProperties(2, 2, cursor), D3D_OK);
-  cursor->Release();
+  cursor.reset();
   dev->SetCursorPosition(12, 2, 0);  // covers x 10..13, y 0..3
   EXPECT_EQ(dev->ShowCursor(TRUE), FALSE);
   ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -98,8 +94,105 @@ TEST(PresentWindowTest, PresentShowsTheBackBufferTheRightWayUp) {
   EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0), D3D_OK);
   EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
-  EXPECT_EQ(dev->Release(), 0u);
-  EXPECT_EQ(d3d->Release(), 0u);
+  EXPECT_EQ(dev.reset(), 0u);
+}
+
+// Shows two windows side by side and a device made with the first; the back buffer
+// is red above blue.
+class TwoWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    first_.setPosition(0, 0);
+    second_.setPosition(100, 0);
+    for (RecordingWindow* w : {&first_, &second_}) {
+      w->resize(64, 48);
+      w->show();
+      ASSERT_TRUE(WaitUntilExposed(w));
+    }
+    Direct3DResetSystemConfig();
+    d3d_ = ComPtr<IDirect3D8>(Direct3DCreate8(D3D_SDK_VERSION));
+    ASSERT_NE(d3d_, nullptr);
+    pp_.Windowed = TRUE;
+    pp_.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp_.BackBufferFormat = D3DFMT_UNKNOWN;
+    pp_.hDeviceWindow = &first_;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, &first_, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                 &pp_, dev_.out()),
+              D3D_OK);
+    Draw();
+  }
+  void TearDown() override {
+    if (dev_) {
+      EXPECT_EQ(dev_.reset(), 0u);
+    }
+  }
+  void Draw() {
+    D3DRECT top = {0, 0, 64, 24};
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff0000ff, 1.0f, 0);
+    dev_->Clear(1, &top, D3DCLEAR_TARGET, 0xffff0000, 1.0f, 0);
+  }
+  // What the window showed at its last swap: top red, bottom blue.
+  static bool ShowsThePicture(const RecordingWindow& w) {
+    return w.shown.size() == 2 && w.shown[0] == (255u << 24 | 255u) &&
+           w.shown[1] == (255u << 24 | 255u << 16);
+  }
+
+  RecordingWindow first_, second_;
+  ComPtr<IDirect3D8> d3d_;
+  ComPtr<IDirect3DDevice8> dev_;
+  D3DPRESENT_PARAMETERS pp_{};
+};
+
+TEST_F(TwoWindowsTest, PresentIntoAnotherWindowShowsThePicture) {
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, &second_, nullptr), D3D_OK);
+  EXPECT_TRUE(ShowsThePicture(second_));
+  EXPECT_TRUE(first_.shown.empty());
+  // The device still draws and presents into its own window afterwards.
+  Draw();
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(ShowsThePicture(first_));
+  // The cursor shows in the other window too.
+  ComPtr<IDirect3DSurface8> cursor;
+  ASSERT_EQ(dev_->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, cursor.out()), D3D_OK);
+  D3DLOCKED_RECT lr;
+  cursor->LockRect(&lr, nullptr, 0);
+  for (int i = 0; i < 16; ++i) reinterpret_cast<D3DCOLOR*>(lr.pBits)[i] = 0xff00ff00;
+  cursor->UnlockRect();
+  ASSERT_EQ(dev_->SetCursorProperties(2, 2, cursor), D3D_OK);
+  dev_->SetCursorPosition(12, 2, 0);  // covers x 10..13, y 0..3
+  dev_->ShowCursor(TRUE);
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, &second_, nullptr), D3D_OK);
+  ASSERT_EQ(second_.shown.size(), 2u);
+  EXPECT_EQ(second_.shown[0], 255u << 24 | 255u << 8) << std::hex << second_.shown[0];
+  EXPECT_EQ(second_.shown[1], 255u << 24 | 255u << 16) << std::hex << second_.shown[1];
+}
+
+TEST_F(TwoWindowsTest, ResetOntoANewWindowPresentsThere) {
+  pp_.hDeviceWindow = &second_;
+  ASSERT_EQ(dev_->Reset(&pp_), D3D_OK);
+  Draw();
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(ShowsThePicture(second_));
+  EXPECT_TRUE(first_.shown.empty());
+  // And back onto the first one.
+  pp_.hDeviceWindow = &first_;
+  ASSERT_EQ(dev_->Reset(&pp_), D3D_OK);
+  second_.shown.clear();
+  Draw();
+  ASSERT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_TRUE(ShowsThePicture(first_));
+  EXPECT_TRUE(second_.shown.empty());
+}
+
+TEST(PresentOffscreenTest, AnOffscreenDeviceRefusesToPresentIntoAWindow) {
+  RecordingWindow window;
+  window.resize(64, 48);
+  window.show();
+  ASSERT_TRUE(WaitUntilExposed(&window));
+  OffscreenDevice d = CreateOffscreenDevice(64, 48);
+  ASSERT_EQ(d.result, D3D_OK);
+  EXPECT_EQ(d.device->Present(nullptr, nullptr, &window, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_TRUE(window.shown.empty());
 }
 
 }  // namespace

@@ -119,6 +119,40 @@ TEST_F(FrameworkTest, RequestedModeIsWalkedAndRewritten) {
   }
 }
 
+TEST_F(FrameworkTest, FullScreenWithTheCursorShownGivesTheDeviceTheArrow) {
+  struct Case {
+    int fullscreen, showCursor;
+    bool wantImage;
+  } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fullscreen " << c.fullscreen << " shown " << c.showCursor);
+    log = DeviceLog{};
+    Make();
+    fw->m_useRequestedMode = 1;
+    fw->m_requestWidth = 1024;
+    fw->m_requestHeight = 768;
+    fw->m_requestBits = 32;
+    fw->m_requestFullscreen = c.fullscreen;
+    fw->m_showCursorWhenFullscreen = c.showCursor;
+    ASSERT_EQ(fw->CreateWindowAndDevice(), S_OK);
+    ASSERT_EQ(log.cursorImages.size(), c.wantImage ? 1u : 0u);
+    EXPECT_EQ(log.cursorShown, c.wantImage ? 1 : 0);
+    if (!c.wantImage) continue;
+    // The arrow: hot spot at its tip, a black outline round a white fill, clear elsewhere.
+    const DeviceLog::CursorImage& image = log.cursorImages[0];
+    EXPECT_EQ(image.hotX, 0u);
+    EXPECT_EQ(image.hotY, 0u);
+    ASSERT_EQ(image.width, 12u);
+    ASSERT_EQ(image.height, 19u);
+    EXPECT_EQ(image.pixels[0], 0xff000000u);           // the tip
+    EXPECT_EQ(image.pixels[2 * 12 + 1], 0xffffffffu);  // the fill
+    EXPECT_EQ(image.pixels[11], 0u);                   // beside the arrow
+    // A reset gives it again.
+    ASSERT_EQ(fw->ResetDevice(), S_OK);
+    EXPECT_EQ(log.cursorImages.size(), 2u);
+  }
+}
+
 TEST_F(FrameworkTest, FailedHalCreationMovesToTheReferenceDevice) {
   for (bool explicitChoice : {false, true}) {
     log = DeviceLog{};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "framework_hooks.h"
+#include "offscreen_device.h"
 #include "render_framework.h"
 
 namespace {
@@ -31,17 +32,11 @@ class ClearingFramework : public CRenderFramework {
 
 // The colour of the back buffer's first pixel, as 0xAARRGGBB.
 D3DCOLOR FirstPixel(IDirect3DDevice8* device) {
-  IDirect3DSurface8* surface = nullptr;
-  if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)) || surface == nullptr)
+  ComPtr<IDirect3DSurface8> surface;
+  if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, surface.out())) || !surface)
     return 0;
-  D3DLOCKED_RECT locked{};
-  D3DCOLOR pixel = 0;
-  if (SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) {
-    pixel = *static_cast<const D3DCOLOR*>(locked.pBits);
-    surface->UnlockRect();
-  }
-  surface->Release();
-  return pixel;
+  const Rgba p = PixelOf(surface, 0, 0);
+  return D3DCOLOR(p.a) << 24 | D3DCOLOR(p.r) << 16 | D3DCOLOR(p.g) << 8 | D3DCOLOR(p.b);
 }
 
 bool Near(D3DCOLOR a, D3DCOLOR b) {

@@ -12,7 +12,8 @@
 
 class TestSurface : public StubSurface8 {
  public:
-  explicit TestSurface(const D3DSURFACE_DESC& desc) : desc_(desc) {}
+  explicit TestSurface(const D3DSURFACE_DESC& desc)
+      : desc_(desc), pixels_(std::size_t{desc.Width} * desc.Height) {}
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     const ULONG left = --refs_;
@@ -23,9 +24,17 @@ class TestSurface : public StubSurface8 {
     *desc = desc_;
     return D3D_OK;
   }
+  // Image surfaces: four bytes a pixel, rows packed.
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT*, DWORD) override {
+    locked->pBits = pixels_.data();
+    locked->Pitch = static_cast<int>(desc_.Width * 4);
+    return D3D_OK;
+  }
+  const std::vector<D3DCOLOR>& pixels() const { return pixels_; }
 
  private:
   D3DSURFACE_DESC desc_;
+  std::vector<D3DCOLOR> pixels_;
   ULONG refs_ = 1;
 };
 
@@ -41,6 +50,12 @@ struct DeviceLog {
   std::vector<D3DPRESENT_PARAMETERS> resetParams;
   std::vector<std::pair<int, int>> cursorPositions;
   int cursorShown = 0;
+  // The cursor images given to the devices: hot spot, size and pixels.
+  struct CursorImage {
+    UINT hotX, hotY, width, height;
+    std::vector<D3DCOLOR> pixels;
+  };
+  std::vector<CursorImage> cursorImages;
 };
 
 class TestDevice : public StubDevice8 {
@@ -86,6 +101,23 @@ class TestDevice : public StubDevice8 {
     desc.Width = params_.BackBufferWidth;
     desc.Height = params_.BackBufferHeight;
     *surface = new TestSurface(desc);
+    return D3D_OK;
+  }
+  HRESULT CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
+                             IDirect3DSurface8** surface) override {
+    D3DSURFACE_DESC desc{};
+    desc.Format = format;
+    desc.Type = D3DRTYPE_SURFACE;
+    desc.Width = width;
+    desc.Height = height;
+    *surface = new TestSurface(desc);
+    return D3D_OK;
+  }
+  HRESULT SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* image) override {
+    auto* s = static_cast<TestSurface*>(image);
+    D3DSURFACE_DESC d{};
+    s->GetDesc(&d);
+    log_.cursorImages.push_back({hotX, hotY, d.Width, d.Height, s->pixels()});
     return D3D_OK;
   }
   void SetCursorPosition(int x, int y, DWORD) override { log_.cursorPositions.emplace_back(x, y); }

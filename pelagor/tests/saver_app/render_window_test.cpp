@@ -13,17 +13,16 @@
 #include "saver/app/app_state.h"
 #include "saver/app/gl_render_widget.h"
 #include "saver/app/scene_app.h"
+#include "qt_test_application.h"
 #include "temp_env.h"
 
 namespace {
 
+const auto* const kApp = AddQtTestApplication<QApplication>();
+
 TEST(RenderWindow, FramesShowOnTheScreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
   TempEnv env;
-  int argc = 1;
-  char name[] = "pelagor_render_window_tests";
-  char* argv[] = {name, nullptr};
-  QApplication qt(argc, argv);
   TheAppState() = AppState();
   {
     GlRenderWidget window;
@@ -40,7 +39,7 @@ TEST(RenderWindow, FramesShowOnTheScreen) {
       QTest::qWait(30);
       app.RenderFrame();
     }
-    qt.processEvents();
+    QApplication::processEvents();
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
     const QImage shot =
         QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 240, 160).toImage();

@@ -14,24 +14,13 @@
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/scene_app.h"
+#include "offscreen_device.h"
+#include "qt_test_application.h"
 #include "temp_env.h"
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "pelagor_scene_app_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+const auto* const kApp = AddQtTestApplication<QApplication>();
 
 class SceneAppTest : public ::testing::Test {
  protected:
@@ -66,19 +55,14 @@ class SceneAppTest : public ::testing::Test {
     time->Advance(ms / 1000.0);
   }
   QImage Frame() {
-    IDirect3DSurface8* target = nullptr;
-    EXPECT_EQ(app->m_device->GetRenderTarget(&target), D3D_OK);
-    D3DSURFACE_DESC desc{};
-    target->GetDesc(&desc);
-    QImage image(int(desc.Width), int(desc.Height), QImage::Format_ARGB32);
-    D3DLOCKED_RECT locked{};
-    if (target->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-      for (UINT y = 0; y < desc.Height; ++y)
-        std::memcpy(image.scanLine(int(y)), static_cast<BYTE*>(locked.pBits) + y * locked.Pitch,
-                    desc.Width * 4);
-      target->UnlockRect();
-    }
-    target->Release();
+    ComPtr<IDirect3DSurface8> target;
+    EXPECT_EQ(app->m_device->GetRenderTarget(target.out()), D3D_OK);
+    UINT width = 0, height = 0;
+    const std::vector<BYTE> pixels = ReadSurface(target, &width, &height);
+    QImage image(int(width), int(height), QImage::Format_ARGB32);
+    if (pixels.size() == std::size_t{width} * height * 4)
+      for (UINT y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(int(y)), pixels.data() + std::size_t{y} * width * 4, width * 4);
     return image;
   }
 
@@ -149,6 +133,30 @@ TEST_F(SceneAppTest, TheEditorFrameShowsTheStatusLine) {
     }
   EXPECT_GT(yellow, 30);
   EXPECT_EQ(project_steps, 1);  // the editor steps the project on every frame
+}
+
+TEST_F(SceneAppTest, TheFrameClearKeepsTheBackgroundAlpha) {
+  CSceneApp& a = Make();
+  a.Hooks().background_color = [](float* r, float* g, float* b) {
+    *r = 1.0f, *g = 0.5f, *b = 0.0f;
+  };
+  a.Hooks().background_alpha = [] { return 34.0f / 255.0f; };
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  // A target that keeps alpha (the back buffer of a window has none).
+  ComPtr<IDirect3DSurface8> level, back, depth;
+  a.m_device->GetRenderTarget(back.out());
+  a.m_device->GetDepthStencilSurface(depth.out());
+  D3DSURFACE_DESC desc{};
+  back->GetDesc(&desc);
+  ComPtr<IDirect3DTexture8> target;
+  ASSERT_EQ(a.m_device->CreateTexture(desc.Width, desc.Height, 1, D3DUSAGE_RENDERTARGET,
+                                      D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, target.out()),
+            D3D_OK);
+  target->GetSurfaceLevel(0, level.out());
+  ASSERT_EQ(a.m_device->SetRenderTarget(level, depth), D3D_OK);
+  a.DrawFrame();
+  EXPECT_TRUE(Near(PixelOf(level, 300, 200), {255, 128, 0, 34}, 0));
+  a.m_device->SetRenderTarget(back, depth);
 }
 
 TEST_F(SceneAppTest, ThePlayerStartsItsProject500MsAfterTheFirstFrame) {

@@ -9,47 +9,24 @@
 #include <memory>
 
 #include "d3d8.h"
+#include "offscreen_device.h"
+#include "qt_test_application.h"
 #include "saver/app/device_cursor.h"
 #include "saver/app/texture_font.h"
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "pelagor_device_text_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QGuiApplication> app_;
-};
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const kApp = AddQtTestApplication<QGuiApplication>();
 
 constexpr UINT kWidth = 256, kHeight = 64;
 
 class FontFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(d3d_, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                 &pp, &dev_),
-              D3D_OK);
-  }
-  void TearDown() override {
-    if (dev_) dev_->Release();
-    if (d3d_) d3d_->Release();
+    OffscreenDevice d = CreateOffscreenDevice(OffscreenParams(kWidth, kHeight, false));
+    ASSERT_EQ(d.result, D3D_OK);
+    d3d_ = d.d3d;
+    dev_ = d.device;
   }
 
   // Clears to black, draws through the font and reads the frame back.
@@ -58,17 +35,14 @@ class FontFrame : public ::testing::Test {
     dev_->BeginScene();
     EXPECT_EQ(font.DrawText(x, y, color, text), S_OK);
     dev_->EndScene();
-    IDirect3DSurface8* target = nullptr;
-    EXPECT_EQ(dev_->GetRenderTarget(&target), D3D_OK);
+    ComPtr<IDirect3DSurface8> target;
+    EXPECT_EQ(dev_->GetRenderTarget(target.out()), D3D_OK);
+    const std::vector<BYTE> pixels = ReadSurface(target);
     QImage frame(int(kWidth), int(kHeight), QImage::Format_ARGB32);
-    D3DLOCKED_RECT locked{};
-    if (target->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+    if (pixels.size() == std::size_t{kWidth} * kHeight * 4)
       for (UINT row = 0; row < kHeight; ++row)
-        std::memcpy(frame.scanLine(int(row)), static_cast<BYTE*>(locked.pBits) + row * locked.Pitch,
+        std::memcpy(frame.scanLine(int(row)), pixels.data() + std::size_t{row} * kWidth * 4,
                     kWidth * 4);
-      target->UnlockRect();
-    }
-    target->Release();
     return frame;
   }
 
@@ -81,8 +55,8 @@ class FontFrame : public ::testing::Test {
     return lit;
   }
 
-  IDirect3D8* d3d_ = nullptr;
-  IDirect3DDevice8* dev_ = nullptr;
+  ComPtr<IDirect3D8> d3d_;
+  ComPtr<IDirect3DDevice8> dev_;
 };
 
 TEST_F(FontFrame, TextureSizeFollowsTheHeight) {
@@ -143,8 +117,9 @@ TEST_F(FontFrame, LineFeedsAndCharactersOutsideTheTable) {
 }
 
 TEST_F(FontFrame, ColourKeysAndTheDeviceCursor) {
-  IDirect3DTexture8* texture = nullptr;
-  ASSERT_EQ(dev_->CreateTexture(4, 1, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture), D3D_OK);
+  ComPtr<IDirect3DTexture8> texture;
+  ASSERT_EQ(dev_->CreateTexture(4, 1, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, texture.out()),
+            D3D_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
   const std::uint16_t texels[4] = {0xff0f, 0xff00, 0x0f0f, 0xff0f};
@@ -158,10 +133,10 @@ TEST_F(FontFrame, ColourKeysAndTheDeviceCursor) {
   EXPECT_EQ(after[2], 0x0f0f);  // another alpha is another colour
   EXPECT_EQ(after[3], 0);
   texture->UnlockRect(0);
-  texture->Release();
+  texture.reset();
 
-  IDirect3DTexture8* plain = nullptr;
-  ASSERT_EQ(dev_->CreateTexture(2, 1, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &plain), D3D_OK);
+  ComPtr<IDirect3DTexture8> plain;
+  ASSERT_EQ(dev_->CreateTexture(2, 1, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, plain.out()), D3D_OK);
   ASSERT_EQ(plain->LockRect(0, &locked, nullptr, 0), D3D_OK);
   std::memset(locked.pBits, 0, 4);
   plain->UnlockRect(0);
@@ -169,7 +144,7 @@ TEST_F(FontFrame, ColourKeysAndTheDeviceCursor) {
   ASSERT_EQ(plain->LockRect(0, &locked, nullptr, 0), D3D_OK);
   EXPECT_EQ(static_cast<const std::uint16_t*>(locked.pBits)[0], 0);
   plain->UnlockRect(0);
-  plain->Release();
+  plain.reset();
 
   DWORD key = 0;
   ASSERT_TRUE(ConvertColorKey(D3DFMT_A1R5G5B5, 0x00ff0808u, &key));

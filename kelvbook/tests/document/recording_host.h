@@ -1,52 +1,13 @@
-// Shared helpers of the document tests: a recording host, temporary folders, file bytes.
+// The reader's and writer's host of the document tests, which records every call, and the
+// day the tests take as today.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kelvbook/document/list_file.h"
 
 namespace kelvbook::testing {
-
-inline std::string read_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::filesystem::path fixture(const std::string& name) {
-  const char* dir = std::getenv("TEST_SOURCE_DIR");
-  return std::filesystem::path(dir ? dir : ".") / "fixtures" / name;
-}
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class temp_folder {
- public:
-  temp_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kbdoc.XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    path_ = ::mkdtemp(name.data());
-  }
-  ~temp_folder() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Records every call of the reader and writer hosts in order.
 class recording_host : public list_read_host, public list_write_host {

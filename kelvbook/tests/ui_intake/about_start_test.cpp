@@ -1,0 +1,134 @@
+// The about box, the start screen and the tip of the day on the real windows.
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "kelvbook/tests/ui_intake/intake_fixture.h"
+#include "kelvbook/platform/web_address.h"
+#include "kelvbook/ui/credits.h"
+#include "kelvbook/ui/home.h"
+#include "kelvbook/ui/link_label.h"
+#include "kelvbook/ui/tip_window.h"
+
+using namespace kelvbook;
+using namespace kelvbook::testing;
+
+namespace {
+
+class AboutAndStart : public form_test {
+ protected:
+  void TearDown() override {
+    platform::set_web_opener({});
+    form_test::TearDown();
+  }
+  // Records the addresses the desktop is asked to open.
+  void record_openings() {
+    platform::set_web_opener([this](const QUrl& u) {
+      opened.push_back(u.toString());
+      return true;
+    });
+  }
+  // Closes every tip window that opens, counting them.
+  void close_tip_windows() {
+    auto* t = new QTimer(&form());
+    connect_timer(t);
+    t->start(10);
+  }
+  void connect_timer(QTimer* t) {
+    QObject::connect(t, &QTimer::timeout, [this] {
+      if (auto* w = qobject_cast<tip_window*>(QApplication::activeModalWidget())) {
+        ++tip_windows;
+        w->startup_box->setChecked(keep_tips_on);
+        w->close_button->click();
+      }
+    });
+  }
+  void activate(QWidget* w) {
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QTest::qWait(50);
+  }
+
+  std::vector<QString> opened;
+  int tip_windows = 0;
+  bool keep_tips_on = true;
+};
+
+TEST_F(AboutAndStart, AboutBoxDisablesTheMainFormUntilItCloses) {
+  record_openings();
+  TForm1& f = start();
+  action("About1")->trigger();
+  Tabout& a = *f.about;
+  EXPECT_TRUE(a.isVisible());
+  EXPECT_TRUE(a.isWindow());
+  EXPECT_EQ(a.size(), QSize(347, 312));
+  EXPECT_FALSE(f.isEnabled());
+  EXPECT_FALSE(f.menuBar()->isEnabled());
+  EXPECT_TRUE(a.JvXPButton1->isEnabled());
+  QTest::mouseClick(a.JvXPButton1, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QString::fromStdString(a.donation_web_page));
+  a.close();
+  EXPECT_TRUE(f.isEnabled());
+  EXPECT_TRUE(f.menuBar()->isEnabled());
+}
+
+TEST_F(AboutAndStart, StartScreenShowsTheLogoBannerAndTheMakersLink) {
+  record_openings();
+  TForm1& f = start();
+  Tinit_screen& s = *f.init_screen1;
+  EXPECT_TRUE(s.isVisible());
+  EXPECT_EQ(s.JvImage1->size(), QSize(115, 116));
+  EXPECT_EQ(s.JvImage2->size(), QSize(495, 75));
+  EXPECT_FALSE(s.JvImage1->pixmap().isNull());
+  EXPECT_EQ(s.Label1->text(), QString());
+  // the banner keeps to the top right, the small line to the bottom right
+  EXPECT_EQ(s.JvImage2->geometry().right(), s.width() - 9);
+  EXPECT_EQ(s.JvLabel2->geometry().bottom(), s.height() - 9);
+  QTest::mouseClick(s.JvLabel1, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QString::fromStdString(s.maker_web_page));
+}
+
+TEST_F(AboutAndStart, TipsOpenOnceAtTheFirstActivationWhenTheSettingsAskForIt) {
+  write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>true</tip>\r\n</options>\r\n");
+  TForm1& f = start();
+  close_tip_windows();
+  activate(&f);
+  QTRY_COMPARE_WITH_TIMEOUT(tip_windows, 1, 3000);
+  EXPECT_FALSE(f.show_tips);
+  // going to another window and back does not open it again
+  activate(f.display_options);
+  activate(&f);
+  QTest::qWait(50);
+  EXPECT_EQ(tip_windows, 1);
+  EXPECT_TRUE(f.tip_show_on_startup);
+}
+
+TEST_F(AboutAndStart, TheTipWindowsOwnBoxSwitchesTheOptionOff) {
+  write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>true</tip>\r\n</options>\r\n");
+  keep_tips_on = false;
+  TForm1& f = start();
+  close_tip_windows();
+  activate(&f);
+  QTRY_COMPARE_WITH_TIMEOUT(tip_windows, 1, 3000);
+  EXPECT_FALSE(f.tip_show_on_startup);
+  f.Options1Click();
+  EXPECT_FALSE(f.display_options->tips->isChecked());
+  f.display_options->close();
+}
+
+TEST_F(AboutAndStart, NoTipsWithoutTheSetting) {
+  write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>false</tip>\r\n</options>\r\n");
+  TForm1& f = start();
+  close_tip_windows();
+  activate(&f);
+  QTest::qWait(50);
+  EXPECT_EQ(tip_windows, 0);
+  f.Options1Click();
+  EXPECT_FALSE(f.display_options->tips->isChecked());
+  f.display_options->close();
+}
+
+}  // namespace

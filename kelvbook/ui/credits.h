@@ -1,0 +1,35 @@
+#pragma once
+// The about box: a small tool window, not modal; the main form is disabled while it shows.
+#include <QWidget>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelvbook {
+
+class Tabout : public QWidget {
+  Q_OBJECT
+ public:
+  Tabout();
+
+  // "Support the program and donate": opens the donation page with the desktop.
+  void JvXPButton1Click();
+
+  std::string donation_web_page = "http://kelvara.example/donate";
+
+  QLabel* Label1;
+  QLabel* Label2;
+  QPlainTextEdit* Memo1;
+  QPushButton* JvXPButton1;
+  QLabel* JvLabel1;
+
+ signals:
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+};
+
+}  // namespace kelvbook

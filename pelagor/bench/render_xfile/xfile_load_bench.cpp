@@ -1,0 +1,146 @@
+// Parsing and building a generated grid model of about 150,000 vertices from its text,
+// binary and compressed forms, next to the X importer of the Open Asset Import Library on
+// the same files. The heap peak of one load (counted by the replaced operator new) is
+// printed against the size of the mesh it builds.
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "x_models.h"
+#include "xfile_reader.h"
+#include "xmesh_builder.h"
+
+namespace {
+
+std::atomic<std::size_t> liveBytes{0}, peakBytes{0};
+
+void noteAlloc(std::size_t n) {
+  const std::size_t now = liveBytes.fetch_add(n) + n;
+  std::size_t peak = peakBytes.load();
+  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+  }
+}
+
+}  // namespace
+
+// Each block carries its size in front, so the count stays exact.
+void* operator new(std::size_t n) {
+  auto* p = static_cast<std::size_t*>(std::malloc(n + 16));
+  if (!p) throw std::bad_alloc();
+  *p = n;
+  noteAlloc(n);
+  return reinterpret_cast<char*>(p) + 16;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  auto* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
+  liveBytes.fetch_sub(*base);
+  std::free(base);
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using namespace pelagor;
+
+constexpr int kGrid = 386;  // 387 x 387 = 149,769 vertices, 297,992 triangles
+
+struct Files {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "pelagor_xfile_bench";
+  std::filesystem::path text = dir / "grid.txt.x", binary = dir / "grid.bin.x",
+                        tzip = dir / "grid.tzip.x", bzip = dir / "grid.bzip.x";
+  Files() {
+    std::filesystem::create_directories(dir);
+    const auto model = assets::gridModel(kGrid);
+    auto write = [&](const std::filesystem::path& p, xfile::XWriteOptions o) {
+      const auto bytes = xfile::writeXModel(model, o);
+      std::ofstream(p, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+      std::printf("%-12s %10zu bytes\n", p.filename().c_str(), bytes.size());
+    };
+    write(text, {xfile::XEncoding::Text, false, 32});
+    write(binary, {xfile::XEncoding::Binary, false, 32});
+    write(tzip, {xfile::XEncoding::Text, true, 32});
+    write(bzip, {xfile::XEncoding::Binary, true, 32});
+  }
+};
+
+const Files& files() {
+  static const Files f;
+  return f;
+}
+
+std::size_t meshBytes(const d3dx::MeshRecord& m) {
+  return m.positions.size() * 32 + m.indices.size() * 4 + m.attributes.size() * 4;
+}
+
+void ours(benchmark::State& state, const std::filesystem::path& path) {
+  std::size_t vertices = 0, peak = 0, mesh = 0;
+  for (auto _ : state) {
+    const std::size_t base = liveBytes.load();
+    peakBytes = base;
+    const auto doc = xfile::parseXFile(path);
+    const auto record = d3dx::buildWholeFileMesh(*doc);
+    peak = peakBytes.load() - base;
+    mesh = meshBytes(record);
+    vertices = record.positions.size();
+    benchmark::DoNotOptimize(record.indices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["mesh_MB"] = static_cast<double>(mesh) / 1e6;
+  state.counters["peak_per_mesh"] =
+      mesh ? static_cast<double>(peak) / static_cast<double>(mesh) : 0;
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+
+void assimp(benchmark::State& state, const std::filesystem::path& path) {
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path.string(), 0);
+    if (!scene) {
+      state.SkipWithError(importer.GetErrorString());
+      return;
+    }
+    vertices = 0;
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i) vertices += scene->mMeshes[i]->mNumVertices;
+  }
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+
+void BM_OursText(benchmark::State& s) { ours(s, files().text); }
+void BM_AssimpText(benchmark::State& s) { assimp(s, files().text); }
+void BM_OursBinary(benchmark::State& s) { ours(s, files().binary); }
+void BM_AssimpBinary(benchmark::State& s) { assimp(s, files().binary); }
+void BM_OursTzip(benchmark::State& s) { ours(s, files().tzip); }
+void BM_AssimpTzip(benchmark::State& s) { assimp(s, files().tzip); }
+void BM_OursBzip(benchmark::State& s) { ours(s, files().bzip); }
+void BM_AssimpBzip(benchmark::State& s) { assimp(s, files().bzip); }
+
+BENCHMARK(BM_OursText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursTzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpTzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursBzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpBzip)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the .X reader, then to the mesh and hierarchy builders of what
+// it accepts. Seed it with the generated models in every encoding (make_xfile_seeds).
+#include <cstddef>
+#include <cstdint>
+
+#include "xfile_error.h"
+#include "xfile_reader.h"
+#include "xhierarchy.h"
+#include "xmesh_builder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pelagor;
+  try {
+    const auto doc = xfile::parseXFile(std::span(data, size));
+    try {
+      d3dx::buildWholeFileMesh(*doc);
+    } catch (const xfile::XFileError&) {
+    }
+    d3dx::loadHierarchy(*doc);
+  } catch (const xfile::XFileError&) {
+  }
+  return 0;
+}

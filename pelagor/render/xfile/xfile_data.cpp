@@ -1,0 +1,150 @@
+#include "xfile_data.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <cstdio>
+
+#include "xfile_error.h"
+
+namespace pelagor::xfile {
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string guidToString(const Guid& g) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf,
+                "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", g[3], g[2],
+                g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13], g[14],
+                g[15]);
+  return buf;
+}
+
+bool guidFromString(std::string_view text, Guid& guid) {
+  if (text.size() != 36) return false;
+  // Byte positions in memory for each pair of hex digits, in text order.
+  static constexpr int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  Guid g{};
+  std::size_t pos = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (pos == 8 || pos == 13 || pos == 18 || pos == 23) {
+      if (text[pos] != '-') return false;
+      ++pos;
+    }
+    const int hi = hexDigit(text[pos]), lo = hexDigit(text[pos + 1]);
+    if (hi < 0 || lo < 0) return false;
+    g[order[i]] = static_cast<std::uint8_t>(hi * 16 + lo);
+    pos += 2;
+  }
+  guid = g;
+  return true;
+}
+
+void XFields::addFloat(float f) { add(std::bit_cast<std::uint32_t>(f), XValueKind::Float); }
+
+void XFields::addString(std::string s) {
+  add(static_cast<std::uint32_t>(strings_.size()), XValueKind::String);
+  strings_.push_back(std::move(s));
+}
+
+void XFields::addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind) {
+  if (n == 0) return;
+  noteKind(kind);
+  if (size_ < kChunk) {
+    const std::size_t take = std::min(n, kChunk - size_);
+    first_.resize(size_ + take);
+    std::memcpy(first_.data() + size_, data, take * 4);
+    data += take * 4;
+    n -= take;
+    size_ += take;
+  }
+  while (n > 0) {
+    if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
+    const std::size_t at = size_ & (kChunk - 1);
+    const std::size_t take = std::min(n, kChunk - at);
+    std::memcpy(chunks_.back().get() + at, data, take * 4);
+    data += take * 4;
+    n -= take;
+    size_ += take;
+  }
+}
+
+XValueKind XFields::kind(std::size_t i) const {
+  // The last run that starts at or before i.
+  std::size_t lo = 0, hi = runs_.size();
+  while (hi - lo > 1) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (runs_[mid].start <= i)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return runs_[lo].kind;
+}
+
+const XDataObject* XDataObject::firstChild(std::string_view templ) const {
+  for (const auto& c : children)
+    if (c.object && c.object->templateName == templ) return c.object;
+  return nullptr;
+}
+
+namespace {
+
+[[noreturn]] void fieldError(const XDataObject& o, const char* member, const char* problem) {
+  std::string msg = o.templateName;
+  if (!o.name.empty()) msg += " '" + o.name + "'";
+  if (!o.location.empty()) msg += " at " + o.location;
+  msg += ": ";
+  msg += member;
+  msg += " ";
+  msg += problem;
+  throw XFileError(msg);
+}
+
+}  // namespace
+
+std::uint32_t XFieldCursor::integer(const char* member) {
+  if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
+  if (object_.fields.kind(pos_) != XValueKind::Integer)
+    fieldError(object_, member, "is not an integer");
+  return object_.fields.cell(pos_++);
+}
+
+float XFieldCursor::number(const char* member) {
+  if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
+  const auto kind = object_.fields.kind(pos_);
+  const auto cell = object_.fields.cell(pos_++);
+  if (kind == XValueKind::Float) return std::bit_cast<float>(cell);
+  if (kind == XValueKind::Integer) return static_cast<float>(static_cast<std::int32_t>(cell));
+  --pos_;
+  fieldError(object_, member, "is not a number");
+}
+
+const std::string& XFieldCursor::text(const char* member) {
+  if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
+  if (object_.fields.kind(pos_) != XValueKind::String)
+    fieldError(object_, member, "is not a string");
+  return object_.fields.string(object_.fields.cell(pos_++));
+}
+
+std::uint32_t XFieldCursor::count(const char* member, std::size_t cellsPerItem) {
+  const std::uint32_t n = integer(member);
+  if (cellsPerItem > 0 && static_cast<std::uint64_t>(n) * cellsPerItem > remaining()) {
+    std::string problem = "of " + std::to_string(n) + " needs " +
+                          std::to_string(static_cast<std::uint64_t>(n) * cellsPerItem) +
+                          " values but only " + std::to_string(remaining()) + " remain";
+    fieldError(object_, member, problem.c_str());
+  }
+  return n;
+}
+
+}  // namespace pelagor::xfile

@@ -1,0 +1,129 @@
+// The data-object tree that the .X reader hands out: one node per data object, with its
+// template (name and GUID), its own name and GUID, its flattened field values, its child
+// objects and its references to other named objects.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelagor::xfile {
+
+using Guid = std::array<std::uint8_t, 16>;
+
+// Formats a GUID as text files write it: 8-4-4-4-12 hexadecimal digits (the first three
+// groups little-endian in memory, as Windows stores them).
+std::string guidToString(const Guid& guid);
+// Parses that form (without the angle brackets); false when it is not one.
+bool guidFromString(std::string_view text, Guid& guid);
+
+enum class XValueKind : std::uint8_t { Integer, Float, String };
+
+// The field values of one data object in file order, flattened: the reader does not group
+// them into the template's members, the loaders read them in member order through an
+// XFieldCursor. Floats of 64-bit files are kept as single floats. The first kChunk values
+// sit in a vector that grows as needed, the rest in fixed-size chunks (no copy when they
+// grow); kinds are kept as runs, so a large mesh costs four bytes a value and a small
+// object little more than its values.
+class XFields {
+ public:
+  static constexpr std::size_t kChunkBits = 14;
+  static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+
+  std::size_t size() const { return size_; }
+  // The integer value, float bits, or index into strings of value i (i < size()).
+  std::uint32_t cell(std::size_t i) const {
+    return i < kChunk ? first_[i] : chunks_[(i >> kChunkBits) - 1][i & (kChunk - 1)];
+  }
+  XValueKind kind(std::size_t i) const;
+  const std::string& string(std::size_t index) const { return strings_[index]; }
+
+  void addInteger(std::uint32_t v) { add(v, XValueKind::Integer); }
+  void addFloat(float f);
+  void addString(std::string s);
+  // `n` little-endian 32-bit values (integers, or float bits).
+  void addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind);
+
+ private:
+  void add(std::uint32_t v, XValueKind k) {
+    if (size_ < kChunk) {
+      first_.push_back(v);
+    } else {
+      if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
+      chunks_.back()[size_ & (kChunk - 1)] = v;
+    }
+    noteKind(k);
+    ++size_;
+  }
+  void noteKind(XValueKind k) {
+    if (runs_.empty() || runs_.back().kind != k) runs_.push_back({size_, k});
+  }
+  struct Run {
+    std::size_t start;
+    XValueKind kind;
+  };
+  std::vector<std::uint32_t> first_;
+  std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
+  std::vector<Run> runs_;
+  std::vector<std::string> strings_;
+  std::size_t size_ = 0;
+};
+
+struct XDataObject;
+
+// A child of a data object in file order: either a nested data object (owned by its
+// parent) or a reference `{ Name }` to a named object elsewhere in the file.
+struct XChild {
+  XDataObject* object = nullptr;  // the nested object, or the referenced one (null when unresolved)
+  bool isReference = false;
+  std::string referenceName;  // the name written in the reference
+};
+
+struct XDataObject {
+  std::string templateName;
+  Guid templateGuid{};  // zero for a template the reader does not know
+  std::string name;     // empty when the object has none
+  Guid guid{};          // the object's own GUID, zero when none was written
+  XFields fields;
+  std::vector<XChild> children;
+  std::vector<std::unique_ptr<XDataObject>> owned;  // the nested objects of children
+  std::string location;                             // "line N" or "byte offset N"
+
+  // The first child object (nested or referenced) of the given template, or null.
+  const XDataObject* firstChild(std::string_view templ) const;
+};
+
+// One parsed file: its top-level data objects in file order.
+struct XFileDocument {
+  std::vector<std::unique_ptr<XDataObject>> objects;
+  bool binary = false;
+  bool compressed = false;
+  int floatBits = 32;
+};
+
+// Reads field values in order; every read checks that a value of that kind remains and
+// throws XFileError naming the object, the member and its location when not.
+class XFieldCursor {
+ public:
+  explicit XFieldCursor(const XDataObject& object) : object_(object) {}
+
+  std::uint32_t integer(const char* member);
+  float number(const char* member);  // a float, or an integer written where a float goes
+  const std::string& text(const char* member);
+  // A count that is followed by `cellsPerItem` values per item: refused when the values
+  // that remain cannot hold them, so callers may allocate for it.
+  std::uint32_t count(const char* member, std::size_t cellsPerItem);
+  std::size_t remaining() const { return object_.fields.size() - pos_; }
+  std::size_t position() const { return pos_; }
+  void seek(std::size_t pos) { pos_ = pos; }
+  const XDataObject& object() const { return object_; }
+
+ private:
+  const XDataObject& object_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace pelagor::xfile
