@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kelvbook/document/list_exports.h"
-#include "kelvbook/tests/document/test_support.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/document/old_list.h"
-#include "kelvbook/tests/document/test_support.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
