@@ -113,6 +113,10 @@ std::string escape_xml_text(std::string_view text) {
   for (char c : text) {
     if (c == '&')
       out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
     else
       out += static_cast<char>(fold_table[static_cast<unsigned char>(c)]);
   }

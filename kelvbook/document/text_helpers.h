@@ -23,7 +23,8 @@ void sanitize_title(std::string& text);
 // Every double quote becomes an apostrophe.
 std::string quotes_to_apostrophes(std::string_view text);
 
-// Every "&" becomes "&amp;", then the accented vowels (and ñ) fold to plain letters.
+// Every "&" becomes "&amp;", "<" "&lt;" and ">" "&gt;"; the accented vowels (and ñ) fold
+// to plain letters.
 std::string escape_xml_text(std::string_view text);
 
 // Decodes one base64 line; bytes outside the alphabet count as all bits set, and "="

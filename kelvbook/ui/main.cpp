@@ -210,6 +210,8 @@ void TForm1::build_menu() {
   connect(Saveas1, &QAction::triggered, this, &TForm1::SavelistClick);
   connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
   connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+  connect(TXT1, &QAction::triggered, this, &TForm1::TXT1Click);
+  connect(XML1, &QAction::triggered, this, &TForm1::XML1Click);
   connect(Viewsummary1, &QAction::triggered, this, &TForm1::Viewsummary1Click);
   connect(Conversiontool1, &QAction::triggered, this, &TForm1::Conversiontoolv1v2v31Click);
   connect(ListMakerimport1, &QAction::triggered, this, &TForm1::ListMakerimport1Click);
@@ -284,6 +286,11 @@ void TForm1::build_pages() {
   lending1 = new Tlending(page_area);
   layout_select1 = new Tlayout_select(page_area);
   frame_conversion1 = new Tframe_conversion(page_area);
+  frame_conversion1->texts = &ui_texts;
+  frame_conversion1->converted = [this] {
+    set_status(2, ui_qtext(ui_texts, 46));
+    start_status_timer();
+  };
   listmaker_convert1 = new Tlistmaker_convert(page_area);
   init_screen1->lower();
 

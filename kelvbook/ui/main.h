@@ -121,6 +121,9 @@ class TForm1 : public QMainWindow {
   void open_recent(int k);  // N11Click .. N51Click, k = 1 to 5
   void update_recent_files(const std::string& path);
   void Conversiontoolv1v2v31Click();
+  // Output > TXT and Output > XML (main_exports.cpp).
+  void TXT1Click();
+  void XML1Click();
   void ListMakerimport1Click();
   void Options1Click();
   void Languages1Click();
@@ -299,9 +302,9 @@ class TForm1 : public QMainWindow {
   QSystemTrayIcon* tray_icon = nullptr;
 
   QString OpenDialog1_title = QStringLiteral("Open Kelvara");
-  QString SaveDialog1_title = QStringLiteral("Save txt");
+  QString SaveDialog1_title = QStringLiteral("Save txt file");
   QString SaveDialog2_title = QStringLiteral("Save Kelvara");
-  QString SaveDialog3_title = QStringLiteral("Save xml");
+  QString SaveDialog3_title = QStringLiteral("Save as XML");
   QString conversion_save_title = QStringLiteral("Save Kelvara");  // both conversion frames
   QString package_open_title = QStringLiteral("Open");             // language and layout packages
   QString folder_dialog_title = QStringLiteral("Choose a folder");

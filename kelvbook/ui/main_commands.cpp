@@ -97,7 +97,7 @@ bool TForm1::close_open_pages() {
   return true;
 }
 
-void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->hide(); }
+void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->JvXPButton3Click(); }
 void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
 void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->hide(); }
 

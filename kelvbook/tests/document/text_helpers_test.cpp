@@ -38,10 +38,10 @@ TEST(QuotesToApostrophes, ReplacesEveryDoubleQuote) {
   EXPECT_EQ(quotes_to_apostrophes("plain 'text'"), "plain 'text'");
 }
 
-TEST(EscapeXmlText, AmpersandsThenAccentFolds) {
+TEST(EscapeXmlText, MarkupCharactersThenAccentFolds) {
   const std::vector<text_case> cases = {
       {"a & b &amp; c", "a &amp; b &amp;amp; c"},
-      {"\xC3<\xE3>", "A<a>"},
+      {"\xC3<\xE3>", "A&lt;a&gt;"},
       {"\xD1\xF1", "\xD1n"},  // the capital stays
       {"\xE1\xE2\xE0\xE5\xE3\xE4\xC1\xC2\xC0\xC5\xC3\xC4", "aaaaaaAAAAAA"},
       {"\xE8\xE9\xEA\xEB\xC8\xC9\xCA\xCB", "eeeeEEEE"},

@@ -1,0 +1,341 @@
+// The TXT listing and the XML export of the open list.
+#include "kelvbook/document/list_exports.h"
+
+#include <string_view>
+
+#include "kelvbook/document/number_text.h"
+#include "kelvbook/document/safe_save.h"
+#include "kelvbook/document/text_helpers.h"
+
+namespace kelvbook {
+
+namespace {
+
+constexpr std::string_view crlf = "\r\n";
+
+// ---- TXT ----
+
+void txt_line(std::string& out, std::string_view label, std::string_view value) {
+  out += label;
+  out += value;
+  out += crlf;
+}
+
+void txt_text_if(std::string& out, std::string_view label, const std::string& value) {
+  if (!value.empty()) txt_line(out, label, value);
+}
+
+void txt_lines(std::string& out, std::string_view first_label, const text_list& lines) {
+  bool first = true;
+  for (const std::string& l : lines) {
+    txt_line(out, first ? first_label : std::string_view("\t          "), l);
+    first = false;
+  }
+}
+
+std::string names_of(const text_list& entries, const std::vector<std::string>& names) {
+  std::vector<std::string> found;
+  found.reserve(entries.size());
+  for (const std::string& e : entries) found.push_back(export_name_of(e, names));
+  return join_export_names(found);
+}
+
+void txt_series(std::string& out, std::size_t index, const object& s, const export_names& names) {
+  std::string number = int_to_text(static_cast<long long>(index));
+  if (number.size() < 4) number.append(4 - number.size(), ' ');
+  out += number;
+  out += ' ';
+  out += s.get_title();
+  if (s.get_viewed()) out += " (seen)";
+  if (s.get_ongoing()) out += " (ongoing)";
+  out += crlf;
+
+  txt_text_if(out, "\tOriginal: ", s.get_original());
+  txt_text_if(out, "\tGroup   : ", s.get_group());
+  if (!s.genres().empty()) txt_line(out, "\tGenres  : ", names_of(s.genres(), names.genres));
+  if (s.get_rating() != 9) txt_line(out, "\tRating  : ", int_to_text(s.get_rating()) + "/5");
+  if (s.get_year() != 0) txt_line(out, "\tYear    : ", int_to_text(s.get_year()));
+  txt_text_if(out, "\tType    : ", s.get_type());
+  txt_text_if(out, "\tQuality : ", s.get_quality());
+  txt_text_if(out, "\tLocation: ", s.get_location());
+  txt_text_if(out, "\tLink    : ", s.get_link());
+  txt_lines(out, "\tSynopsis: ", s.synopsis());
+  txt_lines(out, "\tComments: ", s.comments());
+  if (!s.dubs().empty())
+    txt_line(out, "\tDubs [",
+             int_to_text(static_cast<long long>(s.dubs().size())) + "]: " + names_of(s.dubs(), names.dubs));
+  if (!s.subs().empty())
+    txt_line(out, "\tSubs [",
+             int_to_text(static_cast<long long>(s.subs().size())) + "]: " + names_of(s.subs(), names.subs));
+  txt_line(out, "\tEpisodes: ", int_to_text(s.get_listed()) + "/" + int_to_text(s.get_total()));
+  for (const item& f : s.files()) txt_line(out, "\t   -> ", trim_text(f.title) + trim_text(f.extension));
+  if (!s.folders().empty()) {
+    txt_line(out, "\tExtras  : ", int_to_text(static_cast<long long>(s.folders().size())));
+    for (const folder& d : s.folders()) {
+      txt_line(out, "\t   -> ", trim_text(d.name));
+      for (const item& x : d.extras) txt_line(out, "\t\t --> ", trim_text(x.title) + trim_text(x.extension));
+    }
+  }
+}
+
+// ---- XML ----
+
+// The one namespace name that every prefix of the export is declared with.
+constexpr std::string_view export_namespace = "http://";
+
+void tabs(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth), '\t'); }
+
+void xml_line(std::string& out, int depth, std::string_view text) {
+  tabs(out, depth);
+  out += text;
+  out += crlf;
+}
+
+// An element whose value is already fit for the file (a number, an escaped text).
+void xml_raw(std::string& out, int depth, std::string_view tag, std::string_view value) {
+  tabs(out, depth);
+  out += '<';
+  out += tag;
+  out += '>';
+  out += value;
+  out += "</";
+  out += tag;
+  out += '>';
+  out += crlf;
+}
+
+void xml_text(std::string& out, int depth, std::string_view tag, std::string_view value) {
+  xml_raw(out, depth, tag, escape_xml_text(value));
+}
+
+void xml_text_if(std::string& out, int depth, std::string_view tag, const std::string& value) {
+  if (!value.empty()) xml_text(out, depth, tag, value);
+}
+
+void xml_number(std::string& out, int depth, std::string_view tag, long long value) {
+  xml_raw(out, depth, tag, int_to_text(value));
+}
+
+void xml_date(std::string& out, int depth, int day, int month, int year) {
+  xml_line(out, depth, "<date>");
+  xml_number(out, depth + 1, "date:day", day);
+  xml_number(out, depth + 1, "date:month", month);
+  xml_number(out, depth + 1, "date:year", year);
+  xml_line(out, depth, "</date>");
+}
+
+void xml_item(std::string& out, int depth, const item& it, std::string_view prefix) {
+  const int d = depth + 1;
+  const std::string p(prefix);
+  xml_line(out, depth, "<" + p + ">");
+  xml_text_if(out, d, p + ":title", trim_text(it.title));
+  xml_text_if(out, d, p + ":name", trim_text(it.name));
+  xml_text_if(out, d, p + ":path", trim_text(it.path));
+  xml_text_if(out, d, p + ":extension", trim_text(it.extension));
+  const std::string size = trim_text(it.size);
+  // A size text that is no number is still the file's own text: it is kept, not dropped.
+  const std::optional<double> size_value = text_to_double(size);
+  if (size_value ? *size_value != 0 : !size.empty()) xml_text(out, d, p + ":size", size);
+  xml_text_if(out, d, p + ":crc32", trim_text(it.crc32));
+  xml_text_if(out, d, p + ":sha1", trim_text(it.sha1));
+  xml_text_if(out, d, p + ":md5", trim_text(it.md5));
+  xml_text_if(out, d, p + ":comment", trim_text(it.comment));
+  if (it.check != 0) xml_number(out, d, p + ":check", it.check);
+  if (!it.technical.empty()) {
+    xml_line(out, d, "<" + p + ":technical>");
+    for (const techinfo& row : it.technical) {
+      xml_line(out, d + 1, "<techinfo>");
+      xml_number(out, d + 2, "techinfo:id", row.id);
+      xml_text(out, d + 2, "techinfo:value", trim_text(row.value));
+      xml_line(out, d + 1, "</techinfo>");
+    }
+    xml_line(out, d, "</" + p + ":technical>");
+  }
+  xml_line(out, depth, "</" + p + ">");
+}
+
+void xml_head(std::string& out) {
+  auto declare = [&](std::string_view prefix) {
+    out += "xmlns:";
+    out += prefix;
+    out += "=\"";
+    out += export_namespace;
+    out += '"';
+  };
+  xml_line(out, 0, "<?xml version=\"1.0\"?>");
+  xml_line(out, 1, "<!DOCTYPE Kelvara>");
+  tabs(out, 1);
+  out += "<Kelvara";
+  for (std::string_view p : {"series", "lent", "date"}) {
+    out += ' ';
+    declare(p);
+  }
+  out += crlf;
+  tabs(out, 2);
+  bool first = true;
+  for (std::string_view p : {"file", "folder", "extra", "techinfo"}) {
+    if (!first) out += ' ';
+    first = false;
+    declare(p);
+  }
+  out += '>';
+  out += crlf;
+  xml_line(out, 2, "<version>3.0.1</version>");
+}
+
+void xml_series(std::string& out, const object& s) {
+  xml_line(out, 2, "<series>");
+  xml_text_if(out, 3, "series:title", s.get_title());
+  xml_text_if(out, 3, "series:original", s.get_original());
+  if (s.get_total() != 0) xml_number(out, 3, "series:total", s.get_total());
+  if (s.get_listed() != 0) xml_number(out, 3, "series:listed", s.get_listed());
+  xml_text_if(out, 3, "series:group", s.get_group());
+  xml_text_if(out, 3, "series:type", s.get_type());
+  xml_text_if(out, 3, "series:location", s.get_location());
+  xml_text_if(out, 3, "series:quality", s.get_quality());
+  xml_text_if(out, 3, "series:link", s.get_link());
+  for (const std::string& l : s.comments()) xml_text(out, 3, "series:comment", l);
+  for (const std::string& l : s.synopsis()) xml_text(out, 3, "series:synopsis", l);
+  for (const std::string& e : s.dubs()) xml_text(out, 3, "series:dub", trim_view(e));
+  for (const std::string& e : s.subs()) xml_text(out, 3, "series:sub", trim_view(e));
+  for (const std::string& e : s.genres()) xml_text(out, 3, "series:genre", e);
+  if (s.get_viewed()) xml_line(out, 3, "<series:viewed>yes</series:viewed>");
+  if (s.get_ongoing()) xml_line(out, 3, "<series:ongoing>yes</series:ongoing>");
+  if (s.get_rating() != 9) xml_number(out, 3, "series:rating", s.get_rating());
+  xml_text_if(out, 3, "series:image", s.get_image());
+  xml_text_if(out, 3, "series:screenshot", s.get_screenshot());
+  if (s.get_year() != 0) xml_number(out, 3, "series:year", s.get_year());
+
+  const lendings& lend = s.lending();
+  if (lend.lent) {
+    xml_line(out, 3, "<series:lent>");
+    xml_line(out, 4, "<lent>");
+    xml_text(out, 5, "lent:to", trim_view(lend.to));
+    if (lend.has_return_date) {
+      xml_line(out, 5, "<lent:date>");
+      xml_date(out, 6, lend.return_day, lend.return_month, lend.return_year);
+      xml_line(out, 5, "</lent:date>");
+    }
+    for (const std::string& c : lend.comments) xml_text(out, 5, "lent:comment", c);
+    xml_line(out, 4, "</lent>");
+    xml_line(out, 3, "</series:lent>");
+  }
+  const list_date added = s.get_date_added();
+  if (added.year != 0) {
+    xml_line(out, 3, "<series:date_added>");
+    xml_date(out, 4, added.day, added.month, added.year);
+    xml_line(out, 3, "</series:date_added>");
+  }
+  const list_date modified = s.get_date_modified();
+  if (modified.year != 0) {
+    xml_line(out, 3, "<series:date_modified>");
+    xml_date(out, 4, modified.day, modified.month, modified.year);
+    xml_line(out, 3, "</series:date_modified>");
+  }
+  if (!s.files().empty()) {
+    xml_line(out, 3, "<series:files>");
+    for (const item& f : s.files()) xml_item(out, 4, f, "file");
+    xml_line(out, 3, "</series:files>");
+  }
+  if (!s.folders().empty()) {
+    xml_line(out, 3, "<series:folders>");
+    for (const folder& d : s.folders()) {
+      xml_line(out, 4, "<folder>");
+      xml_text_if(out, 5, "folder:name", trim_text(d.name));
+      if (!d.extras.empty()) {
+        xml_line(out, 5, "<folder:extras>");
+        for (const item& x : d.extras) xml_item(out, 6, x, "extra");
+        xml_line(out, 5, "</folder:extras>");
+      }
+      xml_line(out, 4, "</folder>");
+    }
+    xml_line(out, 3, "</series:folders>");
+  }
+  xml_line(out, 2, "</series>");
+}
+
+constexpr std::size_t flush_size = 1 << 20;
+
+template <typename Head, typename Series, typename Tail>
+export_result write_export(const std::string& path, const series_list& list, list_write_host& host, Head head,
+                           Series series, Tail tail) {
+  export_result result;
+  safe_file_writer file;
+  if (!file.open(path)) {
+    result.message = "The file could not be written: " + file.error();
+    return result;
+  }
+  host.progress_show(clamp_to_int(list.size()));
+  host.progress_position(0);
+  std::string buffer;
+  head(buffer);
+  bool ok = true;
+  for (std::size_t i = 0; i < list.size() && ok; ++i) {
+    series(buffer, i, list[i]);
+    if (buffer.size() >= flush_size) {
+      ok = file.write(buffer);
+      buffer.clear();
+    }
+    host.progress_position(clamp_to_int(i + 1));
+  }
+  if (ok) {
+    tail(buffer);
+    ok = file.write(buffer) && file.commit();
+  }
+  host.progress_hide();
+  if (!ok) {
+    file.abandon();
+    result.message = "The file could not be written: " + file.error();
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace
+
+std::string join_export_names(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " & " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+std::string export_name_of(const std::string& entry, const std::vector<std::string>& names) {
+  const std::optional<int> position = text_to_int(trim_view(entry));
+  if (position && *position >= 0 && static_cast<std::size_t>(*position) < names.size())
+    return names[static_cast<std::size_t>(*position)];
+  return trim_text(entry);
+}
+
+std::string txt_export_text(const series_list& list, const export_names& names) {
+  std::string out;
+  for (std::size_t i = 0; i < list.size(); ++i) txt_series(out, i, list[i], names);
+  return out;
+}
+
+std::string xml_export_text(const series_list& list) {
+  std::string out;
+  xml_head(out);
+  for (const object& s : list) xml_series(out, s);
+  xml_line(out, 1, "</Kelvara>");
+  return out;
+}
+
+export_result write_txt_export(const std::string& path, const series_list& list, const export_names& names,
+                               list_write_host& host) {
+  return write_export(
+      path, list, host, [](std::string&) {},
+      [&](std::string& out, std::size_t i, const object& s) { txt_series(out, i, s, names); }, [](std::string&) {});
+}
+
+export_result write_xml_export(const std::string& path, const series_list& list, list_write_host& host) {
+  return write_export(
+      path, list, host, [](std::string& out) { xml_head(out); },
+      [](std::string& out, std::size_t, const object& s) { xml_series(out, s); },
+      [](std::string& out) { xml_line(out, 1, "</Kelvara>"); });
+}
+
+}  // namespace kelvbook

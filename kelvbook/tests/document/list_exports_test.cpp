@@ -1,0 +1,192 @@
+// The TXT listing and the XML export.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "kelvbook/document/list_exports.h"
+#include "kelvbook/tests/test_support.h"
+
+namespace kelvbook {
+namespace {
+
+using testing::read_bytes;
+using testing::temp_folder;
+
+const export_names names{{"Action", "Comedy", "Drama"}, {"English", "Japanese"}, {"English", "Spanish"}};
+
+object titled(const std::string& t) {
+  object o;
+  o.set_title(t);
+  return o;
+}
+
+TEST(TxtExport, EmptyListGivesNoLines) { EXPECT_EQ(txt_export_text({}, names), ""); }
+
+TEST(TxtExport, HeadingsRatingGenresAndFiles) {
+  series_list list(13, titled("Filler"));
+  object& first = list[0];
+  first.set_title(" First ");
+  first.set_viewed(true);
+  first.set_ongoing(true);
+  first.set_rating(0);
+  first.set_genres({"0", "1", "2"});
+  first.set_dubs({"1", "7"});  // 7 names no language: the number stays
+  first.set_synopsis({"one", "", "three"});
+  first.set_files({item{.extension = ".mkv", .title = "Ep 1"}});
+  folder no_extras{"Covers", {}};
+  folder with_extra{"Openings", {item{.extension = ".avi", .title = "OP"}}};
+  first.set_folders({no_extras, with_extra});
+  list[12].set_genres({"2", "0"});
+  list[12].set_listed(3);
+  list[12].set_total(12);
+
+  const std::string txt = txt_export_text(list, names);
+  const std::string first_block =
+      "0    First (seen) (ongoing)\r\n"
+      "\tGenres  : Action, Comedy & Drama\r\n"
+      "\tRating  : 0/5\r\n"
+      "\tSynopsis: one\r\n"
+      "\t          \r\n"
+      "\t          three\r\n"
+      "\tDubs [2]: Japanese & 7\r\n"
+      "\tEpisodes: 0/0\r\n"
+      "\t   -> Ep 1.mkv\r\n"
+      "\tExtras  : 2\r\n"
+      "\t   -> Covers\r\n"
+      "\t   -> Openings\r\n"
+      "\t\t --> OP.avi\r\n";
+  EXPECT_EQ(txt.substr(0, first_block.size()), first_block);
+  EXPECT_NE(txt.find("1    Filler\r\n\tEpisodes: 0/0\r\n2    Filler"), std::string::npos);
+  EXPECT_NE(txt.find("12   Filler\r\n\tGenres  : Drama & Action\r\n\tEpisodes: 3/12\r\n"), std::string::npos);
+  EXPECT_EQ(txt.find("Rating  : 9"), std::string::npos);
+}
+
+TEST(TxtExport, NameJoining) {
+  EXPECT_EQ(join_export_names({"A"}), "A");
+  EXPECT_EQ(join_export_names({"A", "B"}), "A & B");
+  EXPECT_EQ(join_export_names({"A", "B", "C"}), "A, B & C");
+  EXPECT_EQ(join_export_names({"A", "B", "C", "D"}), "A, B, C & D");
+  EXPECT_EQ(export_name_of(" 1 ", names.genres), "Comedy");
+  EXPECT_EQ(export_name_of("-1", names.genres), "-1");
+  EXPECT_EQ(export_name_of("x", names.genres), "x");
+}
+
+const std::string xml_head =
+    "<?xml version=\"1.0\"?>\r\n"
+    "\t<!DOCTYPE Kelvara>\r\n"
+    "\t<Kelvara xmlns:series=\"http://\" xmlns:lent=\"http://\" xmlns:date=\"http://\"\r\n"
+    "\t\txmlns:file=\"http://\" xmlns:folder=\"http://\" xmlns:extra=\"http://\" xmlns:techinfo=\"http://\">\r\n"
+    "\t\t<version>3.0.1</version>\r\n";
+
+TEST(XmlExport, EmptyListIsHeadAndTail) { EXPECT_EQ(xml_export_text({}), xml_head + "\t</Kelvara>\r\n"); }
+
+series_list xml_sample() {
+  object s = titled("Tom & J\xE9r\xF4me <1>");
+  s.set_rating(0);
+  s.set_comments({"", "c2"});
+  s.set_genres({"2"});
+  s.set_date_added(1, 2, 2003);
+  lendings lend;
+  lend.lent = true;
+  lend.to = "Ann";
+  lend.comments = {"soon"};
+  s.set_lending(lend);
+  item f{.size = "0.0", .title = "Ep"};
+  f.technical = {{0, ""}, {10, "x<y"}};
+  item g{.size = "1024", .title = "Ep2"};
+  s.set_files({f, g});
+  s.set_folders({folder{"Bonus", {}}});
+  object t = titled("No rating");
+  return {s, t};
+}
+
+TEST(XmlExport, ElementsOfOneSeries) {
+  const std::string xml = xml_export_text(xml_sample());
+  const std::string block =
+      "\t\t<series>\r\n"
+      "\t\t\t<series:title>Tom &amp; Jerome &lt;1&gt;</series:title>\r\n"
+      "\t\t\t<series:comment></series:comment>\r\n"
+      "\t\t\t<series:comment>c2</series:comment>\r\n"
+      "\t\t\t<series:genre>2</series:genre>\r\n"
+      "\t\t\t<series:rating>0</series:rating>\r\n"
+      "\t\t\t<series:lent>\r\n"
+      "\t\t\t\t<lent>\r\n"
+      "\t\t\t\t\t<lent:to>Ann</lent:to>\r\n"
+      "\t\t\t\t\t<lent:comment>soon</lent:comment>\r\n"
+      "\t\t\t\t</lent>\r\n"
+      "\t\t\t</series:lent>\r\n"
+      "\t\t\t<series:date_added>\r\n"
+      "\t\t\t\t<date>\r\n"
+      "\t\t\t\t\t<date:day>1</date:day>\r\n"
+      "\t\t\t\t\t<date:month>2</date:month>\r\n"
+      "\t\t\t\t\t<date:year>2003</date:year>\r\n"
+      "\t\t\t\t</date>\r\n"
+      "\t\t\t</series:date_added>\r\n"
+      "\t\t\t<series:files>\r\n"
+      "\t\t\t\t<file>\r\n"
+      "\t\t\t\t\t<file:title>Ep</file:title>\r\n"
+      "\t\t\t\t\t<file:technical>\r\n"
+      "\t\t\t\t\t\t<techinfo>\r\n"
+      "\t\t\t\t\t\t\t<techinfo:id>0</techinfo:id>\r\n"
+      "\t\t\t\t\t\t\t<techinfo:value></techinfo:value>\r\n"
+      "\t\t\t\t\t\t</techinfo>\r\n"
+      "\t\t\t\t\t\t<techinfo>\r\n"
+      "\t\t\t\t\t\t\t<techinfo:id>10</techinfo:id>\r\n"
+      "\t\t\t\t\t\t\t<techinfo:value>x&lt;y</techinfo:value>\r\n"
+      "\t\t\t\t\t\t</techinfo>\r\n"
+      "\t\t\t\t\t</file:technical>\r\n"
+      "\t\t\t\t</file>\r\n"
+      "\t\t\t\t<file>\r\n"
+      "\t\t\t\t\t<file:title>Ep2</file:title>\r\n"
+      "\t\t\t\t\t<file:size>1024</file:size>\r\n"
+      "\t\t\t\t</file>\r\n"
+      "\t\t\t</series:files>\r\n"
+      "\t\t\t<series:folders>\r\n"
+      "\t\t\t\t<folder>\r\n"
+      "\t\t\t\t\t<folder:name>Bonus</folder:name>\r\n"
+      "\t\t\t\t</folder>\r\n"
+      "\t\t\t</series:folders>\r\n"
+      "\t\t</series>\r\n"
+      "\t\t<series>\r\n"
+      "\t\t\t<series:title>No rating</series:title>\r\n"
+      "\t\t</series>\r\n";
+  EXPECT_EQ(xml, xml_head + block + "\t</Kelvara>\r\n");
+}
+
+TEST(XmlExport, ReturnDateBlockAndAParserReadsTheFile) {
+  series_list list = xml_sample();
+  lendings lend = list[0].get_lending();
+  lend.has_return_date = true;
+  lend.return_day = 9;
+  lend.return_month = 10;
+  lend.return_year = 2024;
+  list[0].set_lending(lend);
+  temp_folder dir;
+  list_write_host host;
+  ASSERT_TRUE(write_xml_export(dir.file("out.xml"), list, host));
+  const std::string xml = read_bytes(dir.file("out.xml"));
+  EXPECT_NE(xml.find("\t\t\t\t\t<lent:date>\r\n\t\t\t\t\t\t<date>\r\n\t\t\t\t\t\t\t<date:day>9</date:day>\r\n"),
+            std::string::npos);
+  // a real parser (accepting the Windows-1252 bytes as Latin-1) reads it whole
+  const std::string cmd = "xmllint --noout --encode ISO-8859-1 " + dir.file("out.xml") + " 2>" + dir.file("err");
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_bytes(dir.file("err"));
+}
+
+TEST(Exports, UnwritableFileIsReportedAndTheOldFileStays) {
+  temp_folder dir;
+  list_write_host host;
+  export_result r = write_txt_export(dir.file("missing/out.txt"), xml_sample(), names, host);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.message.empty());
+  testing::write_bytes(dir.file("old.xml"), "old");
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(write_xml_export(dir.file("old.xml"), xml_sample(), host));
+    EXPECT_EQ(read_bytes(dir.file("old.xml")), "old");
+  }
+}
+
+}  // namespace
+}  // namespace kelvbook
