@@ -53,9 +53,7 @@ TEST_F(ConversionFrame, OpenedOldListConvertsAndTheResultOpens) {
   EXPECT_EQ(read_bytes(input), old_list);
 
   QTest::qWait(20);
-  QImage shot = f.grab().toImage();
-  const char* out_dir = std::getenv("TEST_BINARY_DIR");
-  ASSERT_TRUE(shot.save(QString::fromStdString(std::string(out_dir ? out_dir : ".") + "/conversion_frame.png")));
+  save_screenshot(&f, "conversion_frame.png");
 
   QTest::mouseClick(frame->JvXPButton3, Qt::LeftButton);
   EXPECT_FALSE(shown("frame_conversion1"));

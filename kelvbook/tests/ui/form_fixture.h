@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,6 +27,16 @@
 #include "kelvbook/ui/tip_window.h"
 
 namespace kelvbook::testing {
+
+// Saves a picture of the widget as a PNG file in the test's build folder, for a look by eye.
+inline void save_screenshot(QWidget* w, const std::string& name) {
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  const std::string path = std::string(dir ? dir : ".") + "/" + name;
+  const QImage img = w->grab().toImage();
+  ASSERT_FALSE(img.isNull());
+  ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG")) << path;
+  EXPECT_GT(std::filesystem::file_size(path), 1000u) << name;
+}
 
 inline QApplication& test_app() {
   static int argc = 1;

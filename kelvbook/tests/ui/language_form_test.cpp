@@ -54,9 +54,7 @@ class LanguageForm : public form_test {
 
   void save_shot(const char* name) {
     QTest::qWait(50);
-    const char* out_dir = std::getenv("TEST_BINARY_DIR");
-    ASSERT_TRUE(
-        form().grab().toImage().save(QString::fromStdString(std::string(out_dir ? out_dir : ".") + "/" + name)));
+    save_screenshot(&form(), name);
   }
 };
 

@@ -16,18 +16,6 @@ namespace {
 
 class Screenshots : public editor_test {};
 
-std::string shot_path(const char* name) {
-  const char* dir = std::getenv("TEST_BINARY_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
-
-void save(QWidget* w, const char* name) {
-  QImage img = w->grab().toImage();
-  ASSERT_FALSE(img.isNull());
-  ASSERT_TRUE(img.save(QString::fromStdString(shot_path(name)), "PNG"));
-  EXPECT_GT(fs::file_size(shot_path(name)), 1000u) << name;
-}
-
 TEST_F(Screenshots, ListViewAndEditor) {
   install_english();
   QImage cover(120, 160, QImage::Format_RGB32);
@@ -77,11 +65,11 @@ TEST_F(Screenshots, ListViewAndEditor) {
   f.show();
   view().repaint_grids();
   QApplication::processEvents();
-  save(&f, "list_view.png");
+  save_screenshot(&f, "list_view.png");
 
   view().search->setText(QStringLiteral("or"));
   QApplication::processEvents();
-  save(&f, "list_view_search.png");
+  save_screenshot(&f, "list_view_search.png");
   view().JvXPToolButton1Click();
 
   view().select_row(2);  // Orbit
@@ -89,20 +77,20 @@ TEST_F(Screenshots, ListViewAndEditor) {
   ASSERT_FALSE(editor().isHidden());
   ASSERT_EQ(editor().title->text(), QStringLiteral("Orbit"));
   QApplication::processEvents();
-  save(&f, "editor_main.png");
+  save_screenshot(&f, "editor_main.png");
   Tdisplay_single& d = editor();
   d.JvgPageControl1->setCurrentIndex(1);
   QTreeWidgetItem* file = d.files_tree->topLevelItem(0)->child(0);
   d.files_tree->setCurrentItem(file);
   emit d.files_tree->itemClicked(file, 0);
   QApplication::processEvents();
-  save(&f, "editor_files.png");
+  save_screenshot(&f, "editor_files.png");
   d.TabSheet2->findChild<QTabWidget*>()->setCurrentIndex(1);
   QApplication::processEvents();
-  save(&f, "editor_technical.png");
+  save_screenshot(&f, "editor_technical.png");
   d.JvgPageControl1->setCurrentIndex(3);
   QApplication::processEvents();
-  save(&f, "editor_pictures.png");
+  save_screenshot(&f, "editor_pictures.png");
 }
 
 }  // namespace

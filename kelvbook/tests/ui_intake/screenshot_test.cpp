@@ -20,18 +20,6 @@ namespace {
 
 class IntakeScreenshots : public intake_test {};
 
-std::string shot_path(const char* name) {
-  const char* dir = std::getenv("TEST_BINARY_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
-
-void save(QWidget* w, const char* name) {
-  QImage img = w->grab().toImage();
-  ASSERT_FALSE(img.isNull());
-  ASSERT_TRUE(img.save(QString::fromStdString(shot_path(name)), "PNG"));
-  EXPECT_GT(fs::file_size(shot_path(name)), 1000u) << name;
-}
-
 TEST_F(IntakeScreenshots, AddingFrameDuringADropAndTheFolderChoice) {
   ASSERT_FALSE(media_folder().empty());
   TForm1& f = open_editor({kelvbook::folder{"Openings", {}}, kelvbook::folder{"Endings", {}}});
@@ -47,25 +35,25 @@ TEST_F(IntakeScreenshots, AddingFrameDuringADropAndTheFolderChoice) {
   auto* t = new QTimer(&f);
   QObject::connect(t, &QTimer::timeout, [&] {
     if (taken || adding().checksum_label->text() != QStringLiteral("MD5:") || adding().checksum() < 30) return;
-    save(&f, "adding_frame_drop.png");
+    save_screenshot(&f, "adding_frame_drop.png");
     taken = true;
   });
   t->start(5);
   f.add_dropped_files({QString::fromStdString(big)});
   delete t;
   EXPECT_TRUE(taken);
-  save(&f, "adding_frame_done.png");
+  save_screenshot(&f, "adding_frame_done.png");
   QTest::mouseClick(adding().add_files_update, Qt::LeftButton);
 
   f.display_single1extras_addClick();
-  save(&f, "folder_choice.png");
+  save_screenshot(&f, "folder_choice.png");
   QTest::mouseClick(choice().cancel, Qt::LeftButton);
 }
 
 TEST_F(IntakeScreenshots, OptionsDialogAboutBoxAndStartScreen) {
   install_english();
   TForm1& f = start();
-  save(&f, "start_screen.png");
+  save_screenshot(&f, "start_screen.png");
   f.user_profiles = {{"kel", "kel@example.org", "http://kelvara.example/", 1}, {"guest", "", "", 0}};
   f.Options1Click();
   Tdisplay_options& o = *f.display_options;
@@ -73,11 +61,11 @@ TEST_F(IntakeScreenshots, OptionsDialogAboutBoxAndStartScreen) {
                           "options_adding_files.png", "options_program.png"};
   for (int k = 0; k < 5; ++k) {
     o.PageControl1->setCurrentIndex(k);
-    save(&o, pages[k]);
+    save_screenshot(&o, pages[k]);
   }
   o.close();
   f.About1Click();
-  save(f.about, "about_box.png");
+  save_screenshot(f.about, "about_box.png");
   f.about->close();
 }
 
