@@ -127,7 +127,7 @@ bool safe_file_writer::fail(const std::string& what, int err) {
   return false;
 }
 
-bool safe_file_writer::open(const std::string& path) {
+bool safe_file_writer::open(const std::string& path, int mode_bits) {
   abandon();
   error_.clear();
   if (path.empty() || path.back() == '/') {
@@ -175,7 +175,9 @@ bool safe_file_writer::open(const std::string& path) {
     // group alone where only that is allowed.
     if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
   }
-  mode_t mode = has_old ? (old.st_mode & 07777) : (0666 & ~current_umask());
+  mode_t mode = mode_bits >= 0 ? static_cast<mode_t>(mode_bits & 07777)
+                : has_old      ? (old.st_mode & 07777)
+                               : (0666 & ~current_umask());
   if (::fchmod(fd_, mode) != 0) return fail("cannot set the permissions for", errno);
   buffer_.reserve(buffer_size);
   return true;
@@ -259,6 +261,12 @@ void safe_file_writer::abandon() {
 safe_save_result safe_save(const std::string& path, std::string_view bytes) {
   safe_file_writer writer;
   if (writer.open(path) && writer.write(bytes) && writer.commit()) return {true, {}};
+  return {false, writer.error()};
+}
+
+safe_save_result safe_save_private(const std::string& path, std::string_view bytes) {
+  safe_file_writer writer;
+  if (writer.open(path, 0600) && writer.write(bytes) && writer.commit()) return {true, {}};
   return {false, writer.error()};
 }
 

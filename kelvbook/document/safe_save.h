@@ -22,6 +22,11 @@ struct safe_save_result {
 // the process may set them.
 safe_save_result safe_save(const std::string& path, std::string_view bytes);
 
+// The same for a file that holds a secret: the new file is readable and writable by its
+// owner only (0600), whatever the old file's permissions were. The temporary file is
+// owner-only from its creation.
+safe_save_result safe_save_private(const std::string& path, std::string_view bytes);
+
 // The name of the temporary file beside a target named `name`: the same for every save of
 // that target (a killed save leaves at most one, which the next save replaces), and never
 // longer than a file name may be.
@@ -36,7 +41,8 @@ class safe_file_writer {
   safe_file_writer(const safe_file_writer&) = delete;
   safe_file_writer& operator=(const safe_file_writer&) = delete;
 
-  bool open(const std::string& path);
+  // `mode_bits` >= 0 gives the new file these permission bits instead of the old file's.
+  bool open(const std::string& path, int mode_bits = -1);
   bool write(std::string_view bytes);
   // Flushes, fsyncs, closes and renames over the target; then fsyncs the folder.
   bool commit();

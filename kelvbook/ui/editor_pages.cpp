@@ -99,8 +99,16 @@ editor_main_page::editor_main_page(QWidget* parent) : QWidget(parent) {
   auto caption = [this](const char* name, const char* text) {
     return named(new QLabel(QString::fromLatin1(text), this), name);
   };
-  form->addRow(caption("Label2", "Episodes"), episodes);
-  form->addRow(caption("Label4", "Total"), total);
+  // "Episodes [listed] of [total]": the two counts side by side, each headed by its caption
+  auto* counts = new QGridLayout;
+  counts->addWidget(caption("Label2", "Episodes"), 0, 0);
+  counts->addWidget(caption("Label4", "Total"), 0, 2);
+  counts->addWidget(episodes, 1, 0);
+  counts->addWidget(caption("Label3", "of"), 1, 1);
+  counts->addWidget(total, 1, 2);
+  counts->setColumnStretch(0, 1);
+  counts->setColumnStretch(2, 1);
+  form->addRow(counts);
   form->addRow(caption("Label6", "Year"), year);
   rating = named(new QComboBox(this), "rating");
   rating->addItems({QStringLiteral("-----"), QStringLiteral("0/5"), QStringLiteral("1/5"), QStringLiteral("2/5"),

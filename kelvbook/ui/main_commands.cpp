@@ -16,6 +16,7 @@
 #include "kelvbook/ui/frame1.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
+#include "kelvbook/ui/settings/version_server_file.h"
 #include "kelvbook/ui/settings/recent_list.h"
 #include "kelvbook/ui/single_display.h"
 #include "kelvbook/ui/ui_text_qt.h"
@@ -57,6 +58,7 @@ void TForm1::FormShow() {
   read_layouts_xml(settings_path("layouts.xml"));
   read_banners_xml(settings_path("banners.xml"));
   read_recent_xml(settings_path("recent.xml"));
+  read_version_server_xml(settings_path(settings::version_server_file_name));
 
   commands_first_show();
   first_show_pending = false;

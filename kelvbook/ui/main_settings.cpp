@@ -19,6 +19,7 @@
 #include "kelvbook/ui/settings/settings_lines.h"
 #include "kelvbook/ui/settings/text_list_files.h"
 #include "kelvbook/ui/settings/user_info_file.h"
+#include "kelvbook/ui/settings/version_server_file.h"
 #include "kelvbook/ui/settings/window_file.h"
 #include "kelvbook/ui/tcolor.h"
 
@@ -165,6 +166,10 @@ void TForm1::read_user_info_xml(const std::string& path) {
   }
 }
 
+void TForm1::read_version_server_xml(const std::string& path) {
+  settings::read_version_server_file(path, version_server);
+}
+
 void TForm1::read_languages_xml(const std::string& path) {
   settings::read_languages_file(path, installed_languages, [this](const std::string& file) { load_language(file); });
   if (!display_options) return;
@@ -221,6 +226,10 @@ std::string TForm1::write_user_info_xml(const std::string& path) {
   return failure(path, settings::write_user_info_file(path, user_profiles));
 }
 
+std::string TForm1::write_version_server_xml(const std::string& path) {
+  return failure(path, settings::write_version_server_file(path, version_server));
+}
+
 std::string TForm1::write_languages_xml(const std::string& path) {
   return failure(path, settings::write_languages_file(path, installed_languages));
 }
@@ -264,7 +273,8 @@ void TForm1::write_settings_files() {
        {write_draw_grid_xml(settings_path("drawGrid.xml")), write_window_xml(settings_path("window.xml")),
         write_user_info_xml(settings_path("userInfo.xml")), write_languages_xml(settings_path("languages.xml")),
         write_options_xml(settings_path("options.xml")), write_layouts_xml(settings_path("layouts.xml")),
-        write_recent_xml(settings_path("recent.xml"))})
+        write_recent_xml(settings_path("recent.xml")),
+        write_version_server_xml(settings_path(settings::version_server_file_name))})
     if (!f.empty()) failed += f + "\n";
   if (!failed.empty())
     platform::show_system_warning(this,

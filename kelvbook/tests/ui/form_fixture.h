@@ -75,11 +75,13 @@ class form_test : public ::testing::Test {
     folder.reset();
   }
 
-  // Puts the shipped English language file in place and selects it.
+  // Puts the shipped language files and the shipped languages.xml in place: English
+  // selected, German listed beside it.
   void install_english() {
     const char* src = std::getenv("TEST_SOURCE_DIR");
-    std::filesystem::copy_file(std::string(src) + "/../../data/langs/english.xml", root + "langs/english.xml",
-                               std::filesystem::copy_options::overwrite_existing);
+    for (const char* name : {"english.xml", "german.xml"})
+      std::filesystem::copy_file(std::string(src) + "/../../data/langs/" + name, root + "langs/" + name,
+                                 std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(std::string(src) + "/../../data/src/languages.xml", root + "src/languages.xml",
                                std::filesystem::copy_options::overwrite_existing);
   }

@@ -1,6 +1,9 @@
 // The settings files as the main window reads them at its first show and writes them at
 // the end of the program.
+#include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kelvbook/tests/ui/form_fixture.h"
@@ -116,6 +119,43 @@ TEST_F(FormSettings, EveryFileIsReadIntoItsControlsAndWrittenBackByteForByte) {
   EXPECT_EQ(got("layouts.xml"), layouts);
   EXPECT_EQ(got("recent.xml"), recent);  // all seven: no list was opened
   EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(FormSettings, TheVersionServerComesFromItsFileAndItsPasswordStaysThere) {
+  const std::string server =
+      "<versionServer>\r\n\t<host>10.1.2.3</host>\r\n\t<port>3316</port>\r\n\t<database>versions</database>\r\n"
+      "\t<account>reader</account>\r\n\t<password>Pw-4711-secret</password>\r\n</versionServer>\r\n";
+  put("versionServer.xml", server);
+  ::chmod((root + "src/versionServer.xml").c_str(), 0644);
+  TForm1& f = start();
+  EXPECT_EQ(f.version_server.host, "10.1.2.3");
+  EXPECT_EQ(f.version_server.port, 3316u);
+  EXPECT_EQ(f.version_server.database, "versions");
+  EXPECT_EQ(f.version_server.account, "reader");
+  EXPECT_EQ(f.version_server.password, "Pw-4711-secret");
+  // no control of any window shows it
+  for (QWidget* w : QApplication::allWidgets()) {
+    QString shown;
+    if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) shown = e->text();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Pw-4711"))) << w->objectName().toStdString();
+  }
+  ASSERT_TRUE(end_program());
+  EXPECT_EQ(got("versionServer.xml"), server);
+  struct stat st {};
+  ASSERT_EQ(::stat((root + "src/versionServer.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(FormSettings, WithoutAVersionServerFileTheBuiltInServerIsAskedAndTheFileWritten) {
+  TForm1& f = start();
+  EXPECT_EQ(f.version_server.host, "127.0.0.1");
+  EXPECT_EQ(f.version_server.port, 3306u);
+  EXPECT_EQ(f.version_server.database, "kelvara");
+  EXPECT_EQ(f.version_server.account, "kelvara");
+  EXPECT_EQ(f.version_server.password, "");
+  ASSERT_TRUE(end_program());
+  EXPECT_NE(got("versionServer.xml").find("<password></password>"), std::string::npos);
 }
 
 TEST_F(FormSettings, OpeningAListTrimsTheRecentFileToFive) {

@@ -38,15 +38,6 @@ std::string data_file(const std::string& name) {
 
 class LanguageForm : public form_test {
  protected:
-  void install_german() {
-    std::filesystem::copy_file(data_file("langs/german.xml"), root + "langs/german.xml");
-    write_bytes(root + "src/languages.xml",
-                "<languages>\n\t<lang>\n\t\t<lang:title>English</lang:title>\n\t\t<lang:file>english.xml</lang:file>\n"
-                "\t\t<lang:selected>1</lang:selected>\n\t</lang>\n\t<lang>\n\t\t<lang:title>Deutsch</lang:title>\n"
-                "\t\t<lang:file>german.xml</lang:file>\n\t\t<lang:selected>0</lang:selected>\n\t</lang>\n"
-                "</languages>\n");
-  }
-
   void load_text(const std::string& text) {
     write_bytes(root + "langs/test.xml", text);
     form().load_language("test.xml");
@@ -61,9 +52,8 @@ class LanguageForm : public form_test {
 TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
   install_english();
   TForm1& f = start();
-  // controls that the forms do not have; in the frames that are still being filled in
-  // (conversion, import, lending, layouts) only the controls that are there are checked
-  const std::set<std::string> absent = {"display_single1/Label3"};
+  // in the frames that are still being filled in (conversion, import, lending, layouts)
+  // only the controls that are there are checked
   const std::set<std::string> partial = {"frame_conversion1", "listmaker_convert1", "lending1", "layout_select1",
                                          "layoutOptionsFrame"};
   int checked = 0;
@@ -71,7 +61,6 @@ TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
     for (const char* control : t.controls) {
       std::string c = control;
       std::string scope = c.substr(0, c.find('/'));
-      if (absent.count(c)) continue;
       QObject* o = language_control(f, control);
       if (!o && partial.count(scope)) continue;
       ASSERT_NE(o, nullptr) << control << " (" << t.section << "." << t.key << ")";
@@ -90,7 +79,6 @@ TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
 
 TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   install_english();
-  install_german();
   series_list list;
   list.push_back(series("Blue Harbour", 10, 12));
   list.push_back(series("Ember Road", 3, 26));
@@ -98,11 +86,21 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   EXPECT_EQ(f.File1->title(), QStringLiteral("File"));
   save_shot("main_window_english.png");
 
+  auto of_label = [&f] {
+    return language_target_text(language_control(f, "display_single1/Label3"), language_target_kind::caption);
+  };
+  EXPECT_EQ(of_label(), QStringLiteral("of"));
+
+  // the shipped languages.xml lists German beside English
   f.Languages1Click();
   Tdisplay_options& o = *f.display_options;
+  ASSERT_EQ(o.language_list->rowCount(), 2);
+  ASSERT_EQ(f.installed_languages[1], (language{"Deutsch", "german.xml", 0}));
   o.language_list->selectRow(1);
-  o.JvXPButton9->click();
+  QTest::mouseClick(o.JvXPButton9, Qt::LeftButton);
+  EXPECT_EQ(f.installed_languages[0].selected, 0);
   EXPECT_EQ(f.installed_languages[1].selected, 1);
+  EXPECT_EQ(of_label(), QStringLiteral("von"));
   EXPECT_EQ(f.File1->title(), QStringLiteral("Datei"));
   EXPECT_EQ(button(1)->toolTip(), QStringLiteral("Neu"));
   EXPECT_EQ(o.windowTitle(), QStringLiteral("Optionen ..."));
@@ -169,9 +167,9 @@ TEST_F(LanguageForm, InstallingPackages) {
   EXPECT_EQ(read_bytes(root + "langs/spanish.xml"),
             "<lang>\r\n\t<language>Espanol</language>\r\n\t<menubar>\r\n\t\t<file>Archivo</file>\r\n\t</menubar>\r\n"
             "</lang>\r\n");
-  ASSERT_EQ(f.installed_languages.size(), 2u);
-  EXPECT_EQ(f.installed_languages[1], (language{"Espanol", "spanish.xml", 0}));
-  EXPECT_EQ(o.language_list->rowCount(), 2);
+  ASSERT_EQ(f.installed_languages.size(), 3u);
+  EXPECT_EQ(f.installed_languages[2], (language{"Espanol", "spanish.xml", 0}));
+  EXPECT_EQ(o.language_list->rowCount(), 3);
   EXPECT_NE(read_bytes(root + "src/languages.xml").find("<lang:file>spanish.xml</lang:file>"), std::string::npos);
   EXPECT_EQ(f.File1->title(), QStringLiteral("File"));  // installed, not in use
 
@@ -196,7 +194,7 @@ TEST_F(LanguageForm, InstallingPackages) {
     EXPECT_EQ(shown[0].kind, platform::box_kind::warning) << c.file_name;
   }
   EXPECT_EQ(boxes().size(), 0u);
-  EXPECT_EQ(f.installed_languages.size(), 2u);
+  EXPECT_EQ(f.installed_languages.size(), 3u);
   EXPECT_EQ(read_bytes(root + "src/languages.xml"), languages_after);
   EXPECT_EQ(read_bytes(root + "langs/english.xml"), read_bytes(data_file("langs/english.xml")));
   for (const char* n : {"wrong.xml", "short.xml", "garbage.xml", "empty.xml"})
@@ -208,5 +206,5 @@ TEST_F(LanguageForm, InstallingPackages) {
   add("untitled.lang", package({"<lang>", "</lang>"}));
   EXPECT_TRUE(boxes().empty());
   EXPECT_TRUE(std::filesystem::exists(root + "langs/untitled.xml"));
-  EXPECT_EQ(f.installed_languages.size(), 2u);
+  EXPECT_EQ(f.installed_languages.size(), 3u);
 }

@@ -1,0 +1,22 @@
+#pragma once
+// src/versionServer.xml: where the version check asks for the newest program version (host,
+// port, database, account and password). A missing file, a missing key or a value that is
+// no valid number keeps the built-in value. The file holds a password, so it is written
+// readable by its owner only.
+#include <string>
+
+#include "kelvbook/document/safe_save.h"
+#include "kelvbook/platform/version_server.h"
+
+namespace kelvbook::settings {
+
+// The file name in the settings folder.
+inline constexpr const char* version_server_file_name = "versionServer.xml";
+
+// Sets the values the file holds; the others keep what `server` held.
+void read_version_server_file(const std::string& path, platform::version_server_settings& server);
+std::string version_server_text(const platform::version_server_settings& server);
+// Written through the safe save with the permissions 0600.
+safe_save_result write_version_server_file(const std::string& path, const platform::version_server_settings& server);
+
+}  // namespace kelvbook::settings
