@@ -331,11 +331,13 @@ void Tadding_files::process_pending_messages() { pump_events(); }
 
 void Tadding_files::repaint_main_form() { pump_events(); }
 
+bool Tadding_files::pump_due() const { return since_pump_.elapsed() >= pump_interval_ms; }
+
 void Tadding_files::pump_events() {
   // The form is disabled during a pass, so input is handled (and refused) without starting
   // anything, and paints and timers go on. Pumping at every block would cost more than the
   // hashing itself, so it happens at most every few milliseconds, whichever pass runs.
-  if (since_pump_.elapsed() < pump_interval_ms) return;
+  if (!pump_due()) return;
   QApplication::processEvents();
   since_pump_.restart();
 }

@@ -96,6 +96,9 @@ class Tadding_files : public page_frame, public checksum_progress {
   QPushButton* add_files_update;
   QPushButton* adding_cancel;
 
+  // True when a pass would let the window handle its events at its next step.
+  bool pump_due() const;
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
 

@@ -52,7 +52,6 @@ TEST_F(ConversionFrame, OpenedOldListConvertsAndTheResultOpens) {
   EXPECT_EQ(f.status_text(2), ui_qtext(f.ui_texts, 46));
   EXPECT_EQ(read_bytes(input), old_list);
 
-  QTest::qWait(20);
   save_screenshot(&f, "conversion_frame.png");
 
   QTest::mouseClick(frame->JvXPButton3, Qt::LeftButton);

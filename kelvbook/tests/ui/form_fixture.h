@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -28,8 +29,18 @@
 
 namespace kelvbook::testing {
 
+// Lets a window finish what is pending before it is looked at: shown on the screen, and its
+// posted layout and paint events delivered.
+inline void settle(QWidget* w) {
+  QWidget* window = w->window();
+  if (window->isVisible()) EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << window->objectName().toStdString();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
 // Saves a picture of the widget as a PNG file in the test's build folder, for a look by eye.
 inline void save_screenshot(QWidget* w, const std::string& name) {
+  settle(w);
   const char* dir = std::getenv("TEST_BINARY_DIR");
   const std::string path = std::string(dir ? dir : ".") + "/" + name;
   const QImage img = w->grab().toImage();

@@ -43,10 +43,7 @@ class LanguageForm : public form_test {
     form().load_language("test.xml");
   }
 
-  void save_shot(const char* name) {
-    QTest::qWait(50);
-    save_screenshot(&form(), name);
-  }
+  void save_shot(const char* name) { save_screenshot(&form(), name); }
 };
 
 TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {

@@ -244,9 +244,10 @@ TEST_F(MainForm, StatusTimerKeepsItsFirstStartAndShowsTheIdleText) {
   TForm1& f = start();
   f.set_status(2, QStringLiteral("first"));
   f.start_status_timer();
-  QTest::qWait(30);
+  const int full = f.JvTimer1->remainingTime();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.JvTimer1->remainingTime() < full - 20; }));
   int left = f.JvTimer1->remainingTime();
-  f.start_status_timer();  // a second text 30 ms later does not restart the interval
+  f.start_status_timer();  // a second text a little later does not restart the interval
   EXPECT_LE(f.JvTimer1->remainingTime(), left);
   f.JvTimer1Timer();
   EXPECT_EQ(f.status_text(2), QString::fromStdString(f.ui_texts[47]));

@@ -40,7 +40,7 @@ TEST_F(Screenshot, MainWindowWithAnOpenList) {
                              std::filesystem::copy_options::overwrite_existing);
   TForm1& f = start({QString::fromStdString(path)});
   ASSERT_TRUE(f.list_open);
-  QTest::qWait(50);
+  settle(&f);
   QImage shot = f.grab().toImage();
   ASSERT_FALSE(shot.isNull());
   const char* out_dir = std::getenv("TEST_BINARY_DIR");
@@ -73,7 +73,7 @@ std::pair<double, double> colour_and_opacity(const QImage& img) {
 
 TEST_F(Screenshot, SpeedButtonsLookPlainlyDifferentGreyedAndAvailable) {
   TForm1& f = start();
-  QTest::qWait(20);
+  settle(&f);
   const QImage greyed = f.JvSpeedBar1->grab().toImage();
   std::vector<std::pair<double, double>> greyed_icons;
   for (int n : {3, 4, 5, 6, 7}) {
@@ -84,7 +84,7 @@ TEST_F(Screenshot, SpeedButtonsLookPlainlyDifferentGreyedAndAvailable) {
   f.commands_list_changed();
   f.series_list.push_back(series("A"));
   f.commands_editor_left();
-  QTest::qWait(20);
+  settle(&f);
   const QImage available = f.JvSpeedBar1->grab().toImage();
   int k = 0;
   for (int n : {3, 4, 5, 6, 7}) {

@@ -32,7 +32,8 @@ class AboutAndStart : public form_test {
   void activate(QWidget* w) {
     w->activateWindow();
     QApplication::setActiveWindow(w);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); }, 2000));
+    QCoreApplication::processEvents();  // the activation's own events
   }
 
   std::vector<QString> opened;
@@ -78,12 +79,12 @@ TEST_F(AboutAndStart, TipsOpenOnceAtTheFirstActivationWhenTheSettingsAskForIt) {
   write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>true</tip>\r\n</options>\r\n");
   TForm1& f = start();
   activate(&f);
-  QTRY_COMPARE_WITH_TIMEOUT(tip_windows, 1, 3000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return tip_windows == 1; }, 3000));
   EXPECT_FALSE(f.show_tips);
   // going to another window and back does not open it again
   activate(f.display_options);
   activate(&f);
-  QTest::qWait(50);
+  QTest::qWait(50);  // a wait that nothing happens: no second tip window may open
   EXPECT_EQ(tip_windows, 1);
   EXPECT_TRUE(f.tip_show_on_startup);
 }
@@ -93,7 +94,7 @@ TEST_F(AboutAndStart, TheTipWindowsOwnBoxSwitchesTheOptionOff) {
   keep_tips_on = false;
   TForm1& f = start();
   activate(&f);
-  QTRY_COMPARE_WITH_TIMEOUT(tip_windows, 1, 3000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return tip_windows == 1; }, 3000));
   EXPECT_FALSE(f.tip_show_on_startup);
   f.Options1Click();
   EXPECT_FALSE(f.display_options->tips->isChecked());
@@ -104,7 +105,7 @@ TEST_F(AboutAndStart, NoTipsWithoutTheSetting) {
   write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>false</tip>\r\n</options>\r\n");
   TForm1& f = start();
   activate(&f);
-  QTest::qWait(50);
+  QTest::qWait(50);  // a wait that nothing happens: no tip window may open
   EXPECT_EQ(tip_windows, 0);
   f.Options1Click();
   EXPECT_FALSE(f.display_options->tips->isChecked());

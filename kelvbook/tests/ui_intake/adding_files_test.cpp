@@ -314,7 +314,9 @@ TEST_F(AddingFiles, FileThatVanishesBetweenPassesLeavesTheWindowUsable) {
   adding().md5check->setChecked(true);
   // while the CRC pass runs (the window handles its events), the file goes away: the MD5
   // pass can no longer open it
-  QTest::qWait(30);  // the passes pump at most every few milliseconds: let them pump at once
+  // the passes let the window handle its events at most every few milliseconds: wait until
+  // the first step of the pass will
+  ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));
   QTimer::singleShot(0, [&] { fs::remove(big); });
   f.add_dropped_files({QString::fromStdString(big)});
   auto shown_boxes = boxes();
@@ -333,7 +335,7 @@ TEST_F(AddingFiles, ClosingTheWindowDuringADropWaitsForItsEnd) {
   write_bytes(big, std::string(32 << 20, 'x'));
   f.display_single1file_addClick();
   adding().md5check->setChecked(true);
-  QTest::qWait(30);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));
   QTimer::singleShot(0, [&] { f.close(); });
   f.add_dropped_files({QString::fromStdString(big)});
   EXPECT_TRUE(f.isVisible());
@@ -351,14 +353,14 @@ TEST_F(AddingFiles, NothingDroppedDuringADropIsLost) {
   f.display_single1file_addClick();
   adding().md5check->setChecked(true);
   bool refused_meanwhile = false;
-  QTest::qWait(30);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));
   QTimer::singleShot(0, [&] {
     refused_meanwhile = !drag_over({small});               // the desktop's drag is refused during a pass
     f.add_dropped_files({QString::fromStdString(small)});  // a drop already on its way waits
   });
   f.add_dropped_files({QString::fromStdString(big)});
   EXPECT_TRUE(refused_meanwhile);
-  QTRY_VERIFY(!f.intake_busy());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.intake_busy(); }, 10000));
   ASSERT_EQ(f.files_to_add.size(), 2u);
   EXPECT_EQ(f.files_to_add[1].name, "small.bin");
   EXPECT_EQ(grid_rows(), "big.bin|33554432||" + md5sum_of(big) + "|;small.bin|1||" + md5sum_of(small) + "|;");
@@ -373,7 +375,7 @@ TEST_F(AddingFiles, FileThatShrinksWhileHashedIsTakenInWithoutThatChecksum) {
   f.display_single1file_addClick();
   adding().md5check->setChecked(true);
   adding().sha1check->setChecked(true);
-  QTest::qWait(30);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));
   QTimer::singleShot(0, [&] { fs::resize_file(big, 1000); });
   f.add_dropped_files({QString::fromStdString(big), QString::fromStdString(empty)});
   EXPECT_TRUE(boxes().empty());

@@ -62,8 +62,7 @@ class intake_test : public editor_test {
     QApplication::sendEvent(&form(), &e);
     if (!e.isAccepted()) return false;
     QCoreApplication::processEvents();
-    for (int k = 0; k < 600 && form().intake_busy(); ++k) QTest::qWait(20);
-    return !form().intake_busy();
+    return QTest::qWaitFor([this] { return !form().intake_busy(); }, 12000);
   }
 
   // The rows of the drop grid below the header, as "name|size|crc|md5|sha1;".

@@ -31,7 +31,7 @@ TEST_F(IntakeScreenshots, AddingFrameDuringADropAndTheFolderChoice) {
   std::string big = root + "Episode 03 - The long night.mkv";
   write_bytes(big, std::string(96 << 20, 'x'));
   bool taken = false;
-  QTest::qWait(30);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));  // the pass pumps at its first step
   auto* t = new QTimer(&f);
   QObject::connect(t, &QTimer::timeout, [&] {
     if (taken || adding().checksum_label->text() != QStringLiteral("MD5:") || adding().checksum() < 30) return;

@@ -97,6 +97,7 @@ struct test_server {
       std::filesystem::remove_all(data);
       installed = run({"mariadb-install-db", "--no-defaults", "--auth-root-authentication-method=normal",
                        "--datadir=" + data, "--force", "--user=root"});
+      // a pause before the next attempt, longer each time, so that the set-ups drift apart
       if (installed != 0) std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
     }
     ASSERT_EQ(installed, 0) << "mariadb-install-db (scripts/install-deps installs it)";
@@ -334,8 +335,8 @@ TEST_F(VersionCheck, ClosingDuringACheckIsSafe) {
   f.version_server = silent;
   f.JvTimer2Timer();
   EXPECT_TRUE(f.version_check_running());
-  forms.reset();  // waits for the worker within its time-outs, drops its answer
-  QTest::qWait(50);
+  forms.reset();     // waits for the worker within its time-outs, drops its answer
+  QTest::qWait(50);  // a wait that nothing happens: no late answer may reach the closed window
   close(s);
 }
 
