@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -97,6 +100,52 @@ TEST_F(Tray, CloseHidesToTheTrayAndTheIconBringsTheWindowBack) {
     EXPECT_EQ(f.tray_icon, nullptr);
   }
   EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
+}
+
+// The mouse as the user moves it: xdotool sends real pointer events to the X server.
+int xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  pid_t p = spawn(all);
+  if (p <= 0) return -1;
+  int status = 0;
+  waitpid(p, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Tray, ADoubleClickOnTheIconShowsTheWindowAndRemovesTheIcon) {
+  TForm1& f = start();
+  f.display_options->minimize->setChecked(true);
+  f.close();
+  ASSERT_TRUE(f.isHidden());
+  ASSERT_NE(f.tray_icon, nullptr);
+  QPointer<QSystemTrayIcon> icon = f.tray_icon;
+  // the icon's own window, embedded in the notification area; the pointer goes to its middle
+  QWidget* icon_window = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->isVisible() && qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0) icon_window = w;
+        return icon_window != nullptr;
+      },
+      5000))
+      << "the icon did not appear in the notification area";
+  std::vector<QSystemTrayIcon::ActivationReason> reasons;
+  QObject::connect(icon, &QSystemTrayIcon::activated,
+                   [&](QSystemTrayIcon::ActivationReason r) { reasons.push_back(r); });
+  ASSERT_EQ(xdotool({"mousemove", "--sync", "--window", std::to_string(icon_window->winId()),
+                     std::to_string(icon_window->width() / 2), std::to_string(icon_window->height() / 2)}),
+            0);
+  // one click alone does nothing
+  ASSERT_EQ(xdotool({"click", "1"}), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !reasons.empty(); }, 5000)) << "the click did not reach the icon";
+  QTest::qWait(QApplication::doubleClickInterval() + 100);  // a wait that nothing happens
+  EXPECT_TRUE(f.isHidden());
+  ASSERT_EQ(xdotool({"click", "--repeat", "2", "--delay", "60", "1"}), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.isVisible(); }, 5000)) << "the double click did not show the window";
+  EXPECT_NE(std::find(reasons.begin(), reasons.end(), QSystemTrayIcon::DoubleClick), reasons.end());
+  EXPECT_EQ(f.tray_icon, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return icon.isNull(); }, 2000)) << "the tray icon was not removed";
 }
 
 TEST_F(Tray, MenuEntriesRestoreShowOptionsAndExit) {
