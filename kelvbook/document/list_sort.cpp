@@ -105,25 +105,43 @@ void apply_order(std::vector<T>& records, std::uint32_t* o) {
   }
 }
 
-// Keys and positions sit side by side and all key bytes lie in one buffer, so the sort
-// walks memory in order instead of chasing one allocation per key. The first sixteen
-// key bytes are held in the entry as big-endian numbers (zero-padded); only keys equal
-// there are compared further in the buffer. A zero pad never decides wrongly: where a
-// shorter key's pad meets a real byte, that byte is above zero and the shorter key is a
-// prefix, which sorts first.
+// Keys and positions sit side by side, so the sort walks memory in order instead of chasing
+// one allocation per key. The first sixteen key bytes (upper-cased) are held in the entry as
+// big-endian numbers, zero-padded; the rest of each key lies upper-cased in one buffer, and
+// only keys equal in their first sixteen bytes are compared there. A zero pad never decides
+// wrongly: where a shorter key's pad meets a real byte, the shorter key is a prefix of the
+// other, which sorts first.
 struct text_entry {
   std::uint64_t head0;
   std::uint64_t head1;
-  std::uint32_t offset;
+  std::uint32_t tail;  // where the bytes after the first sixteen begin in the buffer
   std::uint32_t size;
   std::uint32_t index;
 };
 
-std::uint64_t big_endian_head(const char* p, std::size_t n) {
-  std::uint64_t v = 0;
-  for (std::size_t i = 0; i < 8; ++i) v = (v << 8) | (i < n ? static_cast<unsigned char>(p[i]) : 0u);
-  return v;
+// The key rule (a-z to A-Z, every other byte unchanged) on eight bytes at once: a byte is
+// a lower-case letter when its top bit is clear and its low seven bits lie in 'a'..'z'.
+inline std::uint64_t upper_case_word(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t tops = 0x8080808080808080ull;
+  const std::uint64_t low7 = w & ~tops;
+  const std::uint64_t from_a = low7 + (0x80 - 'a') * ones;      // top bit: at least 'a'
+  const std::uint64_t past_z = low7 + (0x80 - 'z' - 1) * ones;  // top bit: beyond 'z'
+  const std::uint64_t lower = from_a & ~past_z & ~w & tops;
+  return w ^ (lower >> 2);  // clears 0x20 of each lower-case letter
 }
+
+// Up to eight bytes at `p` (n of them), upper-cased, as a big-endian number padded with zeros.
+inline std::uint64_t big_endian_head(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  if (n >= 8)
+    std::memcpy(&w, p, 8);
+  else
+    for (std::size_t i = 0; i < n; ++i) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  return __builtin_bswap64(upper_case_word(w));
+}
+
+inline unsigned char upper_byte(char c) { return static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 32 : c); }
 
 struct number_entry {
   int key;
@@ -192,7 +210,13 @@ E* stable_sort_entries(E* a, E* b, std::size_t n, Less less) {
       const std::size_t e = std::min(n, s + 2 * width);
       std::size_t i = s, j = m, k = s;
       // The right run's entry goes first only when strictly before: equal keys keep their order.
-      while (i < m && j < e) to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
+      // The choice picks a source rather than a branch: the keys come in no predictable order.
+      while (i < m && j < e) {
+        const bool right = less(from[j], from[i]);
+        to[k++] = *(right ? from + j : from + i);
+        j += right;
+        i += !right;
+      }
       while (i < m) to[k++] = from[i++];
       while (j < e) to[k++] = from[j++];
     }
@@ -215,13 +239,13 @@ std::uint32_t* order_by_text(const std::vector<T>& records, Source source, bool 
   sort_scratch& work = scratch();
   const std::size_t n = records.size();
   key_source* const sources = work.sources.get(n);
-  std::size_t total = 0;
+  std::size_t tails = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view text = source(records[i]);
     sources[i] = {text.data(), static_cast<std::uint32_t>(text.size())};
-    total += text.size();
+    if (text.size() > 16) tails += text.size() - 16;
   }
-  char* const bytes = work.key_bytes.get(total + 1);
+  char* const bytes = work.key_bytes.get(tails + 1);
   text_entry* const entries = work.text_entries.get(2 * n);
   constexpr std::size_t ahead = 16;  // keys fetched ahead: they lie anywhere in memory
   std::size_t at = 0;
@@ -229,21 +253,16 @@ std::uint32_t* order_by_text(const std::vector<T>& records, Source source, bool 
     if (i + ahead < n) __builtin_prefetch(sources[i + ahead].data);
     const char* text = sources[i].data;
     const std::size_t size = sources[i].size;
-    char* out = bytes + at;
-    for (std::size_t k = 0; k < size; ++k) {
-      const char c = text[k];
-      out[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    }
-    entries[i] = {big_endian_head(out, size), big_endian_head(out + (size > 8 ? 8 : size), size > 8 ? size - 8 : 0),
+    entries[i] = {big_endian_head(text, size), size > 8 ? big_endian_head(text + 8, size - 8) : 0,
                   static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(i)};
-    at += size;
+    for (std::size_t k = 16; k < size; ++k) bytes[at++] = static_cast<char>(upper_byte(text[k]));
   }
   auto less = [bytes](const text_entry& a, const text_entry& b) {
     if (a.head0 != b.head0) return a.head0 < b.head0;
     if (a.head1 != b.head1) return a.head1 < b.head1;
     if (a.size <= 16 || b.size <= 16) return a.size < b.size;
     const std::uint32_t m = (a.size < b.size ? a.size : b.size) - 16;
-    const int c = std::memcmp(bytes + a.offset + 16, bytes + b.offset + 16, m);
+    const int c = std::memcmp(bytes + a.tail, bytes + b.tail, m);
     return c < 0 || (c == 0 && a.size < b.size);
   };
   const text_entry* sorted =

@@ -184,6 +184,46 @@ TEST(SortList, MatchesTheExchangeSortOnEveryColumn) {
   }
 }
 
+TEST(SortList, LongKeysAndEveryByteMatchTheExchangeSort) {
+  // Keys share long prefixes, so that the order is decided in the first eight bytes, in the
+  // next eight or beyond them; the bytes around the letters' ranges test the case rule.
+  const std::string bytes = std::string("aAzZmM`{@[\x7f\x80\xe1\xc1\xff 0", 17) + std::string(1, '\0');
+  std::mt19937 random(777);
+  const std::string prefixes[] = {"", "series ", "Series 12345 ", "SERIES 12345 THE ADVENTURE ", "aaaaaaaaaaaaaaa"};
+  series_list list;
+  for (int i = 0; i < 400; ++i) {
+    std::string title = prefixes[random() % std::size(prefixes)];
+    const std::size_t extra = random() % 12;
+    for (std::size_t k = 0; k < extra; ++k) title += bytes[random() % bytes.size()];
+    object s = titled(title);
+    s.set_original(std::to_string(i));
+    list.push_back(s);
+  }
+  auto ids = [](const series_list& l) {
+    std::vector<std::string> out;
+    for (const auto& s : l) out.push_back(s.get_original());
+    return out;
+  };
+  for (int direction : {0, 1}) {
+    series_list ours = list, theirs = list;
+    sort_list(ours, column_title, direction);
+    reference_sort(theirs, column_title, direction);
+    ASSERT_EQ(ids(ours), ids(theirs)) << "direction " << direction;
+  }
+  // the files' names follow the same rule
+  std::vector<item> items;
+  for (const auto& s : list) {
+    item it;
+    it.name = s.stored_title();
+    it.title = s.get_original();
+    items.push_back(it);
+  }
+  sort_items_by_name(items);
+  series_list theirs = list;
+  reference_sort(theirs, column_title, 0);
+  for (std::size_t i = 0; i < items.size(); ++i) ASSERT_EQ(items[i].title, theirs[i].get_original()) << i;
+}
+
 TEST(SortItemsByName, AscendingByUpperCasedNameKeepingEqualNames) {
   std::vector<item> items(4);
   items[0].name = "b";
