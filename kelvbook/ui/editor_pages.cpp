@@ -106,8 +106,7 @@ editor_main_page::editor_main_page(QWidget* parent) : QWidget(parent) {
   counts->addWidget(episodes, 1, 0);
   counts->addWidget(caption("Label3", "of"), 1, 1);
   counts->addWidget(total, 1, 2);
-  counts->setColumnStretch(0, 1);
-  counts->setColumnStretch(2, 1);
+  counts->setColumnStretch(3, 1);
   form->addRow(counts);
   form->addRow(caption("Label6", "Year"), year);
   rating = named(new QComboBox(this), "rating");
