@@ -1,0 +1,205 @@
+// Create HTML without its window: publishing into a folder twice, a missing layout file, hostile
+// picture names and layout entries, flag pictures and a target that cannot be written.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kelvbook/publish/publish_steps.h"
+#include "kelvbook/tests/test_support.h"
+
+namespace kelvbook {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_bytes;
+using testing::temp_folder;
+using testing::write_bytes;
+
+struct recording_host : publish_host {
+  int maximum = -1, position = -1, hides = 0;
+  std::vector<std::string> flag_folders;
+  bool flags_ok = true;
+  bool save_flag_pictures(const std::string& img_folder, std::string& error) override {
+    flag_folders.push_back(img_folder);
+    if (!flags_ok) error = "cannot create 0.bmp";
+    return flags_ok;
+  }
+  void progress_show(int m) override { maximum = m; }
+  void progress_position(int p) override { position = p; }
+  void progress_hide() override { ++hides; }
+};
+
+class publish_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = dir.file("program") + "/";
+    target = dir.file("site");
+    write_bytes(program + "layouts/demo/index.html", "<html>page</html>");
+    write_bytes(program + "layouts/demo/style.css", "body{}");
+    write_bytes(program + "layouts/demo/js/page.js", "show();");
+    write_bytes(program + "banners/banner.png", "banner");
+    write_bytes(program + "img/image_a.png", "picture a");
+    fs::create_directories(target);
+    chosen.name = "demo";
+    chosen.banner = "banner.png";
+    chosen.dirs = {"img", "js"};
+    chosen.files = {"index.html", "style.css", "js\\page.js"};
+    object a;
+    a.set_title("A");
+    a.set_image(" image_a.png ");
+    object b;
+    b.set_title("B");
+    list = {a, b};
+  }
+
+  publish_result publish() {
+    publish_request r;
+    r.program_folder = program;
+    r.target_folder = target;
+    r.data.list = &list;
+    r.data.chosen = &chosen;
+    r.data.users = &users;
+    r.data.today = {1, 1, 2027};
+    return publish_web_page(r, host);
+  }
+
+  std::string in_target(const std::string& name) { return read_bytes(target + "/" + name); }
+
+  temp_folder dir;
+  std::string program, target;
+  layout chosen;
+  series_list list;
+  std::vector<user> users;
+  recording_host host;
+};
+
+TEST_F(publish_test, PublishingTwiceReplacesLayoutFilesAndImagesButKeepsTheBanner) {
+  publish_result r = publish();
+  ASSERT_TRUE(r.complete()) << (r.failures.empty() ? r.error : r.failures[0]);
+  EXPECT_EQ(in_target("index.html"), "<html>page</html>");
+  EXPECT_EQ(in_target("js/page.js"), "show();");
+  EXPECT_EQ(in_target("img/banner.png"), "banner");
+  EXPECT_EQ(in_target("img/image_a.png"), "picture a");
+  EXPECT_NE(in_target("list.js").find("var series = new Array();"), std::string::npos);
+  EXPECT_EQ(host.maximum, 4);
+  EXPECT_EQ(host.position, 4);
+  EXPECT_EQ(host.hides, 1);
+  EXPECT_TRUE(host.flag_folders.empty());
+
+  write_bytes(program + "layouts/demo/index.html", "<html>new</html>");
+  write_bytes(program + "img/image_a.png", "picture a, new");
+  write_bytes(target + "/img/banner.png", "the user's banner");
+  list[1].set_title("B2");
+  r = publish();
+  ASSERT_TRUE(r.complete());
+  EXPECT_EQ(in_target("index.html"), "<html>new</html>");
+  EXPECT_EQ(in_target("img/image_a.png"), "picture a, new");
+  EXPECT_EQ(in_target("img/banner.png"), "the user's banner");
+  EXPECT_NE(in_target("list.js").find("\"B2\""), std::string::npos);
+}
+
+TEST_F(publish_test, MissingLayoutFileLeavesTheUsersFiles) {
+  write_bytes(target + "/index.html", "the user's own page");
+  write_bytes(target + "/notes.txt", "notes");
+  chosen.files = {"index.html", "style.css", "missing.html", "js/page.js"};
+  const publish_result r = publish();
+  EXPECT_EQ(r.status, publish_status::layout_file_missing);
+  EXPECT_EQ(r.missing_file, "missing.html");
+  EXPECT_EQ(in_target("index.html"), "the user's own page");
+  EXPECT_EQ(in_target("notes.txt"), "notes");
+  EXPECT_FALSE(fs::exists(target + "/style.css"));
+  EXPECT_FALSE(fs::exists(target + "/list.js"));
+  EXPECT_FALSE(r.complete());
+}
+
+TEST_F(publish_test, HostilePictureNamesTouchNothingOutsideTheTarget) {
+  write_bytes(dir.file("outside.png"), "outside");
+  write_bytes(dir.file("site/outside.png"), "in the site");
+  const std::vector<std::string> bad = {"../../outside.png", "../outside.png", dir.file("outside.png"),
+                                        "..\\outside.png",   "C:outside.png",  "sub/x.png"};
+  for (const std::string& name : bad) {
+    object s;
+    s.set_title("bad");
+    s.set_image(name);
+    s.set_screenshot(name);
+    list.push_back(s);
+  }
+  const publish_result r = publish();
+  EXPECT_EQ(r.status, publish_status::published);
+  EXPECT_FALSE(r.complete());
+  EXPECT_EQ(r.failures.size(), bad.size());
+  EXPECT_EQ(read_bytes(dir.file("outside.png")), "outside");
+  EXPECT_EQ(read_bytes(dir.file("site/outside.png")), "in the site");
+  const std::string js = in_target("list.js");
+  EXPECT_EQ(js.find("outside"), std::string::npos);
+  EXPECT_EQ(in_target("img/image_a.png"), "picture a");
+}
+
+TEST_F(publish_test, LayoutEntriesThatLeadOutAreReportedAndSkipped) {
+  write_bytes(program + "layouts/evil", "outside the layout");
+  chosen.dirs = {"img", "../made", "/abs"};
+  chosen.files = {"index.html", "../evil", "..\\evil", "js//page.js"};
+  const publish_result r = publish();
+  EXPECT_EQ(r.status, publish_status::published);
+  // two folders, two files, and the file of the folder that is no longer made
+  EXPECT_EQ(r.failures.size(), 5u);
+  EXPECT_FALSE(fs::exists(dir.file("made")));
+  EXPECT_FALSE(fs::exists(dir.file("evil")));
+  EXPECT_EQ(in_target("index.html"), "<html>page</html>");
+  EXPECT_FALSE(fs::exists(target + "/js/page.js"));
+}
+
+TEST_F(publish_test, MissingPicturesAndBannerAreReportedAndTheOldCopiesStay) {
+  chosen.banner = "gone.png";
+  list[0].set_image("gone_image.png");
+  write_bytes(target + "/img/gone_image.png", "published before");
+  const publish_result r = publish();
+  EXPECT_EQ(r.status, publish_status::published);
+  ASSERT_EQ(r.failures.size(), 2u);
+  EXPECT_NE(r.failures[0].find("gone.png"), std::string::npos);
+  EXPECT_NE(r.failures[1].find("gone_image.png"), std::string::npos);
+  EXPECT_EQ(in_target("img/gone_image.png"), "published before");
+}
+
+TEST_F(publish_test, FlagPicturesGoToTheImgFolderAndTheirFailureEndsPublishing) {
+  chosen.flags = true;
+  EXPECT_TRUE(publish().complete());
+  ASSERT_EQ(host.flag_folders.size(), 1u);
+  EXPECT_EQ(host.flag_folders[0], target + "/img/");
+  fs::remove(target + "/list.js");
+  host.flags_ok = false;
+  const publish_result r = publish();
+  EXPECT_EQ(r.status, publish_status::flag_pictures_failed);
+  EXPECT_EQ(r.error, "cannot create 0.bmp");
+  EXPECT_FALSE(fs::exists(target + "/list.js"));
+}
+
+TEST_F(publish_test, ReadOnlyTargetIsReportedAndKeepsItsFiles) {
+  write_bytes(target + "/index.html", "the user's own page");
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // root may write anywhere: the publishing runs in a child that has given up root
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const publish_result r = publish();
+    const bool reported = r.status == publish_status::list_js_failed && !r.error.empty() && r.failures.size() >= 3;
+    ::_exit(reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(target, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(in_target("index.html"), "the user's own page");
+  EXPECT_FALSE(fs::exists(target + "/list.js"));
+}
+
+}  // namespace
+}  // namespace kelvbook
