@@ -50,6 +50,16 @@ std::optional<QString> choose_file_to_save(QWidget* parent, const file_dialog_se
   return run(parent, setup, true);
 }
 
+std::optional<QString> choose_folder(QWidget* parent, const QString& title) {
+  if (state().on) return from_queue({title, {}, {}, {}});
+  QFileDialog dialog(parent, title);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setSizeGripEnabled(true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
 namespace file_dialog_queue {
 void enable(bool on) {
   auto& s = state();

@@ -20,6 +20,10 @@ std::optional<QString> choose_file_to_open(QWidget* parent, const file_dialog_se
 // A file to write, asking before an existing file is replaced; nothing when cancelled.
 std::optional<QString> choose_file_to_save(QWidget* parent, const file_dialog_setup& setup);
 
+// An existing folder (the dialog lets the user make a new one), or nothing when cancelled.
+// In queue mode it takes the next queued choice like the file dialogs.
+std::optional<QString> choose_folder(QWidget* parent, const QString& title);
+
 namespace file_dialog_queue {
 void enable(bool on);  // clears the queue and the record
 void push(std::optional<QString> choice);

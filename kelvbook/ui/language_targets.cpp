@@ -195,6 +195,7 @@ const language_target targets[] = {
     {"layoutSelect", "pre", caption, {"layout_select1/preview"}},
     {"layoutSelect", "opt", caption, {"layout_select1/JvXPButton1"}},
     {"layoutSelect", "create", caption, {"layout_select1/create"}},
+    {"layoutSelect", "close", hint, {"layout_select1/JvXPToolButton1"}},
     {"layoutOptions", "header1", caption, {"layoutOptionsFrame/Label1"}},
     {"layoutOptions", "header2", caption, {"layoutOptionsFrame/Label2"}},
     {"layoutOptions", "select", caption, {"layoutOptionsFrame/JvXPButton4"}},

@@ -23,6 +23,7 @@
 #include "kelvbook/ui/folder_select_frame.h"
 #include "kelvbook/ui/frame1.h"
 #include "kelvbook/ui/home.h"
+#include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/other_forms.h"
 #include "kelvbook/ui/single_display.h"
@@ -299,6 +300,7 @@ void TForm1::build_pages() {
   connect_series_commands();
   connect_intake();
   connect_lending();
+  connect_publishing();
 }
 
 void TForm1::build_tray_menu() {

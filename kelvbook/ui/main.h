@@ -173,6 +173,18 @@ class TForm1 : public QMainWindow {
   // Sets the progress display of the adding frame from a "bars" value.
   void apply_bars(const std::string& value);
 
+  // ---- web page publishing (main_publish.cpp) ----
+  // Shows the layout choice page with the layout last used.
+  void Savejs1Click();
+  void layout_select1ListBox1Click();
+  void layout_select1createClick();
+  void layout_select1previewClick();
+  void layout_select1JvXPButton1Click();
+  // Writes list.js for the chosen layout at `path`; false with the reason in `error`.
+  bool write_list_js(const std::string& path, std::string& error);
+  // Where the layouts' demonstration pages are: a web address ending in "/".
+  std::string layout_preview_address = "http://kelvara.example/layouts/";
+
   // ---- languages ----
   void load_language(const std::string& file);
   // Installs the language package at `path` (a file-system path) into langs/ and registers
@@ -353,6 +365,9 @@ class TForm1 : public QMainWindow {
   void connect_series_commands();
   void connect_intake();
   void connect_lending();
+  void connect_publishing();
+  // The chosen layout of the layout choice page; null while none is chosen.
+  const ::kelvbook::layout* chosen_layout() const;
   void lending_reset_fields();
   void lending_show(QListWidget* list, bool only_lent);
   void lending_check_toggled(QListWidgetItem* item);

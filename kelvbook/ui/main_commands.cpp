@@ -14,6 +14,7 @@
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/folder_select_frame.h"
 #include "kelvbook/ui/frame1.h"
+#include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
 #include "kelvbook/ui/settings/version_server_file.h"

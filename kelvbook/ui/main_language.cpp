@@ -20,6 +20,7 @@
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/language_targets.h"
 #include "kelvbook/ui/list_display_options.h"
+#include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/main.h"
 #include "kelvbook/ui/other_forms.h"
 #include "kelvbook/ui/settings/language_file.h"
@@ -167,6 +168,10 @@ class form_language_sink : public language_sink {
       if (key == "head1") h->caption_lines = QStringList{text};
       if (key == "head2") h->comment_lines = QStringList{text};
       if (key == "searchBox") f_.display_list1->search->setPlaceholderText(text);
+    } else if (section == "layoutSelect") {
+      if (key == "folder") f_.layout_select1->JvSelectDirectory1_title = text;
+      if (key == "copyfailed") f_.layout_select1->copy_failed_text = value;
+      if (key == "notwritten") f_.layout_select1->not_written_text = value;
     } else if (section == "lending" && key == "warn") {
       f_.JvDesktopAlert1->set_header(text);
     } else if (section == "genres" && key == "genre") {

@@ -1,6 +1,7 @@
 // The settings files as the main window reads them at its first show and writes them at
 // the end of the program.
 #include <QCheckBox>
+#include <QListWidget>
 #include <QTableWidget>
 
 #include "kelvbook/platform/codepage.h"
@@ -9,6 +10,7 @@
 #include "kelvbook/ui/colour_choice.h"
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/gauge.h"
+#include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
 #include "kelvbook/ui/other_forms.h"
@@ -189,7 +191,8 @@ void TForm1::read_layouts_xml(const std::string& path) {
 }
 
 void TForm1::fill_layout_list() {
-  // the layout choice page shows installed_layouts when it is built
+  layout_select1->ListBox1->clear();
+  for (const auto& l : installed_layouts) layout_select1->ListBox1->addItem(platform::from_cp1252(l.title));
 }
 
 void TForm1::read_banners_xml(const std::string& path) { settings::read_banners_file(path, banner_files); }

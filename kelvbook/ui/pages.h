@@ -15,12 +15,6 @@ class page_frame : public QFrame {
 };
 
 // Pages whose working parts come with their own commands; they open and close here.
-class Tlayout_select : public page_frame {
-  Q_OBJECT
- public:
-  explicit Tlayout_select(QWidget* parent) : page_frame(QStringLiteral("layout_select1"), parent) {}
-};
-
 class Tlistmaker_convert : public page_frame {
   Q_OBJECT
  public:

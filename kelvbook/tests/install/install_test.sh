@@ -19,6 +19,10 @@ check "the program is installed" test -x "$app/kelvbook"
 check "the language file is installed" same "$app/langs/english.xml" "$data/langs/english.xml"
 check "the first settings are installed" same "$app/src/drawGrid.xml" "$data/src/drawGrid.xml"
 for d in layouts banners img; do check "the $d folder is made" test -d "$app/$d"; done
+check "the shipped layout is installed" same "$app/layouts/clearview/js/page.js" "$data/layouts/clearview/js/page.js"
+check "the shipped banner is installed" same "$app/banners/clearview_banner.png" "$data/banners/clearview_banner.png"
+check "the shipped layout is listed" same "$app/src/layouts.xml" "$data/src/layouts.xml"
+check "the shipped banner is listed" same "$app/src/banners.xml" "$data/src/banners.xml"
 
 # The settings the user's program wrote stay; a changed language file is refreshed.
 printf '<drawGrid>\r\n\t<col1>99</col1>\r\n</drawGrid>\r\n' >"$app/src/drawGrid.xml"

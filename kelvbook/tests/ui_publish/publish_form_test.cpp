@@ -1,0 +1,249 @@
+// The layout choice page driven as a user does: the HTML commands, the chosen layout's
+// details, Create HTML into a folder (also cancelled, with a file of the layout missing and
+// with no layout), the preview, and the published page of the shipped layout opened in a
+// headless browser.
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "kelvbook/platform/codepage.h"
+#include "kelvbook/platform/web_address.h"
+#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/layout_select_frame.h"
+#include "kelvbook/ui/link_label.h"
+#include "kelvbook/ui/single_display.h"
+
+using namespace kelvbook;
+using namespace kelvbook::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> titles = {"Plain Title",
+                                         "<script>document.body.innerHTML='owned'</script>",
+                                         "<img src=x onerror=alert(1)>",
+                                         "Quote \" and ' and \\",
+                                         "Caf\xe9 Ol\xe9",
+                                         "</script><b>bold</b>"};
+
+class PublishForm : public form_test {
+ protected:
+  // The shipped English texts, the shipped layout with its entry and banner, and a list.
+  TForm1& start_with_list() {
+    install_english();
+    const fs::path data = fs::path(std::getenv("TEST_SOURCE_DIR")) / "../../data";
+    fs::copy(data / "layouts", root + "layouts", fs::copy_options::recursive);
+    fs::copy(data / "banners", root + "banners", fs::copy_options::recursive);
+    fs::copy_file(data / "src/layouts.xml", root + "src/layouts.xml");
+    fs::copy_file(data / "src/banners.xml", root + "src/banners.xml");
+    write_bytes(root + "img/image_plain.png", read_bytes(data / "banners/clearview_banner.png"));
+    series_list list;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      object o = series(titles[i], static_cast<int>(i), 10);
+      o.set_year(2000 + static_cast<int>(i));
+      o.set_rating(static_cast<int>(i % 6));
+      o.set_genres({"0", "99"});
+      o.set_dubs({"0"});
+      o.set_comments({"comment of " + titles[i]});
+      item it;
+      it.title = "Episode of " + titles[i];
+      it.size = "1048576";
+      o.set_files({it});
+      list.push_back(o);
+    }
+    list[0].set_image("image_plain.png");
+    list[1].set_image("../../outside.png");
+    const std::string path = make_list("list.ostrig", list);
+    TForm1& f = start();
+    EXPECT_TRUE(f.read_list_file(path));
+    target = folder->path().string() + "/site";
+    fs::create_directories(target);
+    return f;
+  }
+
+  Tlayout_select* frame() { return form().findChild<Tlayout_select*>(QStringLiteral("layout_select1")); }
+
+  void click(QAbstractButton* b) {
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+
+  std::string target;
+};
+
+TEST_F(PublishForm, EveryHtmlCommandShowsThePageWithTheLayoutLastUsed) {
+  TForm1& f = start_with_list();
+  Tlayout_select* l = frame();
+  EXPECT_TRUE(l->isHidden());
+  const std::vector<std::function<void()>> commands = {
+      [&] { action("Createhtml1")->trigger(); }, [&] { action("HTML1")->trigger(); },
+      [&] { QTest::mouseClick(button(7), Qt::LeftButton); },
+      [&] { QTest::mouseClick(f.findChild<link_label*>(QStringLiteral("JvLabel10")), Qt::LeftButton); }};
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(i);
+    l->hide();
+    l->ListBox1->setCurrentRow(-1);
+    commands[i]();
+    ASSERT_FALSE(l->isHidden());
+    EXPECT_EQ(l->ListBox1->currentRow(), 0);
+    EXPECT_EQ(l->name->text(), QStringLiteral("Clear View"));
+    EXPECT_TRUE(l->Memo1->toPlainText().startsWith(QStringLiteral("One page with every series")));
+    EXPECT_EQ(l->author->text(), QStringLiteral("Kelvara team"));
+  }
+  // the shipped English captions
+  EXPECT_EQ(l->create->text(), QStringLiteral("Create web page"));
+  EXPECT_EQ(l->JvSelectDirectory1_title, QStringLiteral("Select directory"));
+  QTest::qWait(50);
+  save_screenshot(&f, "layout_select.png");
+  click(l->JvXPToolButton1);
+  EXPECT_TRUE(l->isHidden());
+  // with no list open the commands do nothing
+  f.list_open = false;
+  f.Savejs1Click();
+  EXPECT_TRUE(l->isHidden());
+}
+
+TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
+  TForm1& f = start_with_list();
+  f.installed_layouts[0].selected = false;
+  action("HTML1")->trigger();
+  // nothing was selected before: the user picks the layout
+  frame()->ListBox1->setCurrentRow(0);
+  platform::file_dialog_queue::push(QString::fromStdString(target));
+  click(frame()->create);
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().title, QStringLiteral("Select directory"));
+  const auto shown_boxes = boxes();
+  ASSERT_EQ(shown_boxes.size(), 1u);  // the picture name that leads out of the folders
+  EXPECT_NE(shown_boxes[0].text.find("outside.png"), std::string::npos) << shown_boxes[0].text;
+  EXPECT_FALSE(frame()->isHidden());
+  EXPECT_FALSE(f.installed_layouts[0].selected);
+  EXPECT_TRUE(fs::exists(target + "/index.html"));
+  EXPECT_TRUE(fs::exists(target + "/js/page.js"));
+  EXPECT_TRUE(fs::exists(target + "/img/clearview_banner.png"));
+  EXPECT_TRUE(fs::exists(target + "/img/image_plain.png"));
+  EXPECT_FALSE(fs::exists(folder->path().parent_path() / "outside.png"));
+  const std::string js = read_bytes(target + "/list.js");
+  const std::string first_language = platform::to_cp1252(f.display_single1->dubs->item(0)->text());
+  EXPECT_NE(js.find("langs [0] = '" + first_language + "';"), std::string::npos);
+  EXPECT_NE(js.find("series[0].genres[1] = \"99\""), std::string::npos);
+
+  // without the hostile name everything is in place: the layout is marked and the page closes
+  for (object& o : f.series_list)
+    if (o.get_image() == "../../outside.png") o.set_image("");
+  platform::file_dialog_queue::push(QString::fromStdString(target));
+  click(frame()->create);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(frame()->isHidden());
+  EXPECT_TRUE(f.installed_layouts[0].selected);
+  EXPECT_NE(read_bytes(root + "src/layouts.xml").find("<layout:selected>1</layout:selected>"), std::string::npos);
+  EXPECT_FALSE(f.JvProgressDialog1->isVisible());
+}
+
+TEST_F(PublishForm, CancelledFolderChoiceStillMarksTheLayout) {
+  TForm1& f = start_with_list();
+  f.installed_layouts[0].selected = false;
+  action("HTML1")->trigger();
+  // nothing was selected before: the user picks the layout
+  frame()->ListBox1->setCurrentRow(0);
+  platform::file_dialog_queue::push(std::nullopt);
+  click(frame()->create);
+  EXPECT_TRUE(frame()->isHidden());
+  EXPECT_TRUE(f.installed_layouts[0].selected);
+  EXPECT_TRUE(fs::is_empty(target));
+}
+
+TEST_F(PublishForm, MissingLayoutFileAndNoLayoutAreReported) {
+  TForm1& f = start_with_list();
+  write_bytes(target + "/index.html", "the user's own page");
+  fs::remove(root + "layouts/clearview/style.css");
+  action("HTML1")->trigger();
+  platform::file_dialog_queue::push(QString::fromStdString(target));
+  click(frame()->create);
+  auto shown_boxes = boxes();
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
+  EXPECT_EQ(shown_boxes[0].text, f.ui_texts[38]);
+  EXPECT_EQ(read_bytes(target + "/index.html"), "the user's own page");
+  EXPECT_FALSE(fs::exists(target + "/list.js"));
+  EXPECT_FALSE(frame()->isHidden());
+
+  frame()->ListBox1->setCurrentRow(-1);
+  for (QPushButton* b : {frame()->create, frame()->preview, frame()->JvXPButton1}) {
+    click(b);
+    shown_boxes = boxes();
+    ASSERT_EQ(shown_boxes.size(), 1u) << b->objectName().toStdString();
+    EXPECT_EQ(shown_boxes[0].text, f.ui_texts[37]);
+  }
+  EXPECT_EQ(platform::file_dialog_queue::asked(), 1);
+}
+
+TEST_F(PublishForm, PreviewOpensTheDemonstrationPageThroughTheDesktop) {
+  TForm1& f = start_with_list();
+  std::vector<QUrl> opened;
+  platform::set_web_opener([&](const QUrl& u) {
+    opened.push_back(u);
+    return true;
+  });
+  f.installed_layouts[0].name = "clear view?x";
+  action("HTML1")->trigger();
+  click(frame()->preview);
+  platform::set_web_opener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("http://kelvara.example/layouts/clear%20view%3Fx"));
+}
+
+// The page itself, in the browser: it runs without a script error and shows every title as
+// text.
+TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {
+  ASSERT_TRUE(fs::exists("/usr/bin/chromium")) << "chromium is installed by scripts/install-deps";
+  start_with_list();
+  action("HTML1")->trigger();
+  platform::file_dialog_queue::push(QString::fromStdString(target));
+  click(frame()->create);
+  boxes();
+  ASSERT_TRUE(fs::exists(target + "/list.js"));
+
+  const QString url = QUrl::fromLocalFile(QString::fromStdString(target + "/index.html")).toString();
+  const QString profile = QString::fromStdString(folder->path().string() + "/browser");
+  const char* out_dir = std::getenv("TEST_BINARY_DIR");
+  const QString shot = QString::fromStdString(std::string(out_dir ? out_dir : ".") + "/published_page.png");
+  auto run = [&](QStringList extra, QByteArray& out, QByteArray& err) {
+    QProcess p;
+    QStringList args = {
+        "--headless=new",          "--no-sandbox", "--disable-gpu",          "--user-data-dir=" + profile,
+        "--enable-logging=stderr", "--v=0",        "--window-size=1280,1400"};
+    args << extra << url;
+    p.start(QStringLiteral("/usr/bin/chromium"), args);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    out = p.readAllStandardOutput();
+    err = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+  };
+  QByteArray dom, log;
+  run({QStringLiteral("--dump-dom")}, dom, log);
+  EXPECT_FALSE(log.contains("Uncaught")) << log.toStdString();
+  EXPECT_TRUE(dom.contains("data-ready=\"1\"")) << dom.left(2000).toStdString();
+  // every title is there, as text: the markup in titles came out escaped
+  const QString page = QString::fromUtf8(dom);
+  for (const std::string& t : titles) {
+    QString escaped = platform::from_cp1252(t).toHtmlEscaped();
+    escaped.replace(QStringLiteral("&quot;"), QStringLiteral("'"));  // list.js folds double quotes
+    EXPECT_TRUE(page.contains(QStringLiteral("<h2 class=\"title\">") + escaped + QStringLiteral("</h2>"))) << t;
+  }
+  EXPECT_FALSE(page.contains(QStringLiteral("<img src=\"x\"")));
+  EXPECT_FALSE(page.contains(QStringLiteral("<b>bold</b>")));
+  EXPECT_TRUE(page.contains(QStringLiteral("6 of 6 series shown")));
+  // the dub number 0 is shown as the first language's name
+  const QString first_language = form().display_single1->dubs->item(0)->text();
+  EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"tag\">") + first_language + QStringLiteral("</span>")));
+
+  QByteArray ignored_out, ignored_err;
+  run({QStringLiteral("--screenshot=") + shot, QStringLiteral("--hide-scrollbars")}, ignored_out, ignored_err);
+  EXPECT_GT(fs::file_size(shot.toStdString()), 10000u);
+}
+
+}  // namespace
