@@ -159,6 +159,9 @@ publish_result publish_web_page(const publish_request& request, publish_host& ho
     step();
   }
 
+  // a link in list.js's place is replaced, not followed out of the folder
+  std::error_code link_error;
+  if (fs::is_symlink(fs::symlink_status(target + "list.js", link_error))) fs::remove(target + "list.js", link_error);
   const list_js_result js = write_list_js(target + "list.js", request.data, step);
   host.progress_hide();
   if (!js) {

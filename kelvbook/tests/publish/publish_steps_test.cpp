@@ -135,6 +135,15 @@ TEST_F(publish_test, HostilePictureNamesTouchNothingOutsideTheTarget) {
   EXPECT_EQ(read_bytes(dir.file("site/outside.png")), "in the site");
   const std::string js = in_target("list.js");
   EXPECT_EQ(js.find("outside"), std::string::npos);
+  // a link in the target is replaced, never followed
+  fs::remove(target + "/list.js");
+  fs::remove(target + "/index.html");
+  fs::create_symlink(dir.file("outside.png"), target + "/list.js");
+  fs::create_symlink(dir.file("outside.png"), target + "/index.html");
+  publish();
+  EXPECT_EQ(read_bytes(dir.file("outside.png")), "outside");
+  EXPECT_FALSE(fs::is_symlink(target + "/list.js"));
+  EXPECT_EQ(in_target("index.html"), "<html>page</html>");
   EXPECT_EQ(in_target("img/image_a.png"), "picture a");
 }
 
