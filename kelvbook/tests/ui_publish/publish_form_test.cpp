@@ -207,7 +207,7 @@ TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {
   boxes();
   ASSERT_TRUE(fs::exists(target + "/list.js"));
 
-  const QString url = QUrl::fromLocalFile(QString::fromStdString(target + "/index.html")).toString();
+  QString url = QUrl::fromLocalFile(QString::fromStdString(target + "/index.html")).toString();
   const QString profile = QString::fromStdString(folder->path().string() + "/browser");
   const char* out_dir = std::getenv("TEST_BINARY_DIR");
   const QString shot = QString::fromStdString(std::string(out_dir ? out_dir : ".") + "/published_page.png");
@@ -240,6 +240,37 @@ TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {
   // the dub number 0 is shown as the first language's name
   const QString first_language = form().display_single1->dubs->item(0)->text();
   EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"tag\">") + first_language + QStringLiteral("</span>")));
+
+  // the page's sorting and filter, worked by a script added to a copy of the page
+  std::string harness = read_bytes(target + "/index.html");
+  const std::size_t end = harness.rfind("</body>");
+  ASSERT_NE(end, std::string::npos);
+  harness.insert(end, R"(<script>
+window.addEventListener("load", function () {
+  function titles() {
+    return Array.prototype.map.call(document.querySelectorAll("#series h2"), function (h) {
+      return h.textContent.charAt(0); }).join("");
+  }
+  var sort = document.getElementById("sort"), filter = document.getElementById("filter");
+  var out = [];
+  sort.value = "year"; sort.dispatchEvent(new Event("change")); out.push(titles());
+  document.getElementById("descending").click(); out.push(titles());
+  filter.value = "CAF"; filter.dispatchEvent(new Event("input")); out.push(titles());
+  out.push(document.getElementById("shown").textContent);
+  document.title = "result:" + out.join("|");
+});
+</script>
+)");
+  write_bytes(target + "/harness.html", harness);
+  QByteArray harness_dom, harness_log;
+  const QString page_url = url;
+  url = QUrl::fromLocalFile(QString::fromStdString(target + "/harness.html")).toString();
+  run({QStringLiteral("--dump-dom")}, harness_dom, harness_log);
+  url = page_url;
+  // years 2000 to 2005 follow the order of `titles` (first letters; the title text's "<" comes
+  // out escaped); the filter is case-blind
+  EXPECT_TRUE(harness_dom.contains("<title>result:P&lt;&lt;QC&lt;|&lt;CQ&lt;&lt;P|C|1 of 6 series shown</title>"))
+      << harness_dom.left(600).toStdString();
 
   QByteArray ignored_out, ignored_err;
   run({QStringLiteral("--screenshot=") + shot, QStringLiteral("--hide-scrollbars")}, ignored_out, ignored_err);
