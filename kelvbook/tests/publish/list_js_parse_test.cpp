@@ -26,6 +26,11 @@ const std::vector<std::string> hostile = {
     "${x}`tick`",
     "\x85\xa0\xe9\x80\x9d",  // Windows-1252 bytes above 127
     "\\'\\\"",
+    [] {
+      std::string every_byte;
+      for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
+      return every_byte;
+    }(),
 };
 
 std::string folded(std::string s) {
