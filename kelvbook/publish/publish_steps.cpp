@@ -152,8 +152,11 @@ publish_result publish_web_page(const publish_request& request, publish_host& ho
                "not a plain file name, left out");
       } else {
         const std::string name = native_name(image);
-        const std::string why = replace_file(pictures / name, img / name);
-        if (!why.empty()) failed(shown(img / name), why);
+        if (!is_file(pictures / name)) {
+          failed(shown(img / name), "the picture " + shown(pictures / name) + " is not there");
+        } else if (const std::string why = replace_file(pictures / name, img / name); !why.empty()) {
+          failed(shown(img / name), why);
+        }
       }
     }
     step();
