@@ -14,6 +14,7 @@
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/layout_select_frame.h"
+#include "kelvbook/ui/grid_pictures.h"
 #include "kelvbook/ui/link_label.h"
 #include "kelvbook/ui/single_display.h"
 
@@ -141,6 +142,35 @@ TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
   EXPECT_TRUE(f.installed_layouts[0].selected);
   EXPECT_NE(read_bytes(root + "src/layouts.xml").find("<layout:selected>1</layout:selected>"), std::string::npos);
   EXPECT_FALSE(f.JvProgressDialog1->isVisible());
+}
+
+TEST_F(PublishForm, FlagPicturesAreSavedAsBitmapsAndAMissingImgFolderStopsPublishing) {
+  TForm1& f = start_with_list();
+  f.installed_layouts[0].flags = true;
+  action("HTML1")->trigger();
+  platform::file_dialog_queue::push(QString::fromStdString(target));
+  click(frame()->create);
+  boxes();
+  const std::size_t flags = flag_pictures_list().size();
+  ASSERT_GT(flags, 0u);
+  for (std::size_t n = 0; n < flags; ++n) {
+    const QImage bmp(QString::fromStdString(target + "/img/" + std::to_string(n) + ".bmp"), "BMP");
+    EXPECT_EQ(bmp.size(), flag_pictures_list()[n].size()) << n;
+  }
+  EXPECT_FALSE(fs::exists(target + "/img/" + std::to_string(flags) + ".bmp"));
+
+  // a layout without an img folder: the first flag picture cannot be made
+  fs::remove_all(target);
+  fs::create_directories(target);
+  f.installed_layouts[0].dirs = {"js"};
+  platform::file_dialog_queue::push(QString::fromStdString(target));
+  click(frame()->create);
+  const auto shown_boxes = boxes();
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
+  EXPECT_NE(shown_boxes[0].text.find("0.bmp"), std::string::npos) << shown_boxes[0].text;
+  EXPECT_FALSE(fs::exists(target + "/list.js"));
+  EXPECT_FALSE(frame()->isHidden());
 }
 
 TEST_F(PublishForm, CancelledFolderChoiceStillMarksTheLayout) {
