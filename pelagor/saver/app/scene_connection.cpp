@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine_context.h"
+#include "particle_hooks.h"
 #include "particle_kind.h"
 #include "saver/app/app_state.h"
 #include "saver/app/scene_app.h"
@@ -31,6 +32,7 @@ void ConnectSceneEngine(CSceneApp& app) {
   engine.player_build = [] { return TheAppState().player_build != 0; };
   engine.tank_hold = [&app] { return app.Hooks().tank_hold(); };
   RegisterParticleKind();
+  TheParticleHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
 
   SceneAppHooks& hooks = app.Hooks();
   hooks.has_scene = [] { return TheCurrentScene() != nullptr; };

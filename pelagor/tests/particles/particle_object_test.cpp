@@ -8,6 +8,7 @@
 
 #include "chunk_container.h"
 #include "engine_context.h"
+#include "particle_hooks.h"
 #include "particle_kind.h"
 #include "particle_object.h"
 #include "platform/crt_rand.h"
@@ -166,6 +167,46 @@ TEST_F(ParticleObjectTest, GetParamsListsTheTwelveTracksByRole) {
   EXPECT_EQ(names[11], "Gravity Start");
   EXPECT_EQ(tracks[11], &o->System().m_startGravityTrack);
   EXPECT_EQ(tracks[13], nullptr);
+}
+
+TEST_F(ParticleObjectTest, QuadsGlowInTheirColourTintedInTheAquariumEdition) {
+  CParticleObject* o = Create();
+  ASSERT_TRUE(o);
+  DrawFrame(*scene_);  // the camera's view and projection are on the device now
+  CParticleSystem& s = o->System();
+  s.KillAll();
+  CParticle& p = s.Particle(0);
+  p.age = 0.0f;
+  p.lifetime = 10.0f;
+  p.size = 1.0f;
+  p.position = object_->m_transform.m_position;  // in the middle of the view
+  p.color = {0.2f, 1.0f, 1.0f, 1.0f};
+  struct Case {
+    bool aquarium;
+    D3DCOLORVALUE diffuse;
+    int r, g, b;
+  };
+  const Case cases[] = {{false, {0.0f, 0.0f, 0.0f, 1.0f}, 51, 255, 255},
+                        {true, {1.0f, 0.5f, 0.0f, 1.0f}, 51, 128, 0}};
+  for (const Case& c : cases) {
+    TheParticleHooks().aquarium_edition = [&c] { return c.aquarium; };
+    D3DMATERIAL8 material{};
+    material.Diffuse = c.diffuse;
+    dev_->SetMaterial(&material);
+    dev_->SetRenderState(D3DRS_AMBIENT, 0);
+    dev_->SetTexture(0, nullptr);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u, 1.0f, 0);
+    dev_->BeginScene();
+    s.Render(dev_);
+    dev_->EndScene();
+    const auto centre = Pixel(ReadTarget(), kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(centre[0], c.r, 2) << c.aquarium;
+    EXPECT_NEAR(centre[1], c.g, 2) << c.aquarium;
+    EXPECT_NEAR(centre[2], c.b, 2) << c.aquarium;
+    const auto edge = Pixel(ReadTarget(), 5, kHeight / 2);
+    EXPECT_EQ(edge[1], 0);
+  }
+  TheParticleHooks().aquarium_edition = [] { return false; };
 }
 
 // A soft round sprite with alpha, as a material would give the particle object.
