@@ -114,6 +114,16 @@ TEST_F(ParticleBlock, ObjectImageRoundTripsByteForByte) {
   EXPECT_EQ(size, CParticleSystem::kBlockSize);
   for (int id = 10; id <= 21; ++id) EXPECT_TRUE(image.GetChunk(id)) << id;
 
+  // Chunks 10 ... 21 follow the emitter's track order: 13 speed, 12 end colour, 21 end gravity.
+  int keyed = 0, bare = 0;
+  image.GetChunk(13, &keyed);
+  image.GetChunk(10, &bare);
+  EXPECT_GT(keyed, bare);
+  image.GetChunk(12, &keyed);
+  EXPECT_GT(keyed, bare);
+  image.GetChunk(21, &keyed);
+  EXPECT_GT(keyed, bare);
+
   CParticleObject b;
   b.Load(first.data(), first.size());
   EXPECT_EQ(SaveObject(b), first);
