@@ -2,6 +2,7 @@
 // walks draw it and manage its device objects; the scene file saves and restores it as a blob.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ class CSceneObject {
     *size = 0;
     return nullptr;
   }
-  virtual void Load(const void* /*blob*/) {}
+  // Reads a saved image of size bytes (as Save gave it); a kind refuses what does not fit.
+  virtual void Load(const void* /*blob*/, std::size_t /*size*/) {}
   virtual void Destroy() {}
   virtual void ResetDeviceResources() {}
   virtual void LoseDeviceResources() {}

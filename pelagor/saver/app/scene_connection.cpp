@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine_context.h"
+#include "particle_hooks.h"
+#include "particle_kind.h"
 #include "saver/app/app_state.h"
 #include "saver/app/scene_app.h"
 #include "scene.h"
@@ -29,6 +31,8 @@ void ConnectSceneEngine(CSceneApp& app) {
   engine.player_mode = [] { return TheAppState().player_mode != 0; };
   engine.player_build = [] { return TheAppState().player_build != 0; };
   engine.tank_hold = [&app] { return app.Hooks().tank_hold(); };
+  RegisterParticleKind();
+  TheParticleHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
 
   SceneAppHooks& hooks = app.Hooks();
   hooks.has_scene = [] { return TheCurrentScene() != nullptr; };

@@ -1,0 +1,11 @@
+// What the particle system reads from the program beyond the engine context.
+#pragma once
+
+#include <functional>
+
+struct ParticleHooks {
+  // The aquarium edition tints every particle with the device's current material diffuse.
+  std::function<bool()> aquarium_edition = [] { return false; };
+};
+
+ParticleHooks& TheParticleHooks();
