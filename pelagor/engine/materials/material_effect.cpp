@@ -320,6 +320,23 @@ void CShaderEffect::Apply(float time) {
   use_mesh_textures = m_shader.use_mesh_textures;
 }
 
+int CShaderEffect::Draw(float, EffectInstance& instance, int setMaterials, int setTextures) {
+  CMeshObject* owner = instance.owner;
+  IDirect3DDevice8* device = TheEngineContext().device;
+  if (!instance.mesh || !owner) return 1;
+  for (unsigned i = 0; i < owner->m_subsetCount; ++i) {
+    if (device && i < owner->m_materials.size() && owner->m_useMaterials && setMaterials)
+      device->SetMaterial(&owner->m_materials[i]);
+    if (device && setTextures == 1 && i < owner->m_textureIds.size() &&
+        owner->m_textureIds[i] > 0) {
+      device->SetTexture(0, TheTextureLibrary().GetTexture(owner->m_textureIds[i]));
+      TheTextureLibrary().MarkUsed(owner->m_textureIds[i]);
+    }
+    instance.mesh->DrawSubset(i);
+  }
+  return 1;
+}
+
 void CShaderEffect::RemapTextures(const std::vector<TextureRemap>& remaps) {
   m_shader.RemapTextures(remaps);
 }

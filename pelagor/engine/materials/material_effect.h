@@ -177,6 +177,8 @@ class CShaderEffect : public CMaterialEffect {
   int Init() override;
   int PrepareFrames(CFrame* tree) override;
   void Apply(float time) override;
+  // The instance's mesh through the fixed-function pipeline, subset by subset.
+  int Draw(float time, EffectInstance& instance, int setMaterials, int setTextures) override;
   const std::uint8_t* Save(int* size) override;
   bool Load(const void* image, std::size_t length) override;
   void RemapTextures(const std::vector<TextureRemap>& remaps) override;
