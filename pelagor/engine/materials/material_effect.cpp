@@ -71,7 +71,10 @@ QWidget* CMaterialEffect::CreatePage(QWidget*, QWidget* existing) {
 
 // ---- CTextureShader ----
 
-CTextureShader::CTextureShader() { kind = kTextureShader; }
+CTextureShader::CTextureShader() {
+  kind = kTextureShader;
+  m_keyed.m_state = 0;
+}
 
 int CTextureShader::Init() { return CMaterialEffect::Init(); }
 
@@ -131,7 +134,7 @@ void CTextureShader::Apply(float time) {
   }
 
   transparent = 0;
-  if (m_keyedUsed) {
+  if (m_keyed.m_state) {
     m_keyed.Evaluate(time);
     if (device) device->SetMaterial(&m_keyed.Material());
     own_material = 1;
@@ -200,7 +203,6 @@ const std::uint8_t* CTextureShader::Save(int* size) {
   WriteInt32(record + 8, m_srcBlend);
   WriteInt32(record + 12, m_destBlend);
   WriteUInt32(record + 16, m_textureFactor);
-  WriteInt32(record + 20, m_keyedUsed);
   WriteInt32(record + 124, m_fillMode);
   WriteInt32(record + 128, m_cullMode);
   WriteInt32(record + 132, m_depthWrite);
@@ -247,7 +249,6 @@ bool CTextureShader::Load(const void* image, std::size_t length) {
     m_srcBlend = ReadInt32(record + 8);
     m_destBlend = ReadInt32(record + 12);
     m_textureFactor = ReadUInt32(record + 16);
-    m_keyedUsed = ReadInt32(record + 20) != 0 ? 1 : 0;
     m_fillMode = ReadInt32(record + 124);
     m_cullMode = ReadInt32(record + 128);
     m_depthWrite = ReadInt32(record + 132);

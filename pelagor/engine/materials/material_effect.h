@@ -7,7 +7,7 @@
 //
 // Texture Shader image (a chunk container):
 //   chunk 0    148 bytes: enabled 0; alpha blending 4; source blend 8; destination blend 12;
-//              texture factor 16 (ARGB); keyed material in use 20; 24 ... 123 zero;
+//              texture factor 16 (ARGB); 20 ... 123 zero;
 //              fill mode 124; cull mode 128; depth write 132; depth test 136; lighting 140;
 //              fog off 144 (int32 each)
 //   chunk 1    the keyed material colours; chunk 2 the texture-factor track
@@ -142,8 +142,8 @@ class CTextureShader : public CMaterialEffect, public CColorTarget, public CAnim
   std::int32_t m_magFilter = 2;
   std::int32_t m_mipFilter = 0;
   std::int32_t m_lodBias = 0;
+  // The keyed material; its state says whether the layer sets it (off for a new layer).
   CMaterialColors m_keyed;
-  std::int32_t m_keyedUsed = 0;
   std::int32_t m_alphaBlend = 0;
   std::int32_t m_srcBlend = 5;
   std::int32_t m_destBlend = 2;

@@ -110,7 +110,7 @@ TEST_F(MaterialDraw, TextureShaderApply) {
   // the layer transparent.
   TheMaterialHooks().mirrored = [] { return true; };
   shader.m_cullMode = 2;
-  shader.m_keyedUsed = 1;
+  shader.m_keyed.m_state = 1;
   shader.m_keyed.SetColor(1, 1, 1, 0.5f);
   device_.calls.clear();
   shader.Apply(1.0f);

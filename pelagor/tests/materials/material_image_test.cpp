@@ -49,7 +49,7 @@ void FillShader(CTextureShader& s) {
   s.m_srcBlend = 6;
   s.m_destBlend = 7;
   s.m_textureFactor = 0x80402010u;
-  s.m_keyedUsed = 1;
+  s.m_keyed.m_state = 1;
   s.m_keyed.SetColor(0.5f, 0.25f, 1.0f, 0.75f);
   s.m_keyed.m_emissiveTrack.InsertValue(3, D3DCOLORVALUE{1, 0, 0, 1});
   s.m_textureFactorTrack.InsertValue(5, D3DCOLORVALUE{0, 0, 1, 1});
@@ -83,10 +83,10 @@ TEST(LayerImages, TextureShaderImageFieldByField) {
   ASSERT_EQ(size, 148);
   const std::pair<int, std::int32_t> record[] = {
       {0, 0},   {4, 1},   {8, 6},   {12, 7},  {16, static_cast<std::int32_t>(0x80402010u)},
-      {20, 1},  {124, 2}, {128, 1}, {132, 0}, {136, 0},
-      {140, 0}, {144, 1}};
+      {124, 2}, {128, 1}, {132, 0}, {136, 0}, {140, 0},
+      {144, 1}};
   for (const auto& [offset, value] : record) EXPECT_EQ(ReadInt32(r + offset), value) << offset;
-  for (int offset = 24; offset < 124; offset += 4) EXPECT_EQ(ReadInt32(r + offset), 0) << offset;
+  for (int offset = 20; offset < 124; offset += 4) EXPECT_EQ(ReadInt32(r + offset), 0) << offset;
   const std::uint8_t* f = c.GetChunk(3, &size);
   ASSERT_EQ(size, 36);
   const std::pair<int, std::int32_t> filters[] = {{0, 1},  {4, 3},  {8, 2},  {12, -1},
@@ -106,7 +106,7 @@ TEST(LayerImages, TextureShaderImageFieldByField) {
   CTextureShader back;
   ASSERT_TRUE(back.Load(image.data(), image.size()));
   EXPECT_EQ(back.m_stages[2].reserved1, 0x5a);
-  EXPECT_EQ(back.m_keyedUsed, 1);
+  EXPECT_EQ(back.m_keyed.m_state, 1);
   EXPECT_FLOAT_EQ(back.m_keyed.m_color.b, 1.0f);
   EXPECT_EQ(SaveOf(back), image);
 }
@@ -135,7 +135,7 @@ TEST(LayerImages, TextureShaderReaderDefaults) {
     EXPECT_EQ(shader.m_alphaTest, 0);
     EXPECT_EQ(shader.m_dontSort, 0);
     EXPECT_EQ(shader.m_depthFunc, depthTest ? 4 : 8);
-    EXPECT_EQ(shader.m_keyedUsed, 0);
+    EXPECT_EQ(CTextureShader().m_keyed.m_state, 0);
     for (const ShaderStage& stage : shader.m_stages) EXPECT_EQ(stage.enabled, 0);
   }
 }
