@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine_context.h"
+#include "material_scene.h"
 #include "saver/app/app_state.h"
 #include "saver/app/scene_app.h"
 #include "scene.h"
@@ -25,6 +26,7 @@ void UseDevice() {
 }  // namespace
 
 void ConnectSceneEngine(CSceneApp& app) {
+  ConnectSceneMaterials();
   SceneEngineHooks& engine = TheSceneHooks();
   engine.player_mode = [] { return TheAppState().player_mode != 0; };
   engine.player_build = [] { return TheAppState().player_build != 0; };

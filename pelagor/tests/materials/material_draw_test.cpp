@@ -9,8 +9,10 @@
 #include "material_effect.h"
 #include "material_hooks.h"
 #include "material_list.h"
+#include "material_scene.h"
 #include "material_states.h"
 #include "recording_device.h"
+#include "scene.h"
 #include "scene_hooks.h"
 #include "texture_mapping_table.h"
 
@@ -177,6 +179,33 @@ TEST_F(MaterialDraw, FramesDrawThroughTheirMaterialAndStartTheNextWithTheDefault
   EXPECT_TRUE(TheSceneHooks().material_layers(0).empty());
   EXPECT_EQ(TheSceneHooks().material_layers(1).size(), 2u);
   root.DestroyTree();
+}
+
+TEST_F(MaterialDraw, EachSceneKeepsItsListAndANewSceneEmptiesIt) {
+  ConnectSceneMaterials();
+  CScene a, b;
+  a.NewScene();
+  b.NewScene();
+  MaterialListOf(a).AddMaterial()->AddEffect(101, nullptr);
+  TheCurrentScene() = &a;
+  EXPECT_EQ(TheSceneHooks().material_layers(1).size(), 1u);
+  TheCurrentScene() = &b;
+  EXPECT_TRUE(TheSceneHooks().material_layers(1).empty());
+
+  // The list stays the same object (the material editor holds it) and is emptied.
+  CMaterialList* held = &MaterialListOf(a);
+  a.NewScene();
+  EXPECT_EQ(&MaterialListOf(a), held);
+  EXPECT_EQ(held->Count(), 0);
+
+  a.m_fogOn = 1;
+  a.m_mirrorPass = 1;
+  TheCurrentScene() = &a;
+  ResetMaterialStates(&device_);
+  EXPECT_EQ(device_.State(D3DRS_FOGENABLE), 1u);
+  EXPECT_EQ(device_.State(D3DRS_CULLMODE), D3DCULL_CW);
+  TheCurrentScene() = nullptr;
+  EXPECT_FALSE(TheMaterialHooks().scene_fog());
 }
 
 }  // namespace
