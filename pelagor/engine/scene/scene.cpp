@@ -113,6 +113,7 @@ void CScene::ResetContents(bool tellEditor) {
   }
   for (int i = 1; i < kMaxCameras; ++i) m_cameras[static_cast<std::size_t>(i)].reset();
   for (auto& l : m_lights) l.reset();
+  TheSceneHooks().clear_materials(*this);
   m_cameraKeys.Clear();
   m_currentCamera = 0;
   if (tellEditor) {

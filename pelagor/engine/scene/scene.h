@@ -19,6 +19,8 @@
 #include "timeline_clock.h"
 #include "value_tracks.h"
 
+class CMaterialList;
+
 class CScene : public CTimelineClock, public virtual CColorTarget, public virtual CAnimatable {
  public:
   static constexpr int kMaxObjects = 500;
@@ -113,6 +115,8 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   CKeyList m_cameraKeys{1};
   std::array<std::unique_ptr<CObj>, kMaxObjects> m_objects;
   std::array<std::unique_ptr<CLight>, kLightSlots> m_lights;
+  // The scene's materials, made on first use by the materials (MaterialListOf).
+  std::shared_ptr<CMaterialList> m_materialList;
   D3DXMATRIX m_viewMatrix;
   CAnimTransform* m_selectedTransform = nullptr;
   int m_selectedSlot = -1;

@@ -51,6 +51,8 @@ struct SceneEngineHooks {
   };
   // The diffuse alpha of a binding's override material.
   std::function<float(CMaterialColors*)> override_alpha = [](CMaterialColors*) { return 1.0f; };
+  // Empties a scene's material list (a new scene has no materials).
+  std::function<void(CScene&)> clear_materials = [](CScene&) {};
   // Puts the material defaults back on the device (render states a layer may have changed).
   std::function<void(IDirect3DDevice8*)> reset_render_states = [](IDirect3DDevice8*) {};
   // Creates the scene-object kind of a type code, or null for a code without a kind.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine_context.h"
+#include "material_scene.h"
 #include "particle_hooks.h"
 #include "particle_kind.h"
 #include "saver/app/app_state.h"
@@ -27,6 +28,7 @@ void UseDevice() {
 }  // namespace
 
 void ConnectSceneEngine(CSceneApp& app) {
+  ConnectSceneMaterials();
   SceneEngineHooks& engine = TheSceneHooks();
   engine.player_mode = [] { return TheAppState().player_mode != 0; };
   engine.player_build = [] { return TheAppState().player_build != 0; };

@@ -1,0 +1,30 @@
+// What the materials read from the rest of the program: the edition, the mirror passes, the
+// scene's fog switch, the tank and display settings that choose the filters, a camera's
+// picture state and the editor's parent window for the layers' settings pages. The defaults
+// describe a program without an aquarium, a mirror or an editor.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+class CMaterialList;
+
+struct MaterialHooks {
+  std::function<bool()> aquarium_edition = [] { return false; };
+  // The scene is drawn as a mirror pass, or the saver's applied mirror is on.
+  std::function<bool()> mirrored = [] { return false; };
+  std::function<bool()> scene_fog = [] { return false; };
+  std::function<int()> tank_variant = [] { return 0; };
+  // The width of the saver's display settings (0 when none is set).
+  std::function<int()> display_width = [] { return 0; };
+  // The picture state of a camera of the current scene (0 ... 19).
+  std::function<int(int camera)> camera_picture_state = [](int) { return 0; };
+  // The material editor dialog, parent of the layers' settings pages (null in the player).
+  std::function<QWidget*()> page_parent = []() -> QWidget* { return nullptr; };
+};
+
+MaterialHooks& TheMaterialHooks();
+
+// Lets the scene engine reach the materials: the layers of the current scene's list, the
+// override alpha and the default states after a layered draw, the keyed colours of a binding.
+void InstallMaterialHooks(std::function<CMaterialList*()> currentList);
