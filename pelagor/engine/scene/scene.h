@@ -83,6 +83,10 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   void RestoreDeviceResources();
   void LoseDeviceResources();
 
+  // Picking and the occlusion test (scene_picking.cpp).
+  int PickAndDrag();
+  int IsPointVisible(float x, float y, float z, float* factor = nullptr);
+
   CCamera* CurrentCamera() const;
   const char* Name() const { return m_name; }
   void SetName(const char* name);

@@ -38,6 +38,10 @@ struct SceneEditorHooks {
                      D3DCOLOR colour)>
       draw_selection_box = [](IDirect3DDevice8*, const D3DVECTOR&, const D3DMATRIX&, D3DCOLOR) {};
   std::function<void()> release_selection_box = [] {};
+  // The cursor in the 3D view's client area; false when there is no view.
+  std::function<bool(int* x, int* y)> cursor_in_view = [](int*, int*) { return false; };
+  // A pick chose an object: the scene tree selects its item, the properties window shows it.
+  std::function<void(CScene&)> show_selection = [](CScene&) {};
 };
 
 struct SceneEngineHooks {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine_context.h"
+#include "kind_factory.h"
 #include "material_scene.h"
 #include "particle_hooks.h"
 #include "particle_kind.h"
@@ -33,6 +34,7 @@ void ConnectSceneEngine(CSceneApp& app) {
   engine.player_mode = [] { return TheAppState().player_mode != 0; };
   engine.player_build = [] { return TheAppState().player_build != 0; };
   engine.tank_hold = [&app] { return app.Hooks().tank_hold(); };
+  engine.create_kind = CreateSceneKind;
   RegisterParticleKind();
   TheParticleHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
 

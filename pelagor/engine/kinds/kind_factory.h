@@ -1,0 +1,9 @@
+// The scene-object kinds by type code: one table from code to constructor.
+#pragma once
+
+#include <memory>
+
+#include "scene_object.h"
+
+// A new kind object of the code, or null for a code without a kind.
+std::unique_ptr<CSceneObject> CreateSceneKind(int code);
