@@ -11,6 +11,7 @@
 #include <span>
 
 #include "d3d8.h"
+#include "d3dx_mesh.h"
 
 #include "scene_object.h"
 class MaterialLayer;
@@ -42,12 +43,23 @@ struct SceneEditorHooks {
   std::function<bool(int* x, int* y)> cursor_in_view = [](int*, int*) { return false; };
   // A pick chose an object: the scene tree selects its item, the properties window shows it.
   std::function<void(CScene&)> show_selection = [](CScene&) {};
+  // The aquarium page's map painting flag, the overlays' box mesh (null without one) and
+  // whether Shift is held.
+  std::function<bool()> map_painting = [] { return false; };
+  std::function<ID3DXMesh*()> overlay_box = []() -> ID3DXMesh* { return nullptr; };
+  std::function<bool()> shift_held = [] { return false; };
 };
 
 struct SceneEngineHooks {
   std::function<bool()> player_mode = [] { return false; };
   std::function<bool()> player_build = [] { return false; };
   std::function<int()> tank_hold = [] { return 0; };
+  // The first two values of the tank's extent, and one cell of the fish space grid (null
+  // outside the grid).
+  std::function<void(int* x, int* y)> tank_extent = [](int* x, int* y) { *x = *y = 0; };
+  std::function<std::uint8_t*(int r, int j, int k)> fish_grid_cell = [](int, int, int) {
+    return static_cast<std::uint8_t*>(nullptr);
+  };
   // The layers of the current scene's material (index 1 ... 499), in order; empty when its
   // material list holds no material at that index.
   std::function<std::span<MaterialLayer* const>(int index)> material_layers = [](int) {

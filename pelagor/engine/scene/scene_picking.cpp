@@ -96,6 +96,40 @@ bool BackBufferSize(IDirect3DDevice8* device, float* width, float* height) {
   return true;
 }
 
+// While map painting is on, a click paints the plane z = 15 of the fish space grid: the ray
+// is tested against the overlays' box placed at each cell of rows 0 ... X and columns
+// 1 ... Y - 1 (cells of size 1, the grid's only size).
+void PaintObstacleMap(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) {
+  SceneEngineHooks& hooks = TheSceneHooks();
+  ID3DXMesh* box = hooks.editor.overlay_box();
+  if (!box) return;
+  constexpr float s = 1.0f;
+  constexpr int kPlane = 15;
+  int extentX = 0, extentY = 0;
+  hooks.tank_extent(&extentX, &extentY);
+  const bool shift = hooks.editor.shift_held();
+  for (int r = 0; r <= extentX; ++r)
+    for (int j = 1; j <= extentY - 1; ++j) {
+      // The box's world is a scaling by s and a move by (s (r + 1), s (j + 1), 16 s): the
+      // ray goes the other way into the box's space.
+      const D3DXVECTOR3 o((origin.x - s * static_cast<float>(r + 1)) / s,
+                          (origin.y - s * static_cast<float>(j + 1)) / s,
+                          (origin.z - 16.0f * s) / s);
+      const D3DXVECTOR3 d(direction.x / s, direction.y / s, direction.z / s);
+      BOOL hit = FALSE;
+      float dist = 0.0f;
+      if (FAILED(D3DXIntersect(box, &o, &d, &hit, nullptr, nullptr, nullptr, &dist)) || !hit ||
+          !(dist > 0.0f))
+        continue;
+      if (shift) {
+        if (std::uint8_t* cell = hooks.fish_grid_cell(r, j, kPlane)) *cell = *cell == 1 ? 0 : 1;
+      } else {
+        for (int i = 0; i <= extentY; ++i)
+          if (std::uint8_t* cell = hooks.fish_grid_cell(r, i, kPlane)) *cell = i <= j ? 1 : 0;
+      }
+    }
+}
+
 }  // namespace
 
 int CScene::PickAndDrag() {
@@ -115,6 +149,7 @@ int CScene::PickAndDrag() {
           &direction);
   m_pickedMeshFrame = nullptr;
   m_selectedTransform = nullptr;
+  if (editor.map_painting()) PaintObstacleMap(origin, direction);
 
   for (int slot = 0; slot < kMaxObjects && t.hit_count < PickTables::kMaxHits; ++slot) {
     CObj* root = m_objects[static_cast<std::size_t>(slot)].get();

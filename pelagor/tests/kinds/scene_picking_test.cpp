@@ -224,3 +224,50 @@ TEST_F(Picking, PointVisibilityBehindAndInFrontOfAnObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// With map painting on, a click fills the row of the plane z = 15 up to the hit column (or
+// with Shift toggles the one cell) and still selects the object under the cursor.
+TEST_F(Picking, MapPaintingPaintsThePlaneAndStillSelects) {
+  ID3DXMesh* box = nullptr;
+  ASSERT_EQ(D3DXCreateBox(dev_, 1.0f, 1.0f, 1.0f, &box), D3D_OK);
+  std::uint8_t grid[4][5] = {};
+  std::uint8_t spare = 7;
+  TheSceneHooks().editor.map_painting = [] { return true; };
+  TheSceneHooks().editor.overlay_box = [box] { return box; };
+  bool shift = false;
+  TheSceneHooks().editor.shift_held = [&shift] { return shift; };
+  TheSceneHooks().tank_extent = [](int* x, int* y) {
+    *x = 3;
+    *y = 4;
+  };
+  TheSceneHooks().fish_grid_cell = [&grid, &spare](int r, int j, int k) -> std::uint8_t* {
+    if (k != 15) return &spare;
+    if (r < 0 || r > 3 || j < 0 || j > 4) return nullptr;
+    return &grid[r][j];
+  };
+  AddModel(scene, Box(1, 1, 1, ColourMaterial(1, 1, 1)), 2.0f * 18 / 26, 3.0f * 18 / 26,
+           8.0f);  // on the ray
+  DrawFrame(scene);
+  Aim(2.0f, 3.0f, 16.0f);  // the cell of row 1, column 2
+  grid[1][4] = 1;
+  scene.PickAndDrag();
+  EXPECT_EQ(scene.m_selectedSlot, 0);
+  const std::uint8_t filled[5] = {1, 1, 1, 0, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(grid[1][i], filled[i]) << i;
+  for (int r : {0, 2, 3})
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(grid[r][i], 0) << r << " " << i;
+  shift = true;
+  for (std::uint8_t before : {1, 0, 5}) {
+    grid[1][2] = before;
+    scene.PickAndDrag();
+    EXPECT_EQ(grid[1][2], before == 1 ? 0 : 1);
+    EXPECT_EQ(grid[1][1], 1);
+  }
+  EXPECT_EQ(spare, 7);
+  TheSceneHooks().editor.overlay_box = []() -> ID3DXMesh* { return nullptr; };
+  box->Release();
+}
+
+}  // namespace
