@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kText[] = "The quick brown fox jumps over the lazy dog 0123456789 &%$#@!?ABC";
+constexpr char kText[] = "The quick brown fox jumps over the lazy dog 0123456789 &%$#@!?AB";
 static_assert(sizeof kText - 1 == 64);
 
 IDirect3DDevice8* Device() {
