@@ -1,6 +1,6 @@
-// Extruded 3D text as a mesh. Where the original takes a device context with a selected
-// font, this one takes the font's description: the face is found through fontconfig, its
-// glyph outlines read with FreeType.
+// Extruded 3D text as a mesh. The font comes as a description (face, height, weight,
+// italic) rather than a device context: the face is found through fontconfig, its glyph
+// outlines read with FreeType.
 //
 // The text is Windows-1252; every byte is one glyph, laid out along +x from the origin by
 // the glyphs' advances, the baseline on y = 0. Sizes are in ems (the font height does not
@@ -17,7 +17,7 @@
 
 #include "d3dx_mesh.h"
 
-// The font a text is built with, as the original's font creation takes it.
+// The font a text is built with.
 struct D3DXTEXTFONT {
   const char* face = "";
   int height = 12;
