@@ -8,6 +8,7 @@
 
 #include "kelvbook/document/import_jet.h"
 #include "kelvbook/document/number_text.h"
+#include "kelvbook/document/old_list.h"
 #include "kelvbook/document/safe_save.h"
 #include "kelvbook/document/text_helpers.h"
 
@@ -340,6 +341,12 @@ listmaker_import_result import_listmaker_file(const std::string& source, const s
   if (source.empty() || ::stat(source.c_str(), &st) != 0) {
     host.message("File is not exist", "");
     result.status = listmaker_import_status::no_source;
+    return result;
+  }
+  if (same_file(source, target)) {
+    // the list would replace the database it is read from
+    result.status = listmaker_import_status::not_saved;
+    result.reason = "The database and the new list are the same file.";
     return result;
   }
   std::string error;

@@ -363,6 +363,12 @@ TEST(ListMakerImport, StopsAndFailures) {
   EXPECT_EQ(host.messages[0].first, "Could not open TablaFicheros");
   EXPECT_NE(text.find("<series:listed>0</series:listed>"), std::string::npos);
 
+  // the database as its own target, spelt another way: refused, the database intact
+  const std::string before = testing::read_bytes(no_files);
+  r = import_listmaker_file(no_files, dir.file("./nofiles.mdb"), import_day, host);
+  EXPECT_EQ(r.status, listmaker_import_status::not_saved);
+  EXPECT_EQ(testing::read_bytes(no_files), before);
+
   // a target folder that does not exist: reported, nothing written
   r = import_listmaker_file(no_files, dir.file("no/such/folder/x.ostrig"), import_day, host);
   EXPECT_EQ(r.status, listmaker_import_status::not_saved);
