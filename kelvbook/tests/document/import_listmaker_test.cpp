@@ -244,10 +244,15 @@ TEST(ListMakerImport, FileRowValues) {
   struct file_case {
     const char* what;
     std::vector<jet_value> row;
-    std::string expected;  // the whole file element
+    std::string expected;        // the whole file element
+    bool formato_at_11 = false;  // Formato and Canales change places
   };
   const std::vector<file_case> cases = {
-      {"only position 6 filled: the four fixed technical rows", file({{6 + 5, "x"}}),  // Canales at 11
+      {"only position 6 filled: the four fixed technical rows", file({{6, "x"}}),
+       "\t\t\t<file>\r\n\t\t\t\t<file:technical>\r\n" + fixed_techinfo() +
+           "\t\t\t\t</file:technical>\r\n\t\t\t</file>\r\n",
+       true},
+      {"only position 11 filled: the same", file({{11, "x"}}),
        "\t\t\t<file>\r\n\t\t\t\t<file:technical>\r\n" + fixed_techinfo() +
            "\t\t\t\t</file:technical>\r\n\t\t\t</file>\r\n"},
       {"CR LF inside Nombre and Carpeta", file({{2, "Ep\r\n01"}, {3, "D:\\x\ny"}}),
@@ -260,6 +265,7 @@ TEST(ListMakerImport, FileRowValues) {
     SCOPED_TRACE(c.what);
     testing::temp_folder dir;
     auto columns_used = testing::listmaker_file_columns();
+    if (c.formato_at_11) std::swap(columns_used[6], columns_used[11]);
     std::vector<jet_value> row = c.row;
     jet_table series{"TablaAnimes",
                      testing::listmaker_series_columns(),
@@ -373,6 +379,30 @@ TEST(ListMakerImport, StopsAndFailures) {
   r = import_listmaker_file(no_files, dir.file("no/such/folder/x.ostrig"), import_day, host);
   EXPECT_EQ(r.status, listmaker_import_status::not_saved);
   EXPECT_FALSE(r.reason.empty());
+}
+
+TEST(ListMakerImport, ColumnsOfOtherTypes) {
+  // a text key in the series table, a floating-point key and a memo name in the file
+  // table: the keys meet by their text, every value is written as text
+  testing::temp_folder dir;
+  auto series_columns = testing::listmaker_series_columns();
+  series_columns[0].type = jet_type::text;
+  series_columns[1].type = jet_type::long_integer;
+  auto file_columns = testing::listmaker_file_columns();
+  file_columns[1].type = jet_type::real;
+  file_columns[2].type = jet_type::memo;
+  jet_table series{"TablaAnimes", series_columns, {{"7", "1234", {}, {}, {}, {}, {}, {}, {}, {}}}};
+  std::vector<jet_value> row(16);
+  row[0] = "1", row[1] = "7", row[2] = std::string(3000, 'n');
+  jet_table files{"TablaFicheros", file_columns, {row}};
+  const std::string db = write_checked(dir, "types.mdb", {series, files});
+  recording_import_host host;
+  listmaker_import_result r;
+  const std::string text = import_file(dir, db, host, r);
+  ASSERT_TRUE(r.ok()) << r.reason;
+  EXPECT_NE(text.find("<series:title>1234</series:title>"), std::string::npos);
+  EXPECT_NE(text.find("<series:listed>1</series:listed>"), std::string::npos);
+  EXPECT_NE(text.find("<file:title>" + std::string(3000, 'n') + "</file:title>"), std::string::npos);
 }
 
 TEST(JetReader, ValuesAsText) {
