@@ -3,13 +3,18 @@
 // mdbtools.h wraps glib.h in extern "C": glib must come first in C++.
 #include <glib.h>
 #include <mdbtools.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <unordered_set>
 
 #include "kelvbook/document/number_text.h"
 
@@ -185,15 +190,15 @@ std::string money_text(std::int64_t value) {
 
 // ---- the database ----
 
-class jet_catalog : public import_catalog {
+// The database open in libmdb. Used only inside the reading process (see below).
+class jet_reader {
  public:
-  explicit jet_catalog(MdbHandle* mdb) : mdb_(mdb) {}
-  ~jet_catalog() override { mdb_close(mdb_); }
-  jet_catalog(const jet_catalog&) = delete;
-  jet_catalog& operator=(const jet_catalog&) = delete;
+  explicit jet_reader(MdbHandle* mdb) : mdb_(mdb) {}
+  ~jet_reader() { mdb_close(mdb_); }
+  jet_reader(const jet_reader&) = delete;
+  jet_reader& operator=(const jet_reader&) = delete;
 
- protected:
-  std::shared_ptr<const import_table> load_table(const std::string& name, std::string& error) override;
+  std::shared_ptr<const import_table> load_table(const std::string& name, std::string& error);
 
  private:
   bool jet4() const { return mdb_->f->jet_version != MDB_VER_JET3; }
@@ -203,7 +208,7 @@ class jet_catalog : public import_catalog {
   MdbHandle* mdb_;
 };
 
-import_cell jet_catalog::memo(const unsigned char* p, std::size_t n) {
+import_cell jet_reader::memo(const unsigned char* p, std::size_t n) {
   if (n < MDB_MEMO_OVERHEAD) return std::nullopt;
   const std::uint32_t head = le32(p);
   const std::size_t length = head & 0x3FFFFFFF;
@@ -213,9 +218,9 @@ import_cell jet_catalog::memo(const unsigned char* p, std::size_t n) {
   } else {
     int pg_row = static_cast<int>(le32(p + 4));
     const bool single = (head & 0x40000000) != 0;
-    // every long-value row holds at least one byte: a chain longer than that is a loop
-    std::size_t links = 0;
-    while (pg_row != 0 && bytes.size() < length && links++ <= length) {
+    // a damaged chain may come back to a row it has passed: it ends there
+    std::unordered_set<int> visited;
+    while (pg_row != 0 && bytes.size() < length && visited.insert(pg_row).second) {
       void* buf = nullptr;
       int start = 0;
       size_t len = 0;
@@ -234,9 +239,11 @@ import_cell jet_catalog::memo(const unsigned char* p, std::size_t n) {
   return decode_text(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), jet4());
 }
 
-import_cell jet_catalog::cell(MdbColumn* col, const MdbField& field) {
+import_cell jet_reader::cell(MdbColumn* col, const MdbField& field) {
   if (col->col_type == MDB_BOOL) return std::string(field.is_null ? "False" : "True");
   if (field.is_null || field.value == nullptr) return std::nullopt;
+  // a damaged row can give a value that does not lie on its page
+  if (field.siz < 0 || field.start < 0 || field.start + field.siz > mdb_->fmt->pg_size) return std::nullopt;
   const unsigned char* p = static_cast<const unsigned char*>(field.value);
   const std::size_t n = static_cast<std::size_t>(field.siz);
   switch (col->col_type) {
@@ -277,7 +284,7 @@ import_cell jet_catalog::cell(MdbColumn* col, const MdbField& field) {
   }
 }
 
-std::shared_ptr<const import_table> jet_catalog::load_table(const std::string& name, std::string& error) {
+std::shared_ptr<const import_table> jet_reader::load_table(const std::string& name, std::string& error) {
   MdbCatalogEntry* entry = nullptr;
   if (mdb_->catalog != nullptr) {
     for (guint i = 0; i < mdb_->catalog->len; ++i) {
@@ -304,6 +311,11 @@ std::shared_ptr<const import_table> jet_catalog::load_table(const std::string& n
   if (mdb_read_columns(table) == nullptr || table->columns == nullptr || table->num_cols > MDB_MAX_COLS ||
       table->columns->len != table->num_cols) {
     error = "The columns of the table " + name + " cannot be read.";
+    return nullptr;
+  }
+  // libmdb walks the data pages through the usage map without testing that it was found
+  if (table->usage_map == nullptr || table->map_sz < 1) {
+    error = "The table " + name + " is damaged: its page map cannot be read.";
     return nullptr;
   }
   auto result = std::make_shared<import_table>();
@@ -334,9 +346,7 @@ std::shared_ptr<const import_table> jet_catalog::load_table(const std::string& n
   return result;
 }
 
-}  // namespace
-
-std::unique_ptr<import_catalog> open_jet_database(const std::string& path, std::string& error) {
+std::unique_ptr<jet_reader> open_reader(const std::string& path, std::string& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     error = "The file cannot be opened as a database: it is no regular file.";
@@ -352,7 +362,192 @@ std::unique_ptr<import_catalog> open_jet_database(const std::string& path, std::
     error = "The catalog of the database cannot be read.";
     return nullptr;
   }
-  return std::make_unique<jet_catalog>(mdb);
+  return std::make_unique<jet_reader>(mdb);
+}
+
+// ---- the reading process ----
+//
+// libmdb trusts what the pages say (a missing page map, a row pointing off its page), so a
+// damaged file can end the process that reads it. The reading therefore runs in a child
+// process of its own, which sends the table through a pipe: a file that brings it down
+// gives a message, not a lost window with unsaved changes.
+
+void put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void put_text(std::string& out, std::string_view text) {
+  put32(out, static_cast<std::uint32_t>(text.size()));
+  out += text;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// In the child: 'E' and a reason, or 'T', the columns, the rows and 'Z'. An empty table
+// name only checks that the database opens.
+[[noreturn]] void child_read(const std::string& path, const std::string& table, int fd) {
+  std::string out;
+  std::string error;
+  std::unique_ptr<jet_reader> reader = open_reader(path, error);
+  std::shared_ptr<const import_table> t;
+  if (reader && !table.empty()) t = reader->load_table(table, error);
+  if (!reader || (!table.empty() && !t)) {
+    out += 'E';
+    put_text(out, error);
+  } else {
+    out += 'T';
+    if (t) {
+      put32(out, static_cast<std::uint32_t>(t->columns.size()));
+      for (const std::string& c : t->columns) put_text(out, c);
+      put32(out, static_cast<std::uint32_t>(t->rows.size()));
+      for (const auto& row : t->rows) {
+        for (const import_cell& c : row) {
+          if (!c) {
+            out += '\0';
+          } else {
+            out += '\1';
+            put_text(out, *c);
+          }
+        }
+        if (out.size() >= (1u << 20)) {
+          if (!write_all(fd, out)) ::_exit(3);
+          out.clear();
+        }
+      }
+    } else {
+      put32(out, 0);
+      put32(out, 0);
+    }
+    out += 'Z';
+  }
+  ::_exit(write_all(fd, out) ? 0 : 3);
+}
+
+class bytes_reader {
+ public:
+  explicit bytes_reader(std::string_view data) : data_(data) {}
+  bool u8(char& c) {
+    if (pos_ >= data_.size()) return false;
+    c = data_[pos_++];
+    return true;
+  }
+  bool u32(std::uint32_t& v) {
+    if (data_.size() - pos_ < 4) return false;
+    v = le32(reinterpret_cast<const unsigned char*>(data_.data()) + pos_);
+    pos_ += 4;
+    return true;
+  }
+  bool text(std::string& s) {
+    std::uint32_t n = 0;
+    if (!u32(n) || data_.size() - pos_ < n) return false;
+    s.assign(data_.substr(pos_, n));
+    pos_ += n;
+    return true;
+  }
+  std::size_t left() const { return data_.size() - pos_; }
+
+ private:
+  std::string_view data_;
+  std::size_t pos_ = 0;
+};
+
+// Runs child_read and decodes what it sent. Null with `error` set when the table cannot be
+// read, also when the child ended without a complete answer.
+std::shared_ptr<import_table> read_in_child(const std::string& path, const std::string& table, std::string& error) {
+  const std::string what = table.empty() ? std::string("the database") : "the table " + table;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    error = "The database cannot be read: " + std::string(std::strerror(errno)) + ".";
+    return nullptr;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    error = "The database cannot be read: " + std::string(std::strerror(errno)) + ".";
+    return nullptr;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    child_read(path, table, fds[1]);
+  }
+  ::close(fds[1]);
+  std::string data;
+  char buf[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  bytes_reader in(data);
+  char kind = 0;
+  if (!clean || !in.u8(kind)) {
+    error = "The database is damaged: reading " + what + " failed.";
+    return nullptr;
+  }
+  if (kind == 'E') {
+    if (!in.text(error)) error = "The database is damaged: reading " + what + " failed.";
+    return nullptr;
+  }
+  auto result = std::make_shared<import_table>();
+  result->name = table;
+  std::uint32_t columns = 0, rows = 0;
+  bool ok = kind == 'T' && in.u32(columns) && columns <= MDB_MAX_COLS;
+  for (std::uint32_t i = 0; ok && i < columns; ++i) ok = in.text(result->columns.emplace_back());
+  ok = ok && in.u32(rows) && rows <= in.left();
+  if (ok) result->rows.reserve(rows);
+  for (std::uint32_t r = 0; ok && r < rows; ++r) {
+    auto& row = result->rows.emplace_back();
+    row.reserve(columns);
+    for (std::uint32_t c = 0; ok && c < columns; ++c) {
+      char flag = 0;
+      ok = in.u8(flag);
+      if (ok && flag == '\1')
+        ok = in.text(row.emplace_back().emplace());
+      else
+        row.emplace_back();
+    }
+  }
+  char end = 0;
+  if (!ok || !in.u8(end) || end != 'Z') {
+    error = "The database is damaged: reading " + what + " failed.";
+    return nullptr;
+  }
+  return result;
+}
+
+class jet_catalog : public import_catalog {
+ public:
+  explicit jet_catalog(std::string path) : path_(std::move(path)) {}
+
+ protected:
+  std::shared_ptr<const import_table> load_table(const std::string& name, std::string& error) override {
+    return read_in_child(path_, name, error);
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<import_catalog> open_jet_database(const std::string& path, std::string& error) {
+  if (!read_in_child(path, std::string(), error)) return nullptr;
+  return std::make_unique<jet_catalog>(path);
 }
 
 }  // namespace kelvbook

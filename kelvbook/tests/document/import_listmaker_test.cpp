@@ -381,6 +381,52 @@ TEST(ListMakerImport, StopsAndFailures) {
   EXPECT_FALSE(r.reason.empty());
 }
 
+TEST(ListMakerImport, DamagedDatabasesGiveAMessage) {
+  // The example database, damaged in three ways libmdb does not guard against: the page
+  // map of the catalog or of the series table is a row of no bytes (reading such a file
+  // with libmdb ends the process: mdb-export dies on it), or the first series row's second
+  // text ends before it begins (a value of negative size).
+  constexpr std::size_t page = 4096;
+  std::string whole = testing::jet4_file(testing::listmaker_example());
+  // page 1 holds the catalog's map as row 0; a second row of no bytes is added
+  whole[page + 12] = 2;
+  whole[page + 16] = whole[page + 14];
+  whole[page + 17] = whole[page + 15];
+  auto patched = [&](std::size_t at, std::initializer_list<unsigned char> bytes) {
+    std::string b = whole;
+    for (unsigned char c : bytes) b[at++] = static_cast<char>(c);
+    return b;
+  };
+  const std::size_t series_row_end = 6 * page + page - 1;   // the one row of the series' data page
+  const std::size_t first_offset = series_row_end - 2 - 3;  // before the null mask and the count
+  struct damage {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<damage> cases = {
+      {"catalog with an empty page map", patched(2 * page + 55, {0x01, 0x01, 0x00, 0x00})},
+      {"series table with an empty page map", patched(4 * page + 55, {0x01, 0x01, 0x00, 0x00})},
+      {"a value of negative size", patched(first_offset - 2, {0x02, 0x00})},
+  };
+  for (const damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    testing::temp_folder dir;
+    const auto db = dir.write("damaged.mdb", d.bytes);
+    recording_import_host host;
+    listmaker_import_result r;
+    const std::string text = import_file(dir, db.string(), host, r);
+    if (r.ok()) {
+      series_list list;
+      std::vector<std::string> groups;
+      testing::recording_host reader;
+      EXPECT_TRUE(read_list_bytes(text, "x", list, groups, reader, import_day).ok());
+    } else {
+      EXPECT_TRUE(!r.reason.empty() || !host.messages.empty());
+      EXPECT_EQ(text, "");
+    }
+  }
+}
+
 TEST(ListMakerImport, ColumnsOfOtherTypes) {
   // a text key in the series table, a floating-point key and a memo name in the file
   // table: the keys meet by their text, every value is written as text
