@@ -75,6 +75,20 @@ void show_system_error(QWidget* parent, const std::string& text) {
   show_single(parent, box_kind::error, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+void show_captioned(QWidget* parent, const std::string& text, const std::string& caption) {
+  if (state().on) {
+    queued(box_kind::information, text);
+    state().shown.back().caption = caption;
+    return;
+  }
+  const QString title = caption.empty() ? QStringLiteral("Information")
+                                        : QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+  QMessageBox box(QMessageBox::Information, title, from_cp1252(text), QMessageBox::Ok, parent);
+  // a long reason does not fit a title bar: it is shown below the text as well
+  if (!caption.empty()) box.setInformativeText(title);
+  box.exec();
+}
+
 namespace box_queue {
 void enable(bool on) {
   auto& s = state();

@@ -26,9 +26,14 @@ void show_information(QWidget* parent, const std::string& text);
 void show_system_warning(QWidget* parent, const std::string& text);
 void show_system_error(QWidget* parent, const std::string& text);
 
+// A note with a fixed text of its own and a caption of the system (a reason that may hold
+// file-system paths, UTF-8) as its window title; an empty caption leaves the usual title.
+void show_captioned(QWidget* parent, const std::string& text, const std::string& caption);
+
 struct shown_box {
   box_kind kind;
   std::string text;
+  std::string caption = {};  // the window title a captioned box was given
 };
 
 namespace box_queue {

@@ -18,6 +18,7 @@
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/ui/add_files.h"
 #include "kelvbook/ui/conversion_frame.h"
+#include "kelvbook/ui/listmaker.h"
 #include "kelvbook/ui/desktop_alert.h"
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/folder_select_frame.h"
@@ -293,6 +294,12 @@ void TForm1::build_pages() {
     start_status_timer();
   };
   listmaker_convert1 = new Tlistmaker_convert(page_area);
+  listmaker_convert1->texts = &ui_texts;
+  listmaker_convert1->save_dialog_title = &conversion_save_title;
+  listmaker_convert1->imported = [this] {
+    set_status(2, ui_qtext(ui_texts, 46));
+    start_status_timer();
+  };
   init_screen1->lower();
 
   connect(adding_files1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::adding_files1JvXPToolButton1Click);

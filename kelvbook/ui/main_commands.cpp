@@ -11,6 +11,7 @@
 #include "kelvbook/platform/program_folder.h"
 #include "kelvbook/ui/add_files.h"
 #include "kelvbook/ui/conversion_frame.h"
+#include "kelvbook/ui/listmaker.h"
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/folder_select_frame.h"
 #include "kelvbook/ui/frame1.h"
@@ -102,7 +103,7 @@ bool TForm1::close_open_pages() {
 
 void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->JvXPButton3Click(); }
 void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
-void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->hide(); }
+void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->JvXPButton3Click(); }
 
 void TForm1::open_editor_page(const std::string& title) {
   display_list1->setEnabled(false);

@@ -14,11 +14,4 @@ class page_frame : public QFrame {
   void open_page();
 };
 
-// Pages whose working parts come with their own commands; they open and close here.
-class Tlistmaker_convert : public page_frame {
-  Q_OBJECT
- public:
-  explicit Tlistmaker_convert(QWidget* parent) : page_frame(QStringLiteral("listmaker_convert1"), parent) {}
-};
-
 }  // namespace kelvbook

@@ -49,9 +49,9 @@ class LanguageForm : public form_test {
 TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
   install_english();
   TForm1& f = start();
-  // in the frames that are still being filled in (conversion, import, lending, layout options)
-  // only the controls that are there are checked
-  const std::set<std::string> partial = {"frame_conversion1", "listmaker_convert1", "lending1", "layoutOptionsFrame"};
+  // in the frames that are still being filled in (conversion, lending, layout options) only
+  // the controls that are there are checked
+  const std::set<std::string> partial = {"frame_conversion1", "lending1", "layoutOptionsFrame"};
   int checked = 0;
   for (const language_target& t : language_targets()) {
     for (const char* control : t.controls) {

@@ -211,7 +211,7 @@ TEST_F(MainForm, ReadingDrivesSummaryRecentListAndOverdueAlert) {
   EXPECT_EQ(f.JvDesktopAlert1->message(), QStringLiteral("\n1 lent series are past their return date.\n"));
   EXPECT_EQ(f.recent_files, std::vector<std::string>{path});
   EXPECT_EQ(f.status_text(1), QStringLiteral("1.5 Mb"));
-  auto* g1 = f.findChild<TCGauge*>(QStringLiteral("CGauge1"));
+  auto* g1 = f.display_list1->findChild<TCGauge*>(QStringLiteral("CGauge1"));
   EXPECT_EQ(g1->maximum(), 2);
   EXPECT_EQ(g1->progress(), 1);
   EXPECT_EQ(f.display_list1->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("5"));
