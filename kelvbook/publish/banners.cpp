@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 
 std::string banner_path(const std::string& program_folder, const std::string& name) {
   if (!check_relative_entry(name).empty() || name.find_first_of("/\\") != std::string::npos) return {};
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20) return {};  // would break the lines of banners.xml
   return (fs::path(program_folder) / "banners" / native_name(name)).string();
 }
 
@@ -25,6 +27,10 @@ banner_add_result add_banner_file(const std::string& program_folder, const std::
       r.status = banner_add_status::listed_already;
       return r;
     }
+  if (banner_path(program_folder, r.name).empty()) {
+    r.error = "\"" + r.name + "\" cannot be the name of a banner.";
+    return r;
+  }
   std::string content;
   if (!read_whole_file(source, content, r.error)) return r;
   const fs::path folder = fs::path(program_folder) / "banners";

@@ -28,7 +28,8 @@ banner_add_result add_banner_file(const std::string& program_folder, const std::
                                   std::vector<std::string>& pool);
 
 // The file of banner `name` in banners/, or empty when the name is no plain file name
-// (a folder part, "..", a drive, a zero byte), which would point elsewhere.
+// (a folder part, "..", a drive, a control character), which would point elsewhere or
+// break the lines of banners.xml.
 std::string banner_path(const std::string& program_folder, const std::string& name);
 
 }  // namespace kelvbook

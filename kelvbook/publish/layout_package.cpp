@@ -76,9 +76,16 @@ class package_reader {
            "Line " + std::to_string(lines_.line_number()) + " of the package is no base64 text.");
       return false;
     }
+    const std::string decoded = base64_decode(raw);
+    // a line break inside a value would become a line of its own in layouts.xml
+    if (decoded.find_first_of("\r\n") != std::string::npos) {
+      fail(package_problem::bad_base64,
+           "Line " + std::to_string(lines_.line_number()) + " of the package holds a line break.");
+      return false;
+    }
     tag.clear();
     value.clear();
-    parse_xml_line(base64_decode(raw), tag, value);
+    parse_xml_line(decoded, tag, value);
     return true;
   }
 

@@ -22,7 +22,7 @@ inline constexpr std::size_t layout_package_line_limit = 20000;
 enum class package_problem {
   none,
   no_header,     // the first line does not decode to the header
-  bad_base64,    // a line holds bytes outside the base64 alphabet or is cut short
+  bad_base64,    // a line is no base64 text, or decodes to more than one line
   too_large,     // more lines or bytes than the limits
   bad_flags,     // layout:flags is no whole number
   unsafe_entry,  // a name or entry that would leave its folder

@@ -104,6 +104,13 @@ TEST(LayoutPackage, BadBase64IsRefusedWithItsLine) {
     EXPECT_EQ(p.problem, package_problem::bad_base64) << bad;
     EXPECT_NE(p.detail.find("Line 3"), std::string::npos) << p.detail;
   }
+  // a value that would split into lines of its own in the layouts file
+  layout_package p = read_layout_package(
+      package_text({element("layout:name", "x"),
+                    element("layout:title", "t\r\n\t</layout>\r\n\t<layout>\r\n\t\t<layout:name>evil")}),
+      "");
+  EXPECT_EQ(p.problem, package_problem::bad_base64);
+  EXPECT_NE(p.detail.find("Line 3"), std::string::npos) << p.detail;
   EXPECT_TRUE(valid_base64_line(""));
   EXPECT_TRUE(valid_base64_line("QQ=="));
   EXPECT_TRUE(valid_base64_line("QUI="));

@@ -165,6 +165,7 @@ TEST_F(LayoutOptions, LayoutWithoutOptionsAssignsNothing) {
 TEST_F(LayoutOptions, BannersAreAddedUnderTheHeightRule) {
   TForm1& f = open_options();
   add_banner(picture("exact.png", 200, 60, Qt::green, "pictures/"));
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().title, QStringLiteral("Open picture"));  // from the language
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(banner_list(), (QStringList{"one.png", "two.png", "exact.png"}));
   EXPECT_EQ(f.banner_files.back(), "exact.png");
@@ -181,6 +182,7 @@ TEST_F(LayoutOptions, BannersAreAddedUnderTheHeightRule) {
       {picture("huge.png", 1, 50000, Qt::green, "pictures/"), platform::box_kind::warning, f.ui_texts[32]},
       {picture("two.png", 10, 10, Qt::green, "pictures/"), platform::box_kind::warning, "\"two.png\" is in the list"},
       {root + "pictures/text.png", platform::box_kind::error, "is no picture"},
+      {picture("a\\b.png", 10, 10, Qt::green, "pictures/"), platform::box_kind::error, "cannot be the name"},
   };
   write_bytes(root + "pictures/text.png", "just text\r\n");
   for (const auto& k : refused) {
@@ -192,7 +194,7 @@ TEST_F(LayoutOptions, BannersAreAddedUnderTheHeightRule) {
   }
   EXPECT_EQ(f.banner_files, (std::vector<std::string>{"one.png", "two.png", "exact.png"}));
   EXPECT_FALSE(fs::exists(root + "banners/tall.png") || fs::exists(root + "banners/huge.png"));
-  EXPECT_EQ(read_bytes(root + "banners/two.png").size(), fs::file_size(root + "banners/two.png"));
+  EXPECT_EQ(QImage(QString::fromStdString(root + "banners/two.png")).size(), QSize(120, 60));  // the old one kept
   // the refused tall picture gave way to the current banner again, which a click chooses
   EXPECT_EQ(w->working.banner, "exact.png");
   EXPECT_TRUE(w->JvXPButton2->isEnabled());
