@@ -344,10 +344,17 @@ void TlayoutOptionsFrame::JvXPButton2Click() {
   if (!main_form) return;
   if (chosen >= 0 && chosen < static_cast<int>(main_form->installed_layouts.size()))
     main_form->installed_layouts[static_cast<std::size_t>(chosen)] = working;
+  // the changed layout is saved at once as well, so that no later failure can lose it
   const std::string path = main_form->program_folder + "src/banners.xml";
-  if (safe_save_result saved = settings::write_banners_file(path, main_form->banner_files); !saved) {
+  std::string failed;
+  if (safe_save_result saved = settings::write_banners_file(path, main_form->banner_files); !saved)
+    failed = path + ": " + saved.error;
+  if (std::string layouts = main_form->write_layouts_xml(main_form->program_folder + "src/layouts.xml");
+      !layouts.empty())
+    failed += (failed.empty() ? "" : "\n") + layouts;
+  if (!failed.empty()) {
     // the window stays open, so that Apply can be tried again
-    platform::show_system_error(this, "The banner list could not be saved:\n" + path + ": " + saved.error);
+    platform::show_system_error(this, "The changes could not be saved:\n" + failed);
     return;
   }
   close();

@@ -9,6 +9,7 @@
 
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/other_forms.h"
+#include "kelvbook/ui/settings/layouts_file.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;
@@ -263,6 +264,7 @@ TEST_F(LayoutOptions, DeletingBannersAndApplyWritesBannersFileExactly) {
   w->JvXPButton2->click();
   EXPECT_EQ(f.installed_layouts[0].banner, "three.png");
   EXPECT_EQ(read_bytes(root + "src/banners.xml"), "<banners>\r\n\t<banner>two.png</banner>\r\n</banners>\r\n");
+  EXPECT_EQ(read_bytes(root + "src/layouts.xml"), settings::layouts_text(f.installed_layouts));
 }
 
 TEST_F(LayoutOptions, CancelDropsTheWorkingCopyButKeepsThePool) {
