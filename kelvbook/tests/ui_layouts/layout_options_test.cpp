@@ -131,6 +131,7 @@ TEST_F(LayoutOptions, PickedColourGoesToTheChosenOptionAsUpperCaseCode) {
   EXPECT_EQ(w->working.options[1].code, "#FF8000");
   EXPECT_FALSE(w->JvXPButton3->isEnabled());
   EXPECT_TRUE(w->JvXPButton2->isEnabled());
+  save_screenshot(w, "layout_options_colour.png");
 
   // a double click on an option shows its colour, then asks; cancelling keeps it
   answer_colour(QColor(1, 2, 3), false);
