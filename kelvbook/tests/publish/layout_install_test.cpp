@@ -8,6 +8,7 @@
 #include "kelvbook/publish/layout_install.h"
 #include "kelvbook/tests/publish/package_writer.h"
 #include "kelvbook/tests/test_support.h"
+#include "kelvbook/ui/settings/layouts_file.h"
 
 namespace kelvbook {
 namespace {
@@ -97,6 +98,29 @@ TEST_F(LayoutInstall, OwnLayoutFolderPackagedAndInstalled) {
   EXPECT_EQ(tree(program / "layouts" / "tiny"), want);
   EXPECT_EQ(installed[0].banner, "first.png");  // none in the package: the pool's first
   EXPECT_EQ(installed[0].options, l.options);
+}
+
+TEST_F(LayoutInstall, ShippedLayoutAsAPackageInstallsAsShipped) {
+  const fs::path data = fs::path(std::getenv("TEST_SOURCE_DIR")) / "../../data";
+  std::vector<layout> shipped;
+  settings::read_layouts_file((data / "src/layouts.xml").string(), shipped);
+  ASSERT_FALSE(shipped.empty());
+  const layout& l = shipped.front();
+  // the package lies in a copy of the layout's folder, as a designer hands it out
+  const fs::path dir = packages / l.name;
+  fs::copy(data / "layouts" / l.name, dir, fs::copy_options::recursive);
+  write_bytes(dir / (l.name + ".lyt"), package_text(testing::description(l)));
+
+  layout_install_result r = install(dir / (l.name + ".lyt"));
+  ASSERT_EQ(r.status, layout_install_status::installed) << r.detail;
+  layout want = l;
+  want.selected = false;
+  EXPECT_EQ(installed.at(0), want);
+  auto got = tree(program / "layouts" / l.name);
+  for (const std::string& d : l.dirs) EXPECT_EQ(got[slash_entry(d)], "<dir>") << d;
+  for (const std::string& file : l.files)
+    EXPECT_EQ(got[slash_entry(file)], read_bytes(data / "layouts" / l.name / slash_entry(file))) << file;
+  EXPECT_EQ(got.size(), l.dirs.size() + l.files.size());
 }
 
 TEST_F(LayoutInstall, MissingFileInstallsNothing) {

@@ -1,9 +1,14 @@
 // "Add new layout ...": the package dialog, the installation and its messages, and the
 // layouts file rewritten.
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <filesystem>
 
 #include "kelvbook/tests/publish/package_writer.h"
 #include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/layout_select_frame.h"
+#include "kelvbook/ui/other_forms.h"
 #include "kelvbook/ui/settings/layouts_file.h"
 
 using namespace kelvbook;
@@ -105,4 +110,28 @@ TEST_F(LayoutInstallWindow, KeptFilesAndFailedCopiesAreReported) {
   EXPECT_NE(shown[0].text.find("sub\\a.css"), std::string::npos) << shown[0].text;
   EXPECT_EQ(f.installed_layouts.size(), 1u);
   EXPECT_FALSE(fs::exists(root + "layouts/nodir"));
+}
+
+TEST_F(LayoutInstallWindow, FrameButtonsInstallAPackageAndOpenItsOptions) {
+  install_english();
+  TForm1& f = start();
+  Tlayout_select* page = f.layout_select1;
+  page->open_page();
+  choose(example());
+  QTest::mouseClick(page->add, Qt::LeftButton);
+  EXPECT_TRUE(boxes().empty());
+  ASSERT_EQ(page->ListBox1->count(), 1);
+  EXPECT_EQ(page->ListBox1->item(0)->text(), QStringLiteral("Example layout"));
+  EXPECT_EQ(page->ListBox1->currentRow(), -1);  // the new layout is not chosen
+
+  QTest::mouseClick(page->ListBox1->viewport(), Qt::LeftButton, {},
+                    page->ListBox1->visualItemRect(page->ListBox1->item(0)).center());
+  QTest::mouseClick(page->JvXPButton1, Qt::LeftButton);
+  TlayoutOptionsFrame* w = f.layoutOptionsFrame;
+  ASSERT_TRUE(w->isVisible());
+  EXPECT_FALSE(f.isEnabled());
+  EXPECT_EQ(w->working.name, "example");
+  EXPECT_EQ(w->ListBox2->count(), 2);
+  QTest::mouseClick(w->JvXPButton1, Qt::LeftButton);
+  EXPECT_TRUE(f.isEnabled());
 }
