@@ -149,7 +149,10 @@ void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout
       setEnabled(true);
       display_list1->repaint_grids();
     });
-  if (layoutOptionsFrame) connect(layoutOptionsFrame, &TlayoutOptionsFrame::closed, this, [this] { setEnabled(true); });
+  if (layoutOptionsFrame) {
+    layoutOptionsFrame->main_form = this;
+    connect(layoutOptionsFrame, &TlayoutOptionsFrame::closed, this, [this] { setEnabled(true); });
+  }
   if (display_options) display_options->main_form = this;
   if (about) connect(about, &Tabout::closed, this, [this] { setEnabled(true); });
 }

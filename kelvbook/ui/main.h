@@ -170,6 +170,12 @@ class TForm1 : public QMainWindow {
   void write_settings_files();
   // Refills the layout choice list from installed_layouts.
   void fill_layout_list();
+
+  // ---- layout packages (main_layouts.cpp) ----
+  // "Add new layout ...": asks for a package and installs it.
+  void layout_select1addClick();
+  // Installs the package at `path` (a file-system path); failures are shown to the user.
+  void install_layout(const std::string& path);
   // Sets the progress display of the adding frame from a "bars" value.
   void apply_bars(const std::string& value);
 

@@ -193,7 +193,10 @@ class form_language_sink : public language_sink {
       if (key == "open") open_text_ = text;
       if (key == "save") save_text_ = text;
       if (key == "dir") f_.folder_dialog_title = text;
-      if (key == "image") f_.display_single1->picture_dialog_title = text;
+      if (key == "image") {
+        f_.display_single1->picture_dialog_title = text;
+        if (f_.layoutOptionsFrame) f_.layoutOptionsFrame->picture_dialog_title = text;
+      }
       if (key == "process") f_.progress_text = text;
     }
     for (const language_target& t : language_targets()) {

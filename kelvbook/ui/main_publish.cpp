@@ -76,6 +76,7 @@ void TForm1::connect_publishing() {
   connect(f->create, &QPushButton::clicked, this, &TForm1::layout_select1createClick);
   connect(f->preview, &QPushButton::clicked, this, &TForm1::layout_select1previewClick);
   connect(f->JvXPButton1, &QPushButton::clicked, this, &TForm1::layout_select1JvXPButton1Click);
+  connect(f->add, &QPushButton::clicked, this, &TForm1::layout_select1addClick);
   connect(f->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::layout_select1JvXPToolButton1Click);
 }
 
@@ -187,8 +188,7 @@ void TForm1::layout_select1JvXPButton1Click() {
     return;
   }
   if (!layoutOptionsFrame) return;
-  layoutOptionsFrame->show();
-  layoutOptionsFrame->raise();
+  layoutOptionsFrame->show_for(layout_select1->ListBox1->currentRow());
   setEnabled(false);
 }
 

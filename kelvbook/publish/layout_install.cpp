@@ -1,0 +1,223 @@
+#include "kelvbook/publish/layout_install.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "kelvbook/document/line_reader.h"
+#include "kelvbook/document/safe_save.h"
+#include "kelvbook/publish/native_names.h"
+
+namespace kelvbook {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// True when `inner` is `outer` itself or lies below it; both resolved paths.
+bool within(const fs::path& outer, const fs::path& inner) {
+  const std::string o = outer.generic_string();
+  const std::string i = inner.generic_string();
+  if (i.compare(0, o.size(), o) != 0) return false;
+  return i.size() == o.size() || o.back() == '/' || i[o.size()] == '/';
+}
+
+bool exists_no_follow(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// One name of `folder` equal to `part` (Windows-1252) without regard to case; the first
+// in name order when there are several.
+std::optional<fs::path> any_case_child(const fs::path& folder, std::string_view part) {
+  std::error_code ec;
+  std::optional<fs::path> match;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (same_name_any_case(cp1252_from_native(name), part) && (!match || name < match->filename().string()))
+      match = it->path();
+  }
+  return match;
+}
+
+// Where `entry` (slashed, Windows-1252) lies below `folder`, each part taken by its exact
+// name or, where that is missing, by a name that differs only in case (packages and their
+// layouts come from a file system that does not tell case apart). `found` tells whether
+// the whole path exists; when it does not, the parts not found keep the entry's names.
+fs::path place_in(const fs::path& folder, const std::string& entry, bool& found) {
+  fs::path at = folder;
+  found = true;
+  std::string_view rest = entry;
+  while (!rest.empty()) {
+    std::size_t cut = rest.find('/');
+    std::string_view part = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    if (part.empty() || part == ".") continue;
+    fs::path exact = at / native_name(part);
+    if (found && !exists_no_follow(exact))
+      if (std::optional<fs::path> other = any_case_child(at, part)) {
+        at = *other;
+        continue;
+      }
+    if (!exists_no_follow(exact)) found = false;
+    at = exact;
+  }
+  return at;
+}
+
+// What this run made, so that a failed run can take it back.
+struct made_things {
+  std::vector<fs::path> files;
+  std::vector<fs::path> folders;  // in the order they were made
+
+  void take_back() {
+    std::error_code ec;
+    for (auto it = files.rbegin(); it != files.rend(); ++it) fs::remove(*it, ec);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) fs::remove(*it, ec);  // only when empty
+  }
+};
+
+}  // namespace
+
+layout_install_result install_layout_package(const std::string& program_folder, const std::string& package_path,
+                                             std::vector<layout>& installed,
+                                             const std::vector<std::string>& banner_files) {
+  layout_install_result r;
+  std::string bytes, error;
+  struct stat st {};
+  if (::stat(package_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::size_t>(st.st_size) > layout_package_byte_limit) {
+    r.status = layout_install_status::invalid;
+    r.detail = "The package is larger than " + std::to_string(layout_package_byte_limit >> 20) + " MiB.";
+    return r;
+  }
+  if (!read_whole_file(package_path, bytes, error)) {
+    r.status = layout_install_status::unreadable;
+    r.detail = error;
+    return r;
+  }
+  layout_package package = read_layout_package(bytes, banner_files.empty() ? std::string() : banner_files.front());
+  if (!package) {
+    r.status = layout_install_status::invalid;
+    r.detail = package.detail;
+    return r;
+  }
+  layout& l = package.record;
+
+  for (const layout& other : installed)
+    if (other.name == l.name) {
+      r.status = layout_install_status::already_installed;
+      r.detail = l.name;
+      return r;
+    }
+
+  // Every listed file must be in the package's folder, and stay there once links are
+  // followed: nothing is made before all of them are found.
+  std::error_code ec;
+  const fs::path package_folder = fs::absolute(fs::path(package_path), ec).parent_path();
+  const fs::path package_real = fs::canonical(package_folder, ec);
+  if (ec) {
+    r.status = layout_install_status::unreadable;
+    r.detail = package_folder.string() + ": " + ec.message();
+    return r;
+  }
+  std::vector<fs::path> sources;
+  for (const std::string& entry : l.files) {
+    bool found = false;
+    const fs::path source = place_in(package_folder, slash_entry(entry), found);
+    std::error_code e;
+    if (!found || !fs::is_regular_file(source, e)) {
+      r.status = layout_install_status::missing_file;
+      r.detail = entry;
+      return r;
+    }
+    const fs::path real = fs::canonical(source, e);
+    if (e || !within(package_real, real)) {
+      r.status = layout_install_status::invalid;
+      r.detail = "The file \"" + entry + "\" of the package lies outside the package's folder.";
+      return r;
+    }
+    sources.push_back(real);
+  }
+
+  const fs::path layouts_folder = fs::path(program_folder) / "layouts";
+  const fs::path target_folder = layouts_folder / native_name(l.name);
+  made_things made;
+  auto fail = [&](const std::string& what, const std::string& why) { r.failed.push_back(what + ": " + why); };
+
+  fs::create_directories(layouts_folder, ec);
+  const fs::path layouts_real = fs::canonical(layouts_folder, ec);
+  if (ec) {
+    fail("layouts", ec.message());
+  } else if (!exists_no_follow(target_folder)) {
+    if (fs::create_directory(target_folder, ec))
+      made.folders.push_back(target_folder);
+    else
+      fail(l.name, ec ? ec.message() : "cannot be made");
+  }
+  fs::path target_real;
+  if (r.failed.empty()) {
+    target_real = fs::canonical(target_folder, ec);
+    if (ec || !fs::is_directory(target_real) || !within(layouts_real, target_real) || target_real == layouts_real)
+      fail(l.name, "is no folder of its own in the layouts folder");
+  }
+
+  // The parent of `target` resolved, when it is the layout's folder or below it.
+  auto parent_inside = [&](const fs::path& target) {
+    std::error_code e;
+    const fs::path parent = fs::canonical(target.parent_path(), e);
+    return !e && within(target_real, parent);
+  };
+
+  if (r.failed.empty()) {
+    for (const std::string& entry : l.dirs) {
+      bool found = false;
+      const fs::path dir = place_in(target_folder, slash_entry(entry), found);
+      if (found) continue;
+      std::error_code e;
+      if (!parent_inside(dir))
+        fail(entry, "its parent folder is missing");
+      else if (fs::create_directory(dir, e))
+        made.folders.push_back(dir);
+      else
+        fail(entry, e ? e.message() : "cannot be made");
+    }
+    for (std::size_t i = 0; i < l.files.size(); ++i) {
+      const std::string& entry = l.files[i];
+      bool found = false;
+      const fs::path target = place_in(target_folder, slash_entry(entry), found);
+      if (found) {
+        r.kept.push_back(entry);
+        continue;
+      }
+      if (!parent_inside(target)) {
+        fail(entry, "its folder is missing");
+        continue;
+      }
+      std::string content, read_error;
+      if (!read_whole_file(sources[i].string(), content, read_error)) {
+        fail(entry, read_error);
+        continue;
+      }
+      safe_save_result saved = safe_save(target.string(), content);
+      if (!saved) {
+        fail(entry, saved.error);
+        continue;
+      }
+      made.files.push_back(target);
+    }
+  }
+
+  if (!r.failed.empty()) {
+    made.take_back();
+    r.kept.clear();
+    r.status = layout_install_status::copy_failed;
+    return r;
+  }
+  installed.push_back(std::move(l));
+  r.status = layout_install_status::installed;
+  return r;
+}
+
+}  // namespace kelvbook
