@@ -43,14 +43,15 @@ QSpinBox* spin(const char* name, QWidget* parent) {
 
 // The built-in spoken languages and genres until a language file gives its own.
 const char* const builtin_languages[] = {
-    "Arabic",     "Bulgarian", "Catalan",  "Chinese", "Croatian",  "Czech",      "Danish",    "Dutch",     "English",
-    "Estonian",   "Finnish",   "French",   "German",  "Greek",     "Hebrew",     "Hindi",     "Hungarian", "Icelandic",
-    "Indonesian", "Italian",   "Japanese", "Korean",  "Latvian",   "Lithuanian", "Norwegian", "Polish",    "Portuguese",
-    "Romanian",   "Russian",   "Serbian",  "Slovak",  "Slovenian", "Spanish",    "Swedish",   "Turkish"};
-const char* const builtin_genres[] = {"Action",          "Adventure",     "Comedy",        "Drama",        "Fantasy",
-                                      "Historical",      "Horror",        "Magic",         "Martial Arts", "Mecha",
-                                      "Music",           "Mystery",       "Psychological", "Romance",      "School",
-                                      "Science Fiction", "Slice of Life", "Sports",        "Thriller",     "Western"};
+    "Arabic",   "Bulgarian", "Catalan", "Chinese",   "Croatian",   "Czech",     "Danish",  "Dutch",      "English",
+    "Estonian", "Finnish",   "French",  "Galician",  "German",     "Greek",     "Hebrew",  "Hungarian",  "Icelandic",
+    "Italian",  "Japanese",  "Korean",  "Latvian",   "Lithuanian", "Norwegian", "Polish",  "Portuguese", "Romanian",
+    "Russian",  "Serbian",   "Slovak",  "Slovenian", "Spanish",    "Swedish",   "Turkish", "Hindi",      "Indonesian"};
+const char* const builtin_genres[] = {
+    "Action",       "Adventure", "Animation",     "Crime",           "Comedy", "Drama",         "Fantasy", "Historical",
+    "Horror",       "Mystery",   "Romance",       "Science Fiction", "Sports", "Thriller",      "Western", "Magic",
+    "Martial Arts", "Music",     "Psychological", "Hentai",          "School", "Slice of Life", "Mecha",   "Josei",
+    "Seinen",       "Military",  "Parody",        "Shoujo",          "Shounen"};
 
 QListWidget* check_list(const char* name, const char* const* texts, std::size_t count, QWidget* parent) {
   auto* l = named(new QListWidget(parent), name);

@@ -33,7 +33,9 @@ namespace kelvbook::testing {
 // posted layout and paint events delivered.
 inline void settle(QWidget* w) {
   QWidget* window = w->window();
-  if (window->isVisible()) EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << window->objectName().toStdString();
+  if (window->isVisible()) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << window->objectName().toStdString();
+  }
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/language_targets.h"
@@ -68,8 +69,17 @@ TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
   EXPECT_GT(checked, 150);
   // the shipped file fills every translated text
   for (int slot = 1; slot <= 77; ++slot) EXPECT_FALSE(f.ui_texts[slot].empty()) << "slot " << slot;
-  EXPECT_EQ(f.display_single1->genres->count(), 20);
-  EXPECT_EQ(f.display_single1->dubs->count(), 35);
+  EXPECT_EQ(f.display_single1->genres->count(), 29);
+  EXPECT_EQ(f.display_single1->dubs->count(), 36);
+  // the positions imported and converted lists store for their languages and genres
+  const std::pair<int, const char*> languages[] = {{2, "Catalan"},   {8, "English"},     {11, "French"},
+                                                   {12, "Galician"}, {13, "German"},     {18, "Italian"},
+                                                   {19, "Japanese"}, {25, "Portuguese"}, {31, "Spanish"}};
+  for (auto [at, name] : languages) EXPECT_EQ(f.display_single1->dubs->item(at)->text(), QLatin1String(name)) << at;
+  const std::pair<int, const char*> genres[] = {
+      {0, "Action"},  {1, "Adventure"}, {2, "Animation"}, {4, "Comedy"},  {10, "Romance"}, {11, "Science Fiction"},
+      {12, "Sports"}, {19, "Hentai"},   {22, "Mecha"},    {27, "Shoujo"}, {28, "Shounen"}};
+  for (auto [at, name] : genres) EXPECT_EQ(f.display_single1->genres->item(at)->text(), QLatin1String(name)) << at;
   EXPECT_EQ(f.display_options->Memo1->toPlainText().count(QLatin1Char('\n')), 2);
 }
 
@@ -101,7 +111,7 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   EXPECT_EQ(button(1)->toolTip(), QStringLiteral("Neu"));
   EXPECT_EQ(o.windowTitle(), QStringLiteral("Optionen ..."));
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Die Sprache wurde gewechselt."));
-  EXPECT_EQ(f.display_single1->genres->item(2)->text(), QStringLiteral("Komödie"));
+  EXPECT_EQ(f.display_single1->genres->item(4)->text(), QStringLiteral("Komödie"));
   EXPECT_EQ(o.language_list->horizontalHeaderItem(1)->text(), QStringLiteral("Sprache"));
   o.cancel_buttons[1]->click();
   save_shot("main_window_german.png");
@@ -119,7 +129,7 @@ TEST_F(LanguageForm, ListsTitlesAndDialogTexts) {
     ASSERT_EQ(l->count(), 3);
     EXPECT_EQ(l->item(2)->text(), QStringLiteral("Three"));
   }
-  EXPECT_EQ(f.display_single1->genres->count(), 20);  // no genres section: the built-in list stays
+  EXPECT_EQ(f.display_single1->genres->count(), 29);  // no genres section: the built-in list stays
   EXPECT_EQ(f.display_list1->JvgWizardHeader1->caption_lines, QStringList{QStringLiteral("second")});
   EXPECT_EQ(f.tip_of_day.title, QStringLiteral("T2"));
   EXPECT_EQ(f.tip_of_day.tips, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
