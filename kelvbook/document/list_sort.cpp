@@ -314,9 +314,14 @@ std::uint32_t* order_by_text(const std::vector<T>& records, Source source, bool 
     sorted = radix_sort_heads(entries, entries + n, n, ascending);
     text_entry* const other = sorted == entries ? entries + n : entries;
     for (std::size_t s = 0; s < n;) {
+      // A run needs ordering only where its keys can still differ: in their length or beyond
+      // the sixteenth byte.
+      const std::uint32_t size = sorted[s].size;
+      bool differ = false;
       std::size_t e = s + 1;
-      while (e < n && sorted[e].head0 == sorted[s].head0 && sorted[e].head1 == sorted[s].head1) ++e;
-      if (e - s > 1) {
+      for (; e < n && sorted[e].head0 == sorted[s].head0 && sorted[e].head1 == sorted[s].head1; ++e)
+        differ = differ || sorted[e].size != size || size > 16;
+      if (differ) {
         text_entry* run = ascending ? stable_sort_entries(sorted + s, other + s, e - s, less)
                                     : stable_sort_entries(sorted + s, other + s, e - s, more);
         if (run != sorted + s) std::copy(run, run + (e - s), sorted + s);
