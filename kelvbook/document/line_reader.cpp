@@ -1,6 +1,7 @@
 #include "kelvbook/document/line_reader.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,7 +172,9 @@ bool text_lines::next(std::string_view& line) {
 
 namespace {
 constexpr std::size_t file_buffer_size = 1 << 18;
-}
+// Bytes the element split looks at in one step, and the bytes past them it may read.
+constexpr std::size_t window_bytes = 64 + 16;
+}  // namespace
 
 file_lines::~file_lines() {
   if (fd_ >= 0) ::close(fd_);
@@ -280,8 +283,102 @@ bool file_lines::next(std::string_view& line) {
   }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Where the bytes that matter to an element line lie among the 64 bytes at p: bit k of each
+// mask is set when p[k] is that byte.
+struct window_masks {
+  std::uint64_t tab = 0, open = 0, close = 0, line_end = 0;
+};
+
+inline window_masks masks_of_window(const char* p) {
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i close = _mm_set1_epi8('>');
+  const __m128i line_end = _mm_set1_epi8('\n');
+  window_masks m;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    auto bits = [&](__m128i c) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, c)))) << (16 * k);
+    };
+    m.tab |= bits(tab);
+    m.open |= bits(open);
+    m.close |= bits(close);
+    m.line_end |= bits(line_end);
+  }
+  return m;
+}
+#endif
+
+// The bits of `mask` at and above `from` (below 64).
+inline std::uint64_t from_bit(std::uint64_t mask, std::size_t from) { return mask & (~std::uint64_t{0} << from); }
+
+// p[0, n) and q[0, n) hold the same bytes; up to eight bytes past both may be read.
+inline bool same_tag(const char* p, const char* q, std::size_t n) {
+  auto word = [](const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+  };
+  if (n < 8) {
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * n)) - 1;
+    return ((word(p) ^ word(q)) & keep) == 0;
+  }
+  if (n <= 16) return word(p) == word(q) && word(p + n - 8) == word(q + n - 8);
+  return std::memcmp(p, q, n) == 0;
+}
+
+}  // namespace
+
 bool file_lines::next_element(std::string_view& tag, std::string_view& value) {
   if (error_.empty()) {
+#if defined(__SSE2__)
+    // The usual line, well inside the buffered bytes and ending within 64 bytes, is split from
+    // four compares of its first 64 bytes: the tabs, "<", the tag up to ">", the value up to
+    // the next "<" and the closing text right before the line end. Lines of any other shape
+    // take the way below, which gives the same result.
+    if (end_ - begin_ >= window_bytes) {
+      const char* const p = buffer_.data() + begin_;
+      const window_masks m = masks_of_window(p);
+      if (m.line_end != 0) {
+        const std::size_t eol = static_cast<std::size_t>(__builtin_ctzll(m.line_end));
+        const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(~m.tab));  // not all tabs: a line end follows
+        const std::uint64_t gts = i < eol ? from_bit(m.close, i + 1) : 0;
+        if (((m.open >> i) & 1) != 0 && gts != 0 && static_cast<std::size_t>(__builtin_ctzll(gts)) < eol) {
+          const std::size_t gt = static_cast<std::size_t>(__builtin_ctzll(gts));
+          const std::size_t start = gt + 1;
+          const std::uint64_t lts = from_bit(m.open, start);  // start <= eol < 64
+          const std::size_t stop = lts != 0 ? static_cast<std::size_t>(__builtin_ctzll(lts)) : 64;
+          const std::size_t size = gt - i - 1;
+          std::size_t value_end = 0;
+          bool usual = false;
+          if (stop > eol) {
+            value_end = start;  // nothing closes the tag: the value is empty
+            usual = true;
+          } else {
+            // Where the closing ">" belongs; only a line end right after it is looked past.
+            const std::size_t after = stop + 2 + size;
+            usual = (eol == after + 1 || (eol == after + 2 && p[after + 1] == '\r')) && p[stop + 1] == '/' &&
+                    p[after] == '>' && same_tag(p + stop + 2, p + i + 1, size);
+            value_end = stop;
+          }
+          if (usual && eol <= limit_) {
+            const std::size_t length = eol > 0 && p[eol - 1] == '\r' ? eol - 1 : eol;
+            if (length <= limit_) {
+              tag = std::string_view(p + i + 1, size);
+              value = value_end > start ? std::string_view(p + start, value_end - start) : std::string_view{};
+              begin_ += eol + 1;
+              last_cut_ = false;
+              ++line_number_;
+              return true;
+            }
+          }
+        }
+      }
+    }
+#endif
     // Within the buffered bytes: tabs, "<", the tag up to ">", then either the line end or
     // the value up to the first "<", which must open the closing text, followed by the
     // line end. The line end is found on the way, so no byte is looked at twice.

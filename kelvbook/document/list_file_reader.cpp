@@ -221,6 +221,8 @@ class list_parser {
   void read_lending(object& s) {
     lendings lend;
     lend.lent = true;
+    text_list& comments = gathered_[lending_comments];
+    comments.clear();
     closers_.push_back("/series:lent");
     block("/lent", [&] {
       if (equal(tag_, "lent:to")) {
@@ -231,10 +233,11 @@ class list_parser {
         closers_.pop_back();
         lend.has_return_date = true;
       } else if (equal(tag_, "lent:comment")) {
-        lend.comments.emplace_back(value_);
+        comments.emplace_back(value_);
       }
     });
     closers_.pop_back();
+    append_exact(lend.comments, comments);
     if (lend.has_return_date) {
       if (!is_calendar_date(lend.return_day, lend.return_month, lend.return_year))
         bad_value("a return date that is no calendar date (" + int_to_text(lend.return_day) + "." +
@@ -300,8 +303,7 @@ class list_parser {
           row.value = value_;
       });
     });
-    it.technical.reserve(it.technical.size() + rows_.size());
-    std::move(rows_.begin(), rows_.end(), std::back_inserter(it.technical));
+    append_exact(it.technical, rows_);
   }
 
   void read_files(std::vector<item>& files) {
@@ -312,13 +314,13 @@ class list_parser {
       record("/file", [&] { item_line(f, "file:", "/file:technical"); });
       sizes_.add_file(size_text_value(f.size));
     });
-    files.reserve(files.size() + items_.size());
-    std::move(items_.begin(), items_.end(), std::back_inserter(files));
+    append_exact(files, items_);
   }
 
   void read_folders(std::vector<folder>& folders) {
+    folders_.clear();
     block("/series:folders", [&] {
-      folder d;
+      folder& d = folders_.emplace_back();  // built in place, as the files
       record("/folder", [&] {
         if (equal(tag_, "folder:name")) {
           d.name = value_;
@@ -330,13 +332,29 @@ class list_parser {
             record("/extra", [&] { item_line(x, "extra:", "/extra:technical"); });
             sizes_.add_extra(size_text_value(x.size));
           });
-          d.extras.reserve(d.extras.size() + extras_.size());
-          std::move(extras_.begin(), extras_.end(), std::back_inserter(d.extras));
+          append_exact(d.extras, extras_);
         }
       });
       sort_items_by_name(d.extras);
-      folders.push_back(std::move(d));
     });
+    append_exact(folders, folders_);
+  }
+
+  // Moves the gathered entries to the end of `to`, which grows to exactly the room they need
+  // (one allocation when it was empty), and empties `gathered` for the next block.
+  template <typename T>
+  static void append_exact(std::vector<T>& to, std::vector<T>& gathered) {
+    if (gathered.empty()) return;
+    to.reserve(to.size() + gathered.size());
+    std::move(gathered.begin(), gathered.end(), std::back_inserter(to));
+    gathered.clear();
+  }
+
+  template <typename T>
+  static std::vector<T> exact(std::vector<T>& gathered) {
+    std::vector<T> out;
+    append_exact(out, gathered);
+    return out;
   }
 
   void note_group(std::string_view name) {
@@ -347,7 +365,12 @@ class list_parser {
 
   void read_series() {
     object s;
-    text_list comments, synopsis, dubs, subs, genres;
+    for (text_list& l : gathered_) l.clear();
+    text_list& comments = gathered_[series_comments];
+    text_list& synopsis = gathered_[series_synopsis];
+    text_list& dubs = gathered_[series_dubs];
+    text_list& subs = gathered_[series_subs];
+    text_list& genres = gathered_[series_genres];
     std::vector<item> files;
     std::vector<folder> folders;
     constexpr std::string_view prefix = "series:";
@@ -431,11 +454,11 @@ class list_parser {
           break;
       }
     });
-    s.set_comments(std::move(comments));
-    s.set_synopsis(std::move(synopsis));
-    s.set_dubs(std::move(dubs));
-    s.set_subs(std::move(subs));
-    s.set_genres(std::move(genres));
+    s.set_comments(exact(comments));
+    s.set_synopsis(exact(synopsis));
+    s.set_dubs(exact(dubs));
+    s.set_subs(exact(subs));
+    s.set_genres(exact(genres));
     sort_items_by_name(files);
     s.set_files(std::move(files));
     s.set_folders(std::move(folders));
@@ -453,9 +476,14 @@ class list_parser {
   std::string_view value_;
   bool pushed_back_ = false;
   std::vector<std::string_view> closers_;
-  std::vector<techinfo> rows_;  // reused while a technical block is read
-  std::vector<item> items_;     // reused while a files block is read
-  std::vector<item> extras_;    // reused while an extras block is read
+  std::vector<techinfo> rows_;   // reused while a technical block is read
+  std::vector<item> items_;      // reused while a files block is read
+  std::vector<item> extras_;     // reused while an extras block is read
+  std::vector<folder> folders_;  // reused while a folders block is read
+  // Reused while a series is read: its lines of each kind, gathered before they move into
+  // the record at their exact number.
+  enum line_kind { series_comments, series_synopsis, series_dubs, series_subs, series_genres, lending_comments };
+  text_list gathered_[6];
   size_sum sizes_;
 };
 

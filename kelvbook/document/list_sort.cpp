@@ -143,6 +143,8 @@ inline std::uint64_t big_endian_head(const char* p, std::size_t n) {
 
 inline unsigned char upper_byte(char c) { return static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 32 : c); }
 
+constexpr std::size_t radix_threshold = 512;  // below it, merging costs less
+
 struct number_entry {
   int key;
   std::uint32_t index;
@@ -225,6 +227,42 @@ E* stable_sort_entries(E* a, E* b, std::size_t n, Less less) {
   return from;
 }
 
+// Byte k of an entry's sixteen head bytes, counted from the last (k = 0) to the first.
+inline unsigned head_byte(const text_entry& e, unsigned k) {
+  return static_cast<unsigned>((k < 8 ? e.head1 >> (8 * k) : e.head0 >> (8 * (k - 8))) & 0xFF);
+}
+
+// Stable order of the n entries at `a` by their head bytes alone, a byte a pass from the last
+// to the first, using `b` (room for n) as the other side of each pass; descending turns every
+// byte's order round. Passes where all entries share the byte are skipped. Returns whichever
+// of the two holds the result.
+text_entry* radix_sort_heads(text_entry* a, text_entry* b, std::size_t n, bool ascending) {
+  std::uint32_t counts[16][256] = {};
+  const unsigned flip = ascending ? 0 : 0xFF;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t h0 = a[i].head0, h1 = a[i].head1;
+    for (unsigned k = 0; k < 8; ++k) {
+      ++counts[k][((h1 >> (8 * k)) & 0xFF) ^ flip];
+      ++counts[k + 8][((h0 >> (8 * k)) & 0xFF) ^ flip];
+    }
+  }
+  text_entry* from = a;
+  text_entry* to = b;
+  for (unsigned k = 0; k < 16; ++k) {
+    std::uint32_t* const count = counts[k];
+    if (count[head_byte(from[0], k) ^ flip] == n) continue;
+    std::uint32_t at = 0;
+    for (unsigned d = 0; d < 256; ++d) {
+      const std::uint32_t c = count[d];
+      count[d] = at;
+      at += c;
+    }
+    for (std::size_t i = 0; i < n; ++i) to[count[head_byte(from[i], k) ^ flip]++] = from[i];
+    std::swap(from, to);
+  }
+  return from;
+}
+
 // The positions of the sorted entries, in the scratch order buffer.
 template <typename E>
 std::uint32_t* positions_of(const E* entries, std::size_t n) {
@@ -265,10 +303,32 @@ std::uint32_t* order_by_text(const std::vector<T>& records, Source source, bool 
     const int c = std::memcmp(bytes + a.tail, bytes + b.tail, m);
     return c < 0 || (c == 0 && a.size < b.size);
   };
-  const text_entry* sorted =
-      ascending ? stable_sort_entries(entries, entries + n, n, less)
-                : stable_sort_entries(entries, entries + n, n,
-                                      [&less](const text_entry& a, const text_entry& b) { return less(b, a); });
+  auto more = [&less](const text_entry& a, const text_entry& b) { return less(b, a); };
+  text_entry* sorted;
+  if (n < radix_threshold) {
+    sorted = ascending ? stable_sort_entries(entries, entries + n, n, less)
+                       : stable_sort_entries(entries, entries + n, n, more);
+  } else {
+    // By the heads first; then each run of equal heads by whole keys (the bytes beyond the
+    // sixteenth and the length).
+    sorted = radix_sort_heads(entries, entries + n, n, ascending);
+    text_entry* const other = sorted == entries ? entries + n : entries;
+    for (std::size_t s = 0; s < n;) {
+      // A run needs ordering only where its keys can still differ: in their length or beyond
+      // the sixteenth byte.
+      const std::uint32_t size = sorted[s].size;
+      bool differ = false;
+      std::size_t e = s + 1;
+      for (; e < n && sorted[e].head0 == sorted[s].head0 && sorted[e].head1 == sorted[s].head1; ++e)
+        differ = differ || sorted[e].size != size || size > 16;
+      if (differ) {
+        text_entry* run = ascending ? stable_sort_entries(sorted + s, other + s, e - s, less)
+                                    : stable_sort_entries(sorted + s, other + s, e - s, more);
+        if (run != sorted + s) std::copy(run, run + (e - s), sorted + s);
+      }
+      s = e;
+    }
+  }
   return positions_of(sorted, n);
 }
 

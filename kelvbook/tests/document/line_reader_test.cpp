@@ -142,11 +142,27 @@ TEST(FileLines, ElementsAgreeWithLinesSplitInTwoSteps) {
                                            "v",         "<",   ">",    "/",    "\r",
                                            "\r\n",      "\n",  "\n",   "\n",   "\t\t<t>value</t>\r\n",
                                            "\t<ab>\r\n"};
+  // Whole lines with tags of the record's lengths (below eight bytes, eight to sixteen, more),
+  // closing texts that differ in one byte at either end, and lines around 64 bytes long.
+  const std::string value(40, 'v');
+  const std::vector<std::string> lines = {"\t\t\t<file:md5>" + value + "</file:md5>\r\n",
+                                          "\t\t\t<file:md5>" + value + "</file:md6>\r\n",
+                                          "\t\t\t\t<techinfo:value>23mn 40s</techinfo:value>\r\n",
+                                          "\t\t\t\t<techinfo:value>23mn 40s</techinfo:valuf>\r\n",
+                                          "\t\t\t\t<techinfo:value>23mn 40s</uechinfo:value>\r\n",
+                                          "<series:date_modified>" + value + "</series:date_modified>\n",
+                                          "<series:date_modified>1</series:date_modifiee>\n",
+                                          "\t<abcdefg>" + value.substr(0, 33) + "</abcdefg>\r\n",
+                                          "\t<abcdefg>" + value.substr(0, 34) + "</abcdefg>\r\n",
+                                          "\t<abcdefg>x</abcdefh>\n",
+                                          "\t<abcdefg>x</abcdefg>\r\r\n",
+                                          "\t<abcdefg>x</abcdefg> \n",
+                                          "\t<abcdefg>" + value + value + "</abcdefg>\n"};
   for (int round = 0; round < 4; ++round) {
     std::string data;
     while (data.size() < 700000) {  // past the reading buffer, so lines straddle refills
       if (random() % 500 == 0) data += "<t>" + std::string(1100 + random() % 10000, 'x') + "</t>\r\n";
-      data += pieces[random() % pieces.size()];
+      data += random() % 3 ? pieces[random() % pieces.size()] : lines[random() % lines.size()];
     }
     if (round % 2) data += "\t<t>last line</t>";  // no line end
     const std::string path = dir.file("elements.txt");

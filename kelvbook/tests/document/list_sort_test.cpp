@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "kelvbook/document/list_sort.h"
@@ -222,6 +223,40 @@ TEST(SortList, LongKeysAndEveryByteMatchTheExchangeSort) {
   series_list theirs = list;
   reference_sort(theirs, column_title, 0);
   for (std::size_t i = 0; i < items.size(); ++i) ASSERT_EQ(items[i].title, theirs[i].get_original()) << i;
+}
+
+TEST(SortList, LargeListsMatchAStableSortByTheReferenceOrder) {
+  // Large lists take another way through the sort than the short ones above; keys again share
+  // long prefixes, differ only in length or in a zero byte, repeat and hold every kind of byte.
+  const std::string bytes = std::string("aAzZmM`{@[\x7f\x80\xe1\xc1\xff 0", 17) + std::string(1, '\0');
+  const std::string prefixes[] = {"", "s", "Series 1234", "SERIES 12345 THE", "series 12345 the adventure", "\xff\xff"};
+  std::mt19937 random(4242);
+  series_list list;
+  for (int i = 0; i < 5000; ++i) {
+    std::string title = prefixes[random() % std::size(prefixes)];
+    const std::size_t extra = random() % 4 == 0 ? 0 : random() % 20;
+    for (std::size_t k = 0; k < extra; ++k) title += bytes[random() % bytes.size()];
+    object s = titled(title);
+    s.set_original(std::to_string(i));
+    s.set_type(random() % 2 ? "tv" : "TV");  // a column where every key is one of two
+    list.push_back(s);
+  }
+  auto ids = [](const series_list& l) {
+    std::vector<std::string> out;
+    for (const auto& s : l) out.push_back(s.get_original());
+    return out;
+  };
+  for (int column : {column_title, column_type}) {
+    for (int direction : {0, 1}) {
+      series_list ours = list, theirs = list;
+      sort_list(ours, column, direction);
+      std::stable_sort(theirs.begin(), theirs.end(), [&](const object& a, const object& b) {
+        const int c = reference_compare(a, b, column);
+        return direction == 0 ? c < 0 : c > 0;
+      });
+      ASSERT_EQ(ids(ours), ids(theirs)) << "column " << column << " direction " << direction;
+    }
+  }
 }
 
 TEST(SortItemsByName, AscendingByUpperCasedNameKeepingEqualNames) {
