@@ -32,8 +32,6 @@ struct EngineHooks {
   // The tank's mode (0 without an aquarium) and its active preset's water flow speed.
   std::function<int()> tank_mode = [] { return 0; };
   std::function<float()> water_flow_speed = [] { return 1.0f; };
-  // The tank's hold: while not 0, skinned models and their objects draw nothing.
-  std::function<int()> tank_hold = [] { return 0; };
   // The frame road's horizontal sway.
   std::function<float()> horizontal_sway = [] { return 0.0f; };
   // The application clock in seconds (numbered texture sequences step once per value).

@@ -10,6 +10,7 @@
 
 #include "d3dx_matrix.h"
 #include "engine_context.h"
+#include "scene_hooks.h"
 #include "fvf_layout.h"
 #include "texture_library.h"
 #include "texture_source.h"
@@ -407,7 +408,7 @@ HRESULT CSkinnedMesh::DrawFrames(SkinFrame* frame, DWORD* faces, int setMaterial
 }
 
 HRESULT CSkinnedMesh::DrawContainer(SkinMeshContainer& c, int setMaterials, int setTextures) {
-  if (TheEngineContext().hooks.tank_hold() != 0) return 1;
+  if (TheSceneHooks().tank_hold() != 0) return 1;
   IDirect3DDevice8* device = Device();
   if (!device) return E_FAIL;
   auto textureOf = [&](DWORD material) -> IDirect3DBaseTexture8* {

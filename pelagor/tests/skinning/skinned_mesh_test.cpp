@@ -11,6 +11,7 @@
 
 #include "d3dx_matrix.h"
 #include "engine_context.h"
+#include "scene_hooks.h"
 #include "fvf_layout.h"
 #include "offscreen_device.h"
 #include "skinned_mesh.h"
@@ -57,7 +58,7 @@ class SkinnedMeshTest : public ::testing::Test {
   }
   void TearDown() override {
     TheEngineContext().device = nullptr;
-    TheEngineContext().hooks.tank_hold = [] { return 0; };
+    TheSceneHooks().tank_hold = [] { return 0; };
     std::filesystem::remove_all(dir_);
   }
 
@@ -242,10 +243,10 @@ TEST_F(SkinnedMeshTest, DeviceReleaseRebuildsAndTankHoldDrawsNothing) {
   D3DXMatrixIdentity(&identity);
   mesh.UpdateFrames(mesh.m_rootFrame, identity);
 
-  TheEngineContext().hooks.tank_hold = [] { return 1; };
+  TheSceneHooks().tank_hold = [] { return 1; };
   EXPECT_EQ(Draw(mesh), S_OK);
   EXPECT_EQ(c->method, 3);  // held: not even rebuilt
-  TheEngineContext().hooks.tank_hold = [] { return 0; };
+  TheSceneHooks().tank_hold = [] { return 0; };
   ASSERT_EQ(Draw(mesh), S_OK);
   EXPECT_EQ(c->method, CSkinnedMesh::kSoftwareSkinning);
   ASSERT_NE(c->mesh, nullptr);
