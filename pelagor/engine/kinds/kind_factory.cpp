@@ -1,7 +1,10 @@
 #include "kind_factory.h"
 
+#include "aquarium_object.h"
 #include "lens_flare_object.h"
 #include "plane_mirror_object.h"
+#include "scene_ref_object.h"
+#include "skinned_mesh_object.h"
 #include "text3d_object.h"
 
 namespace {
@@ -21,6 +24,9 @@ constexpr KindEntry kKinds[] = {
     {C3DTextObject::kType, Make<C3DTextObject>},
     {CMeshObjectKind::kType, Make<CMeshObjectKind>},
     {CLensFlareObject::kType, Make<CLensFlareObject>},
+    {CSkinnedMeshObject::kType, Make<CSkinnedMeshObject>},
+    {CSceneRefObject::kType, Make<CSceneRefObject>},
+    {CAquariumObject::kType, Make<CAquariumObject>},
 };
 
 }  // namespace

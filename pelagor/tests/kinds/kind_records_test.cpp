@@ -33,7 +33,8 @@ TEST(KindFactory, OneKindPerCode) {
     bool made;
   };
   for (const Case c : {Case{101, true}, Case{102, true}, Case{104, true}, Case{0, false},
-                       Case{1, false}, Case{100, false}, Case{105, false}, Case{-1, false}}) {
+                       Case{1, false}, Case{100, false}, Case{105, true}, Case{106, true},
+                       Case{107, false}, Case{110, true}, Case{-1, false}}) {
     SCOPED_TRACE(c.code);
     std::unique_ptr<CSceneObject> kind = CreateSceneKind(c.code);
     ASSERT_EQ(kind != nullptr, c.made);

@@ -1,0 +1,77 @@
+#include "animated_kind_support.h"
+
+#include <cstring>
+
+#include "d3dx_mesh_all.h"
+#include "engine_context.h"
+#include "frame.h"
+#include "key_track.h"
+#include "kind_build.h"
+#include "scene.h"
+#include "scene_hooks.h"
+
+void BuildPickBox(CFrame* frame, float edge) {
+  KindBuild how;
+  how.visible = false;
+  CMeshObject* mesh = KindMesh(frame, how);
+  if (!mesh) return;
+  ID3DXMesh* box = nullptr;
+  const HRESULT hr = D3DXCreateBox(TheEngineContext().device, edge, edge, edge, &box);
+  FinishKindBuild(frame, mesh, hr, box, how);
+}
+
+void DrawEditorBox(CFrame* frame, int row) {
+  SceneEngineHooks& hooks = TheSceneHooks();
+  if (row != 0 || hooks.player_mode() || !(hooks.editor.box_flags() & 1)) return;
+  IDirect3DDevice8* device = TheEngineContext().device;
+  if (!device || !frame || !frame->m_mesh || !frame->m_mesh->m_deviceMesh) return;
+  DWORD fill = 0, cull = 0, op0 = 0, op1 = 0;
+  device->GetRenderState(D3DRS_FILLMODE, &fill);
+  device->GetRenderState(D3DRS_CULLMODE, &cull);
+  device->GetTextureStageState(0, D3DTSS_COLOROP, &op0);
+  device->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  frame->m_mesh->m_deviceMesh->DrawSubset(0);
+  device->SetRenderState(D3DRS_FILLMODE, fill);
+  device->SetRenderState(D3DRS_CULLMODE, cull);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, op0);
+  device->SetTextureStageState(1, D3DTSS_COLOROP, op1);
+}
+
+float CurrentSceneTime() {
+  if (CScene* scene = TheCurrentScene()) return scene->m_time;
+  return TheEngineContext().frame.time;
+}
+
+float CurrentKeyRate() {
+  if (CScene* scene = TheCurrentScene()) return scene->m_keyRate;
+  return TheEngineContext().frame.key_rate;
+}
+
+float CurrentKeyTime() { return CurrentKeyRate() * CurrentSceneTime(); }
+
+void SaveTrackChunk(CChunkContainer& image, int id, CKeyTrack& track) {
+  int size = 0;
+  const std::uint8_t* bytes = track.Save(&size);
+  if (bytes && size > 0) image.SetChunk(id, bytes, size);
+}
+
+void LoadTrackChunk(const CChunkContainer& image, int id, CKeyTrack& track) {
+  int size = 0;
+  const std::uint8_t* bytes = image.GetChunk(id, &size);
+  if (bytes && size > 0) track.Load(bytes, static_cast<std::size_t>(size));
+}
+
+std::uint8_t* TakeImage(CChunkContainer& image, int* size) {
+  *size = 0;
+  int length = 0;
+  const std::uint8_t* bytes = image.Serialize(&length);
+  if (!bytes || length <= 0) return nullptr;
+  auto* blob = new std::uint8_t[static_cast<std::size_t>(length)];
+  std::memcpy(blob, bytes, static_cast<std::size_t>(length));
+  *size = length;
+  return blob;
+}
