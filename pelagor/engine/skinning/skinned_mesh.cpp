@@ -396,6 +396,8 @@ HRESULT CSkinnedMesh::DrawFrames(SkinFrame* frame, DWORD* faces, int setMaterial
     if (frame->containers && device) {
       device->SetTransform(D3DTS_WORLD, &frame->C);
       for (SkinMeshContainer* c = frame->containers; c; c = c->next) {
+        // A skinned draw leaves the identity set: a plain mesh after it needs the frame's.
+        if (!c->skin && c != frame->containers) device->SetTransform(D3DTS_WORLD, &frame->C);
         const HRESULT hr = DrawContainer(*c, setMaterials, setTextures);
         if (FAILED(hr)) return hr;
         if (faces && c->mesh) *faces += c->mesh->GetNumFaces();

@@ -26,6 +26,8 @@ std::filesystem::path OutDir() {
   return dir ? dir : ".";
 }
 
+std::vector<std::uint8_t> xtext(const std::string& s) { return {s.begin(), s.end()}; }
+
 void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
@@ -190,6 +192,15 @@ TEST_F(SkinnedMeshTest, RefusedFilesLeaveTheCurrentModel) {
     bytes.resize(bytes.size() / 2);
     return bytes;
   }());
+  // Counts far beyond the data: refused before anything is made for them.
+  const std::string header = "xof 0302txt 0032\nFrame Bone { }\n";
+  const std::string hugeKeys =
+      Write("keys.x", xtext(header + "AnimationSet S { Animation A { {Bone} AnimationKey { 2; "
+                                     "100000000; 0; 3; 1, 2, 3;;; } } }\n"));
+  const std::string hugeWeights = Write(
+      "weights.x", xtext(header + "Frame Body { Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+                                  "SkinWeights { \"Bone\"; 500000000; 0, 1, 2; 1, 1, 1; "
+                                  "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } } }\n"));
   struct Case {
     std::string path;
     HRESULT expected;
@@ -198,6 +209,8 @@ TEST_F(SkinnedMeshTest, RefusedFilesLeaveTheCurrentModel) {
       {Write("noframe.x", noFrame), E_INVALIDARG},
       {Write("twice.x", twice), E_INVALIDARG},
       {truncated, E_FAIL},
+      {hugeKeys, E_FAIL},
+      {hugeWeights, E_FAIL},
       {(dir_ / "absent.x").string(), E_FAIL},
       {"", E_FAIL},
       {"a", E_FAIL},
@@ -251,6 +264,32 @@ TEST_F(SkinnedMeshTest, DeviceReleaseRebuildsAndTankHoldDrawsNothing) {
   EXPECT_EQ(c->method, CSkinnedMesh::kSoftwareSkinning);
   ASSERT_NE(c->mesh, nullptr);
   ExpectNear(SkinnedVertexAt(*c, {1, 0, 0}), {1, -2, 0});
+}
+
+TEST_F(SkinnedMeshTest, PlainMeshAfterASkinnedOneDrawsWithItsFrame) {
+  xfile::XModelDesc model = ArmModel();
+  auto& meshes = model.frames[0].children[0].meshes;
+  xfile::XMeshDesc plain;
+  plain.name = "Fin";
+  plain.positions = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+  plain.faces = {{0, 1, 2}};
+  meshes.insert(meshes.begin(), plain);  // listed first, so drawn after the skinned mesh
+  CSkinnedMesh mesh;
+  ASSERT_EQ(mesh.Load(Write("fin.x", model).c_str()), S_OK);
+  SkinFrame* body = CSkinnedMesh::FindFrame(mesh.m_rootFrame, "Body");
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body->containers, nullptr);
+  ASSERT_NE(body->containers->skin, nullptr);
+  ASSERT_NE(body->containers->next, nullptr);
+  EXPECT_EQ(body->containers->next->skin, nullptr);
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  mesh.UpdateFrames(mesh.m_rootFrame, identity);
+  ASSERT_EQ(Draw(mesh), S_OK);
+  D3DMATRIX world;
+  device_.device->GetTransform(D3DTS_WORLD, &world);
+  EXPECT_EQ(std::memcmp(&world, &body->C, sizeof world), 0);
+  EXPECT_NE(body->C._42, 0.0f);
 }
 
 // Draws the model of the generated assets (the upper half turning about z, growing and
