@@ -128,7 +128,8 @@ struct Bench {
     {
       const auto bytes = writeXModel(FishModel(), {XEncoding::Binary, false, 32});
       std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
     }
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
@@ -173,6 +174,24 @@ struct Bench {
     if (d3d) d3d->Release();
   }
 
+  // Pixels of the last frame that differ from the background (the fish were drawn).
+  int CoveredPixels() {
+    IDirect3DSurface8* bb = nullptr;
+    if (FAILED(dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb))) return -1;
+    D3DLOCKED_RECT lr;
+    int n = 0;
+    if (bb->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      for (UINT y = 0; y < kHeight; ++y)
+        for (UINT x = 0; x < kWidth; ++x) {
+          const BYTE* p = static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch + x * 4;
+          n += (p[0] != 0x50 || p[1] != 0x40 || p[2] != 0x30) ? 1 : 0;
+        }
+      bb->UnlockRect();
+    }
+    bb->Release();
+    return n;
+  }
+
   D3DXMATRIX World(int i) const {
     D3DXMATRIX m;
     D3DXMatrixTranslation(&m, (i % 6 - 2.5f) * 11.0f, (i / 6 - 2.0f) * 6.0f, 60.0f);
@@ -215,9 +234,7 @@ void BM_SkinnedFishFrame(benchmark::State& state) {
     b.Frame(t);
     t += 1.0f / 60.0f;
   }
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["covered_pixels"] = b.CoveredPixels();
 }
 
 // Posing and CPU skinning only: the bone matrices and the vertex writes, without drawing.
@@ -244,6 +261,6 @@ void BM_SkinnedFishPoseAndSkin(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SkinnedFishFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_SkinnedFishPoseAndSkin)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SkinnedFishFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_SkinnedFishPoseAndSkin)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_MAIN();

@@ -54,7 +54,8 @@ void RoundTrip(const std::uint8_t* image, std::size_t length) {
   b.Load(saved.get(), static_cast<std::size_t>(size));
   int again = 0;
   std::unique_ptr<std::uint8_t[]> second(b.Save(&again, nullptr));
-  Check(again == size && std::memcmp(saved.get(), second.get(), static_cast<std::size_t>(size)) == 0);
+  Check(again == size &&
+        std::memcmp(saved.get(), second.get(), static_cast<std::size_t>(size)) == 0);
 }
 
 const std::uint8_t* g_model = nullptr;

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   ref.m_dataTrack.InsertValue(2, 0.5f);
   WriteKind(dir / "scene_object", 1, ref);
   using pelagor::xfile::XEncoding;
-  for (auto [name, encoding] : {std::pair{"model_text", XEncoding::Text},
-                                std::pair{"model_binary", XEncoding::Binary}}) {
+  for (auto [name, encoding] :
+       {std::pair{"model_text", XEncoding::Text}, std::pair{"model_binary", XEncoding::Binary}}) {
     const auto bytes =
         pelagor::xfile::writeXModel(pelagor::assets::skinnedCylinderModel(), {encoding, false, 32});
     Write(dir / name, 2, bytes.data(), bytes.size());
