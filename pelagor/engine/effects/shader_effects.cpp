@@ -260,7 +260,10 @@ void CBumpMapEffect::Apply(float time) {
   }
   m_pointLight = light->m_light.Type == D3DLIGHT_POINT;
   const D3DVECTOR& v = m_pointLight ? light->m_light.Position : light->m_light.Direction;
-  const std::array<float, 4> lightVector = Normalised({-v.x, -v.y, -v.z, 0.0f}, 3);
+  // The point shader takes the light's place from c12: only a direction is normalised
+  // (a normalised position would put the light on the unit sphere round the origin).
+  std::array<float, 4> lightVector{-v.x, -v.y, -v.z, 0.0f};
+  if (!m_pointLight) lightVector = Normalised(lightVector, 3);
   m_shader.Apply(time);
   stop = m_shader.stop;
   transparent = m_shader.transparent;

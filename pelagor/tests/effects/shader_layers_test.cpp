@@ -292,8 +292,8 @@ TEST_F(ShaderLayers, BumpNeedsALightAndPicksItsShaderByTheLightType) {
   SharedBumpShift() = 1.0f;
   bump->Apply(0.0f);
   ASSERT_EQ(bump->m_ready, 1);
-  EXPECT_EQ(rec_.creates, 2);           // both bump shaders at once
-  ExpectVec(rec_.c[12], {0, 0, 1, 0});  // the negated position, normalised
+  EXPECT_EQ(rec_.creates, 2);            // both bump shaders at once
+  ExpectVec(rec_.c[12], {0, 0, 10, 0});  // the negated position
   EXPECT_NEAR(SharedBumpShift(), 1.002f, 1e-6f);
   ExpectVec(rec_.c[15], {0.1f, 0, 0, 0.1002f});
   ExpectVec(rec_.c[32], {1, 1, 1, 1});
