@@ -1,6 +1,7 @@
 #include "effect_kinds.h"
 
 #include "material_effect.h"
+#include "shader_effects.h"
 
 std::array<EffectKindRow, 6>& TheEffectKinds() {
   static std::array<EffectKindRow, 6> kinds{

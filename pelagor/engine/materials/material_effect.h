@@ -168,7 +168,8 @@ class CTextureShader : public CMaterialEffect, public CColorTarget, public CAnim
   CChunkContainer m_saved;
 };
 
-// The BumpMap, Toon and Fur/Grass layers: a Texture Shader of their own and a light.
+// The BumpMap, Toon and Fur/Grass layers: a Texture Shader of their own and a light. The
+// kinds themselves (their shaders, conversions and draws) are in shader_effects.h.
 class CShaderEffect : public CMaterialEffect {
  public:
   static constexpr int kLightChunk = 0;
@@ -186,26 +187,12 @@ class CShaderEffect : public CMaterialEffect {
   CTextureShader m_shader;
   std::int32_t m_lightIndex = -1;
   std::int32_t m_ready = 0;
+  // The kind's shader could not be made: the layer draws through the fixed-function
+  // pipeline from then on (its failure was reported once).
+  std::int32_t m_failed = 0;
 
  private:
   CChunkContainer m_saved;
-};
-
-class CBumpMapEffect : public CShaderEffect {
- public:
-  const char* GetName() const override { return "BumpMap Shader"; }
-};
-
-class CToonEffect : public CShaderEffect {
- public:
-  const char* GetName() const override { return "Toon Shader"; }
-  std::int32_t m_shading = 1;
-  std::int32_t m_silhouettes = 1;
-};
-
-class CFurGrassEffect : public CShaderEffect {
- public:
-  const char* GetName() const override { return "Fur/Grass Shader"; }
 };
 
 class CNullEffect : public CMaterialEffect {

@@ -40,6 +40,7 @@ EffectInstance::~EffectInstance() { DropData(); }
 
 void EffectInstance::DropData() {
   ReleaseMesh(mesh);
+  converted_kind = 0;
   data.fill(0);
 }
 

@@ -27,6 +27,7 @@ class EffectInstance {
   ID3DXMesh* mesh = nullptr;
   CMeshObject* owner = nullptr;
   MaterialLayer* layer = nullptr;
+  int converted_kind = 0;  // the layer kind the mesh was converted for (0: not converted)
   std::array<std::uintptr_t, 8> data{};
 };
 

@@ -573,3 +573,48 @@ constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) {
 constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) {
   return 0xFFFF0000u | (major << 8) | minor;
 }
+
+// ---- vertex shader declarations and programs ---------------------------------------------
+constexpr DWORD D3DVSD_TOKENTYPESHIFT = 29;
+enum D3DVSD_TOKENTYPE : DWORD {
+  D3DVSD_TOKEN_NOP = 0,
+  D3DVSD_TOKEN_STREAM = 1,
+  D3DVSD_TOKEN_STREAMDATA = 2,
+  D3DVSD_TOKEN_TESSELLATOR = 3,
+  D3DVSD_TOKEN_CONSTMEM = 4,
+  D3DVSD_TOKEN_EXT = 5,
+  D3DVSD_TOKEN_END = 7
+};
+constexpr DWORD D3DVSDT_FLOAT1 = 0x00;
+constexpr DWORD D3DVSDT_FLOAT2 = 0x01;
+constexpr DWORD D3DVSDT_FLOAT3 = 0x02;
+constexpr DWORD D3DVSDT_FLOAT4 = 0x03;
+constexpr DWORD D3DVSDT_D3DCOLOR = 0x04;
+constexpr DWORD D3DVSDT_UBYTE4 = 0x05;
+constexpr DWORD D3DVSDT_SHORT2 = 0x06;
+constexpr DWORD D3DVSDT_SHORT4 = 0x07;
+constexpr DWORD D3DVSDE_POSITION = 0;
+constexpr DWORD D3DVSDE_BLENDWEIGHT = 1;
+constexpr DWORD D3DVSDE_BLENDINDICES = 2;
+constexpr DWORD D3DVSDE_NORMAL = 3;
+constexpr DWORD D3DVSDE_PSIZE = 4;
+constexpr DWORD D3DVSDE_DIFFUSE = 5;
+constexpr DWORD D3DVSDE_SPECULAR = 6;
+constexpr DWORD D3DVSDE_TEXCOORD0 = 7;
+constexpr DWORD D3DVSDE_TEXCOORD1 = 8;
+constexpr DWORD D3DVSD_STREAM(DWORD stream) {
+  return (D3DVSD_TOKEN_STREAM << D3DVSD_TOKENTYPESHIFT) | stream;
+}
+constexpr DWORD D3DVSD_REG(DWORD reg, DWORD type) {
+  return (D3DVSD_TOKEN_STREAMDATA << D3DVSD_TOKENTYPESHIFT) | (type << 16) | reg;
+}
+constexpr DWORD D3DVSD_SKIP(DWORD dwords) {
+  return (D3DVSD_TOKEN_STREAMDATA << D3DVSD_TOKENTYPESHIFT) | 0x10000000u | (dwords << 16);
+}
+constexpr DWORD D3DVSD_END() { return 0xFFFFFFFFu; }
+constexpr DWORD D3DVSD_NOP() { return 0x00000000u; }
+// Program tokens: a version, then instructions or comments, then the end token.
+constexpr DWORD D3DSIO_COMMENT = 0x0000FFFE;
+constexpr DWORD D3DSI_COMMENTSIZE_SHIFT = 16;
+constexpr DWORD D3DSI_COMMENTSIZE_MASK = 0x7FFF0000;
+constexpr DWORD D3DVS_END() { return 0x0000FFFF; }

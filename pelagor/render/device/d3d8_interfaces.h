@@ -187,8 +187,9 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
                                          D3DFORMAT indexFormat, const void* vertices,
                                          UINT stride) = 0;
 
-  // Programmable vertex shaders (declaration and token program). Not available yet:
-  // these answer D3DERR_NOTAVAILABLE.
+  // Programmable vertex shaders: a stream-0 declaration and function tokens that name
+  // one of the built-in programs (vertex_program.h); 96 constant registers shared by
+  // every program, kept in state blocks.
   virtual HRESULT CreateVertexShader(const DWORD* declaration, const DWORD* function, DWORD* handle,
                                      DWORD usage) = 0;
   virtual HRESULT DeleteVertexShader(DWORD handle) = 0;

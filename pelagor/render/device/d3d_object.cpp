@@ -6,6 +6,7 @@
 #include "device_factory.h"
 #include "format_info.h"
 #include "gl_limits.h"
+#include "vertex_program.h"
 
 namespace {
 
@@ -220,7 +221,8 @@ HRESULT D3DObject::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) 
   c.MaxVertexIndex = 0xffffff;
   c.MaxStreams = 1;
   c.MaxStreamStride = 255;
-  c.VertexShaderVersion = D3DVS_VERSION(0, 0);
+  c.VertexShaderVersion = D3DVS_VERSION(1, 1);
+  c.MaxVertexShaderConst = kVertexShaderConstants;
   c.PixelShaderVersion = D3DPS_VERSION(0, 0);
   *caps = c;
   return D3D_OK;

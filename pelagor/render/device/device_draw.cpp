@@ -317,7 +317,9 @@ void GlDevice::ApplyFixedState() {
   }
   if (rs[D3DRS_ZBIAS]) glPolygonOffset(0.0f, -static_cast<float>(rs[D3DRS_ZBIAS]));
   glPointSize(std::max(1.0f, DwordToFloat(rs[D3DRS_POINTSIZE])));
-  bool rhw = (state_.vertexShader & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  // User clip planes apply to fixed-function, untransformed vertices only.
+  bool rhw = (state_.vertexShader & D3DFVF_RESERVED0) ||
+             (state_.vertexShader & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   for (DWORD i = 0; i < kMaxClipPlanes; ++i) {
     if (!rhw && (rs[D3DRS_CLIPPLANEENABLE] & (1u << i)))
       glEnable(GL_CLIP_DISTANCE0 + i);
@@ -414,6 +416,11 @@ void GlDevice::UploadUniforms(ShaderProgram* p) {
     if (p->matEmissive >= 0) glUniform4fv(p->matEmissive, 1, &m.Emissive.r);
     if (p->matPower >= 0) glUniform1f(p->matPower, m.Power);
   }
+  if (p->constants >= 0 && p->constantVersion != constantVersion_) {
+    p->constantVersion = constantVersion_;
+    glUniform4fv(p->constants, static_cast<GLsizei>(kVertexShaderConstants),
+                 state_.vsConstants[0].data());
+  }
   if (p->miscVersion != miscVersion_) {
     p->miscVersion = miscVersion_;
     const auto& rs = state_.renderStates;
@@ -483,7 +490,11 @@ HRESULT GlDevice::PrepareDraw(GLenum mode) {
       kinds[s] = !textures_[s]                                  ? StageTexture::None
                  : textures_[s]->type() == D3DRTYPE_CUBETEXTURE ? StageTexture::Cube
                                                                 : StageTexture::Tex2D;
-    program_ = shaders_.Get(MakeShaderKey(state_, kinds, clipControl_));
+    const VertexShaderObject* vs = CurrentVertexProgram();
+    if ((state_.vertexShader & D3DFVF_RESERVED0) && !vs) return D3DERR_INVALIDCALL;
+    program_ = shaders_.Get(MakeShaderKey(state_, kinds, clipControl_,
+                                          vs ? vs->program : VertexProgramId::None,
+                                          vs ? &vs->declaration : nullptr));
     keyDirty_ = false;
     if (!program_) return D3DERR_DRIVERINTERNALERROR;
   }
@@ -514,9 +525,34 @@ bool GlDevice::SetupVertexInput(unsigned vbo, UINT stride) {
   inputFvf_ = fvf;
   inputStride_ = stride;
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  for (GLuint i = 0; i < 14; ++i) glDisableVertexAttribArray(i);
+  for (GLuint i = 0; i < kVertexInputRegisters; ++i) glDisableVertexAttribArray(i);
   auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
   GLsizei st = static_cast<GLsizei>(stride);
+  if (const VertexShaderObject* vs = CurrentVertexProgram()) {
+    // Input register n is attribute n.
+    for (const VertexInputElement& e : vs->declaration.elements) {
+      GLuint loc = e.reg;
+      glEnableVertexAttribArray(loc);
+      switch (e.type) {
+        case D3DVSDT_D3DCOLOR:
+          glVertexAttribPointer(loc, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, st, at(e.offset));
+          break;
+        case D3DVSDT_UBYTE4:
+          glVertexAttribPointer(loc, 4, GL_UNSIGNED_BYTE, GL_FALSE, st, at(e.offset));
+          break;
+        case D3DVSDT_SHORT2:
+        case D3DVSDT_SHORT4:
+          glVertexAttribPointer(loc, e.type == D3DVSDT_SHORT2 ? 2 : 4, GL_SHORT, GL_FALSE, st,
+                                at(e.offset));
+          break;
+        default:
+          glVertexAttribPointer(loc, static_cast<GLint>(e.type - D3DVSDT_FLOAT1 + 1), GL_FLOAT,
+                                GL_FALSE, st, at(e.offset));
+          break;
+      }
+    }
+    return true;
+  }
   std::size_t off = 0;
   DWORD pos = fvf & D3DFVF_POSITION_MASK;
   glEnableVertexAttribArray(kAttribPosition);
@@ -559,8 +595,8 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   UINT n;
   if (!PrimitiveVertices(type, primitiveCount, &mode, &n) || !stream_) return D3DERR_INVALIDCALL;
   if (lost_ || primitiveCount == 0) return D3D_OK;
-  UINT stride = streamStride_ ? streamStride_ : FvfVertexSize(state_.vertexShader);
-  UINT vsize = FvfVertexSize(state_.vertexShader);
+  UINT stride = streamStride_ ? streamStride_ : CurrentVertexSize();
+  UINT vsize = CurrentVertexSize();
   // The last vertex read must lie inside the buffer.
   std::uint64_t last = (static_cast<std::uint64_t>(startVertex) + n - 1) * stride + vsize;
   if (stride < vsize || last > stream_->length()) return D3DERR_INVALIDCALL;
@@ -581,8 +617,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
   if (lost_ || primitiveCount == 0) return D3D_OK;
   if (static_cast<std::uint64_t>(startIndex) + n > indices_->indexCount())
     return D3DERR_INVALIDCALL;
-  UINT stride = streamStride_ ? streamStride_ : FvfVertexSize(state_.vertexShader);
-  UINT vsize = FvfVertexSize(state_.vertexShader);
+  UINT stride = streamStride_ ? streamStride_ : CurrentVertexSize();
+  UINT vsize = CurrentVertexSize();
   std::uint64_t last =
       (static_cast<std::uint64_t>(baseVertex_) + indices_->MaxIndex(startIndex, n)) * stride +
       vsize;
@@ -605,7 +641,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   GLenum mode;
   UINT n;
   if (!PrimitiveVertices(type, primitiveCount, &mode, &n) || !vertices ||
-      stride < FvfVertexSize(state_.vertexShader))
+      stride < CurrentVertexSize())
     return D3DERR_INVALIDCALL;
   // Like the original, a draw from user memory leaves no stream bound.
   SetStreamSource(0, nullptr, 0);
@@ -628,7 +664,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   GLenum mode;
   UINT n;
   if (!PrimitiveVertices(type, primitiveCount, &mode, &n) || !vertices || !indices ||
-      stride < FvfVertexSize(state_.vertexShader) ||
+      stride < CurrentVertexSize() ||
       (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
     return D3DERR_INVALIDCALL;
   UINT isize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "d3d8_records.h"
+#include "vertex_program.h"
 
 constexpr DWORD kMaxLights = 32;  // light indices the device remembers (8 of them light a draw)
 constexpr DWORD kMaxClipPlanes = 6;
@@ -24,7 +25,9 @@ struct DeviceState {
   std::array<bool, kMaxLights> lightEnabled{};
   D3DMATERIAL8 material{};
   D3DVIEWPORT8 viewport{};
-  DWORD vertexShader = 0;
+  DWORD vertexShader = 0;  // a vertex format, or the handle of a created shader (odd)
+  // The constant registers every vertex program reads; zero on a fresh device.
+  std::array<std::array<float, 4>, kVertexShaderConstants> vsConstants{};
   std::array<std::array<float, 4>, kMaxClipPlanes> clipPlanes{};
 };
 

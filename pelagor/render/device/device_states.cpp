@@ -284,7 +284,8 @@ HRESULT GlDevice::ValidateDevice(DWORD* passes) {
 }
 
 HRESULT GlDevice::SetVertexShader(DWORD handle) {
-  if (handle & D3DFVF_RESERVED0) return D3DERR_INVALIDCALL;  // no programmable shaders yet
+  // Odd handles are created shaders; even ones vertex formats.
+  if ((handle & D3DFVF_RESERVED0) && !vertexShaders_.count(handle)) return D3DERR_INVALIDCALL;
   if (recording_) {
     recording_->values.vertexShader = handle;
     recording_->vertexShader = true;
@@ -417,6 +418,7 @@ void StateBlock::SelectType(D3DSTATEBLOCKTYPE type) {
     clipPlanes.set();
     lights.set();
     lightEnables.set();
+    vsConstants.set();
     vertexShader = true;
   }
   if (all) {
@@ -471,6 +473,8 @@ void StateBlock::Capture(GlDevice& d) {
   if (material) values.material = s.material;
   if (viewport) values.viewport = s.viewport;
   if (vertexShader) values.vertexShader = s.vertexShader;
+  for (DWORD i = 0; i < kVertexShaderConstants; ++i)
+    if (vsConstants.test(i)) values.vsConstants[i] = s.vsConstants[i];
   for (DWORD i = 0; i < D3DTEXTURE_STAGES; ++i)
     if (textureSet[i]) SetTexture(i, d.textures_[i]);
   if (streamSet) SetStream(d.stream_, d.streamStride_);
@@ -502,6 +506,8 @@ void StateBlock::Apply(GlDevice& d) {
   if (material) d.SetMaterial(&values.material);
   if (viewport) d.SetViewport(&values.viewport);
   if (vertexShader) d.SetVertexShader(values.vertexShader);
+  for (DWORD i = 0; i < kVertexShaderConstants; ++i)
+    if (vsConstants.test(i)) d.SetVertexShaderConstant(i, values.vsConstants[i].data(), 1);
   for (DWORD i = 0; i < D3DTEXTURE_STAGES; ++i)
     if (textureSet[i])
       d.SetTexture(i, textures[i] ? dynamic_cast<IDirect3DBaseTexture8*>(textures[i]) : nullptr);

@@ -192,6 +192,7 @@ void GlDevice::ResetState() {
   ++materialVersion_;
   ++lightVersion_;
   ++miscVersion_;
+  ++constantVersion_;
   inputVbo_ = 0;
   program_ = nullptr;
   inScene_ = false;

@@ -119,14 +119,11 @@ class GlDevice final : public IDirect3DDevice8 {
                                  UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                  const void* vertices, UINT stride) override;
 
-  HRESULT CreateVertexShader(const DWORD*, const DWORD*, DWORD*, DWORD) override {
-    return D3DERR_NOTAVAILABLE;
-  }
-  HRESULT DeleteVertexShader(DWORD) override { return D3DERR_NOTAVAILABLE; }
-  HRESULT SetVertexShaderConstant(DWORD, const void*, DWORD) override {
-    return D3DERR_NOTAVAILABLE;
-  }
-  HRESULT GetVertexShaderConstant(DWORD, void*, DWORD) override { return D3DERR_NOTAVAILABLE; }
+  HRESULT CreateVertexShader(const DWORD* declaration, const DWORD* function, DWORD* handle,
+                             DWORD usage) override;
+  HRESULT DeleteVertexShader(DWORD handle) override;
+  HRESULT SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) override;
+  HRESULT GetVertexShaderConstant(DWORD reg, void* data, DWORD count) override;
 
   HRESULT SetClipPlane(DWORD index, const float* plane) override;
   HRESULT GetClipPlane(DWORD index, float* plane) override;
@@ -160,6 +157,16 @@ class GlDevice final : public IDirect3DDevice8 {
   // Shows the back buffer in a window other than the one whose context the device
   // draws with: the picture is read back and drawn with that window's own context.
   HRESULT PresentElsewhere(D3DWINDOW target);
+
+  // A created vertex shader: its stream layout and the program it runs.
+  struct VertexShaderObject {
+    VertexDeclaration declaration;
+    VertexProgramId program = VertexProgramId::None;
+  };
+  // The vertex shader set on the device, null for a vertex format or a deleted handle.
+  const VertexShaderObject* CurrentVertexProgram() const;
+  // Bytes of one vertex of the current vertex format or declaration.
+  UINT CurrentVertexSize() const;
 
   // Drawing.
   HRESULT PrepareDraw(unsigned mode);
@@ -227,6 +234,10 @@ class GlDevice final : public IDirect3DDevice8 {
   std::uint64_t transformVersion_ = 1, materialVersion_ = 1, lightVersion_ = 1, miscVersion_ = 1;
   std::uint64_t cameraLightsVersion_ = 0;
   float lightData_[7][8][4] = {};  // pos, dir, diffuse, specular, ambient, att, spot
+
+  std::uint64_t constantVersion_ = 1;
+  std::map<DWORD, VertexShaderObject> vertexShaders_;  // by handle (odd numbers)
+  DWORD nextVertexShader_ = 1;
 
   std::map<DWORD, std::unique_ptr<StateBlock>> stateBlocks_;
   DWORD nextStateBlock_ = 1;

@@ -107,6 +107,7 @@ std::unique_ptr<ShaderProgram> ShaderCache::Build(const ShaderKey& key) {
   p->bumpMat = loc("uBumpMat");
   p->bumpLum = loc("uBumpLum");
   p->depthBias = loc("uDepthBias");
+  p->constants = loc("c");
   glUseProgram(prog);
   for (int i = 0; i < 4; ++i) {
     char name[8] = {'u', 'T', 'e', 'x', static_cast<char>('0' + i), 0};

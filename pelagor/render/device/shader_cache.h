@@ -20,9 +20,11 @@ struct ShaderProgram {
   int clipPlane = -1;
   int fog = -1, fogColor = -1, viewport = -1, tfactor = -1, alphaRef = -1, bumpMat = -1,
       bumpLum = -1, depthBias = -1;
+  int constants = -1;           // the vertex programs' c[]
   float depthBiasValue = 0.0f;  // last written into depthBias
   // Versions of the device's uniform groups last written into this program.
-  std::uint64_t transformVersion = 0, materialVersion = 0, lightVersion = 0, miscVersion = 0;
+  std::uint64_t transformVersion = 0, materialVersion = 0, lightVersion = 0, miscVersion = 0,
+                constantVersion = 0;
 };
 
 class ShaderCache {

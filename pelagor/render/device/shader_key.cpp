@@ -1,17 +1,24 @@
 #include "shader_key.h"
 
 ShaderKey MakeShaderKey(const DeviceState& state,
-                        const StageTexture stageTextures[D3DTEXTURE_SAMPLERS], bool clipControl) {
+                        const StageTexture stageTextures[D3DTEXTURE_SAMPLERS], bool clipControl,
+                        VertexProgramId program, const VertexDeclaration* inputs) {
   ShaderKey k;
   std::memset(&k, 0, sizeof k);
   const auto& rs = state.renderStates;
-  k.fvf = state.vertexShader;
+  const bool programmed = program != VertexProgramId::None;
+  k.program = program;
+  if (programmed && inputs) k.inputTypes = inputs->registerTypes;
+  k.fvf = programmed ? 0 : state.vertexShader;
   k.clipControl = clipControl ? 1 : 0;
-  bool rhw = (k.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-  k.lighting = (!rhw && rs[D3DRS_LIGHTING]) ? 1 : 0;
-  k.localViewer = (!rhw && rs[D3DRS_LOCALVIEWER]) ? 1 : 0;  // lighting and reflection texgen
-  k.clipPlanes =
-      rhw ? 0 : static_cast<BYTE>(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1));
+  bool rhw = !programmed && (k.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  // A vertex program does its own lighting and texture coordinates.
+  bool fixedVertex = !programmed && !rhw;
+  k.lighting = (fixedVertex && rs[D3DRS_LIGHTING]) ? 1 : 0;
+  k.localViewer = (fixedVertex && rs[D3DRS_LOCALVIEWER]) ? 1 : 0;
+  k.clipPlanes = !fixedVertex
+                     ? 0
+                     : static_cast<BYTE>(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1));
   if (k.lighting) {
     k.colorVertex = rs[D3DRS_COLORVERTEX] ? 1 : 0;
     k.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] ? 1 : 0;
@@ -52,9 +59,9 @@ ShaderKey MakeShaderKey(const DeviceState& state,
     sk.resultArg = (t[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP ? 1 : 0;
     sk.texture = stageTextures[s];
     sk.texCoordSet = static_cast<BYTE>(t[D3DTSS_TEXCOORDINDEX] & 7);
-    sk.texCoordGen = rhw ? 0 : static_cast<BYTE>((t[D3DTSS_TEXCOORDINDEX] >> 16) & 3);
+    sk.texCoordGen = !fixedVertex ? 0 : static_cast<BYTE>((t[D3DTSS_TEXCOORDINDEX] >> 16) & 3);
     DWORD ttff = t[D3DTSS_TEXTURETRANSFORMFLAGS];
-    sk.transformCount = rhw ? 0 : static_cast<BYTE>(ttff & 7);
+    sk.transformCount = !fixedVertex ? 0 : static_cast<BYTE>(ttff & 7);
     if (sk.transformCount > 4) sk.transformCount = 4;
     sk.projected = (!rhw && (ttff & D3DTTFF_PROJECTED)) ? 1 : 0;
     k.stageCount = static_cast<BYTE>(s + 1);

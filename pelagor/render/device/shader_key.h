@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstring>
 
 #include "device_state.h"
@@ -21,11 +22,20 @@ struct ShaderStageKey {
   BYTE pad[2];
 };
 
+// Two parts: the vertex stage (the fixed-function one, described by the vertex
+// format and the lighting, fog and texture-coordinate states, or a vertex program
+// with the input types of its declaration) and the stage combiner. Both vertex
+// stages give the combiner the same inputs: vDiffuse, vSpecular, vFog and vTex0..n.
 struct ShaderKey {
-  DWORD fvf;
+  // ---- vertex stage ----
+  DWORD fvf;  // 0 with a vertex program
+  VertexProgramId program;
+  BYTE programPad[3];
+  std::array<BYTE, kVertexInputRegisters> inputTypes;  // declaration: D3DVSDT type + 1, or 0
   BYTE lighting, colorVertex, localViewer, normalizeNormals;
   BYTE diffuseSource, specularSource, ambientSource, emissiveSource;
   BYTE lightTypes[8];  // 0 = off, else D3DLIGHTTYPE
+  // ---- vertex stage and stage combiner ----
   BYTE fogTable, fogVertex, rangeFog, fogEnable;
   BYTE specularEnable, flatShade, alphaTest, alphaFunc;
   BYTE clipControl, stageCount, clipPlanes, pad;  // clipPlanes: mask of enabled user planes
@@ -44,6 +54,10 @@ struct ShaderKeyHash {
   }
 };
 
-// Builds the key. stageTextures gives the kind of texture bound on each stage.
+// Builds the key. stageTextures gives the kind of texture bound on each stage;
+// program and inputs describe the vertex program set on the device (null inputs with
+// the fixed-function stage).
 ShaderKey MakeShaderKey(const DeviceState& state,
-                        const StageTexture stageTextures[D3DTEXTURE_SAMPLERS], bool clipControl);
+                        const StageTexture stageTextures[D3DTEXTURE_SAMPLERS], bool clipControl,
+                        VertexProgramId program = VertexProgramId::None,
+                        const VertexDeclaration* inputs = nullptr);

@@ -45,7 +45,52 @@ int FvfTexCoordCount(DWORD fvf) {
   return n > 8 ? 8 : n;
 }
 
+namespace {
+
+// A vertex program's stage: the declared registers as inputs, the program, and the
+// same outputs and clip-space handling as the fixed-function stage.
+std::string ProgramVertexSource(const ShaderKey& k) {
+  std::string s = kCommon;
+  for (DWORD r = 0; r < kVertexInputRegisters; ++r) {
+    if (k.inputTypes[r])
+      s += "layout(location=" + N(static_cast<int>(r)) + ") in vec4 v" + N(static_cast<int>(r)) +
+           ";\n";
+    else
+      s += "const vec4 v" + N(static_cast<int>(r)) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
+  }
+  s += "uniform vec4 c[" + N(static_cast<int>(kVertexShaderConstants)) +
+       "];\n"
+       "uniform vec4 uViewport; uniform float uDepthBias;\n"
+       "vec4 oPos, oD0, oD1; vec4 oT[8]; float oFog;\n";
+  const char* q = k.flatShade ? "flat " : "";
+  s += std::string(q) + "out vec4 vDiffuse;\n" + q + "out vec4 vSpecular;\n";
+  s += "out float vFog;\n";
+  for (int i = 0; i < k.stageCount; ++i) s += "out vec4 vTex" + N(i) + ";\n";
+  s += VertexProgramBody(k.program);
+  s += "void main() {\n"
+       "  oPos = vec4(0.0, 0.0, 0.0, 1.0); oD0 = vec4(1.0); oD1 = vec4(0.0); oFog = 1.0;\n"
+       "  for (int i = 0; i < 8; ++i) oT[i] = vec4(0.0, 0.0, 0.0, 1.0);\n"
+       "  Program();\n"
+       "  vDiffuse = clamp(oD0, 0.0, 1.0);\n"
+       "  vSpecular = clamp(oD1, 0.0, 1.0);\n";
+  s += k.fogEnable && k.fogTable ? "  vFog = oPos.w;\n" : "  vFog = clamp(oFog, 0.0, 1.0);\n";
+  for (int i = 0; i < k.stageCount; ++i)
+    s += "  vTex" + N(i) + " = oT[" + N(k.stages[i].texCoordSet) + "];\n";
+  s += "  vec4 clip = oPos;\n"
+       "  clip.xy += vec2(clip.w, -clip.w) / uViewport.zw;\n"
+       "  clip.z -= uDepthBias * clip.w;\n";
+  if (k.clipControl)
+    s += "  gl_Position = vec4(clip.x, -clip.y, clip.z, clip.w);\n";
+  else
+    s += "  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);\n";
+  s += "}\n";
+  return s;
+}
+
+}  // namespace
+
 std::string VertexShaderSource(const ShaderKey& k) {
+  if (k.program != VertexProgramId::None) return ProgramVertexSource(k);
   const DWORD fvf = k.fvf;
   const bool rhw = IsRhw(fvf);
   const int texCount = FvfTexCoordCount(fvf);

@@ -18,6 +18,7 @@ struct StateBlock {
   std::bitset<kMaxLights> lights;
   std::bitset<kMaxLights> lightEnables;
   std::bitset<kMaxClipPlanes> clipPlanes;
+  std::bitset<kVertexShaderConstants> vsConstants;
   bool material = false, viewport = false, vertexShader = false;
   bool textureSet[D3DTEXTURE_STAGES] = {};
   GlTextureBase* textures[D3DTEXTURE_STAGES] = {};

@@ -8,6 +8,7 @@
 #include "effect_kinds.h"
 #include "material.h"
 #include "material_effect.h"
+#include "shader_effects.h"
 #include "material_list.h"
 #include "record_bytes.h"
 

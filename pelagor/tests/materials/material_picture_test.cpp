@@ -42,7 +42,9 @@ TEST_F(MaterialPicture, LayersColourTheModelsBoundToTheirMaterial) {
   InstallMaterialHooks([&list] { return &list; });
   FactorOnly(*static_cast<CTextureShader*>(list.AddMaterial()->AddEffect(101, nullptr)),
              0xff00ff00u);
-  // A toon layer draws its own copy of the mesh, with its Texture Shader's states.
+  // A toon layer draws its own copy of the mesh with the toon program: its stages are its
+  // own (the band and edge pictures, not found here, read white) and each subset takes its
+  // material's colour.
   auto* toon = static_cast<CShaderEffect*>(list.AddMaterial()->AddEffect(103, nullptr));
   FactorOnly(toon->m_shader, 0xff0000ffu);
 
@@ -54,7 +56,7 @@ TEST_F(MaterialPicture, LayersColourTheModelsBoundToTheirMaterial) {
   // Unbound, the unlit mesh without vertex colours draws white.
   const Case cases[] = {{0, {255, 255, 255}, "material_none.png"},
                         {1, {0, 255, 0}, "material_texture_shader.png"},
-                        {2, {0, 0, 255}, "material_toon_fallback.png"}};
+                        {2, {255, 0, 0}, "material_toon.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.png);
     CObj root;
