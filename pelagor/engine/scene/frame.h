@@ -5,7 +5,10 @@
 // children and its following siblings.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "anim_transform.h"
 #include "bounds_record.h"
@@ -15,6 +18,8 @@
 #include "scene_object.h"
 #include "texture_mapping_table.h"
 class MaterialLayer;
+class CMaterialColors;
+struct ReferencedFiles;
 
 class CFrame {
  public:
@@ -61,7 +66,8 @@ class CFrame {
   std::unique_ptr<CFrame> m_next;
   std::unique_ptr<CFrame> m_child;
   CSceneObject* m_sceneObject = nullptr;
-  std::unique_ptr<CSceneObject> m_ownedSceneObject;  // the kind the scene created for it
+  std::unique_ptr<CSceneObject> m_ownedSceneObject;        // the kind the scene created for it
+  std::shared_ptr<CMaterialColors> m_ownedMaterialColors;  // keyed colours read for it
   BoundsRecord m_bounds;
 };
 
@@ -71,6 +77,12 @@ class CObj : public CFrame {
   CObj();
   // Draws the tree when the pass is this object's pass.
   int RenderPass(float time, int pass);
+
+  // The object's stored image (plain chunk container) and its reading (object_image.cpp,
+  // scene file module): the scene file and "Clone" use both. Each kind adds the files it
+  // references to files (when given).
+  std::vector<std::uint8_t> SaveToChunks(ReferencedFiles* files);
+  void LoadFromChunks(const void* image, std::size_t length);
 
   int m_renderPass = 0;
   char m_sourcePath[kPathSize] = {};

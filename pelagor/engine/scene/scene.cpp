@@ -7,6 +7,7 @@
 #include "animation_recording.h"
 #include "engine_context.h"
 #include "platform/messages.h"
+#include "scene_file.h"
 #include "scene_hooks.h"
 #include "scene_object.h"
 #include "transparent_queue.h"
@@ -64,6 +65,12 @@ CScene::~CScene() {
 bool CScene::Editor() const { return !TheSceneHooks().player_mode(); }
 
 void CScene::SetName(const char* name) { CopyFixedText(m_name, kNameSize, name); }
+
+int CScene::SaveToFile(const char* path) { return scene_file::SaveScene(*this, path); }
+
+int CScene::LoadFromFile(const char* path) { return scene_file::LoadScene(*this, path); }
+
+int CScene::ImportOldScene(const char* path) { return scene_file::ImportOldScene(*this, path); }
 
 CCamera* CScene::CurrentCamera() const {
   if (m_currentCamera < 0 || m_currentCamera >= kMaxCameras) return nullptr;

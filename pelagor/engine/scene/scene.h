@@ -87,6 +87,13 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   int PickAndDrag();
   int IsPointVisible(float x, float y, float z, float* factor = nullptr);
 
+  // Scene files (the scene file module): SaveToFile 1 when written, 0 (with a message, the
+  // old file kept) when not; LoadFromFile 1, -1 for a missing path (scene untouched), 0 for
+  // a file that cannot be read; ImportOldScene 1 imported, 0 not.
+  int SaveToFile(const char* path);
+  int LoadFromFile(const char* path);
+  int ImportOldScene(const char* path);
+
   CCamera* CurrentCamera() const;
   const char* Name() const { return m_name; }
   void SetName(const char* name);
@@ -98,7 +105,7 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   int m_renderInterval = 1;
   int m_renderSize = 512;
   char m_name[kNameSize] = {};
-  char m_filePath[kPathSize] = {};
+  std::string m_filePath;  // the file the scene was last saved to or read from
   D3DCOLORVALUE m_background{0.0f, 0.0f, 0.0f, 34.0f / 255.0f};
   D3DCOLORVALUE m_ambient{136.0f / 255.0f, 136.0f / 255.0f, 136.0f / 255.0f, 0.0f};
   D3DCOLORVALUE m_fogColor{0.0f, 0.0f, 0.0f, 1.0f};

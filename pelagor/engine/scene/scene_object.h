@@ -10,6 +10,18 @@
 class CFrame;
 class CKeyTrack;
 
+// The files a scene's kinds reference: a kind's Save adds each one (its collector argument
+// points at one of these, or is null).
+struct ReferencedFiles {
+  std::vector<std::string> paths;
+  void Add(const std::string& path) {
+    if (path.empty()) return;
+    for (const std::string& p : paths)
+      if (p == path) return;
+    paths.push_back(path);
+  }
+};
+
 class CSceneObject {
  public:
   virtual ~CSceneObject() = default;

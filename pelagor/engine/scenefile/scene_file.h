@@ -1,0 +1,76 @@
+// The scene file ("*.X2"): the compressed record of one chunk container holding the scene
+// header, its tracks, texture and material lists, objects, cameras and lights.
+//
+//   0        header, 140 bytes: background 0, ambient 4, fog colour 8 (packed ARGB); fog on 12;
+//            fog start 16, fog end 20, time 24, last real time 28, length 32, key rate 36,
+//            time scale 40 (floats); play mode 44, direction 48, current camera 52; 80 zero
+//            bytes at 56; motion blur 136
+//   1        render to texture: on, interval, size (int32 each)
+//   10 - 14  fog start, fog end, background, ambient and fog colour tracks
+//   15       camera-switch keys
+//   20       referenced files: a container of NUL-terminated full paths
+//   100      the material table of older files (read only)
+//   101, 102 texture list, material list
+//   1000 + i object of slot i; 1900 + i camera of slot i; 2000 + i light of slot i
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CScene;
+
+namespace scene_file {
+
+inline constexpr int kHeaderChunk = 0;
+inline constexpr int kHeaderSize = 140;
+inline constexpr int kRenderTargetChunk = 1;
+inline constexpr int kRenderTargetSize = 12;
+inline constexpr int kFogStartTrackChunk = 10;
+inline constexpr int kFogEndTrackChunk = 11;
+inline constexpr int kBackgroundTrackChunk = 12;
+inline constexpr int kAmbientTrackChunk = 13;
+inline constexpr int kFogColorTrackChunk = 14;
+inline constexpr int kCameraKeysChunk = 15;
+inline constexpr int kReferencedFilesChunk = 20;
+inline constexpr int kLegacyMaterialsChunk = 100;
+inline constexpr int kTextureListChunk = 101;
+inline constexpr int kMaterialListChunk = 102;
+inline constexpr int kFirstObjectChunk = 1000;
+inline constexpr int kFirstCameraChunk = 1900;
+inline constexpr int kFirstLightChunk = 2000;
+// The largest scene file read.
+inline constexpr std::size_t kMaxSceneFileBytes = 512u * 1024u * 1024u;
+
+// Builds the compressed scene record (the scene is made current first; with a device the
+// scene is stepped and drawn once so that the texture list holds only used textures). The
+// files its kinds reference go to files when given. False when the record cannot be built.
+bool BuildSceneRecord(CScene& scene, std::vector<std::uint8_t>& record,
+                      std::vector<std::string>* files = nullptr);
+
+// Reads a compressed scene record into the scene as it is (callers reset it first). False,
+// with the scene unchanged, when the record is not a readable container.
+bool ReadSceneRecord(CScene& scene, const void* record, std::size_t length);
+
+// The file operations behind CScene::SaveToFile and CScene::LoadFromFile.
+int SaveScene(CScene& scene, const char* path);
+int LoadScene(CScene& scene, const char* path);
+
+// "Clone": a copy of the object of a slot (through its stored image) in the first free slot;
+// the new slot, or -1 (with a message when the scene is full).
+int CloneObject(CScene& scene, int slot);
+
+// The old scene format ("*.QZS"): a plain container whose chunk 0 holds object records; a
+// record is a container whose chunk 0 holds position 640, direction 652, up 664 (3 floats
+// each, position in tenths), scale exponent 676 (float) and the .X path from 680.
+inline constexpr int kOldPositionOffset = 640;
+inline constexpr int kOldDirectionOffset = 652;
+inline constexpr int kOldUpOffset = 664;
+inline constexpr int kOldScaleOffset = 676;
+inline constexpr int kOldPathOffset = 680;
+int ImportOldScene(CScene& scene, const char* path);
+// The scale factor of an old scale exponent: 0.98 per started step below 0, 1.02 above.
+float OldSceneScaleFactor(float exponent);
+
+}  // namespace scene_file
