@@ -66,12 +66,17 @@ int ImportOldScene(CScene& scene, const char* path) {
     MessageF("Scene not found");
     return 0;
   }
-  if (bytes.size() >= 3 && bytes[0] == 68 && bytes[1] == 64 && bytes[2] == 95) {
+  return ImportOldSceneImage(scene, bytes.data(), bytes.size());
+}
+
+int ImportOldSceneImage(CScene& scene, const void* bytes, std::size_t length) {
+  const auto* b = static_cast<const std::uint8_t*>(bytes);
+  if (length >= 3 && b[0] == 68 && b[1] == 64 && b[2] == 95) {
     MessageF("ERR");
     return 0;
   }
   CChunkContainer file;
-  file.Deserialize(bytes.data(), bytes.size());
+  file.Deserialize(bytes, length);
   int size = 0;
   const std::uint8_t* list = file.GetChunk(0, &size);
   if (!list || size <= 0) return 1;

@@ -70,6 +70,8 @@ inline constexpr int kOldUpOffset = 664;
 inline constexpr int kOldScaleOffset = 676;
 inline constexpr int kOldPathOffset = 680;
 int ImportOldScene(CScene& scene, const char* path);
+// Imports the objects of an old scene's bytes into the scene as it is; 0 for a refused file.
+int ImportOldSceneImage(CScene& scene, const void* bytes, std::size_t length);
 // The scale factor of an old scale exponent: 0.98 per started step below 0, 1.02 above.
 float OldSceneScaleFactor(float exponent);
 
