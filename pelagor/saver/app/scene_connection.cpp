@@ -37,6 +37,7 @@ void ConnectSceneEngine(CSceneApp& app) {
   engine.create_kind = CreateSceneKind;
   RegisterParticleKind();
   TheParticleHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
+  ConnectSceneRenderHooks();
 
   SceneAppHooks& hooks = app.Hooks();
   hooks.has_scene = [] { return TheCurrentScene() != nullptr; };
