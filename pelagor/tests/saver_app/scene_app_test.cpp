@@ -13,6 +13,9 @@
 #include "platform/registry.h"
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
+#include "saver/app/frame_texts.h"
+#include "engine_context.h"
+#include "scene.h"
 #include "saver/app/scene_app.h"
 #include "offscreen_device.h"
 #include "qt_test_application.h"
@@ -133,6 +136,29 @@ TEST_F(SceneAppTest, TheEditorFrameShowsTheStatusLine) {
     }
   EXPECT_GT(yellow, 30);
   EXPECT_EQ(project_steps, 1);  // the editor steps the project on every frame
+}
+
+TEST_F(SceneAppTest, TheStatusTextCountsDownOncePerFrameHoweverOftenTheSceneRenders) {
+  CSceneApp& a = Make();
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  CScene scene;
+  scene.NewScene();
+  TheEngineContext().device = a.m_device;
+  // A frame that draws the scene three times: as itself, as a reflection and embedded.
+  int renders = 0;
+  a.Hooks().has_scene = [] { return true; };
+  a.Hooks().render_scene = [&] {
+    for (int mirror : {0, 1, 0}) renders += scene.Render(-1, mirror, renders == 2 ? 1 : 0);
+  };
+  SetStatusText("Camera 1", 1.0f);
+  a.m_elapsedTime = 0.1f;
+  for (int frame = 1; frame <= 3; ++frame) {
+    a.DrawFrame();
+    EXPECT_NEAR(TheStatusMessage().seconds_left, 1.0f - 0.1f * float(frame), 1e-5f);
+  }
+  EXPECT_EQ(renders, 9);
+  scene.Clear();
+  TheEngineContext().device = nullptr;
 }
 
 TEST_F(SceneAppTest, TheFrameClearKeepsTheBackgroundAlpha) {
