@@ -180,8 +180,15 @@ struct Bench {
     return true;
   }
 
-  void SceneFrame() {
+  // A new time every frame: the clip runs from 0 to just before its end, again and again,
+  // so that every transform is evaluated afresh.
+  void NextTime() {
     clock += 1.0f / 60.0f;
+    if (scene->m_time > scene->m_length - 1.0f) scene->m_time = 0.0f;
+  }
+
+  void SceneFrame() {
+    NextTime();
     dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, PackSceneColor(scene->m_background),
                1.0f, 0);
     dev->BeginScene();
@@ -284,7 +291,7 @@ void BM_SceneEngine(benchmark::State& state) {
     if (o) o->m_mesh->m_visible = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    b.clock += 1.0f / 60.0f;
+    b.NextTime();
     b.dev->BeginScene();
     b.scene->StepFrame();
     b.scene->Render(-1, 0, 0);
@@ -300,7 +307,7 @@ void BM_SceneStep(benchmark::State& state) {
   Bench& b = TheBench();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    b.clock += 1.0f / 60.0f;
+    b.NextTime();
     b.scene->StepFrame();
   }
   g_stepUs = 1000.0 * MsPerIteration(state, std::chrono::steady_clock::now() - start);
