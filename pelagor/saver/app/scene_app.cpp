@@ -60,6 +60,12 @@ CSceneApp::CSceneApp() : status_font_(std::make_unique<CTextureFont>("Trebucher 
 CSceneApp::~CSceneApp() {
   timers_.KillTimer(FrameTimer::kTimerId);
   timers_.KillTimer(SaverFrameTimer::kTimerId);
+  // The scene's meshes and textures are device objects: they go while the device and its
+  // window still exist, not when the process ends.
+  if (m_device) {
+    hooks_.lose_scenes();
+    hooks_.clear_scene();
+  }
   if (g_app == this) g_app = nullptr;
   framework::ResetHooks();
 }
