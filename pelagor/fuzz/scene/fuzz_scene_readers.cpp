@@ -1,7 +1,7 @@
 // What a scene reads, from hostile bytes. The first byte picks the reader, the rest is the
 // image:
 //   0  an .X model loaded into a scene slot (frames, meshes, numbering, bounds, the scale
-//      to the model width, the matrices of the tree)
+//      to the model width, the matrices of the tree), then made on the device and drawn
 //   1  a texture list read into the texture library
 //   2  a chunk container of the scene's keyed tracks (chunks 0 ... 4: background, ambient
 //      and fog colour, fog start and end) and its camera-switch keys (chunk 5), stepped
@@ -74,6 +74,13 @@ void LoadModel(const std::uint8_t* data, std::size_t size) {
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   root.UpdateMatrices(0.5f, identity, 1);
+  // Its device copies made and drawn once.
+  IDirect3DDevice8* device = Device();
+  if (SUCCEEDED(device->BeginScene())) {
+    scene.Render(-1, 0, 0);
+    device->EndScene();
+  }
+  scene.LoseDeviceResources();
   scene.Clear();
   TheTextureLibrary().Clear();
 }
