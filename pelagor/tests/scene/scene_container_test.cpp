@@ -241,7 +241,9 @@ class SceneLoad : public SceneDeviceTest {
     return m;
   }
   std::string Write(const std::string& name, const pelagor::xfile::XModelDesc& model) {
-    const auto bytes = pelagor::xfile::writeXModel(model, {});
+    // Binary, so that every float is stored exactly.
+    const auto bytes =
+        pelagor::xfile::writeXModel(model, {pelagor::xfile::XEncoding::Binary, false, 32});
     const std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -310,6 +312,9 @@ TEST_F(SceneLoad, AModelWithoutWidthKeepsAFiniteScale) {
       {"flat.x", {Box("Flat", {0, 0, 0}, {0, 5, 2})}, 2.0f},  // the largest extent, 5
       {"point.x", {Box("Point", {1, 1, 1}, {1, 1, 1})}, 1.0f},
       {"frames.x", {}, 1.0f},  // no mesh at all
+      // So thin that 10 / width overflows: the largest extent gives the scale.
+      {"thin.x", {Box("Thin", {0, 0, 0}, {1e-39f, 4, 1})}, 2.5f},
+      {"speck.x", {Box("Speck", {0, 0, 0}, {1e-39f, 1e-39f, 1e-39f})}, 1.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
