@@ -47,7 +47,7 @@ IDirect3DDevice8* Device() {
     // The model's bytes are the pack's only entry.
     TheTextureLookups().find_in_pack = [](std::string_view name, const std::uint8_t** data,
                                           int* size) {
-      if (name != "fuzz.x") return false;
+      if (name != "fuzz.x" || !g_data) return false;
       *data = g_data;
       *size = g_size;
       return true;
@@ -59,10 +59,21 @@ IDirect3DDevice8* Device() {
   return device;
 }
 
+// The pack holds the input only while its model loads (a texture list may name it too).
+struct PackEntry {
+  PackEntry(const std::uint8_t* data, std::size_t size) {
+    g_data = data;
+    g_size = static_cast<int>(size);
+  }
+  ~PackEntry() {
+    g_data = nullptr;
+    g_size = 0;
+  }
+};
+
 void LoadModel(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
-  g_data = data;
-  g_size = static_cast<int>(size);
+  const PackEntry entry(data, size);
   CScene scene;
   scene.NewScene();
   const int slot = scene.LoadXObject("fuzz.x", -1);
