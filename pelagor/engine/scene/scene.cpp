@@ -20,14 +20,23 @@ struct Numbering {
   int mesh = 1;
 };
 
+// The scale that makes an extent the model width; 0 when the extent gives no finite scale
+// (zero, negative, not finite, or so small that the scale overflows).
+float ScaleFor(float extent) {
+  if (!(std::isfinite(extent) && extent > 0.0f)) return 0.0f;
+  const float scale = CScene::kModelWidth / extent;
+  return std::isfinite(scale) ? scale : 0.0f;
+}
+
 float ScaleForWidth(const D3DXVECTOR3& size) {
-  if (std::isfinite(size.x) && size.x > 0.0f) return CScene::kModelWidth / size.x;
+  if (const float scale = ScaleFor(size.x); scale > 0.0f) return scale;
   // No usable width: the largest finite extent gives the scale; a model without one
   // (a point, or no readable vertex) keeps its own size.
   float largest = 0.0f;
   for (float e : {size.y, size.z})
     if (std::isfinite(e) && e > largest) largest = e;
-  return largest > 0.0f ? CScene::kModelWidth / largest : 1.0f;
+  const float scale = ScaleFor(largest);
+  return scale > 0.0f ? scale : 1.0f;
 }
 
 }  // namespace

@@ -94,6 +94,14 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   int LoadFromFile(const char* path);
   int ImportOldScene(const char* path);
 
+  // Render to texture. RenderFromCamera draws this scene from one of its cameras into the
+  // render target that is set (the camera's picture) and puts the current camera back; the
+  // scene's own target (m_renderTexture, m_renderSize texels square) is made and drawn from
+  // the current camera by CreateRenderTarget and redrawn by RenderToTexture.
+  void RenderFromCamera(CCamera& camera);
+  HRESULT CreateRenderTarget();
+  HRESULT RenderToTexture();
+
   CCamera* CurrentCamera() const;
   const char* Name() const { return m_name; }
   void SetName(const char* name);
@@ -153,6 +161,9 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   void PublishCamera();
   bool Editor() const;
 };
+
+// Camera pictures draw the current scene; their clear is its background colour.
+void ConnectSceneRenderHooks();
 
 // Lets go of the shared background quad (device shutdown).
 void ReleaseSceneQuad();

@@ -333,7 +333,11 @@ void CScene::RenderBackground() {
   device->SetTexture(0, nullptr);
   device->SetStreamSource(0, quad, sizeof(QuadVertex));
   device->SetVertexShader(kQuadFvf);
+  // The frame road draws the veil before it begins the frame's scene, and the device draws
+  // only inside one: the veil brings its own.
+  const bool began = SUCCEEDED(device->BeginScene());
   device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  if (began) device->EndScene();
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
   device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);

@@ -1,6 +1,8 @@
 // pelagor: the scene editor, or the screen-saver player when the program file
 // carries the player mark or "/f" names a file with a data pack.
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -50,6 +52,14 @@ int main(int argc, char** argv) {
     auto* view = new GlRenderWidget;
     view->setMinimumSize(100, 100);
     frame->setCentralWidget(view);
+    auto* load_object = new QAction("Load Object", frame);
+    load_object->setObjectName("LoadObject");
+    load_object->setShortcut(QKeySequence(Qt::Key_F4));
+    load_object->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(load_object, &QAction::triggered, frame, [&app] {
+      app.OnCmdMsg(CSceneApp::kLoadObjectCommand, [&app](UINT) { return app.OnLoadObject(); });
+    });
+    frame->addAction(load_object);
     if (QScreen* screen = QGuiApplication::primaryScreen())
       frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();

@@ -3,10 +3,14 @@
 #include <QCursor>
 #include <QWidget>
 #include <cmath>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "d3dx_math.h"
 #include "framework_hooks.h"
 #include "platform/clock.h"
+#include "platform/file_dialog.h"
 #include "platform/messages.h"
 #include "saver/app/app_state.h"
 #include "saver/app/command_line.h"
@@ -56,6 +60,12 @@ CSceneApp::CSceneApp() : status_font_(std::make_unique<CTextureFont>("Trebucher 
 CSceneApp::~CSceneApp() {
   timers_.KillTimer(FrameTimer::kTimerId);
   timers_.KillTimer(SaverFrameTimer::kTimerId);
+  // The scene's meshes and textures are device objects: they go while the device and its
+  // window still exist, not when the process ends.
+  if (m_device) {
+    hooks_.lose_scenes();
+    hooks_.clear_scene();
+  }
   if (g_app == this) g_app = nullptr;
   framework::ResetHooks();
 }
@@ -82,6 +92,17 @@ int CSceneApp::OnCmdMsg(UINT id, const std::function<int(UINT)>& route) {
     return 0;
   }
   return route ? route(id) : 0;
+}
+
+// ---- commands ----
+
+int CSceneApp::OnLoadObject() {
+  QWidget* owner = m_renderWindow ? m_renderWindow->window() : nullptr;
+  const std::optional<std::string> path = ShowFileDialog(
+      owner, "Load X-Files", "X-Files (*.X)|*.X;*.x|", kFileDialogOpen, std::nullopt);
+  std::error_code ec;
+  if (!path || path->empty() || !std::filesystem::is_regular_file(*path, ec)) return -1;
+  return hooks_.load_object(*path);
 }
 
 // ---- framework operations ----

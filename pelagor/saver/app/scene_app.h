@@ -35,6 +35,11 @@ class CSceneApp : public CRenderFramework {
   // program instead and is not handled (0).
   int OnCmdMsg(UINT id, const std::function<int(UINT)>& route);
 
+  // ---- commands ----
+  static constexpr UINT kLoadObjectCommand = 32790;  // "Load Object" (F4)
+  // Asks for an .X file and loads it into the current scene; the slot, or -1.
+  int OnLoadObject();
+
   // ---- framework operations ----
   bool IsAvailable(int what) override;
   HRESULT ApplyWindowStyle() override;

@@ -27,6 +27,9 @@ struct SceneAppHooks {
   std::function<void()> create_scene = [] {};
   std::function<void()> lose_scenes = [] {};
   std::function<void()> clear_scene = [] {};
+  // Loads an .X file into the current scene's first free object slot and makes its device
+  // objects; the slot, or -1.
+  std::function<int(const std::string& path)> load_object = [](const std::string&) { return -1; };
 
   // The project.
   std::function<void(float seconds)> set_project_time = [](float) {};

@@ -37,6 +37,7 @@ void ConnectSceneEngine(CSceneApp& app) {
   engine.create_kind = CreateSceneKind;
   RegisterParticleKind();
   TheParticleHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
+  ConnectSceneRenderHooks();
 
   SceneAppHooks& hooks = app.Hooks();
   hooks.has_scene = [] { return TheCurrentScene() != nullptr; };
@@ -72,6 +73,18 @@ void ConnectSceneEngine(CSceneApp& app) {
     scene->NewScene();
     scene->Play(CTimelineClock::kPlayLoop);
     TheCurrentScene() = scene.get();
+  };
+  hooks.load_object = [](const std::string& path) {
+    CScene* scene = TheCurrentScene();
+    if (!scene) return -1;
+    UseDevice();
+    const int slot = scene->LoadXObject(path.c_str(), -1);
+    if (slot >= 0) {
+      CObj& object = *scene->m_objects[static_cast<std::size_t>(slot)];
+      object.ReleaseTree();
+      object.RestoreTree(TheDevice());
+    }
+    return slot;
   };
   hooks.lose_scenes = [] {
     if (CScene* scene = TheCurrentScene()) scene->LoseDeviceResources();

@@ -1,10 +1,13 @@
 // The built program driven as a user drives it, on a display of the test's own with a window
-// manager: the editor closed from its title bar's keyboard shortcut ends cleanly, and a
-// built screen saver ends on a key, a click or a close request.
+// manager: the editor closed from its title bar's keyboard shortcut ends cleanly, a model
+// chosen with "Load Object" shows in its view, and a built screen saver ends on a key, a
+// click or a close request.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +22,11 @@
 #include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "temp_env.h"
+#include "x_models.h"
+
+// Xlib last: its macros (None, Status, ...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -95,6 +103,50 @@ TEST_F(ProgramWindow, ClosingTheEditorWindowEndsTheProgramCleanly) {
   ASSERT_TRUE(Input({"key", "alt+F4"})) << Read(env_.Path("xdotool.txt"));
   ASSERT_TRUE(editor.WaitExit(60000)) << "the editor still runs: " << editor.Errors();
   EXPECT_EQ(editor.TermSignal(), 0) << editor.Errors();
+  EXPECT_EQ(editor.ExitCode(), 0) << editor.Errors();
+}
+
+// The colour of one pixel of the display's screen as 0xRRGGBB, or -1.
+long ScreenPixel(const std::string& display_name, int x, int y) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return -1;
+  long pixel = -1;
+  if (XImage* image =
+          XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap)) {
+    pixel = static_cast<long>(XGetPixel(image, 0, 0) & 0xffffffu);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return pixel;
+}
+
+TEST_F(ProgramWindow, LoadObjectShowsTheChosenModelInTheEditorView) {
+  const std::string model = env_.Path("cube.x");
+  const auto bytes = pelagor::xfile::writeXModel(pelagor::assets::cubeModel(""), {});
+  ASSERT_EQ(WriteNewFile(model, bytes.data(), bytes.size()), int(bytes.size()));
+  ChildProgram editor(program_, {}, env_.Path("editor.txt"), Env());
+  ASSERT_TRUE(editor.WaitReady(60000)) << editor.Errors();
+  ASSERT_TRUE(Activate("^Pelagor 3D$")) << Read(env_.Path("xdotool.txt"));
+  EXPECT_EQ(ScreenPixel(display_.Name(), 640, 600), 0x000000);  // the empty default scene
+  ASSERT_TRUE(Input({"key", "F4"})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Activate("^Load X-Files$")) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"type", "--delay", "5", model})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "Return"})) << Read(env_.Path("xdotool.txt"));
+  // The cube's near face fills the view in its blue (0.2, 0.3, 1) lit by the scene's ambient
+  // light (136 of 255).
+  auto blue = [](long p) {
+    return p >= 0 && std::abs((p >> 16) - 27) <= 2 && std::abs((p >> 8 & 0xff) - 41) <= 2 &&
+           std::abs((p & 0xff) - 136) <= 2;
+  };
+  long pixel = -1;
+  for (int i = 0; i < 100 && !blue(pixel); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pixel = ScreenPixel(display_.Name(), 640, 600);
+  }
+  EXPECT_TRUE(blue(pixel)) << std::hex << pixel << " " << editor.Errors();
+  ASSERT_TRUE(Activate("^Pelagor 3D$")) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "alt+F4"})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(editor.WaitExit(60000)) << editor.Errors();
   EXPECT_EQ(editor.ExitCode(), 0) << editor.Errors();
 }
 

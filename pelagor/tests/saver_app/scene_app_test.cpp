@@ -13,6 +13,15 @@
 #include "platform/registry.h"
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
+#include "saver/app/frame_texts.h"
+#include "saver/app/scene_connection.h"
+#include "platform/file_dialog.h"
+#include "platform/messages.h"
+#include "x_models.h"
+#include <filesystem>
+#include <fstream>
+#include "engine_context.h"
+#include "scene.h"
 #include "saver/app/scene_app.h"
 #include "offscreen_device.h"
 #include "qt_test_application.h"
@@ -133,6 +142,81 @@ TEST_F(SceneAppTest, TheEditorFrameShowsTheStatusLine) {
     }
   EXPECT_GT(yellow, 30);
   EXPECT_EQ(project_steps, 1);  // the editor steps the project on every frame
+}
+
+TEST_F(SceneAppTest, TheStatusTextCountsDownOncePerFrameHoweverOftenTheSceneRenders) {
+  CSceneApp& a = Make();
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  CScene scene;
+  scene.NewScene();
+  TheEngineContext().device = a.m_device;
+  // A frame that draws the scene three times: as itself, as a reflection and embedded.
+  int renders = 0;
+  a.Hooks().has_scene = [] { return true; };
+  a.Hooks().render_scene = [&] {
+    for (int mirror : {0, 1, 0}) renders += scene.Render(-1, mirror, renders == 2 ? 1 : 0);
+  };
+  SetStatusText("Camera 1", 1.0f);
+  a.m_elapsedTime = 0.1f;
+  for (int frame = 1; frame <= 3; ++frame) {
+    a.DrawFrame();
+    EXPECT_NEAR(TheStatusMessage().seconds_left, 1.0f - 0.1f * float(frame), 1e-5f);
+  }
+  EXPECT_EQ(renders, 9);
+  scene.Clear();
+  TheEngineContext().device = nullptr;
+}
+
+TEST_F(SceneAppTest, LoadObjectDrawsTheChosenModelInTheDefaultScene) {
+  CSceneApp& a = Make();
+  ConnectSceneEngine(a);
+  ASSERT_EQ(a.CreateWindowAndDevice(), S_OK);
+  std::vector<std::string> texts;
+  SetMessageBoxHook([&texts](std::string_view, std::string_view text) {
+    texts.emplace_back(text);
+    return kMessageOk;
+  });
+  const auto folder = std::filesystem::path(env.root()) / "models";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "cube.x").string();
+  const auto bytes = pelagor::xfile::writeXModel(pelagor::assets::cubeModel(""), {});
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::vector<FileDialogRequest> asked;
+  std::optional<std::string> answer = (folder / "none.x").string();
+  SetFileDialogHook([&](const FileDialogRequest& request) {
+    asked.push_back(request);
+    return answer;
+  });
+  auto load = [&a] {
+    return a.OnCmdMsg(CSceneApp::kLoadObjectCommand, [&a](UINT) { return a.OnLoadObject(); });
+  };
+  a.DrawFrame();
+  EXPECT_EQ(Frame().pixel(160, 120), qRgba(0, 0, 0, 255));  // the empty default scene
+  EXPECT_EQ(load(), -1);  // a file that does not exist loads nothing
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, "Load X-Files");
+  EXPECT_EQ(asked[0].mode, kFileDialogOpen);
+  answer.reset();  // cancelled
+  EXPECT_EQ(load(), -1);
+  answer = file;
+  EXPECT_EQ(load(), 0);
+  EXPECT_TRUE(texts.empty());
+
+  a.DrawFrame();
+  const QImage frame = Frame();
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  frame.save(QString::fromUtf8(dir ? dir : ".") + "/editor_loaded_model.png");
+  // Ten units wide, ten units in front of the default camera, lit by the ambient light
+  // alone: the cube's near face fills the view in its material's colour.
+  for (const QPoint at : {QPoint(frame.width() / 2, frame.height() / 2), QPoint(2, 230)}) {
+    const QRgb p = frame.pixel(at);
+    EXPECT_NEAR(qRed(p), 27, 2);
+    EXPECT_NEAR(qGreen(p), 40, 2);
+    EXPECT_NEAR(qBlue(p), 136, 2);
+  }
+  SetFileDialogHook({});
+  SetMessageBoxHook({});
 }
 
 TEST_F(SceneAppTest, TheFrameClearKeepsTheBackgroundAlpha) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include "animation_recording.h"
 #include "scene.h"
 #include "scene_test_support.h"
+#include "xfile_model.h"
 
 namespace {
 
@@ -180,6 +183,157 @@ TEST_F(SceneContainer, AMissingOrBrokenModelTakesNoSlot) {
   // The slot is still the first free one.
   EXPECT_EQ(scene.CreateObject(101, -1), 0);
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(SceneContainer, CameraSwitchKeysPickTheCameraOfTheKeyFrame) {
+  scene.AddCamera(1);
+  scene.AddCamera(2);
+  const std::int8_t two = 2, empty = 5, negative = -1;
+  scene.m_cameraKeys.SetKey(6, &two);
+  scene.m_cameraKeys.SetKey(12, &empty);
+  scene.m_cameraKeys.SetKey(18, &negative);
+  const struct {
+    float time;  // key frame = time x 6
+    int current;
+  } steps[] = {
+      {1.0f, 2},   // frame 6
+      {2.0f, 2},   // frame 12 names an empty slot: the camera stays
+      {1.5f, 0},   // frame 9 has no key: camera 0
+      {3.0f, 0},   // frame 18 names no slot
+      {1.0f, 2},   //
+      {1.05f, 2},  // frame 6 still
+      {1.2f, 0},   // frame 7
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.time);
+    scene.m_time = s.time;
+    scene.RenderEnvironment();
+    scene.m_lastRenderedTime = scene.m_time;
+    EXPECT_EQ(scene.m_currentCamera, s.current);
+  }
+  // The same time again looks nothing up.
+  scene.m_currentCamera = 1;
+  scene.RenderEnvironment();
+  EXPECT_EQ(scene.m_currentCamera, 1);
+}
+
+// Loaded models: slots, numbering, the scale to the model width and the placing.
+class SceneLoad : public SceneDeviceTest {
+ protected:
+  void SetUp() override {
+    SceneDeviceTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / "pelagor_scene_models";
+    std::filesystem::create_directories(dir_);
+    scene_.NewScene();
+  }
+  void TearDown() override {
+    scene_.Clear();
+    std::filesystem::remove_all(dir_);
+    SceneDeviceTest::TearDown();
+  }
+  static pelagor::xfile::XMeshDesc Box(const std::string& name, pelagor::xfile::Float3 lo,
+                                       pelagor::xfile::Float3 hi) {
+    pelagor::xfile::XMeshDesc m;
+    m.name = name;
+    for (int i = 0; i < 8; ++i)
+      m.positions.push_back({i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]});
+    m.faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    return m;
+  }
+  std::string Write(const std::string& name, const pelagor::xfile::XModelDesc& model) {
+    // Binary, so that every float is stored exactly.
+    const auto bytes =
+        pelagor::xfile::writeXModel(model, {pelagor::xfile::XEncoding::Binary, false, 32});
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  }
+
+  std::filesystem::path dir_;
+  MessageLog log_;
+  CScene scene_;
+};
+
+TEST_F(SceneLoad, ALoadedModelIsNumberedScaledAndPlacedBeforeTheCamera) {
+  using pelagor::xfile::XFrameDesc;
+  pelagor::xfile::XModelDesc model;
+  XFrameDesc body{
+      "Body", false, pelagor::xfile::kIdentity16, {Box("BodyMesh", {-1, 0, 0}, {3, 1, 2})}, {}};
+  body.children.push_back(
+      {"Arm", false, pelagor::xfile::kIdentity16, {Box("ArmMesh", {0, 0, 0}, {1, 1, 1})}, {}});
+  body.children.push_back({"Empty", false, pelagor::xfile::kIdentity16, {}, {}});
+  model.frames.push_back(body);
+  const std::string path = Write("body.x", model);
+  const auto before = std::filesystem::current_path();
+
+  ASSERT_EQ(scene_.LoadXObject(path.c_str(), -1), 0);
+  EXPECT_TRUE(log_.texts.empty());
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  CObj& root = *scene_.m_objects[0];
+  EXPECT_STREQ(root.m_transform.Name(), path.c_str());
+  // Frames are numbered from 0 and meshes from 1, each number once.
+  std::vector<int> frames, meshes;
+  std::pair<std::vector<int>*, std::vector<int>*> lists{&frames, &meshes};
+  root.ForEachFrame(
+      [](CFrame* f, void* user) {
+        auto* lists = static_cast<std::pair<std::vector<int>*, std::vector<int>*>*>(user);
+        lists->first->push_back(f->m_treeIndex);
+        if (f->m_mesh) lists->second->push_back(f->m_mesh->m_ordinal);
+      },
+      &lists);
+  std::sort(frames.begin(), frames.end());
+  std::sort(meshes.begin(), meshes.end());
+  EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(meshes, (std::vector<int>{1, 2}));
+  // 4 units along x become 10; 10 units in front of the default camera at (-10, 3, 0),
+  // which looks along +x; facing +z.
+  EXPECT_FLOAT_EQ(root.m_transform.m_scale.x, 2.5f);
+  EXPECT_FLOAT_EQ(root.m_transform.m_scale.z, 2.5f);
+  EXPECT_NEAR(root.m_transform.m_position.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(root.m_transform.m_position.y, 3.0f, 1e-4f);
+  EXPECT_NEAR(root.m_transform.m_position.z, 0.0f, 1e-4f);
+  EXPECT_NEAR(root.m_transform.m_direction.z, 1.0f, 1e-4f);
+
+  // A second load takes the next slot; a given slot replaces what it holds.
+  EXPECT_EQ(scene_.LoadXObject(path.c_str(), -1), 1);
+  EXPECT_EQ(scene_.LoadXObject(path.c_str(), 0), 0);
+  EXPECT_NE(scene_.m_objects[0].get(), &root);
+  EXPECT_EQ(scene_.LoadXObject(path.c_str(), CScene::kMaxObjects), -1);
+}
+
+TEST_F(SceneLoad, AModelWithoutWidthKeepsAFiniteScale) {
+  using pelagor::xfile::XFrameDesc;
+  const struct {
+    const char* name;
+    std::vector<pelagor::xfile::XMeshDesc> meshes;
+    float scale;
+  } cases[] = {
+      {"flat.x", {Box("Flat", {0, 0, 0}, {0, 5, 2})}, 2.0f},  // the largest extent, 5
+      {"point.x", {Box("Point", {1, 1, 1}, {1, 1, 1})}, 1.0f},
+      {"frames.x", {}, 1.0f},  // no mesh at all
+      // So thin that 10 / width overflows: the largest extent gives the scale.
+      {"thin.x", {Box("Thin", {0, 0, 0}, {1e-39f, 4, 1})}, 2.5f},
+      {"speck.x", {Box("Speck", {0, 0, 0}, {1e-39f, 1e-39f, 1e-39f})}, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pelagor::xfile::XModelDesc model;
+    model.frames.push_back(XFrameDesc{"Only", false, pelagor::xfile::kIdentity16, c.meshes, {}});
+    const std::string path = Write(c.name, model);
+    const int slot = scene_.LoadXObject(path.c_str(), -1);
+    ASSERT_GE(slot, 0);
+    const D3DXVECTOR3& scale =
+        scene_.m_objects[static_cast<std::size_t>(slot)]->m_transform.m_scale;
+    EXPECT_FLOAT_EQ(scale.x, c.scale);
+    EXPECT_FLOAT_EQ(scale.y, c.scale);
+    CObj& root = *scene_.m_objects[static_cast<std::size_t>(slot)];
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    root.UpdateMatrices(0.0f, identity, 1);
+    for (const auto& row : root.m_combined.m)
+      for (float v : row) EXPECT_TRUE(std::isfinite(v));
+  }
 }
 
 // Counts every editor call.
