@@ -133,7 +133,7 @@ TEST_F(ShaderPictures, ToonShadedSphereHasBandsAndADarkRim) {
   ASSERT_EQ(toon->m_ready, 1);
   // Across the sphere only a few levels of the orange show: the band's steps.
   std::set<int> reds;
-  for (int x = kWidth / 2 - 60; x <= kWidth / 2 + 60; x += 2) {
+  for (int x = int(kWidth) / 2 - 60; x <= int(kWidth) / 2 + 60; x += 2) {
     const auto p = Pixel(pixels, x, kHeight / 2 - 20);
     if (p[0] > 40) reds.insert(p[0] / 8);
   }
@@ -141,7 +141,7 @@ TEST_F(ShaderPictures, ToonShadedSphereHasBandsAndADarkRim) {
   EXPECT_LE(reds.size(), 5u);
   // The rim, where the surface turns away from the eye, is drawn black.
   bool darkRim = false;
-  for (int x = kWidth / 2 + 60; x < kWidth / 2 + 100 && !darkRim; ++x)
+  for (int x = int(kWidth) / 2 + 60; x < int(kWidth) / 2 + 100 && !darkRim; ++x)
     darkRim = Brightness(Pixel(pixels, x, kHeight / 2)) < 10.0f;
   EXPECT_TRUE(darkRim);
 }
@@ -183,7 +183,7 @@ TEST_F(ShaderPictures, BumpMappedSphereShowsItsBumps) {
   // Along a line across the lit side, the light rises and falls over the bumps.
   int turns = 0;
   float last = -1.0f, trend = 0.0f;
-  for (int x = kWidth / 2 - 80; x <= kWidth / 2 + 80; x += 2) {
+  for (int x = int(kWidth) / 2 - 80; x <= int(kWidth) / 2 + 80; x += 2) {
     const float b = Brightness(Pixel(pixels, x, kHeight / 2 - 10));
     if (last >= 0.0f && std::fabs(b - last) > 3.0f) {
       const float t = b > last ? 1.0f : -1.0f;

@@ -43,8 +43,12 @@ class XMeshDeviceTest : public ::testing::Test {
               D3D_OK);
   }
   void TearDown() override {
-    if (dev_) EXPECT_EQ(dev_->Release(), 0u);
-    if (d3d_) EXPECT_EQ(d3d_->Release(), 0u);
+    if (dev_) {
+      EXPECT_EQ(dev_->Release(), 0u);
+    }
+    if (d3d_) {
+      EXPECT_EQ(d3d_->Release(), 0u);
+    }
   }
   // Loads the generated cube (texture "checker.png" beside it) through the file loader.
   void loadCube(xfile::XWriteOptions options = {}) {

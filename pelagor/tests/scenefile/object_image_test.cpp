@@ -116,7 +116,9 @@ TEST_F(SceneFileTest, KindCodesOutsideTheFactoryRestoreNoKind) {
     CObj obj;
     obj.LoadFromChunks(image.data(), image.size());
     ASSERT_EQ(obj.m_sceneObject != nullptr, c.kind) << c.code;
-    if (c.kind) EXPECT_EQ(obj.m_sceneObject->GetType(), c.code);
+    if (c.kind) {
+      EXPECT_EQ(obj.m_sceneObject->GetType(), c.code);
+    }
     obj.DestroyTree();
   }
 }
