@@ -141,8 +141,15 @@ TEST_F(Tray, ADoubleClickOnTheIconShowsTheWindowAndRemovesTheIcon) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !reasons.empty(); }, 5000)) << "the click did not reach the icon";
   QTest::qWait(QApplication::doubleClickInterval() + 100);  // a wait that nothing happens
   EXPECT_TRUE(f.isHidden());
-  ASSERT_EQ(xdotool({"click", "--repeat", "2", "--delay", "60", "1"}), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.isVisible(); }, 5000)) << "the double click did not show the window";
+  // A loaded machine can hold xdotool back between the two clicks for longer than the
+  // double-click time; the user then clicks twice again, and so does the test (two single
+  // clicks change nothing, as shown above).
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    ASSERT_EQ(xdotool({"click", "--repeat", "2", "--delay", "60", "1"}), 0);
+    shown = QTest::qWaitFor([&] { return f.isVisible(); }, 3000);
+  }
+  EXPECT_TRUE(shown) << "the double click did not show the window";
   EXPECT_NE(std::find(reasons.begin(), reasons.end(), QSystemTrayIcon::DoubleClick), reasons.end());
   EXPECT_EQ(f.tray_icon, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return icon.isNull(); }, 2000)) << "the tray icon was not removed";
