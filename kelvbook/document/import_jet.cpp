@@ -16,6 +16,7 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "kelvbook/document/cp1252.h"
 #include "kelvbook/document/number_text.h"
 
 namespace kelvbook {
@@ -25,25 +26,6 @@ namespace {
 constexpr int offset_mask = 0x1fff;
 
 // ---- text ----
-
-// A Unicode code point as a Windows-1252 byte; '?' where the code page has none.
-char cp1252_from_unicode(std::uint32_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-  // The five undefined bytes of the code page stand for the control characters of the
-  // same number.
-  if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D) return static_cast<char>(u);
-  static constexpr struct {
-    std::uint16_t unicode;
-    unsigned char byte;
-  } specials[] = {{0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-                  {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-                  {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-                  {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-                  {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
-  for (const auto& s : specials)
-    if (s.unicode == u) return static_cast<char>(s.byte);
-  return '?';
-}
 
 // UTF-8 (as libmdb gives names) to Windows-1252.
 std::string cp1252_from_utf8(std::string_view s) {

@@ -7,24 +7,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "kelvbook/document/cp1252.h"
 #include "kelvbook/intake/technical_codes.h"
 
 namespace kelvbook {
 
 namespace {
-
-// Code points 0x80 to 0x9F of the code page; the rest of it equals Latin-1.
-constexpr char16_t high_block[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char encode(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (std::size_t i = 0; i < 32; ++i)
-    if (high_block[i] == c) return static_cast<char>(0x80 + i);
-  return '?';
-}
 
 // The library turns 8-bit names and values through the C library's character type: it
 // must be UTF-8 for names outside ASCII to open and for values to come back as UTF-8.
@@ -92,7 +80,7 @@ std::string utf8_to_cp1252(std::string_view s) {
       ++i;
       continue;
     }
-    out.push_back(encode(c));
+    out.push_back(cp1252_from_unicode(c));
     i += static_cast<std::size_t>(extra) + 1;
   }
   return out;

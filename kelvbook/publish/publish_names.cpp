@@ -1,16 +1,12 @@
 #include "kelvbook/publish/publish_names.h"
 
+#include "kelvbook/document/cp1252.h"
+
 #include <cstdint>
 
 namespace kelvbook {
 
 namespace {
-
-// Unicode of the bytes 0x80 to 0x9F in Windows-1252.
-constexpr std::uint16_t high_controls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void append_utf8(std::string& out, unsigned code) {
   if (code < 0x80) {
@@ -43,11 +39,7 @@ std::string native_name(std::string_view cp1252_name) {
   std::string out;
   out.reserve(cp1252_name.size());
   for (char ch : cp1252_name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80 && c < 0xA0)
-      append_utf8(out, high_controls[c - 0x80]);
-    else
-      append_utf8(out, c);
+    append_utf8(out, static_cast<unsigned>(cp1252_to_unicode(static_cast<unsigned char>(ch))));
   }
   return out;
 }
