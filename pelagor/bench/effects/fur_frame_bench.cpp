@@ -1,7 +1,7 @@
 // A Fur/Grass layer on a 5,000-triangle sphere at 1024 x 768: the whole frame (apply, the
 // opaque pass and 15 blended shells, present), and for comparison the bare sphere drawn once.
 //
-// Run by hand from a Release build: EGL_PLATFORM=surfaceless effects_bench
+// Run by hand from a Release build: EGL_PLATFORM=surfaceless pelagor_effects_bench
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -16,6 +16,7 @@
 #include "engine_context.h"
 #include "mesh_object.h"
 #include "shader_effects.h"
+#include "../bench_device.h"
 
 namespace {
 
@@ -30,18 +31,7 @@ struct Bench {
   float time = 0.0f;
 
   bool Init() {
-    d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                  &pp, &dev) != D3D_OK)
-      return false;
+    if (!CreateBenchDevice(&d3d, &dev, kWidth, kHeight)) return false;
     TheEngineContext().device = dev;
     D3DXMATRIX view, projection, world;
     D3DXMatrixTranslation(&view, 0.0f, 0.0f, 4.0f);

@@ -3,7 +3,7 @@
 // for comparison the same draw issued one quad at a time (a material, a world matrix and a
 // two-triangle strip per particle).
 //
-// Run by hand from a Release build: EGL_PLATFORM=surfaceless particles_bench
+// Run by hand from a Release build: EGL_PLATFORM=surfaceless pelagor_particles_bench
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -17,6 +17,7 @@
 #include "d3dx_math.h"
 #include "engine_context.h"
 #include "particle_system.h"
+#include "../bench_device.h"
 
 namespace {
 
@@ -34,18 +35,7 @@ struct Bench {
   float time = 0.0f;
 
   bool Init() {
-    d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                  &pp, &dev) != D3D_OK)
-      return false;
+    if (!CreateBenchDevice(&d3d, &dev, kWidth, kHeight)) return false;
     TheEngineContext().device = dev;
     D3DXMatrixIdentity(&rotation);
     TheEngineContext().frame.camera_rotation = &rotation;

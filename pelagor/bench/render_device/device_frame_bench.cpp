@@ -12,6 +12,7 @@
 
 #include "d3d8.h"
 #include "egl_context.h"
+#include "../bench_device.h"
 
 namespace {
 
@@ -110,18 +111,7 @@ struct DeviceScene {
   }
 
   bool Init() {
-    d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                  &pp, &dev) != D3D_OK)
-      return false;
+    if (!CreateBenchDevice(&d3d, &dev, kWidth, kHeight)) return false;
     std::vector<Vertex> v;
     std::vector<WORD> idx;
     MakeGrid(&v, &idx);

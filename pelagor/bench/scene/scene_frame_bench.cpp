@@ -29,6 +29,7 @@
 #include "scene_hooks.h"
 #include "texture_library.h"
 #include "transparent_queue.h"
+#include "../bench_device.h"
 
 namespace {
 
@@ -106,18 +107,7 @@ struct Bench {
   std::filesystem::path folder;
 
   bool Init() {
-    d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                  &pp, &dev) != D3D_OK)
-      return false;
+    if (!CreateBenchDevice(&d3d, &dev, kWidth, kHeight)) return false;
     TheEngineContext().device = dev;
     TheTextureLibrary().SetDevice(dev);
     TheSceneHooks().player_mode = [] { return true; };

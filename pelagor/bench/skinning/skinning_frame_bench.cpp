@@ -16,6 +16,7 @@
 #include "d3dx_matrix.h"
 #include "skinned_mesh.h"
 #include "xfile_model.h"
+#include "../bench_device.h"
 
 namespace {
 
@@ -131,18 +132,7 @@ struct Bench {
           .write(reinterpret_cast<const char*>(bytes.data()),
                  static_cast<std::streamsize>(bytes.size()));
     }
-    d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                  &pp, &dev) != D3D_OK)
-      return;
+    if (!CreateBenchDevice(&d3d, &dev, kWidth, kHeight)) return;
     for (int i = 0; i < kFish; ++i) {
       auto m = std::make_unique<CSkinnedMesh>();
       m->SetDevice(dev);
