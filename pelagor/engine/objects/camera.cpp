@@ -146,15 +146,14 @@ void CCamera::ReleaseRenderTargets() {
   }
 }
 
-HRESULT CCamera::CreateTarget(IDirect3DDevice8* device, int which) {
-  ReleaseRef(m_renderTextures[which]);
-  ReleaseRef(m_depthSurfaces[which]);
+HRESULT CreateSquareRenderTarget(IDirect3DDevice8* device, int edge, IDirect3DTexture8** texture,
+                                 IDirect3DSurface8** depth) {
   D3DCAPS8 caps{};
   device->GetDeviceCaps(&caps);
   const auto maxSize =
       static_cast<std::int32_t>(caps.MaxTextureWidth ? caps.MaxTextureWidth : 4096);
-  if (m_textureSize < 1 || m_textureSize > maxSize) return D3DERR_INVALIDCALL;
-  const UINT size = static_cast<UINT>(m_textureSize);
+  if (edge < 1 || edge > maxSize) return D3DERR_INVALIDCALL;
+  const UINT size = static_cast<UINT>(edge);
 
   D3DFORMAT colorFormat = D3DFMT_X8R8G8B8;
   IDirect3DSurface8* back = nullptr;
@@ -164,25 +163,31 @@ HRESULT CCamera::CreateTarget(IDirect3DDevice8* device, int which) {
     back->Release();
   }
   D3DFORMAT depthFormat = D3DFMT_D24X8;
-  IDirect3DSurface8* depth = nullptr;
-  if (SUCCEEDED(device->GetDepthStencilSurface(&depth)) && depth) {
+  IDirect3DSurface8* current = nullptr;
+  if (SUCCEEDED(device->GetDepthStencilSurface(&current)) && current) {
     D3DSURFACE_DESC desc{};
-    if (SUCCEEDED(depth->GetDesc(&desc))) depthFormat = desc.Format;
-    depth->Release();
+    if (SUCCEEDED(current->GetDesc(&desc))) depthFormat = desc.Format;
+    current->Release();
   }
   HRESULT hr = device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, colorFormat,
-                                     D3DPOOL_DEFAULT, &m_renderTextures[which]);
+                                     D3DPOOL_DEFAULT, texture);
   if (FAILED(hr)) {
-    m_renderTextures[which] = nullptr;
+    *texture = nullptr;
     return hr;
   }
-  hr = device->CreateDepthStencilSurface(size, size, depthFormat, D3DMULTISAMPLE_NONE,
-                                         &m_depthSurfaces[which]);
+  hr = device->CreateDepthStencilSurface(size, size, depthFormat, D3DMULTISAMPLE_NONE, depth);
   if (FAILED(hr)) {
-    m_depthSurfaces[which] = nullptr;
-    ReleaseRef(m_renderTextures[which]);
+    *depth = nullptr;
+    ReleaseRef(*texture);
   }
   return hr;
+}
+
+HRESULT CCamera::CreateTarget(IDirect3DDevice8* device, int which) {
+  ReleaseRef(m_renderTextures[which]);
+  ReleaseRef(m_depthSurfaces[which]);
+  return CreateSquareRenderTarget(device, m_textureSize, &m_renderTextures[which],
+                                  &m_depthSurfaces[which]);
 }
 
 HRESULT CCamera::CreateRenderTargets(IDirect3DDevice8* device) {

@@ -105,3 +105,9 @@ class CCamera : public CAnimTransform {
   Params m_params{*this};
   CChunkContainer m_savedCamera;
 };
+
+// A square render-target texture of `edge` texels with a depth surface of its own, in the
+// formats of the device's back buffer and depth buffer (X8R8G8B8 and D24X8 when it has none).
+// An edge outside 1 ... the largest texture width is refused; on failure neither is kept.
+HRESULT CreateSquareRenderTarget(IDirect3DDevice8* device, int edge, IDirect3DTexture8** texture,
+                                 IDirect3DSurface8** depth);

@@ -33,39 +33,9 @@ HRESULT CScene::CreateRenderTarget() {
   ReleaseRef(m_renderTexture);
   ReleaseRef(m_renderDepth);
   if (!device || !m_renderToTexture) return D3D_OK;
-  D3DCAPS8 caps{};
-  device->GetDeviceCaps(&caps);
-  const int maxSize = static_cast<int>(caps.MaxTextureWidth ? caps.MaxTextureWidth : 4096);
-  if (m_renderSize < 1 || m_renderSize > maxSize) return D3DERR_INVALIDCALL;
-  const UINT size = static_cast<UINT>(m_renderSize);
-
-  D3DFORMAT colorFormat = D3DFMT_X8R8G8B8;
-  IDirect3DSurface8* back = nullptr;
-  if (SUCCEEDED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)) && back) {
-    D3DSURFACE_DESC desc{};
-    if (SUCCEEDED(back->GetDesc(&desc))) colorFormat = desc.Format;
-    back->Release();
-  }
-  D3DFORMAT depthFormat = D3DFMT_D24X8;
-  IDirect3DSurface8* depth = nullptr;
-  if (SUCCEEDED(device->GetDepthStencilSurface(&depth)) && depth) {
-    D3DSURFACE_DESC desc{};
-    if (SUCCEEDED(depth->GetDesc(&desc))) depthFormat = desc.Format;
-    depth->Release();
-  }
-  HRESULT hr = device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, colorFormat,
-                                     D3DPOOL_DEFAULT, &m_renderTexture);
-  if (FAILED(hr)) {
-    m_renderTexture = nullptr;
-    return hr;
-  }
-  hr = device->CreateDepthStencilSurface(size, size, depthFormat, D3DMULTISAMPLE_NONE,
-                                         &m_renderDepth);
-  if (FAILED(hr)) {
-    m_renderDepth = nullptr;
-    ReleaseRef(m_renderTexture);
-    return hr;
-  }
+  const HRESULT hr =
+      CreateSquareRenderTarget(device, m_renderSize, &m_renderTexture, &m_renderDepth);
+  if (FAILED(hr)) return hr;
   return RenderToTexture();
 }
 
