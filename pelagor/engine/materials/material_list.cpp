@@ -73,6 +73,12 @@ const std::uint8_t* CMaterialList::SaveList(int* size) {
   return m_saved.Serialize(size);
 }
 
+CMaterial* CMaterialList::PutMaterial(int slot) {
+  if (slot < kFirstSlot || slot > kLastSlot) return nullptr;
+  m_slots[static_cast<std::size_t>(slot)] = std::make_unique<CMaterial>();
+  return m_slots[static_cast<std::size_t>(slot)].get();
+}
+
 bool CMaterialList::LoadList(const void* image, std::size_t length, bool append,
                              std::vector<int>* filled) {
   CChunkContainer container;

@@ -36,6 +36,9 @@ class CMaterialList {
   // A new material in the lowest free slot, named "Material #<slot>". A full list shows a
   // message and returns null.
   CMaterial* AddMaterial();
+  // A new, unnamed material in a slot (releasing its occupant); null for a slot outside
+  // 1 ... 499.
+  CMaterial* PutMaterial(int slot);
   // Releases the material of a slot (nothing for an empty or invalid slot).
   void RemoveMaterial(int slot);
   // Releases every material.

@@ -188,6 +188,8 @@ bool ReadSceneRecord(CScene& scene, const void* record, std::size_t length) {
   if (const std::uint8_t* p = c.GetChunk(kTextureListChunk, &size))
     remaps = TheTextureLibrary().LoadList(p, static_cast<std::size_t>(size));
   CMaterialList& materials = MaterialListOf(scene);
+  if (const std::uint8_t* p = c.GetChunk(kLegacyMaterialsChunk, &size))
+    ReadLegacyMaterialTable(materials, p, static_cast<std::size_t>(size));
   if (const std::uint8_t* p = c.GetChunk(kMaterialListChunk, &size))
     materials.LoadList(p, static_cast<std::size_t>(size), false);
   if (!remaps.empty())

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class CMaterialList;
 class CScene;
 
 namespace scene_file {
@@ -52,6 +53,23 @@ bool BuildSceneRecord(CScene& scene, std::vector<std::uint8_t>& record,
 // Reads a compressed scene record into the scene as it is (callers reset it first). False,
 // with the scene unchanged, when the record is not a readable container.
 bool ReadSceneRecord(CScene& scene, const void* record, std::size_t length);
+
+// The material table of older scene files (a plain container): chunk 0 a 44-byte head and
+// 499 material records of 40 bytes (the name in the first 19 bytes) for slots 1 ... 499;
+// chunk s + 1000 j layer j (0 ... 3) of slot s, a container of the 144-byte layer record
+// (chunk 0) and the depth-test byte (chunk 1). Layer record: stage records 0 and 1 of
+// 52 bytes at 0 and 52; enabled 104, texture factor 108, fog off 112, fill mode 120, cull
+// mode 124, depth write 128, alpha blending 132, source blend 136, destination blend 140.
+inline constexpr int kLegacyHeadSize = 44;
+inline constexpr int kLegacyMaterialRecordSize = 40;
+inline constexpr int kLegacyMaterialNameLength = 19;
+inline constexpr int kLegacyLayerChunkStep = 1000;
+inline constexpr int kLegacyLayersPerMaterial = 4;
+inline constexpr int kLegacyLayerRecordSize = 144;
+inline constexpr int kLegacyStageRecordSize = 52;
+// Replaces the list's materials by those of the table; false, with the list unchanged, when
+// the table is not a readable container.
+bool ReadLegacyMaterialTable(CMaterialList& list, const void* image, std::size_t length);
 
 // The file operations behind CScene::SaveToFile and CScene::LoadFromFile.
 int SaveScene(CScene& scene, const char* path);
