@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -222,8 +223,11 @@ class SceneLoad : public SceneDeviceTest {
  protected:
   void SetUp() override {
     SceneDeviceTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / "pelagor_scene_models";
-    std::filesystem::create_directories(dir_);
+    // One folder per test: the cases run side by side in processes of their own.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pelagor_scene_models-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
     scene_.NewScene();
   }
   void TearDown() override {
