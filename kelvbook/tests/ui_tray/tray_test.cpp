@@ -133,12 +133,20 @@ TEST_F(Tray, ADoubleClickOnTheIconShowsTheWindowAndRemovesTheIcon) {
   std::vector<QSystemTrayIcon::ActivationReason> reasons;
   QObject::connect(icon, &QSystemTrayIcon::activated,
                    [&](QSystemTrayIcon::ActivationReason r) { reasons.push_back(r); });
-  ASSERT_EQ(xdotool({"mousemove", "--sync", "--window", std::to_string(icon_window->winId()),
-                     std::to_string(icon_window->width() / 2), std::to_string(icon_window->height() / 2)}),
-            0);
-  // one click alone does nothing
-  ASSERT_EQ(xdotool({"click", "1"}), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !reasons.empty(); }, 5000)) << "the click did not reach the icon";
+  // One click alone does nothing. The tray host may still be embedding and placing the icon
+  // when it first shows, so a click that reaches nothing is tried again once the pointer is
+  // over the icon's window where it now stands (each try waits longer than the double-click
+  // time, so two tries never make a double click).
+  bool reached = false;
+  for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(icon_window));
+    ASSERT_EQ(xdotool({"mousemove", "--sync", "--window", std::to_string(icon_window->winId()),
+                       std::to_string(icon_window->width() / 2), std::to_string(icon_window->height() / 2)}),
+              0);
+    ASSERT_EQ(xdotool({"click", "1"}), 0);
+    reached = QTest::qWaitFor([&] { return !reasons.empty(); }, 3000);
+  }
+  ASSERT_TRUE(reached) << "the click did not reach the icon";
   QTest::qWait(QApplication::doubleClickInterval() + 100);  // a wait that nothing happens
   EXPECT_TRUE(f.isHidden());
   // A loaded machine can hold xdotool back between the two clicks for longer than the
