@@ -15,34 +15,6 @@
 
 namespace kelvbook {
 
-namespace {
-
-QPushButton* bold_button(const QString& caption, const char* name, const char* colour, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }"
-                                  "QPushButton:disabled { color: gray; }")
-                       .arg(QString::fromLatin1(colour)));
-  return b;
-}
-
-QGroupBox* path_box(const QString& caption, const char* name, QLineEdit*& edit, const char* edit_name,
-                    QPushButton*& browse, const char* browse_name, QWidget* parent) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  auto* row = new QHBoxLayout(box);
-  edit = new QLineEdit(box);
-  edit->setObjectName(QString::fromLatin1(edit_name));
-  edit->setEnabled(false);
-  browse = new QPushButton(QStringLiteral("Browse ..."), box);
-  browse->setObjectName(QString::fromLatin1(browse_name));
-  row->addWidget(edit, 1);
-  row->addWidget(browse);
-  return box;
-}
-
-}  // namespace
-
 Tframe_conversion::Tframe_conversion(QWidget* parent) : page_frame(QStringLiteral("frame_conversion1"), parent) {
   auto* l = new QVBoxLayout(this);
   JvNavPanelHeader1 = new QLabel(QStringLiteral("Conversion Tool"), this);
@@ -91,7 +63,8 @@ void Tframe_conversion::show_status(const QString& text, bool refusal) {
 void Tframe_conversion::JvXPButton1Click() {
   platform::file_dialog_setup setup{QStringLiteral("Kelvara v1, v2"),
                                     QStringLiteral("Kelvara file (v1,v2) - *.ostrig (*.ostrig)"),
-                                    QStringLiteral("Ostrig")};
+                                    QStringLiteral("Ostrig"),
+                                    {}};
   auto chosen = platform::choose_file_to_open(this, setup);
   if (!chosen) return;
   Edit1->setText(*chosen);
@@ -117,8 +90,8 @@ void Tframe_conversion::JvXPButton1Click() {
 }
 
 void Tframe_conversion::JvXPButton2Click() {
-  platform::file_dialog_setup setup{QString(), QStringLiteral("Kelvara file (v3) - *.ostrig (*.ostrig)"),
-                                    QStringLiteral("Ostrig")};
+  platform::file_dialog_setup setup{
+      QString(), QStringLiteral("Kelvara file (v3) - *.ostrig (*.ostrig)"), QStringLiteral("Ostrig"), {}};
   auto chosen = platform::choose_file_to_save(this, setup);
   if (!chosen) return;
   Edit2->setText(*chosen);

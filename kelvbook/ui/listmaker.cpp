@@ -22,30 +22,6 @@ namespace kelvbook {
 
 namespace {
 
-QPushButton* bold_button(const QString& caption, const char* name, const char* colour, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }"
-                                  "QPushButton:disabled { color: gray; }")
-                       .arg(QString::fromLatin1(colour)));
-  return b;
-}
-
-QGroupBox* path_box(const QString& caption, const char* name, QLineEdit*& edit, const char* edit_name,
-                    QPushButton*& browse, const char* browse_name, QWidget* parent) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  auto* row = new QHBoxLayout(box);
-  edit = new QLineEdit(box);
-  edit->setObjectName(QString::fromLatin1(edit_name));
-  edit->setEnabled(false);
-  browse = new QPushButton(QStringLiteral("Browse ..."), box);
-  browse->setObjectName(QString::fromLatin1(browse_name));
-  row->addWidget(edit, 1);
-  row->addWidget(browse);
-  return box;
-}
-
 // Moves the gauges while the import runs on the window's thread, and repaints them now
 // and then so that the page shows how far it has come.
 class gauge_host : public listmaker_import_host {
@@ -167,7 +143,8 @@ void Tlistmaker_convert::JvXPButton1Click() {
   platform::file_dialog_setup setup{
       QStringLiteral("List Maker Pro AWD"),
       QStringLiteral("List Maker Pro (*.adw);;MS Access DB (*.mdb);;MS Access Workspace (*.mdw)"),
-      QStringLiteral("adw")};
+      QStringLiteral("adw"),
+      {}};
   auto chosen = platform::choose_file_to_open(this, setup);
   if (!chosen) return;
   Edit1->setText(*chosen);
@@ -176,7 +153,9 @@ void Tlistmaker_convert::JvXPButton1Click() {
 
 void Tlistmaker_convert::JvXPButton2Click() {
   platform::file_dialog_setup setup{save_dialog_title ? *save_dialog_title : QString(),
-                                    QStringLiteral("Kelvara (*.ostrig)"), QStringLiteral("ostrig")};
+                                    QStringLiteral("Kelvara (*.ostrig)"),
+                                    QStringLiteral("ostrig"),
+                                    {}};
   auto chosen = platform::choose_file_to_save(this, setup);
   if (!chosen) return;
   Edit2->setText(*chosen);

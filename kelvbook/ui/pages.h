@@ -4,6 +4,10 @@
 // which uncovers the visible page below it.
 #include <QFrame>
 
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
 namespace kelvbook {
 
 class page_frame : public QFrame {
@@ -13,5 +17,11 @@ class page_frame : public QFrame {
   // Shows the page and brings it to the front.
   void open_page();
 };
+
+// A push button with a bold caption in the given colour (grey while disabled).
+QPushButton* bold_button(const QString& caption, const char* name, const char* colour, QWidget* parent);
+// A captioned box holding a read-only path field and its "Browse ..." button.
+QGroupBox* path_box(const QString& caption, const char* name, QLineEdit*& edit, const char* edit_name,
+                    QPushButton*& browse, const char* browse_name, QWidget* parent);
 
 }  // namespace kelvbook
