@@ -11,6 +11,15 @@
 namespace kelvbook {
 namespace {
 
+// A file row with only these fields set.
+item file_item(std::string extension, std::string size, std::string title) {
+  item i;
+  i.extension = std::move(extension);
+  i.size = std::move(size);
+  i.title = std::move(title);
+  return i;
+}
+
 using testing::read_bytes;
 using testing::temp_folder;
 
@@ -34,9 +43,9 @@ TEST(TxtExport, HeadingsRatingGenresAndFiles) {
   first.set_genres({"0", "1", "2"});
   first.set_dubs({"1", "7"});  // 7 names no language: the number stays
   first.set_synopsis({"one", "", "three"});
-  first.set_files({item{.extension = ".mkv", .title = "Ep 1"}});
+  first.set_files({file_item(".mkv", "", "Ep 1")});
   folder no_extras{"Covers", {}};
-  folder with_extra{"Openings", {item{.extension = ".avi", .title = "OP"}}};
+  folder with_extra{"Openings", {file_item(".avi", "", "OP")}};
   first.set_folders({no_extras, with_extra});
   list[12].set_genres({"2", "0"});
   list[12].set_listed(3);
@@ -93,9 +102,9 @@ series_list xml_sample() {
   lend.to = "Ann";
   lend.comments = {"soon"};
   s.set_lending(lend);
-  item f{.size = "0.0", .title = "Ep"};
+  item f = file_item("", "0.0", "Ep");
   f.technical = {{0, ""}, {10, "x<y"}};
-  item g{.size = "1024", .title = "Ep2"};
+  item g = file_item("", "1024", "Ep2");
   s.set_files({f, g});
   s.set_folders({folder{"Bonus", {}}});
   object t = titled("No rating");
