@@ -23,22 +23,7 @@ void BuildPickBox(CFrame* frame, float edge) {
 void DrawEditorBox(CFrame* frame, int row) {
   SceneEngineHooks& hooks = TheSceneHooks();
   if (row != 0 || hooks.player_mode() || !(hooks.editor.box_flags() & 1)) return;
-  IDirect3DDevice8* device = TheEngineContext().device;
-  if (!device || !frame || !frame->m_mesh || !frame->m_mesh->m_deviceMesh) return;
-  DWORD fill = 0, cull = 0, op0 = 0, op1 = 0;
-  device->GetRenderState(D3DRS_FILLMODE, &fill);
-  device->GetRenderState(D3DRS_CULLMODE, &cull);
-  device->GetTextureStageState(0, D3DTSS_COLOROP, &op0);
-  device->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
-  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
-  device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-  frame->m_mesh->m_deviceMesh->DrawSubset(0);
-  device->SetRenderState(D3DRS_FILLMODE, fill);
-  device->SetRenderState(D3DRS_CULLMODE, cull);
-  device->SetTextureStageState(0, D3DTSS_COLOROP, op0);
-  device->SetTextureStageState(1, D3DTSS_COLOROP, op1);
+  if (frame) frame->DrawWireframe(TheEngineContext().device);
 }
 
 float CurrentSceneTime() {

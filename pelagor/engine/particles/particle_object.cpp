@@ -53,21 +53,7 @@ void CParticleObject::Build() {
 }
 
 void CParticleObject::DrawPickBox(IDirect3DDevice8* device) {
-  if (!device || !node_ || !node_->m_mesh || !node_->m_mesh->m_deviceMesh) return;
-  DWORD fill = 0, cull = 0, op0 = 0, op1 = 0;
-  device->GetRenderState(D3DRS_FILLMODE, &fill);
-  device->GetRenderState(D3DRS_CULLMODE, &cull);
-  device->GetTextureStageState(0, D3DTSS_COLOROP, &op0);
-  device->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
-  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
-  device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-  node_->m_mesh->m_deviceMesh->DrawSubset(0);
-  device->SetRenderState(D3DRS_FILLMODE, fill);
-  device->SetRenderState(D3DRS_CULLMODE, cull);
-  device->SetTextureStageState(0, D3DTSS_COLOROP, op0);
-  device->SetTextureStageState(1, D3DTSS_COLOROP, op1);
+  if (node_) node_->DrawWireframe(device);
 }
 
 int CParticleObject::Render(float, int row, int, int) {

@@ -217,3 +217,21 @@ int CObj::RenderPass(float time, int pass) {
   RenderTree(time, m_binding.get(), 1, 1, 0, nullptr);
   return 0;
 }
+
+void CFrame::DrawWireframe(IDirect3DDevice8* device) {
+  if (!device || !m_mesh || !m_mesh->m_deviceMesh) return;
+  DWORD fill = 0, cull = 0, op0 = 0, op1 = 0;
+  device->GetRenderState(D3DRS_FILLMODE, &fill);
+  device->GetRenderState(D3DRS_CULLMODE, &cull);
+  device->GetTextureStageState(0, D3DTSS_COLOROP, &op0);
+  device->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  m_mesh->m_deviceMesh->DrawSubset(0);
+  device->SetRenderState(D3DRS_FILLMODE, fill);
+  device->SetRenderState(D3DRS_CULLMODE, cull);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, op0);
+  device->SetTextureStageState(1, D3DTSS_COLOROP, op1);
+}

@@ -38,6 +38,10 @@ class CFrame {
   // Loads an .X file into this frame (frames, meshes, frame matrices).
   HRESULT LoadXFile(IDirect3DDevice8* device, const char* path);
 
+  // Draws the first subset of this frame's mesh as a wireframe with culling and the first two
+  // texture stages off, and puts those states back; nothing without a device copy.
+  void DrawWireframe(IDirect3DDevice8* device);
+
   // Merges the bounds of every mesh of the tree into this frame's bounds; the size.
   D3DXVECTOR3 ComputeTreeBounds();
   // World matrices of this frame, its subtree and its following siblings.
