@@ -73,9 +73,12 @@ struct bench_window {
   void paint(QTableView* grid) { benchmark::DoNotOptimize(grid->viewport()->grab()); }
 };
 
+// Made at the first benchmark and destroyed in main while the application still exists.
+std::unique_ptr<bench_window> the_window;
+
 bench_window& window() {
-  static bench_window w;
-  return w;
+  if (!the_window) the_window = std::make_unique<bench_window>();
+  return *the_window;
 }
 
 void BM_FillGrid(benchmark::State& state) {
@@ -123,5 +126,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  the_window.reset();
   return 0;
 }
