@@ -19,6 +19,9 @@
 #include "saver/app/scene_app.h"
 #include "saver/app/scene_connection.h"
 #include "saver/app/system_start_up_host.h"
+#include "saver/settings/saver_settings.h"
+#include "saver/settings/settings_hooks.h"
+#include "tank_settings_globals.h"
 
 int main(int argc, char** argv) {
   TakeReadyDescriptor();
@@ -78,6 +81,12 @@ int main(int argc, char** argv) {
     app.m_fullscreenRenderWindow = window;
     app.CreateWindowAndDevice();
     return static_cast<unsigned long>(window->winId());
+  };
+
+  host.run_settings = [](bool has_settings_movie) {
+    SettingsWindowHooks().data_set_installed = [] { return TheAppState().data_set_installed != 0; };
+    if (g_tankSettingsStore.Path().empty()) g_tankSettingsStore.SetPath(TheAppState().config_file);
+    RunSaverSettings(has_settings_movie);
   };
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -56,8 +56,9 @@ void SystemStartUpHost::ExtractSaverData(AppState& state) {
   state.player_mode = 1;
   if (!state.pack) return;
   int size = 0;
-  if (const std::uint8_t* movie = state.pack->Find("sflash", &size))
-    WriteNewFile(MakeDataPath("fish3d.dat"), movie, static_cast<std::size_t>(size));
+  const std::uint8_t* movie = state.pack->Find("sflash", &size);
+  if (movie) WriteNewFile(MakeDataPath("fish3d.dat"), movie, static_cast<std::size_t>(size));
+  if (run_settings) run_settings(movie != nullptr);
 }
 
 unsigned long SystemStartUpHost::ShowSaverWindow(const std::uint8_t* scrdata, int size) {

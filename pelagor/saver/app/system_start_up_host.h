@@ -11,6 +11,9 @@ class SystemStartUpHost : public StartUpHost {
  public:
   std::function<bool()> editor_road;
   std::function<unsigned long(const std::uint8_t*, int)> show_saver;
+  // The configuration windows: the settings window when the pack carries a
+  // settings movie, else the setup dialog.
+  std::function<void(bool has_settings_movie)> run_settings;
 
   std::uint32_t ReadWaveOutVolume() override;
   void SetRegistryKey(const std::string& company) override;
