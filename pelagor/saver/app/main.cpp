@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
   host.run_settings = [](bool has_settings_movie) {
     SettingsWindowHooks().data_set_installed = [] { return TheAppState().data_set_installed != 0; };
     if (g_tankSettingsStore.Path().empty()) g_tankSettingsStore.SetPath(TheAppState().config_file);
+    // No tank loaded yet: the records start from their defaults.
+    if (g_tankSettingsStore.Code() == 0) ResetTankSettings();
     RunSaverSettings(has_settings_movie);
   };
 

@@ -1,0 +1,122 @@
+// "/c" on a built screen saver, as the screen-saver daemon starts it: a saver
+// without a settings movie opens the setup dialog, one with a movie opens the
+// settings window; each ends the program when the user closes it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_program.h"
+#include "engine/storage/package.h"
+#include "platform/file_io.h"
+#include "platform/process_list.h"
+#include "private_display.h"
+#include "saver/app/data_pack.h"
+#include "saver/app/instance_rule.h"
+#include "saver/app/player_mark.h"
+#include "temp_env.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ConfigureRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* program = std::getenv("PELAGOR_PROGRAM");
+    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    program_ = program;
+    for (const ProcessEntry& p : ListProcesses())
+      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+  }
+
+  std::vector<std::string> Env() const {
+    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+  }
+
+  // A marked copy of the program whose pack holds the given entries.
+  std::string Saver(const std::vector<const char*>& entries) {
+    auto bytes = ReadWholeFile(program_);
+    EXPECT_TRUE(bytes.has_value());
+    Bytes marked = *bytes;
+    EXPECT_TRUE(WritePlayerMark(marked));
+    CPackage package;
+    for (const char* entry : entries) package.Add("MOVIE", 5, entry);
+    Bytes pack;
+    EXPECT_TRUE(package.Serialize(pack, marked.data(), marked.size()));
+    AppendDataPack(marked, pack);
+    const std::string path = env_.Path("reef_player");
+    EXPECT_EQ(WriteNewFile(path, marked.data(), marked.size()), int(marked.size()));
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+
+  bool Activate(const std::string& title) const {
+    return display_.XDoTool(
+        {"search", "--sync", "--onlyvisible", "--name", title, "windowactivate", "--sync"},
+        env_.Path("xdotool.txt"));
+  }
+  bool Key(const std::string& key) const {
+    return display_.XDoTool({"key", key}, env_.Path("xdotool.txt"));
+  }
+  // The whole screen, to look at.
+  void Shot(const std::string& name) const {
+    const char* dir = std::getenv("TEST_BINARY_DIR");
+    const std::string command = "DISPLAY=" + display_.Name() + " import -window root '" +
+                                std::string(dir ? dir : ".") + "/" + name + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  TempEnv env_;
+  PrivateDisplay display_{true};
+  std::string program_;
+};
+
+TEST_F(ConfigureRoad, ASaverWithoutAMovieOpensTheSetupDialog) {
+  ChildProgram run(Saver({"scrdata"}), {"/c"}, env_.Path("run.txt"), Env());
+  ASSERT_TRUE(Activate("Setup$")) << Read(env_.Path("xdotool.txt")) << run.Errors();
+  Shot("configure_setup_180.png");
+  // The display button runs the device dialog of the render framework.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Key("Tab"));
+  ASSERT_TRUE(Key("space"));
+  ASSERT_TRUE(Activate("^Sélection des paramètres de rendu$"))
+      << Read(env_.Path("xdotool.txt")) << run.Errors();
+  Shot("configure_device_144.png");
+  ASSERT_TRUE(Key("Escape"));
+  ASSERT_TRUE(Activate("Setup$")) << Read(env_.Path("xdotool.txt")) << run.Errors();
+  ASSERT_TRUE(Key("Escape"));  // Escape leaves the dialog open
+  EXPECT_FALSE(run.WaitExit(500));
+  ASSERT_TRUE(Key("Return"));  // OK
+  ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+TEST_F(ConfigureRoad, ASaverWithAMovieOpensTheSettingsWindow) {
+  ChildProgram run(Saver({"scrdata", "sflash"}), {"/c"}, env_.Path("run.txt"), Env());
+  ASSERT_TRUE(Activate("^Pelagor 2$")) << Read(env_.Path("xdotool.txt")) << run.Errors();
+  Shot("configure_settings_196.png");
+  // The movie was written where the window loads it from.
+  auto movie = ReadWholeFile(env_.Path("data/pelagor/drive_c/data/fish3d.dat"));
+  ASSERT_TRUE(movie.has_value());
+  EXPECT_EQ(std::string(movie->begin(), movie->end()), "MOVIE");
+  ASSERT_TRUE(Key("Return"));  // Enter goes to the movie
+  EXPECT_FALSE(run.WaitExit(500));
+  ASSERT_TRUE(Key("Escape"));
+  ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+}  // namespace
