@@ -21,7 +21,9 @@
 #include "saver/app/system_start_up_host.h"
 #include "saver/settings/saver_settings.h"
 #include "saver/settings/settings_hooks.h"
+#include "platform/registry.h"
 #include "tank_settings_globals.h"
+#include "tank_settings_hooks.h"
 
 int main(int argc, char** argv) {
   TakeReadyDescriptor();
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
   host.run_settings = [](bool has_settings_movie) {
     SettingsWindowHooks().data_set_installed = [] { return TheAppState().data_set_installed != 0; };
     if (g_tankSettingsStore.Path().empty()) g_tankSettingsStore.SetPath(TheAppState().config_file);
+    if (!TankHooks().sharedRecordSetting)
+      TankHooks().sharedRecordSetting = [] { return ReadRegString("smst", "0"); };
     // No tank loaded yet: the records start from their defaults.
     if (g_tankSettingsStore.Code() == 0) ResetTankSettings();
     RunSaverSettings(has_settings_movie);
