@@ -88,6 +88,14 @@ std::string WriteProgram(const TempEnv& env, const std::string& name, const Byte
   return path;
 }
 
+// What a first saver start leaves: the copy as the ".scr" of the Windows folder.
+void InstallAsScr(const std::string& path) {
+  std::filesystem::create_directories(WindowsFolder());
+  const std::string scr =
+      WindowsFolder() + "/" + std::filesystem::path(path).filename().string() + ".scr";
+  ASSERT_TRUE(CopyFileReplacing(path, scr));
+}
+
 class MarkRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,12 +127,9 @@ TEST_F(MarkRoundTrip, AMarkedCopyWithAPackTakesThePlayerRoad) {
   AppendDataPack(player, PackFor(marked, "scrdata"));
   const std::string path = WriteProgram(env, "reef_player", player);
 
-  // First saver start: the copy installs itself as the ".scr" of the Windows folder and ends.
-  RunResult first = Start(env, path, {"/s"}, 20000);
-  ASSERT_TRUE(first.exited) << first.errors;
-  EXPECT_EQ(first.code, 1) << first.errors;
-  const std::string scr = WindowsFolder() + "/reef_player.scr";
-  EXPECT_EQ(FileSizeOf(scr), int(player.size()));
+  // The first saver start installs the copy as the ".scr" of the Windows folder and opens its
+  // configuration window (the configuration tests drive that); here it is installed beforehand.
+  InstallAsScr(path);
   // Once installed, "/s" shows the saver and keeps running until it is ended.
   {
     ChildProgram saver(path, {"/s"}, env.Path("saver.txt"));
@@ -169,8 +174,7 @@ TEST_F(MarkRoundTrip, ARunningSaverEndsCleanlyOnTheSystemsStopSignals) {
   ASSERT_TRUE(WritePlayerMark(player));
   AppendDataPack(player, PackFor(player, "scrdata"));
   const std::string path = WriteProgram(env, "reef_player", player);
-  RunResult install = Start(env, path, {"/s"}, 20000);
-  ASSERT_TRUE(install.exited) << install.errors;
+  InstallAsScr(path);
   for (int signal : {SIGTERM, SIGINT}) {
     ChildProgram saver(path, {"/s"}, env.Path("saver.txt"));
     ASSERT_TRUE(saver.WaitReady(60000)) << saver.Errors();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "child_program.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
+#include "platform/native_path.h"
 #include "platform/process_list.h"
 #include "private_display.h"
 #include "saver/app/data_pack.h"
@@ -58,7 +60,7 @@ class ProgramWindow : public ::testing::Test {
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
   }
 
-  // A marked copy with a pack, installed by its first saver start.
+  // A marked copy with a pack, installed as the ".scr" of the Windows folder.
   std::string InstalledSaver() {
     auto bytes = ReadWholeFile(program_);
     EXPECT_TRUE(bytes.has_value());
@@ -72,9 +74,9 @@ class ProgramWindow : public ::testing::Test {
     const std::string path = env_.Path("reef_player");
     EXPECT_EQ(WriteNewFile(path, marked.data(), marked.size()), int(marked.size()));
     ::chmod(path.c_str(), 0755);
-    ChildProgram install(path, {"/s"}, env_.Path("install.txt"), Env());
-    EXPECT_TRUE(install.WaitExit(60000));
-    EXPECT_EQ(install.ExitCode(), 1) << install.Errors();
+    // The first saver start would copy it there and open its configuration window.
+    std::filesystem::create_directories(WindowsFolder());
+    EXPECT_TRUE(CopyFileReplacing(path, WindowsFolder() + "/reef_player.scr"));
     return path;
   }
 

@@ -1,6 +1,7 @@
 // "/c" on a built screen saver, as the screen-saver daemon starts it: a saver
 // without a settings movie opens the setup dialog, one with a movie opens the
-// settings window; each ends the program when the user closes it.
+// settings window; each ends the program when the user closes it. The first
+// saver start installs the copy and opens its configuration window too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 #include "child_program.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
+#include "platform/native_path.h"
 #include "platform/process_list.h"
 #include "private_display.h"
 #include "saver/app/data_pack.h"
@@ -117,6 +119,19 @@ TEST_F(ConfigureRoad, ASaverWithAMovieOpensTheSettingsWindow) {
   ASSERT_TRUE(Key("Escape"));
   ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+TEST_F(ConfigureRoad, TheFirstSaverStartInstallsTheCopyAndOpensItsConfiguration) {
+  const std::string saver = Saver({"scrdata"});
+  ChildProgram first(saver, {"/s"}, env_.Path("first.txt"), Env());
+  ASSERT_TRUE(Activate("Setup$")) << Read(env_.Path("xdotool.txt")) << first.Errors();
+  EXPECT_EQ(FileSizeOf(WindowsFolder() + "/reef_player.scr"), FileSizeOf(saver));
+  ASSERT_TRUE(Key("Return"));
+  ASSERT_TRUE(first.WaitExit(60000)) << first.Errors();
+  EXPECT_EQ(first.ExitCode(), 1) << "the saver is not shown on this start: " << first.Errors();
+  // Once installed, "/s" shows the saver.
+  ChildProgram saver_run(saver, {"/s"}, env_.Path("saver.txt"), Env());
+  EXPECT_TRUE(saver_run.WaitReady(60000)) << saver_run.Errors();
 }
 
 }  // namespace
