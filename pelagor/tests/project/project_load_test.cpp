@@ -142,6 +142,22 @@ TEST_F(ProjectTest, BadProjectFilesAndFailedSavesChangeNothing) {
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "this is no project");
 }
 
+TEST_F(ProjectTest, AScenePathTooLongForItsChunkIsLeftOutAndSaid) {
+  const std::string folder = std::string(150, 'd') + "/" + std::string(120, 'e');
+  std::filesystem::create_directories(Path(folder));
+  const std::string path = WriteSceneFile(folder + "/reef.X2");
+  ASSERT_GT(path.size(), 254u);
+  AddScene(0)->m_filePath = path;
+  EXPECT_TRUE(project->SaveProject(Path("long.P3").c_str()));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("is left out of the project"), std::string::npos);
+  const auto bytes = ReadWholeFile(Path("long.P3"));
+  ASSERT_TRUE(bytes);
+  CChunkContainer container;
+  ASSERT_TRUE(container.Deserialize(bytes->data(), bytes->size()));
+  EXPECT_EQ(container.GetChunk(100), nullptr);
+}
+
 TEST_F(ProjectTest, SaveAllSavesEveryScenePlacesAndTheProject) {
   const std::string reef = WriteSceneFile("reef.X2");
   CScene* first = AddScene(0);
