@@ -20,9 +20,19 @@
 
 namespace {
 
+std::string& PreparedFolder() {
+  static std::string folder;
+  return folder;
+}
+
 std::string PrepareScene() {
   std::string pattern = (std::filesystem::temp_directory_path() / "project-fuzz-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
+  PreparedFolder() = pattern;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(PreparedFolder(), ec);
+  });
   const std::string path = pattern + "/reef.X2";
   CScene scene;
   scene.NewScene();
