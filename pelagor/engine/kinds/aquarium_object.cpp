@@ -44,5 +44,5 @@ void CAquariumObject::ResetDeviceResources() {
 }
 
 void CAquariumObject::LoseDeviceResources() {
-  if (m_tank) m_tank->ReleaseFishMeshes();
+  if (m_tank) m_tank->InvalidateFishMeshes();
 }

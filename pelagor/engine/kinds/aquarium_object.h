@@ -11,22 +11,22 @@
 
 class CFrame;
 
-// What the object asks of its tank.
-class CAquariumTank {
+// What the object asks of its tank (the saver's CAquariumTank).
+class AquariumTankInterface {
  public:
-  virtual ~CAquariumTank() = default;
+  virtual ~AquariumTankInterface() = default;
   virtual void BindToFrame(CFrame* frame) = 0;
   // One frame's update and drawing.
   virtual void Update() = 0;
   // The fish meshes' device objects: destroy, restore, release.
   virtual void DestroyFishMeshes() = 0;
   virtual void RestoreFishMeshes() = 0;
-  virtual void ReleaseFishMeshes() = 0;
+  virtual void InvalidateFishMeshes() = 0;
 };
 
 struct AquariumHooks {
-  std::function<std::unique_ptr<CAquariumTank>()> make_tank = [] {
-    return std::unique_ptr<CAquariumTank>{};
+  std::function<std::unique_ptr<AquariumTankInterface>()> make_tank = [] {
+    return std::unique_ptr<AquariumTankInterface>{};
   };
 };
 AquariumHooks& TheAquariumHooks();
@@ -50,5 +50,5 @@ class CAquariumObject : public CSceneObject {
 
   int m_created = 0;
   CFrame* m_node = nullptr;
-  std::unique_ptr<CAquariumTank> m_tank;
+  std::unique_ptr<AquariumTankInterface> m_tank;
 };

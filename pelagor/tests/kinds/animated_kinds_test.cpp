@@ -395,14 +395,14 @@ TEST_F(AnimatedKindsTest, SceneOfTheCurrentNameIsNeverLinked) {
 }
 
 TEST_F(AnimatedKindsTest, AquariumHandsItsFramesToTheTank) {
-  struct Tank : CAquariumTank {
+  struct Tank : AquariumTankInterface {
     int* log;
     explicit Tank(int* l) : log(l) {}
     void BindToFrame(CFrame* f) override { log[0] += f ? 1 : 0; }
     void Update() override { ++log[1]; }
     void DestroyFishMeshes() override { ++log[2]; }
     void RestoreFishMeshes() override { ++log[3]; }
-    void ReleaseFishMeshes() override { ++log[4]; }
+    void InvalidateFishMeshes() override { ++log[4]; }
   };
   int log[5] = {};
   int made = 0;
@@ -413,7 +413,7 @@ TEST_F(AnimatedKindsTest, AquariumHandsItsFramesToTheTank) {
   CAquariumObject* kind = MakeKind<CAquariumObject>(scene);
   ASSERT_NE(kind, nullptr);
   EXPECT_STREQ(scene.m_objects[0]->Caption(), "Aquarium ");
-  CAquariumTank* tank = kind->m_tank.get();
+  AquariumTankInterface* tank = kind->m_tank.get();
   ASSERT_NE(tank, nullptr);
   kind->Render(0, 1, 1, 1);
   kind->Render(0, 2, 1, 1);
