@@ -1,0 +1,5 @@
+#include "tank_state.h"
+
+TankState g_tankState;
+
+void ResetTankState() { g_tankState = TankState{}; }
