@@ -384,6 +384,8 @@ enum D3DTEXTURESTAGESTATETYPE : DWORD {
   D3DTSS_RESULTARG = 28
 };
 constexpr DWORD D3DTSS_MAX = 32;          // stage-state ids lie below this
+constexpr DWORD D3DSGR_NO_CALIBRATION = 0;  // SetGammaRamp flags
+constexpr DWORD D3DSGR_CALIBRATE = 1;
 constexpr DWORD D3DTEXTURE_STAGES = 8;    // stages the device keeps state for
 constexpr DWORD D3DTEXTURE_SAMPLERS = 4;  // stages that can hold a texture and draw
 

@@ -101,6 +101,12 @@ class IDirect3DDevice8 : public IDirect3DUnknown8 {
   virtual HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type,
                                 IDirect3DSurface8** surface) = 0;
 
+  // ---- gamma ----
+  // The ramp the presented picture goes through (the final pass of Present); the display's
+  // own ramp is never touched. The flags are taken and ignored.
+  virtual void SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) = 0;
+  virtual void GetGammaRamp(D3DGAMMARAMP* ramp) = 0;
+
   // ---- cursor ----
   virtual HRESULT SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* image) = 0;
   virtual void SetCursorPosition(int x, int y, DWORD flags) = 0;

@@ -128,6 +128,13 @@ struct D3DINDEXBUFFER_DESC {
   UINT Size;
 };
 
+// A gamma ramp: 256 entries per channel, the output level of each input level x 257.
+struct D3DGAMMARAMP {
+  WORD red[256];
+  WORD green[256];
+  WORD blue[256];
+};
+
 struct D3DLOCKED_RECT {
   int Pitch;
   void* pBits;

@@ -46,6 +46,7 @@ HRESULT GlDevice::Create(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS&
 
 HRESULT GlDevice::InitGl() {
   cursor_ = std::make_unique<DeviceCursor>();
+  gamma_ = std::make_unique<DeviceGamma>();
   if (window_) {
     if (!window_->MakeContextCurrent()) return D3DERR_NOTAVAILABLE;
   } else {
@@ -81,6 +82,7 @@ HRESULT GlDevice::InitGl() {
 GlDevice::~GlDevice() {
   if (vao_) MakeCurrent();
   cursor_.reset();
+  gamma_.reset();
   for (auto& sampler : samplers_) sampler.reset();
   ReleaseBindings();
   delete backBuffer_;
@@ -279,8 +281,12 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->DefaultFramebuffer());
     glDisable(GL_SCISSOR_TEST);
     // Rows are stored top first; the window's row 0 is its bottom.
-    glBlitFramebuffer(0, 0, bw, bh, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
-                      (bw == ww && bh == wh) ? GL_NEAREST : GL_LINEAR);
+    if (gamma_->Identity()) {
+      glBlitFramebuffer(0, 0, bw, bh, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
+                        (bw == ww && bh == wh) ? GL_NEAREST : GL_LINEAR);
+    } else {
+      gamma_->Draw(fbo, bw, bh, ww, wh);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target->DefaultFramebuffer());
     cursor_->Draw(ww, wh, static_cast<float>(ww) / static_cast<float>(bw),
                   static_cast<float>(wh) / static_cast<float>(bh));
@@ -306,6 +312,7 @@ HRESULT GlDevice::PresentElsewhere(D3DWINDOW target) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, bw, bh, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  gamma_->Apply(&pixels);
   cursor_->Composite(&pixels, params_.BackBufferWidth, params_.BackBufferHeight);
   fixedDirty_ = fboDirty_ = true;
 
@@ -404,6 +411,14 @@ HRESULT GlDevice::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* i
   cursor_->SetImage(hotX, hotY, s->desc().Width, s->desc().Height, pixels);
   GL_CHECK("SetCursorProperties");
   return D3D_OK;
+}
+
+void GlDevice::SetGammaRamp(DWORD, const D3DGAMMARAMP* ramp) {
+  if (ramp) gamma_->SetRamp(*ramp);
+}
+
+void GlDevice::GetGammaRamp(D3DGAMMARAMP* ramp) {
+  if (ramp) *ramp = gamma_->Ramp();
 }
 
 void GlDevice::SetCursorPosition(int x, int y, DWORD) { cursor_->SetPosition(x, y); }

@@ -12,6 +12,7 @@
 #include "d3d8_interfaces.h"
 #include "d3d8_window.h"
 #include "device_cursor.h"
+#include "device_gamma.h"
 #include "device_state.h"
 #include "egl_context.h"
 #include "gl_sampler.h"
@@ -44,6 +45,9 @@ class GlDevice final : public IDirect3DDevice8 {
   HRESULT Present(const RECT* source, const RECT* dest, D3DWINDOW window,
                   const void* dirty) override;
   HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) override;
+
+  void SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) override;
+  void GetGammaRamp(D3DGAMMARAMP* ramp) override;
 
   HRESULT SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* image) override;
   void SetCursorPosition(int x, int y, DWORD flags) override;
@@ -210,6 +214,7 @@ class GlDevice final : public IDirect3DDevice8 {
   HRESULT failNextReset_ = S_OK;
 
   std::unique_ptr<DeviceCursor> cursor_;
+  std::unique_ptr<DeviceGamma> gamma_;
 
   // GL objects.
   unsigned vao_ = 0, fbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, upVbo_ = 0, upIbo_ = 0;

@@ -1,0 +1,75 @@
+// The school step: depth order of the draw list and the vertical separation of fish pairs.
+#include <algorithm>
+#include <cmath>
+
+#include "aquarium_tank.h"
+#include "tank_fish_access.h"
+
+void CAquariumTank::StepSchool() {
+  // Depth order, far first, refined by at most 27 bubble passes over the first 28 entries.
+  for (int k = 1; k < kSortedEntries; ++k) {
+    for (int j = 0; j < k; ++j) {
+      CFishInterface*& a = m_drawList[static_cast<std::size_t>(j)];
+      CFishInterface*& b = m_drawList[static_cast<std::size_t>(j + 1)];
+      if (a && b && FishPosition(a)[2] < FishPosition(b)[2]) std::swap(a, b);
+    }
+  }
+
+  const int count = std::min(m_fishCount, kMaxFish);
+  // Height tie-break over the pairs i < j (i outer, j inner, both ascending): of two fish at
+  // exactly the same height the first sinks by 0.01.
+  for (int i = 0; i < count; ++i) {
+    CFishInterface* fi = m_fish[static_cast<std::size_t>(i)].get();
+    if (!fi) continue;
+    for (int j = i + 1; j < count; ++j) {
+      CFishInterface* fj = m_fish[static_cast<std::size_t>(j)].get();
+      if (fj && FishPosition(fi)[1] == FishPosition(fj)[1]) FishPosition(fi)[1] -= 0.01f;
+    }
+  }
+
+  // Vertical separation of every ordered pair of neighbours.
+  for (int i = 0; i < kMaxFish; ++i) {
+    CFishInterface* fi = m_fish[static_cast<std::size_t>(i)].get();
+    if (!fi) continue;
+    for (int j = 0; j < kMaxFish; ++j) {
+      CFishInterface* fj = m_fish[static_cast<std::size_t>(j)].get();
+      if (j == i || !fj) continue;
+      float* pi = FishPosition(fi);
+      float* pj = FishPosition(fj);
+      const float dx = pi[0] - pj[0];
+      const float dz = pi[2] - pj[2];
+      const float h = std::sqrt(dx * dx + dz * dz);
+      const float dy = std::fabs(pi[1] - pj[1]);
+      if (!(h < 40.0f && dy < 8.0f)) continue;
+      const float k = h * 0.025f;
+      const float limit = 8.0f - 8.0f * k;
+      if (!(dy < limit)) continue;
+      const float s = pi[1] >= pj[1] ? 1.0f : -1.0f;
+      const float half = (limit - dy) * 0.5f;
+      const float f = s * half * half;
+      const float base = 0.2f * f;
+      const float wi = std::clamp(FishWeight(fi), 0.0f, 3.0f) / 3.0f * base;
+      const float wj = std::clamp(FishWeight(fj), 0.0f, 3.0f) / 3.0f * base;
+      float a = std::clamp(f + wi - wj, -0.051f, 0.051f);
+      float b = std::clamp(base + wj - wi, -0.051f, 0.051f);
+      if (pi[1] < 2.0f && s < 0.0f) {
+        b += a;
+        a = 0.0f;
+      }
+      if (pj[1] < 2.0f && s > 0.0f) {
+        a += b;
+        b = 0.0f;
+      }
+      if (s > 0.0f) {
+        b += 0.3f * a;
+        a = 0.7f * a;
+      } else {
+        a += 0.3f * b;
+        b = 0.7f * b;
+      }
+      const float d = std::clamp(15.0f * k, 1.0f, 15.0f);
+      pi[1] += a / d;
+      pj[1] -= b / d;
+    }
+  }
+}
