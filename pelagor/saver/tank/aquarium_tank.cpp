@@ -72,7 +72,7 @@ void CAquariumTank::Start() {
       hooks.set_wave_volume(static_cast<int>(o.leftVolume), static_cast<int>(o.rightVolume));
   }
   if (g_tankState.setLevel < 2) {
-    for (int s = 0; s < kSpeciesSlots; ++s)
+    for (int s = 0; s < 50; ++s)
       if (SpeciesExists(s) && SpeciesLevel(s) == 1) AddFish(s);
   } else if (hooks.all_species()) {
     for (int s = 2; s <= 29; ++s)

@@ -7,14 +7,31 @@ float FishWeight(CFishInterface*) { return 0.0f; }
 int FishSpeciesOf(CFishInterface* fish) { return fish->m_species; }
 void AttachSpecies(CFishInterface* fish, int species) { fish->m_species = species; }
 
-int SpeciesCount() { return 0; }
-bool SpeciesExists(int) { return false; }
-int SpeciesLevel(int) { return 1; }
-int SpeciesBodyKind(int) { return 1; }
-const char* SpeciesMeshFile(int) { return ""; }
-const char* SpeciesSkinFile(int) { return ""; }
-int SpeciesTexture(int) { return 0; }
-void SetSpeciesTexture(int, int) {}
+int SpeciesCount() { return BuildSpeciesTable(); }
+bool SpeciesExists(int species) { return SpeciesSlot(species) != nullptr; }
+int SpeciesLevel(int species) {
+  const FishSpecies* s = SpeciesSlot(species);
+  return s ? s->level : 0;
+}
+int SpeciesBodyKind(int species) {
+  const FishSpecies* s = SpeciesSlot(species);
+  return s ? s->bodyKind : 0;
+}
+const char* SpeciesMeshFile(int species) {
+  const FishSpecies* s = SpeciesSlot(species);
+  return s ? s->meshFile.c_str() : "";
+}
+const char* SpeciesSkinFile(int species) {
+  const FishSpecies* s = SpeciesSlot(species);
+  return s ? s->skinFile.c_str() : "";
+}
+int SpeciesTexture(int species) {
+  const FishSpecies* s = SpeciesSlot(species);
+  return s ? s->textureId : 0;
+}
+void SetSpeciesTexture(int species, int textureId) {
+  if (FishSpecies* s = SpeciesSlot(species)) s->textureId = textureId;
+}
 
 void BuildTankFishSpace() {}
 void SeedTankRandom(std::uint32_t seed) { TankSrand(seed); }

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
+#include "fish_species.h"
 #include "provisional_fish.h"
-
-inline constexpr int kSpeciesSlots = 50;
 
 // The fish's position (x, y, z), read and written by the school step.
 float* FishPosition(CFishInterface* fish);

@@ -135,8 +135,8 @@ TEST_F(LightingTest, EffectiveLightColour) {
   } cases[] = {
       {0.05f, 1.0f, {0.17f, 0.085f, 0.0f, 0.17f}},  // below 0.085: the floor factor
       {0.25f, 1.0f, {0.5f, 0.25f, 0.0f, 0.5f}},
-      {0.5f, 1.0f, {1.0f, 0.5f, 0.0f, 1.0f}},  // the saturated colour itself
-      {1.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}},  // white
+      {0.5f, 1.0f, {1.0f, 0.5f, 0.0f, 1.0f}},              // the saturated colour itself
+      {1.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}},              // white
       {0.5f, 0.0f, {0.57020f, 0.57020f, 0.57020f, 1.0f}},  // grey
   };
   for (const auto& c : cases) {
