@@ -1,0 +1,12 @@
+#include "fish_interface.h"
+
+#include "skinned_mesh.h"
+
+CFishInterface::CFishInterface() = default;
+
+CFishInterface::CFishInterface(const D3DXVECTOR3& startPosition)
+    : m_position(startPosition), m_step(startPosition) {}
+
+CFishInterface::~CFishInterface() = default;
+
+HRESULT CFishInterface::Render(float) { return 1; }
