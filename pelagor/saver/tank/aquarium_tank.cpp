@@ -230,9 +230,3 @@ void CAquariumTank::InvalidateFishMeshes() {
   for (int i = 0; i < m_fishCount && i < kMaxFish; ++i)
     if (CFishInterface* f = m_fish[static_cast<std::size_t>(i)].get()) f->InvalidateMesh();
 }
-
-void InstallAquariumTank() {
-  TheAquariumHooks().make_tank = [] {
-    return std::unique_ptr<AquariumTankInterface>(std::make_unique<CAquariumTank>());
-  };
-}

@@ -1,11 +1,22 @@
 #include "tank_fish_access.h"
 
+#include "fish.h"
+#include "fish_space_grid.h"
 #include "tank_random.h"
 
-float* FishPosition(CFishInterface* fish) { return fish->m_position; }
-float FishWeight(CFishInterface*) { return 0.0f; }
+float* FishPosition(CFishInterface* fish) { return &fish->m_position.x; }
+float FishWeight(CFishInterface* fish) {
+  const CFish* f = fish->GetFish();
+  return f ? f->m_speed.speed : 0.0f;
+}
 int FishSpeciesOf(CFishInterface* fish) { return fish->m_species; }
-void AttachSpecies(CFishInterface* fish, int species) { fish->m_species = species; }
+void AttachSpecies(CFishInterface* fish, int species) {
+  fish->m_species = species;
+  if (CFish* f = fish->GetFish()) {
+    const FishSpecies* s = SpeciesSlot(species);
+    f->m_bodyKind = s ? BodyKindRow(s->bodyKind) : nullptr;
+  }
+}
 
 int SpeciesCount() { return BuildSpeciesTable(); }
 bool SpeciesExists(int species) { return SpeciesSlot(species) != nullptr; }
@@ -33,5 +44,5 @@ void SetSpeciesTexture(int species, int textureId) {
   if (FishSpecies* s = SpeciesSlot(species)) s->textureId = textureId;
 }
 
-void BuildTankFishSpace() {}
+void BuildTankFishSpace() { BuildFishSpaceGrid(); }
 void SeedTankRandom(std::uint32_t seed) { TankSrand(seed); }

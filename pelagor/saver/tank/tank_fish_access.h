@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fish_species.h"
-#include "provisional_fish.h"
+#include "fish_interface.h"
 
 // The fish's position (x, y, z), read and written by the school step.
 float* FishPosition(CFishInterface* fish);

@@ -12,20 +12,23 @@
 
 namespace {
 
+struct P {
+  float x, y, z;
+};
+
 // A fish that only holds a place and counts the tank's calls.
 struct StubFish : CFishInterface {
-  StubFish(float x, float y, float z, int* renders = nullptr) : renders(renders) {
-    m_position[0] = x;
-    m_position[1] = y;
-    m_position[2] = z;
+  StubFish(float x, float y, float z, int* renders = nullptr)
+      : CFishInterface(D3DXVECTOR3(x, y, z)), renders(renders) {
+    m_position = D3DXVECTOR3(x, y, z);
   }
-  int Render(float) override {
+  HRESULT Render(float) override {
     if (renders) ++*renders;
     return 1;
   }
-  int DestroyMesh() override { return ++calls[0]; }
-  int RestoreMesh() override { return ++calls[1]; }
-  int InvalidateMesh() override { return ++calls[2]; }
+  HRESULT DestroyMesh() override { return ++calls[0]; }
+  HRESULT RestoreMesh() override { return ++calls[1]; }
+  HRESULT InvalidateMesh() override { return ++calls[2]; }
   int* renders;
   int calls[3] = {};
 };
@@ -42,15 +45,13 @@ class SchoolTest : public TankWorld {
     for (int& f : g_tankOptions.fish) f = 0;
   }
   // The fish's y after n school steps of a tank holding the given fish.
-  CAquariumTank& Place(std::initializer_list<StubFish> fish) {
+  CAquariumTank& Place(std::initializer_list<P> fish) {
     MakeTank();
     int slot = 0;
-    for (const StubFish& f : fish)
-      tank->PlaceFish(
-          slot++, std::make_unique<StubFish>(f.m_position[0], f.m_position[1], f.m_position[2]));
+    for (const P& f : fish) tank->PlaceFish(slot++, std::make_unique<StubFish>(f.x, f.y, f.z));
     return *tank;
   }
-  float Y(int slot) const { return tank->Fish(slot)->m_position[1]; }
+  float Y(int slot) const { return tank->Fish(slot)->m_position.y; }
 
   struct Made {
     int species;
@@ -152,7 +153,7 @@ TEST_F(SchoolTest, OfTwoFishAtOneHeightTheFirstSinks) {
 TEST_F(SchoolTest, NeighboursPushEachOtherApartVertically) {
   const struct {
     const char* what;
-    StubFish a, b;
+    P a, b;
     int dyA, dyB;  // signs of the changes: +1 up, -1 down, 0 none
   } cases[] = {
       {"close pair", {0, 20, 0}, {5, 18, 0}, 1, -1},
@@ -164,8 +165,8 @@ TEST_F(SchoolTest, NeighboursPushEachOtherApartVertically) {
   for (const auto& c : cases) {
     Place({c.a, c.b});
     tank->StepSchool();
-    const float da = Y(0) - c.a.m_position[1];
-    const float db = Y(1) - c.b.m_position[1];
+    const float da = Y(0) - c.a.y;
+    const float db = Y(1) - c.b.y;
     EXPECT_EQ((da > 0) - (da < 0), c.dyA) << c.what << " " << da;
     EXPECT_EQ((db > 0) - (db < 0), c.dyB) << c.what << " " << db;
     // Each of the two pushes of a pair moves a fish by at most 0.051 x 1.3.
@@ -176,19 +177,18 @@ TEST_F(SchoolTest, NeighboursPushEachOtherApartVertically) {
 TEST_F(SchoolTest, NearTheFloorTheUpperFishTakesThePush) {
   // The same pair above the floor and with its lower fish below 2: the upper fish rises more.
   for (bool lowerFirst : {true, false}) {
-    const float rise[2] = {
-        [&] {
-          Place(lowerFirst ? std::initializer_list<StubFish>{{0, 11, 0}, {1, 13, 0}}
-                           : std::initializer_list<StubFish>{{1, 13, 0}, {0, 11, 0}});
-          tank->StepSchool();
-          return Y(lowerFirst ? 1 : 0) - 13.0f;
-        }(),
-        [&] {
-          Place(lowerFirst ? std::initializer_list<StubFish>{{0, 1, 0}, {1, 3, 0}}
-                           : std::initializer_list<StubFish>{{1, 3, 0}, {0, 1, 0}});
-          tank->StepSchool();
-          return Y(lowerFirst ? 1 : 0) - 3.0f;
-        }()};
+    const float rise[2] = {[&] {
+                             Place(lowerFirst ? std::initializer_list<P>{{0, 11, 0}, {1, 13, 0}}
+                                              : std::initializer_list<P>{{1, 13, 0}, {0, 11, 0}});
+                             tank->StepSchool();
+                             return Y(lowerFirst ? 1 : 0) - 13.0f;
+                           }(),
+                           [&] {
+                             Place(lowerFirst ? std::initializer_list<P>{{0, 1, 0}, {1, 3, 0}}
+                                              : std::initializer_list<P>{{1, 3, 0}, {0, 1, 0}});
+                             tank->StepSchool();
+                             return Y(lowerFirst ? 1 : 0) - 3.0f;
+                           }()};
     EXPECT_GT(rise[0], 0.0f) << lowerFirst;
     EXPECT_GT(rise[1], rise[0]) << lowerFirst;
   }
@@ -202,7 +202,7 @@ TEST_F(SchoolTest, TheDrawListConvergesToFarFirstAndLeavesTheLastTwoAlone) {
   CFishInterface* last[2] = {tank->DrawEntry(28), tank->DrawEntry(29)};
   for (int step = 0; step < 30; ++step) tank->StepSchool();
   for (int i = 0; i + 1 < CAquariumTank::kSortedEntries; ++i)
-    EXPECT_GE(tank->DrawEntry(i)->m_position[2], tank->DrawEntry(i + 1)->m_position[2]) << i;
+    EXPECT_GE(tank->DrawEntry(i)->m_position.z, tank->DrawEntry(i + 1)->m_position.z) << i;
   EXPECT_EQ(tank->DrawEntry(28), last[0]);
   EXPECT_EQ(tank->DrawEntry(29), last[1]);
 }
