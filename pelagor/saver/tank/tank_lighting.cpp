@@ -56,7 +56,7 @@ void CAquariumTank::StepHelp(float dt) {
   if (raw > 0.0f && raw < 1.0f) {
     s.helpProgress = raw;
   } else {
-    s.helpProgress = raw < 0.0f ? 0.0f : 1.0f;
+    s.helpProgress = raw <= 0.0f ? 0.0f : 1.0f;  // an end reached exactly counts as reached
     s.helpDone = 1.0f;
   }
   if (raw < 1.0f) {
