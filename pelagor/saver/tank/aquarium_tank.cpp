@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine_context.h"
+#include "fish_clock.h"
 #include "frame.h"
 #include "material_colors.h"
 #include "scene.h"
@@ -86,12 +87,9 @@ void CAquariumTank::Start() {
 
 namespace {
 
-// The seed of a new fish: the clock's whole seconds plus a count, wrapped modulo 2^32.
-unsigned SeedFromClock(int add) {
-  const double seconds = TheTankHooks().clock_seconds();
-  const auto whole = static_cast<unsigned long long>(seconds < 0.0 ? 0.0 : seconds);
-  return static_cast<unsigned>(whole + static_cast<unsigned>(add));
-}
+// The seed of a new fish: the program clock's whole seconds plus a count, wrapped modulo
+// 2^32 (the clock the fish seed from too).
+unsigned SeedFromClock(int add) { return FishClockSeconds() + static_cast<unsigned>(add); }
 
 std::string JoinPath(const std::string& folder, const char* name) {
   if (folder.empty()) return name;

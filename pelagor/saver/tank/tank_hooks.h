@@ -31,8 +31,6 @@ struct AquariumTankHooks {
   std::function<float()> frame_elapsed = [] { return 0.0f; };
   // The scene clock's frame delta, seconds (at most 0.5).
   std::function<float()> scene_delta = [] { return 0.0f; };
-  // Seconds of the framework clock since start (the random seed of new fish).
-  std::function<double()> clock_seconds = [] { return 0.0; };
   // Data-file switches of the player: choose the next (+1) or previous (-1) file for
   // display, switch to it, and clear the loading message.
   std::function<void(int direction)> prepare_data_file = [](int) {};
