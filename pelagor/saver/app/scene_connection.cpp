@@ -13,6 +13,9 @@
 #include "scene.h"
 #include "scene_hooks.h"
 #include "scene_ref_object.h"
+#include "aquarium_tank.h"
+#include "tank_hooks.h"
+#include "tank_state.h"
 #include "texture_library.h"
 
 namespace {
@@ -45,6 +48,11 @@ void ConnectSceneEngine(CSceneApp& app) {
   };
 
   SceneAppHooks& hooks = app.Hooks();
+  // The fish tank behind the aquarium objects, with the frame road's hold and fade.
+  InstallAquariumTank();
+  TheTankHooks().frame_elapsed = [&app] { return app.m_elapsedTime; };
+  hooks.tank_hold = []() -> int& { return g_tankState.hold; };
+  hooks.fade_level = [] { return g_tankState.fadeLevel; };
   hooks.has_scene = [] { return TheCurrentScene() != nullptr; };
   hooks.scene_speed = [] {
     CScene* scene = TheCurrentScene();

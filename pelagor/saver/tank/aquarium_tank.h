@@ -95,6 +95,11 @@ class CAquariumTank : public AquariumTankInterface {
   void DrawFish(float depthBound);
 };
 
+// The school step over a fish table of `slots` entries (the first `count` take part in the
+// height tie-break) and its draw list (the first `sortedEntries` are depth-ordered).
+void StepSchoolTable(CFishInterface* const* fish, int slots, int count, CFishInterface** drawList,
+                     int sortedEntries);
+
 // The light colour of a preset: its saturation adjusted, then scaled by twice its intensity
 // (floor 0.17; from 1 upwards towards white).
 D3DCOLORVALUE EffectiveLightColour(const TankLightPreset& preset);

@@ -6,33 +6,41 @@
 #include "tank_fish_access.h"
 
 void CAquariumTank::StepSchool() {
-  // Depth order, far first, refined by at most 27 bubble passes over the first 28 entries.
-  for (int k = 1; k < kSortedEntries; ++k) {
+  CFishInterface* fish[kMaxFish];
+  for (int i = 0; i < kMaxFish; ++i) fish[i] = m_fish[static_cast<std::size_t>(i)].get();
+  StepSchoolTable(fish, kMaxFish, std::min(m_fishCount, kMaxFish), m_drawList.data(),
+                  kSortedEntries);
+}
+
+void StepSchoolTable(CFishInterface* const* fish, int slots, int count, CFishInterface** drawList,
+                     int sortedEntries) {
+  // Depth order, far first, refined by one bubble pass of each length up to the sorted
+  // entries; the order converges over frames.
+  for (int k = 1; k < sortedEntries; ++k) {
     for (int j = 0; j < k; ++j) {
-      CFishInterface*& a = m_drawList[static_cast<std::size_t>(j)];
-      CFishInterface*& b = m_drawList[static_cast<std::size_t>(j + 1)];
+      CFishInterface*& a = drawList[j];
+      CFishInterface*& b = drawList[j + 1];
       if (a && b && FishPosition(a)[2] < FishPosition(b)[2]) std::swap(a, b);
     }
   }
 
-  const int count = std::min(m_fishCount, kMaxFish);
-  // Height tie-break over the pairs i < j (i outer, j inner, both ascending): of two fish at
-  // exactly the same height the first sinks by 0.01.
+  // Height tie-break over the pairs i < j below the fish count (i outer, j inner, both
+  // ascending): of two fish at exactly the same height the first sinks by 0.01.
   for (int i = 0; i < count; ++i) {
-    CFishInterface* fi = m_fish[static_cast<std::size_t>(i)].get();
+    CFishInterface* fi = fish[i];
     if (!fi) continue;
     for (int j = i + 1; j < count; ++j) {
-      CFishInterface* fj = m_fish[static_cast<std::size_t>(j)].get();
+      CFishInterface* fj = fish[j];
       if (fj && FishPosition(fi)[1] == FishPosition(fj)[1]) FishPosition(fi)[1] -= 0.01f;
     }
   }
 
   // Vertical separation of every ordered pair of neighbours.
-  for (int i = 0; i < kMaxFish; ++i) {
-    CFishInterface* fi = m_fish[static_cast<std::size_t>(i)].get();
+  for (int i = 0; i < slots; ++i) {
+    CFishInterface* fi = fish[i];
     if (!fi) continue;
-    for (int j = 0; j < kMaxFish; ++j) {
-      CFishInterface* fj = m_fish[static_cast<std::size_t>(j)].get();
+    for (int j = 0; j < slots; ++j) {
+      CFishInterface* fj = fish[j];
       if (j == i || !fj) continue;
       float* pi = FishPosition(fi);
       float* pj = FishPosition(fj);

@@ -1,0 +1,66 @@
+// The tank step for a school of fish: the school's depth order and vertical separation,
+// then every fish's swimming step (the fish carry no model, so nothing is drawn). 30 fish
+// is the tank's maximum; 300 is a stress table for this benchmark only. The counter gives
+// nanoseconds per fish per step.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "aquarium_tank.h"
+#include "fish.h"
+#include "fish_species.h"
+#include "tank_random.h"
+#include "tank_state.h"
+
+namespace {
+
+struct School {
+  explicit School(int n) {
+    BuildSpeciesTable();
+    const int species[] = {2, 4, 5, 7, 8, 11, 16, 23, 28, 41};
+    for (int i = 0; i < n; ++i) {
+      auto f = std::make_unique<CFish>();
+      const int s = species[i % 10];
+      f->m_species = s;
+      f->m_bodyKind = BodyKindRow(SpeciesSlot(s)->bodyKind);
+      table.push_back(f.get());
+      owned.push_back(std::move(f));
+    }
+    drawList = table;
+  }
+  std::vector<std::unique_ptr<CFish>> owned;
+  std::vector<CFishInterface*> table;
+  std::vector<CFishInterface*> drawList;
+};
+
+void Step(benchmark::State& state, bool swim) {
+  LcgTankRandom random(1);
+  ScopedTankRandom scoped(random);
+  ResetTankState();
+  const int n = static_cast<int>(state.range(0));
+  School school(n);
+  float time = 0.0f;
+  for (CFishInterface* f : school.table) f->Render(time);  // setup and warm-up outside
+  const int sorted = n < CAquariumTank::kSortedEntries ? n : CAquariumTank::kSortedEntries;
+  for (auto _ : state) {
+    time += 0.008f;  // the fish time of a 25 fps frame
+    StepSchoolTable(school.table.data(), n, n, school.drawList.data(), sorted);
+    if (swim)
+      for (CFishInterface* f : school.table) f->Render(time);
+    benchmark::DoNotOptimize(school.table[0]->m_position);
+  }
+  state.counters["ns_per_fish"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n * 1e-9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void pelagor_TankStep(benchmark::State& state) { Step(state, true); }
+void pelagor_TankSchoolStep(benchmark::State& state) { Step(state, false); }
+
+BENCHMARK(pelagor_TankStep)->Arg(30)->Arg(300);
+BENCHMARK(pelagor_TankSchoolStep)->Arg(30)->Arg(300);
+
+}  // namespace
+
+BENCHMARK_MAIN();
