@@ -1,7 +1,7 @@
 // The tank step for a school of fish: the school's depth order and vertical separation,
 // then every fish's swimming step (the fish carry no model, so nothing is drawn). 30 fish
-// is the tank's maximum; 300 is a stress table for this benchmark only. The counter gives
-// nanoseconds per fish per step.
+// is the tank's maximum; 300 is a stress table for this benchmark only. The counter "per_fish"
+// gives the time per fish per step.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -50,9 +50,9 @@ void Step(benchmark::State& state, bool swim) {
       for (CFishInterface* f : school.table) f->Render(time);
     benchmark::DoNotOptimize(school.table[0]->m_position);
   }
-  state.counters["ns_per_fish"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n * 1e-9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_fish"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void pelagor_TankStep(benchmark::State& state) { Step(state, true); }

@@ -4,7 +4,6 @@
 #include "fish_space_grid.h"
 #include "tank_random.h"
 
-float* FishPosition(CFishInterface* fish) { return &fish->m_position.x; }
 float FishWeight(CFishInterface* fish) {
   const CFish* f = fish->GetFish();
   return f ? f->m_speed.speed : 0.0f;

@@ -7,7 +7,7 @@
 #include "fish_interface.h"
 
 // The fish's position (x, y, z), read and written by the school step.
-float* FishPosition(CFishInterface* fish);
+inline float* FishPosition(CFishInterface* fish) { return &fish->m_position.x; }
 // The fish's speed, the weight of the vertical separation.
 float FishWeight(CFishInterface* fish);
 int FishSpeciesOf(CFishInterface* fish);

@@ -44,11 +44,14 @@ void StepSchoolTable(CFishInterface* const* fish, int slots, int count, CFishInt
       if (j == i || !fj) continue;
       float* pi = FishPosition(fi);
       float* pj = FishPosition(fj);
+      const float dy = std::fabs(pi[1] - pj[1]);
+      if (!(dy < 8.0f)) continue;
       const float dx = pi[0] - pj[0];
       const float dz = pi[2] - pj[2];
-      const float h = std::sqrt(dx * dx + dz * dz);
-      const float dy = std::fabs(pi[1] - pj[1]);
-      if (!(h < 40.0f && dy < 8.0f)) continue;
+      const float h2 = dx * dx + dz * dz;
+      if (!(h2 < 1600.0f)) continue;  // the root of 1600 or more is 40 or more
+      const float h = std::sqrt(h2);
+      if (!(h < 40.0f)) continue;
       const float k = h * 0.025f;
       const float limit = 8.0f - 8.0f * k;
       if (!(dy < limit)) continue;
