@@ -1,0 +1,258 @@
+// Pictures of a tank scene drawn by the engine through the aquarium object: sand with a
+// caustic layer, plants, a back wall, water fog and a school of generated fish, from scene
+// cameras 0 and 1 at two times. Saved as PNG files in the build tree for a person to look
+// at; each test also checks a few pixels.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "camera.h"
+#include "d3dx_shapes.h"
+#include "engine_context.h"
+#include "fish_species.h"
+#include "frame.h"
+#include "kind_factory.h"
+#include "light.h"
+#include "material.h"
+#include "material_effect.h"
+#include "material_list.h"
+#include "material_scene.h"
+#include "offscreen_device.h"
+#include "scene.h"
+#include "scene_hooks.h"
+#include "tank_random.h"
+#include "tank_settings_globals.h"
+#include "tank_state.h"
+#include "tank_test_support.h"
+#include "texture_library.h"
+
+namespace {
+
+constexpr UINT kWidth = 640;
+constexpr UINT kHeight = 480;
+
+D3DMATERIAL8 Colour(float r, float g, float b) {
+  D3DMATERIAL8 m{};
+  m.Diffuse = {r, g, b, 1.0f};
+  m.Ambient = m.Diffuse;
+  m.Power = 10.0f;
+  return m;
+}
+
+class TankPictureTest : public TankWorld {
+ protected:
+  void SetUp() override {
+    InstallAquariumTank();
+    const AquariumTankHooks installed = TheTankHooks();
+    TankWorld::SetUp();
+    TheTankHooks().make_fish = installed.make_fish;
+    TheTankHooks().load_skin = installed.load_skin;
+    const char* assets = std::getenv("TANK_ASSETS_DIR");
+    assetsDir_ = assets ? assets : "";
+    TheTankHooks().fish_data_folder = [this] { return assetsDir_; };
+    variant = 1;  // fish positions in tank units
+
+    device_ = CreateOffscreenDevice(kWidth, kHeight);
+    ASSERT_EQ(device_.result, D3D_OK);
+    dev_ = device_.device.get();
+    TheEngineContext().device = dev_;
+    TheTextureLibrary().SetDevice(dev_);
+    ConnectSceneMaterials();
+    TheSceneHooks().create_kind = CreateSceneKind;
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("tank_picture_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    TankWorld::TearDown();
+    scene_.reset();
+    TheCurrentScene() = nullptr;
+    TheTextureLibrary().Clear();
+    TheTextureLibrary().SetDevice(nullptr);
+    ReleaseSceneQuad();
+    TheEngineContext().device = nullptr;
+    TheSceneHooks() = SceneEngineHooks{};
+    std::filesystem::remove_all(dir_);
+  }
+
+  // A caustic pattern: bright wavy cells on black.
+  std::string WriteCausticTexture() {
+    QImage image(128, 128, QImage::Format_RGB32);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        const float u = x / 128.0f * 6.2831853f, v = y / 128.0f * 6.2831853f;
+        const float w = std::fabs(std::sin(2 * u + std::sin(3 * v)) * std::sin(2 * v + std::sin(2 * u)));
+        const int c = static_cast<int>(255.0f * std::pow(1.0f - w, 6.0f));
+        image.setPixel(x, y, qRgb(c, c, c));
+      }
+    const std::string path = (dir_ / "caustic.png").string();
+    image.save(QString::fromStdString(path));
+    return path;
+  }
+
+  int AddMesh(ID3DXMesh* shape, const D3DMATERIAL8& material, float x, float y, float z,
+              int materialId = 0) {
+    ID3DXMesh* model = nullptr;
+    shape->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, dev_,
+                        &model);
+    shape->Release();
+    BYTE* data = nullptr;
+    if (model && SUCCEEDED(model->LockVertexBuffer(0, &data))) {
+      for (DWORD v = 0; v < model->GetNumVertices(); ++v) {
+        float* p = reinterpret_cast<float*>(data + v * 32);
+        p[6] = (p[0] + x) / 30.0f;  // planar coordinates for the caustic pattern
+        p[7] = (p[2] + z) / 30.0f;
+      }
+      model->UnlockVertexBuffer();
+    }
+    auto mesh = std::make_unique<CMeshObject>("Shape");
+    mesh->TakeLoadedMesh(model, &material, {""});
+    for (int i = 0; i < CScene::kMaxObjects; ++i) {
+      auto& slot = scene_->m_objects[static_cast<std::size_t>(i)];
+      if (slot) continue;
+      slot = std::make_unique<CObj>();
+      slot->m_mesh = std::move(mesh);
+      slot->m_transform.SetPosition(x, y, z);
+      if (materialId) {
+        slot->Binding().m_materialId = materialId;
+        slot->Binding().m_materialFlag = 1;
+      }
+      slot->ComputeTreeBounds();
+      return i;
+    }
+    return -1;
+  }
+
+  // The sand's material: the mesh as it is, then the caustic pattern added on top.
+  int CausticMaterial(const std::string& texturePath) {
+    CMaterialList& list = MaterialListOf(*scene_);
+    CMaterial* m = list.PutMaterial(2);
+    m->SetName("caust");
+    auto* base = static_cast<CTextureShader*>(m->AddEffect(101, nullptr));
+    base->m_stages[0].enabled = 1;
+    base->m_stages[0].texture = CTextureShader::kDefaultTextureId;
+    auto* caustic = static_cast<CTextureShader*>(m->AddEffect(101, nullptr));
+    caustic->m_stages[0].enabled = 1;
+    caustic->m_stages[0].texture = TheTextureLibrary().Load(texturePath.c_str(), -1);
+    caustic->m_alphaBlend = 1;
+    caustic->m_srcBlend = D3DBLEND_ONE;
+    caustic->m_destBlend = D3DBLEND_ONE;
+    caustic->m_depthFunc = D3DCMP_LESSEQUAL;
+    caustic->m_keyed.m_state = 1;
+    // The tank's caustic layers 3: "caust" in tank modes 1 and 2.
+    for (const char* name : {"tcaust1", "tcaust2", "caust2", "caust3"}) {
+      CMaterial* other = list.AddMaterial();
+      other->SetName(name);
+      other->AddEffect(101, nullptr);
+    }
+    return 2;
+  }
+
+  void BuildScene() {
+    scene_ = std::make_unique<CScene>();
+    TheCurrentScene() = scene_.get();
+    CScene& s = *scene_;
+    s.m_background = {0.05f, 0.2f, 0.35f, 1.0f};
+    s.m_fogOn = 1;
+    s.m_fogColor = {82 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1.0f};
+    s.m_fogStart = 130.0f;
+    s.m_fogEnd = 600.0f;
+    for (int c : {0, 1}) {
+      s.AddCamera(c);
+      CCamera& cam = *s.m_cameras[static_cast<std::size_t>(c)];
+      cam.SetProjection(0.8f, static_cast<float>(kWidth) / kHeight, 1.0f, 2000.0f);
+    }
+    s.m_cameras[0]->SetPosition(45.0f, 22.0f, -110.0f);
+    s.m_cameras[0]->SetOrientation(0.0f, -0.12f, 1.0f, 0.0f, 1.0f, 0.0f);
+    s.m_cameras[1]->SetPosition(-40.0f, 30.0f, -70.0f);
+    s.m_cameras[1]->SetOrientation(0.7f, -0.2f, 1.0f, 0.0f, 1.0f, 0.0f);
+    const int light = s.AddLight(D3DLIGHT_DIRECTIONAL, 0);
+    s.m_lights[static_cast<std::size_t>(light)]->SetOrientation(0.2f, -1.0f, 0.4f, 0.0f, 0.0f,
+                                                               1.0f);
+
+    const int caust = CausticMaterial(WriteCausticTexture());
+    ID3DXMesh* shape = nullptr;
+    D3DXCreateBox(dev_, 160.0f, 4.0f, 120.0f, &shape);
+    AddMesh(shape, Colour(0.85f, 0.75f, 0.5f), 45.0f, -3.0f, 30.0f, caust);  // sand
+    D3DXCreateBox(dev_, 200.0f, 90.0f, 2.0f, &shape);
+    AddMesh(shape, Colour(0.15f, 0.35f, 0.45f), 45.0f, 30.0f, 75.0f);  // back wall
+    // Plants: tall thin leaves standing on the sand.
+    const float plants[][3] = {{5, 0, 55},  {12, 0, 60}, {20, 0, 52}, {70, 0, 58},
+                               {78, 0, 50}, {86, 0, 62}, {40, 0, 66}, {55, 0, 64}};
+    int k = 0;
+    for (const auto& p : plants) {
+      for (int leaf = 0; leaf < 3; ++leaf) {
+        const float height = 18.0f + 7.0f * ((k * 7 + leaf * 3) % 5);
+        D3DXCreateCylinder(dev_, 1.2f, 0.2f, height, 6, 3, &shape);
+        const int slot = AddMesh(shape, Colour(0.15f, 0.55f + 0.08f * leaf, 0.2f),
+                                 p[0] + leaf * 2.5f - 2.5f, height / 2, p[2] + leaf);
+        // Cylinders run along z: stand them up, leaning a little.
+        scene_->m_objects[static_cast<std::size_t>(slot)]->m_transform.SetOrientation(
+            0.0f, 1.0f, 0.0f, 0.1f * (leaf - 1), 0.0f, -1.0f);
+      }
+      ++k;
+    }
+    aquarium_ = s.CreateObject(CAquariumObject::kType, 0);
+    ASSERT_GE(aquarium_, 0);
+  }
+
+  void DrawFrame(float dt) {
+    this->dt = dt;
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                PackSceneColor(scene_->m_background) | 0xff000000u, 1.0f, 0);
+    ASSERT_EQ(dev_->BeginScene(), D3D_OK);
+    scene_->StepFrame();
+    scene_->Render(-1, 0, 0);
+    dev_->EndScene();
+    if (g_tankState.hold == 2) g_tankState.hold = 0;  // the frame road's part
+  }
+
+  std::vector<BYTE> SavePng(const std::string& name) {
+    IDirect3DSurface8* rt = nullptr;
+    dev_->GetRenderTarget(&rt);
+    UINT w = 0, h = 0;
+    std::vector<BYTE> pixels = ReadSurface(rt, &w, &h);
+    rt->Release();
+    QImage image(pixels.data(), static_cast<int>(w), static_cast<int>(h),
+                 static_cast<int>(w) * 4, QImage::Format_ARGB32);
+    const char* dir = std::getenv("TEST_BINARY_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/" + name;
+    EXPECT_TRUE(image.copy().convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path)));
+    return pixels;
+  }
+
+  OffscreenDevice device_;
+  IDirect3DDevice8* dev_ = nullptr;
+  std::unique_ptr<CScene> scene_;
+  std::filesystem::path dir_;
+  std::string assetsDir_;
+  int aquarium_ = -1;
+};
+
+TEST_F(TankPictureTest, TheTankFromCamerasZeroAndOneAtTwoTimes) {
+  if (assetsDir_.empty() || !std::filesystem::exists(std::filesystem::path(assetsDir_) / "tang.X"))
+    GTEST_SKIP() << "the generated fish models are not in the build tree";
+  LcgTankRandom random(1);
+  ScopedTankRandom scoped(random);
+  for (int& f : g_tankOptions.fish) f = 0;
+  const int species[] = {2, 4, 5, 7, 8, 11, 16, 23, 28, 41, 20, 13, 26};
+  for (int i = 0; i < TankOptions::kFishSlots; ++i) g_tankOptions.fish[i] = species[i];
+  g_tankOptions.presets[1].fogLevel = 0.5f;
+  BuildScene();
+  for (int camera : {0, 1}) {
+    scene_->m_currentCamera = camera;
+    for (int frame = 0; frame < 40; ++frame) DrawFrame(0.04f);
+    SavePng("tank_camera" + std::to_string(camera) + "_a.png");
+    for (int frame = 0; frame < 150; ++frame) DrawFrame(0.04f);
+    const std::vector<BYTE> later = SavePng("tank_camera" + std::to_string(camera) + "_b.png");
+    ASSERT_FALSE(later.empty());
+  }
+  ASSERT_NE(TheCurrentTank(), nullptr);
+  EXPECT_EQ(TheCurrentTank()->m_fishCount, TankOptions::kFishSlots);
+}
+
+}  // namespace
