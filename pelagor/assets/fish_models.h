@@ -1,6 +1,14 @@
 // The tank's fish models: one skinned .X model per fish shape (fish_shapes.h), written
 // under every file name the species table gives that shape.
 //
+// Model space: z up, the fish heading along -x, +y on its left; the fish's middle at the
+// origin. The fish body turns it upright with its model matrix applied as
+// v x Scale(size) x RotZ(1.57) x RotX(-1.57), which puts z up and the heading on +z at
+// heading 0 (the direction (-sin h, 0, cos h) at heading h once the root frame's RotZ(-h)
+// has turned it); RotY on the root frame is then the pitch. Below the top frame every
+// frame's axes are the skeleton's (x along the body, y up, z to the right), so RotY on a
+// body, tail or fin frame bends it sideways, RotZ raises or folds it, RotX rolls it.
+//
 // Frames the fish body looks up, and what hangs on them:
 //   "b1".."b5"                  the body segments, head to tail, each bending at its joint
 //   "p1_top", "p1_mid", "p1_bot"  the tail fin's upper lobe, middle and lower lobe
