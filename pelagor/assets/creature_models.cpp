@@ -167,8 +167,8 @@ XModelDesc SoftCoral() {
            Along(main, f));
     }
   }
-  top.meshes.push_back(stalk.Mesh({0.75f, 0.35f, 0.55f, 1}));
-  top.meshes.push_back(polyps.Mesh({0.95f, 0.85f, 0.9f, 1}, 20));
+  top.meshes.push_back(stalk.Mesh({0.75f, 0.35f, 0.55f, 1}, 8.0f, 0.3f));
+  top.meshes.push_back(polyps.Mesh({0.95f, 0.85f, 0.9f, 1}, 20, 0.3f));
   return Model(top);
 }
 
@@ -223,8 +223,8 @@ XModelDesc FanWorm() {
         },
         4);
   }
-  top.meshes.push_back(body.Mesh({0.8f, 0.55f, 0.25f, 1}));
-  top.meshes.push_back(fins.Mesh({0.95f, 0.3f, 0.25f, 1}));
+  top.meshes.push_back(body.Mesh({0.8f, 0.55f, 0.25f, 1}, 8.0f, 0.3f));
+  top.meshes.push_back(fins.Mesh({0.95f, 0.3f, 0.25f, 1}, 8.0f, 0.3f));
   return Model(top);
 }
 
@@ -255,8 +255,8 @@ XModelDesc SeaPen() {
         },
         5, 6);
   }
-  top.meshes.push_back(body.Mesh({0.9f, 0.8f, 0.4f, 1}));
-  top.meshes.push_back(arms.Mesh({0.95f, 0.95f, 0.8f, 1}));
+  top.meshes.push_back(body.Mesh({0.9f, 0.8f, 0.4f, 1}, 8.0f, 0.3f));
+  top.meshes.push_back(arms.Mesh({0.95f, 0.95f, 0.8f, 1}, 8.0f, 0.3f));
   return Model(top);
 }
 
@@ -304,7 +304,7 @@ XModelDesc Branching(const std::string& marker, int bones, bool blades, Float4 c
       Tube(
           mesh, path, [](float f) { return 0.6f - 0.4f * f; }, w, 8, 6);
   }
-  mark.meshes.push_back(mesh.Mesh(colour));
+  mark.meshes.push_back(mesh.Mesh(colour, 8.0f, 0.3f));
   return Model(top);
 }
 
@@ -330,7 +330,7 @@ XModelDesc Tuft(const std::string& marker) {
           [](float f) { return 0.4f * (1.0f - 0.8f * f); },
           Normalized({-std::sin(a), 0, std::cos(a)}), [&](float f) { return Along(main, f); });
     }
-    mark.meshes.push_back(mesh.Mesh({0.3f, 0.7f, 0.3f, 1}));
+    mark.meshes.push_back(mesh.Mesh({0.3f, 0.7f, 0.3f, 1}, 8.0f, 0.3f));
   } else {
     Tube(
         mesh,
@@ -350,7 +350,7 @@ XModelDesc Tuft(const std::string& marker) {
           [](float f) { return 0.35f * (1.0f - 0.6f * f); },
           [&](float f) { return Along(main, 0.3f + 0.7f * f); }, 5, 5);
     }
-    mark.meshes.push_back(mesh.Mesh({0.85f, 0.45f, 0.7f, 1}, 20));
+    mark.meshes.push_back(mesh.Mesh({0.85f, 0.45f, 0.7f, 1}, 20, 0.3f));
   }
   return Model(top);
 }
@@ -388,8 +388,8 @@ XModelDesc ThreeStemPlant() {
           Normalized(Cross(dir, {0, 1, 0})), [&](float) { return Along(names, f); }, 6);
     }
   }
-  top.meshes.push_back(stems.Mesh({0.35f, 0.55f, 0.2f, 1}));
-  top.meshes.push_back(leaves.Mesh({0.25f, 0.75f, 0.3f, 1}));
+  top.meshes.push_back(stems.Mesh({0.35f, 0.55f, 0.2f, 1}, 8.0f, 0.3f));
+  top.meshes.push_back(leaves.Mesh({0.25f, 0.75f, 0.3f, 1}, 8.0f, 0.3f));
   return Model(top);
 }
 
@@ -427,8 +427,8 @@ XModelDesc Clam() {
                    {0, static_cast<float>(half), 0}, true);
   }
   Blob(flesh, {0, hinge[1], hinge[2] + 4.0f}, 2.2f, {{"front", 0.5f}, {"back", 0.5f}});
-  top.meshes.push_back(shell.Mesh({0.75f, 0.7f, 0.6f, 1}, 20));
-  top.meshes.push_back(flesh.Mesh({0.95f, 0.55f, 0.6f, 1}, 30));
+  top.meshes.push_back(shell.Mesh({0.75f, 0.7f, 0.6f, 1}, 20, 0.3f));
+  top.meshes.push_back(flesh.Mesh({0.95f, 0.55f, 0.6f, 1}, 30, 0.3f));
   return Model(top);
 }
 

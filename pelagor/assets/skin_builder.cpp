@@ -66,7 +66,7 @@ void SkinBuilder::Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::u
   Triangle(a, c, d, outward, twoSided);
 }
 
-xfile::XMeshDesc SkinBuilder::Mesh(Float4 colour, float power) const {
+xfile::XMeshDesc SkinBuilder::Mesh(Float4 colour, float power, float glow) const {
   xfile::XMeshDesc m;
   m.name = name_;
   for (std::size_t i = 0; i < positions_.size(); ++i) {
@@ -83,7 +83,7 @@ xfile::XMeshDesc SkinBuilder::Mesh(Float4 colour, float power) const {
   mat.faceColor = colour;
   mat.power = power;
   mat.specular = {0.3f, 0.3f, 0.3f};
-  mat.emissive = {0, 0, 0};
+  mat.emissive = {colour[0] * glow, colour[1] * glow, colour[2] * glow};
   m.materials = {{{}, mat}};
   m.hasSkin = true;
   std::uint32_t perVertex = 1;

@@ -50,8 +50,9 @@ class SkinBuilder {
   Float3 Position(std::uint32_t v) const { return positions_[v]; }
   std::size_t VertexCount() const { return positions_.size(); }
 
-  // The mesh with one material of the given colour (no texture file: the owner sets it).
-  xfile::XMeshDesc Mesh(Float4 colour = {1, 1, 1, 1}, float power = 8.0f) const;
+  // The mesh with one material of the given colour (no texture file: the owner sets it);
+  // `glow` of the colour is emissive, so that sides away from the light are not black.
+  xfile::XMeshDesc Mesh(Float4 colour = {1, 1, 1, 1}, float power = 8.0f, float glow = 0.0f) const;
 
  private:
   std::uint32_t Mirror(std::uint32_t v);

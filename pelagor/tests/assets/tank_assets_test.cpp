@@ -237,4 +237,48 @@ TEST_F(TankAssets, FishPicture) {
         << "no fish at " << c.x << "," << c.y;
 }
 
+// Every creature model at rest, in a row of three by three.
+TEST_F(TankAssets, CreaturePicture) {
+  IDirect3DDevice8* dev = device_.device.get();
+  D3DXMATRIX view, proj;
+  const D3DXVECTOR3 eye{0, 40, -120}, at{0, 8, 0}, up{0, 1, 0};
+  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+  D3DXMatrixPerspectiveFovLH(&proj, 0.9f, float(kWidth) / kHeight, 1.0f, 1000.0f);
+  dev->SetTransform(D3DTS_VIEW, &view);
+  dev->SetTransform(D3DTS_PROJECTION, &proj);
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1, 1, 1, 1};
+  light.Direction = {0.3f, -0.6f, 0.8f};
+  dev->SetLight(0, &light);
+  dev->LightEnable(0, TRUE);
+  dev->SetRenderState(D3DRS_LIGHTING, TRUE);
+  dev->SetRenderState(D3DRS_AMBIENT, 0xFF505050);
+  dev->SetRenderState(D3DRS_ZENABLE, TRUE);
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF103050, 1.0f, 0);
+  dev->BeginScene();
+  const char* files[] = {"kupus.X", "kupus_worm.X", "kupus_spined.X", "purple_tree.X", "algae.X",
+                         "grass.X", "mushroom.X",   "plant.X",        "clam.X"};
+  int i = 0;
+  for (const char* file : files) {
+    CSkinnedMesh mesh;
+    ASSERT_EQ(mesh.Load((Assets("creatures") / file).string().c_str()), S_OK) << file;
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, -60.0f + 30.0f * (i % 5), 30.0f - 40.0f * (i / 5), 0);
+    ++i;
+    // The loaded model is centred on its bounds; its rest pose as written.
+    mesh.UpdateFrames(mesh.m_rootFrame, world);
+    EXPECT_EQ(mesh.DrawFrames(mesh.m_rootFrame, nullptr, 1, 1), S_OK) << file;
+  }
+  dev->EndScene();
+  ComPtr<IDirect3DSurface8> target;
+  ASSERT_EQ(dev->GetRenderTarget(target.out()), D3D_OK);
+  std::vector<BYTE> px = ReadSurface(target.get());
+  ASSERT_EQ(px.size(), std::size_t{kWidth} * kHeight * 4);
+  QImage image(px.data(), kWidth, kHeight, kWidth * 4, QImage::Format_ARGB32);
+  EXPECT_TRUE(image.copy()
+                  .convertToFormat(QImage::Format_RGB32)
+                  .save(QString::fromStdString((OutDir() / "tank_creature_models.png").string())));
+}
+
 }  // namespace
