@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "kind_factory.h"
 #include "light.h"
 #include "material.h"
+#include "material_colors.h"
 #include "material_effect.h"
 #include "material_list.h"
 #include "material_scene.h"
@@ -85,7 +87,8 @@ class TankPictureTest : public TankWorld {
     for (int y = 0; y < 128; ++y)
       for (int x = 0; x < 128; ++x) {
         const float u = x / 128.0f * 6.2831853f, v = y / 128.0f * 6.2831853f;
-        const float w = std::fabs(std::sin(2 * u + std::sin(3 * v)) * std::sin(2 * v + std::sin(2 * u)));
+        const float w =
+            std::fabs(std::sin(2 * u + std::sin(3 * v)) * std::sin(2 * v + std::sin(2 * u)));
         const int c = static_cast<int>(255.0f * std::pow(1.0f - w, 6.0f));
         image.setPixel(x, y, qRgb(c, c, c));
       }
@@ -97,8 +100,7 @@ class TankPictureTest : public TankWorld {
   int AddMesh(ID3DXMesh* shape, const D3DMATERIAL8& material, float x, float y, float z,
               int materialId = 0) {
     ID3DXMesh* model = nullptr;
-    shape->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, dev_,
-                        &model);
+    shape->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, dev_, &model);
     shape->Release();
     BYTE* data = nullptr;
     if (model && SUCCEEDED(model->LockVertexBuffer(0, &data))) {
@@ -159,25 +161,26 @@ class TankPictureTest : public TankWorld {
     s.m_background = {0.05f, 0.2f, 0.35f, 1.0f};
     s.m_fogOn = 1;
     s.m_fogColor = {82 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1.0f};
-    s.m_fogStart = 130.0f;
-    s.m_fogEnd = 600.0f;
+    s.m_fogStart = 40.0f;  // the scene's own fog, nearer than the fish's
+    s.m_fogEnd = 320.0f;
     for (int c : {0, 1}) {
       s.AddCamera(c);
       CCamera& cam = *s.m_cameras[static_cast<std::size_t>(c)];
       cam.SetProjection(0.8f, static_cast<float>(kWidth) / kHeight, 1.0f, 2000.0f);
     }
-    s.m_cameras[0]->SetPosition(45.0f, 22.0f, -110.0f);
-    s.m_cameras[0]->SetOrientation(0.0f, -0.12f, 1.0f, 0.0f, 1.0f, 0.0f);
-    s.m_cameras[1]->SetPosition(-40.0f, 30.0f, -70.0f);
-    s.m_cameras[1]->SetOrientation(0.7f, -0.2f, 1.0f, 0.0f, 1.0f, 0.0f);
-    const int light = s.AddLight(D3DLIGHT_DIRECTIONAL, 0);
-    s.m_lights[static_cast<std::size_t>(light)]->SetOrientation(0.2f, -1.0f, 0.4f, 0.0f, 0.0f,
-                                                               1.0f);
+    s.m_cameras[0]->SetPosition(45.0f, 26.0f, -75.0f);
+    s.m_cameras[0]->SetOrientation(0.0f, -0.15f, 1.0f, 0.0f, 1.0f, 0.0f);
+    s.m_cameras[1]->SetPosition(-25.0f, 35.0f, -45.0f);
+    s.m_cameras[1]->SetOrientation(0.8f, -0.25f, 1.0f, 0.0f, 1.0f, 0.0f);
+    // The first light, which the tank colours (a hundred times the light colour): a point
+    // light high above the tank, whose fall-off brings that back to about the colour.
+    const int light = s.AddLight(D3DLIGHT_POINT, 0);
+    s.m_lights[static_cast<std::size_t>(light)]->SetPosition(45.0f, 300.0f, -60.0f);
 
     const int caust = CausticMaterial(WriteCausticTexture());
     ID3DXMesh* shape = nullptr;
-    D3DXCreateBox(dev_, 160.0f, 4.0f, 120.0f, &shape);
-    AddMesh(shape, Colour(0.85f, 0.75f, 0.5f), 45.0f, -3.0f, 30.0f, caust);  // sand
+    D3DXCreateBox(dev_, 220.0f, 2.0f, 240.0f, &shape);
+    AddMesh(shape, Colour(0.85f, 0.75f, 0.5f), 45.0f, -2.0f, 0.0f, caust);  // sand
     D3DXCreateBox(dev_, 200.0f, 90.0f, 2.0f, &shape);
     AddMesh(shape, Colour(0.15f, 0.35f, 0.45f), 45.0f, 30.0f, 75.0f);  // back wall
     // Plants: tall thin leaves standing on the sand.
@@ -198,6 +201,11 @@ class TankPictureTest : public TankWorld {
     }
     aquarium_ = s.CreateObject(CAquariumObject::kType, 0);
     ASSERT_GE(aquarium_, 0);
+    // The aquarium object's own colours are the material the fish are drawn with.
+    CFrame& tankFrame = *s.m_objects[static_cast<std::size_t>(aquarium_)];
+    tankFrame.m_ownedMaterialColors = std::make_shared<CMaterialColors>();
+    tankFrame.m_ownedMaterialColors->SetColor(0.55f, 0.55f, 0.55f, 1.0f);
+    tankFrame.Binding().m_materialColors = tankFrame.m_ownedMaterialColors.get();
   }
 
   void DrawFrame(float dt) {
@@ -217,11 +225,12 @@ class TankPictureTest : public TankWorld {
     UINT w = 0, h = 0;
     std::vector<BYTE> pixels = ReadSurface(rt, &w, &h);
     rt->Release();
-    QImage image(pixels.data(), static_cast<int>(w), static_cast<int>(h),
-                 static_cast<int>(w) * 4, QImage::Format_ARGB32);
+    QImage image(pixels.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w) * 4,
+                 QImage::Format_ARGB32);
     const char* dir = std::getenv("TEST_BINARY_DIR");
     const std::string path = std::string(dir ? dir : ".") + "/" + name;
-    EXPECT_TRUE(image.copy().convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path)));
+    EXPECT_TRUE(
+        image.copy().convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path)));
     return pixels;
   }
 
@@ -246,10 +255,25 @@ TEST_F(TankPictureTest, TheTankFromCamerasZeroAndOneAtTwoTimes) {
   for (int camera : {0, 1}) {
     scene_->m_currentCamera = camera;
     for (int frame = 0; frame < 40; ++frame) DrawFrame(0.04f);
-    SavePng("tank_camera" + std::to_string(camera) + "_a.png");
+    const std::vector<BYTE> first = SavePng("tank_camera" + std::to_string(camera) + "_a.png");
     for (int frame = 0; frame < 150; ++frame) DrawFrame(0.04f);
     const std::vector<BYTE> later = SavePng("tank_camera" + std::to_string(camera) + "_b.png");
-    ASSERT_FALSE(later.empty());
+    ASSERT_EQ(first.size(), later.size());
+    ASSERT_EQ(first.size(), static_cast<size_t>(kWidth) * kHeight * 4);
+    // The fish moved between the two times (the scene itself stands still).
+    int moved = 0;
+    for (size_t i = 0; i < first.size(); i += 4)
+      moved += std::abs(first[i + 2] - later[i + 2]) + std::abs(first[i] - later[i]) > 60;
+    EXPECT_GT(moved, 200) << camera;
+    // The sand near the bottom: sandy, and the caustic pattern lights it unevenly.
+    int low = 255, high = 0;
+    for (UINT x = 0; x < kWidth; ++x) {
+      const BYTE* p = &later[(static_cast<size_t>(kHeight - 20) * kWidth + x) * 4];
+      EXPECT_GT(p[2], p[0]) << x;  // red above blue
+      low = std::min<int>(low, p[1]);
+      high = std::max<int>(high, p[1]);
+    }
+    EXPECT_GT(high - low, 60) << camera;
   }
   ASSERT_NE(TheCurrentTank(), nullptr);
   EXPECT_EQ(TheCurrentTank()->m_fishCount, TankOptions::kFishSlots);
