@@ -103,7 +103,7 @@ HRESULT CFish::InvalidateMesh() {
 
 void CFish::ReportMissingFiles() const {
   const FishSpecies* species = SpeciesSlot(m_species);
-  if (!m_mesh || !m_mesh->m_current) {
+  if (m_mesh && !m_mesh->m_current) {
     std::string name = species ? species->meshFile : std::string();
     if (name.empty() && m_mesh) name = m_mesh->m_sourcePath;
     ReportOnce("model", name);
@@ -205,17 +205,17 @@ HRESULT CFish::Render(float time) {
   if (!m_ready) Setup();
   Swim(time);
   Bend();
+  const float q = TheMaterialHooks().tank_variant() >= 2 ? 0.1f : 1.0f;
+  const D3DXVECTOR3 scaled(q * m_position.x, q * m_position.y, q * m_position.z);
+  m_model._41 = scaled.x + (scaled.z * 0.022222223f + 6.0f) * HorizontalSway();
+  m_model._42 = scaled.y;
+  m_model._43 = scaled.z;
   if (!Drawable()) return S_OK;
   IDirect3DDevice8* device = m_mesh->Device();
   if (!device) return S_OK;
 
   D3DXMATRIX saved;
   device->GetTransform(D3DTS_WORLD, &saved);
-  const float q = TheMaterialHooks().tank_variant() >= 2 ? 0.1f : 1.0f;
-  const D3DXVECTOR3 scaled(q * m_position.x, q * m_position.y, q * m_position.z);
-  m_model._41 = scaled.x + (scaled.z * 0.022222223f + 6.0f) * HorizontalSway();
-  m_model._42 = scaled.y;
-  m_model._43 = scaled.z;
   D3DXMATRIX world;
   D3DXMatrixMultiply(&world, &saved, &m_model);
   for (SkinnedModel* model = m_mesh->Models(); model; model = model->next) {
