@@ -102,8 +102,8 @@ void CFishMotion::Move(float dx, float dy, float dz) {
   const float h = heading.heading;
   const float p = m_fish->m_pitch.pitch;
   const D3DXVECTOR3 direction(-std::sin(h) * std::cos(p), std::cos(h) * std::cos(p), std::sin(p));
-  const int n = Probe(static_cast<int>(pos.x / s), static_cast<int>(pos.y / s),
-                      static_cast<int>(pos.z / s), direction);
+  const int n = Probe(FishSpaceGrid::CellOf(pos.x / s), FishSpaceGrid::CellOf(pos.y / s),
+                      FishSpaceGrid::CellOf(pos.z / s), direction);
   m_pendingPattern = n >= 3 ? kNoPattern : kEvasivePattern;
 
   pos.x += dx * m_axis[0];

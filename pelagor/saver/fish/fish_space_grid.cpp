@@ -15,9 +15,9 @@ int FishSpaceGrid::Probe(int gx, int gy, int gz, float a, float b, float c,
     a *= 2.0f;
     b *= 2.0f;
     c *= 2.0f;
-    const int x = static_cast<int>(static_cast<float>(gx) + a);
-    const int y = static_cast<int>(static_cast<float>(gy) + b);
-    const int z = static_cast<int>(static_cast<float>(gz) + c);
+    const int x = CellOf(static_cast<float>(gx) + a);
+    const int y = CellOf(static_cast<float>(gy) + b);
+    const int z = CellOf(static_cast<float>(gz) + c);
     if (x < 1 || y < 1 || z < 1) return n;
     if (x >= box[0] || y >= box[1] || z >= box[2]) return n;
     if (Blocked(x, y, z)) return n;

@@ -29,6 +29,10 @@ struct FishSpaceGrid {
     if (Inside(x, y, z)) cells[x * kStrideX + y * kStrideY + z] = blocked ? 1 : 0;
   }
 
+  // The cell index of a coordinate: its integer part, or -1 (below every box) for values
+  // that are not numbers or lie beyond a billion cells.
+  static int CellOf(float v) { return v > -1e9f && v < 1e9f ? static_cast<int>(v) : -1; }
+
   // The look-ahead from cell (gx, gy, gz) along (a, b, c): five probes at 2, 4, 8, 16 and
   // 32 times the direction (b moves y, c moves z). It stops at the first probe whose cell
   // has an index below 1 or reaches the box (X, Y, Z), or is blocked; the limits are tested

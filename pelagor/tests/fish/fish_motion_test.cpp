@@ -92,6 +92,8 @@ TEST_F(FishMotionTest, AnObstacleWithinTwoProbesAsksForTheEvasivePattern) {
        1.5707964f,
        0.0f,
        CFishMotion::kEvasivePattern},
+      // No cell index is taken from a value that is not a number: the probe stops at once.
+      {"a position that is not a number", {NAN, 10, 10}, 0.0f, 0.0f, CFishMotion::kEvasivePattern},
   };
   for (const Case& c : cases) {
     auto fish = MakeFish(1);

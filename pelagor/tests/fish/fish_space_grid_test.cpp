@@ -2,6 +2,8 @@
 // stop rules, with starts and boxes outside the grid read safely.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "fish_space_grid.h"
 #include "tank_state.h"
 
@@ -75,6 +77,15 @@ TEST_F(FishSpaceGridTest, ProbeStopsAtBlockedCellsAndTheBoxLimits) {
       // A box wider than the grid: the cells past x = 120 are outside the grid and free.
       {"cells outside the grid are free", 119, 10, 10, 1, 0, 0, {500, 35, 45}, 5},
       {"huge start inside a huge box", 100000, 10, 10, 1, 0, 0, {1 << 30, 35, 45}, 5},
+      {"a start at the int limit",
+       INT_MAX,
+       INT_MAX,
+       INT_MAX,
+       1,
+       1,
+       1,
+       {INT_MAX, INT_MAX, INT_MAX},
+       1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(grid.Probe(c.x, c.y, c.z, c.a, c.b, c.c, c.box), c.probes) << c.what;
