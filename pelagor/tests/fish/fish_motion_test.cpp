@@ -174,3 +174,58 @@ TEST_F(FishMotionTest, OneFishSwimsTenThousandFramesInsideTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+class FishSwimTest : public FishMotionTest {};
+
+TEST_F(FishSwimTest, TheControllersTickOnceAFrameAndThePhaseKeepsTheRemainder) {
+  struct Case {
+    const char* what;
+    float lastTime, time, rate;
+    float phaseAfter;  // k x b, less the periods a tick takes away
+    bool ticks;
+  };
+  // Row 1 swims at life speed 1.0: k = the time step.
+  const Case cases[] = {
+      {"a short frame", 1.0f, 1.01f, 1.0f, 0.01f, false},
+      {"time standing still takes k = 0.01", 1.0f, 1.0f, 2.0f, 0.02f, false},
+      {"time going back takes k = 0.01", 1.0f, 0.5f, 2.0f, 0.02f, false},
+      {"a negative rate is taken as 0.01", 1.0f, 3.0f, -5.0f, 0.02f, false},
+      {"one period and a quarter", 1.0f, 1.0625f, 1.0f, 0.0125f, true},
+      {"a long frame still ticks once", 1.0f, 11.02f, 1.0f, 0.02f, true},
+  };
+  for (const Case& c : cases) {
+    auto fish = MakeFish(1);
+    fish->Setup();
+    fish->m_lastTime = c.lastTime;
+    fish->m_phase = 0.0f;
+    fish->m_motion->m_swim.rateOutput = c.rate;
+    fish->m_velocity = {7, 7, 7};
+    fish->Swim(c.time);
+    EXPECT_NEAR(fish->m_phase, c.phaseAfter, 1e-3f) << c.what;
+    EXPECT_LT(fish->m_phase, CFish::kPeriod) << c.what;
+    EXPECT_FLOAT_EQ(fish->m_lastTime, c.time) << c.what;
+    // One tick moves the sentinel velocity into the previous one; a second would replace it.
+    EXPECT_EQ(fish->m_previousVelocity.x == 7.0f, c.ticks) << c.what;
+    EXPECT_NEAR(fish->m_blend + fish->m_restBlend, 1.0f, 1e-6f);
+  }
+}
+
+TEST_F(FishSwimTest, ThePitchFollowsTheSecondOldestWanderTap) {
+  auto fish = MakeFish(1);
+  fish->Setup();
+  float* taps = fish->m_motion->m_wander.taps;
+  taps[0] = -0.7f, taps[1] = 0.6f, taps[2] = -0.7f, taps[3] = -0.7f;
+  fish->m_speed.speed = 7.0f;
+  fish->m_pitch.pitch = 0.0f;
+  LastFrameDelta() = 0.01f;  // no wander step in so short a frame
+  fish->m_motion->m_wander.phase = 0.0f;
+  fish->m_phase = 0.0f;
+  fish->m_motion->m_swim.rateOutput = 1.0f;
+  fish->m_lastTime = 10.0f;
+  fish->Swim(10.05f);
+  EXPECT_GT(fish->m_pitch.pitch, 0.0f);
+}
+
+}  // namespace
