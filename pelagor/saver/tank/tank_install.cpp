@@ -5,6 +5,7 @@
 #include "saver/app/app_state.h"
 #include "engine_context.h"
 #include "fish.h"
+#include "material_hooks.h"
 #include "platform/registry.h"
 #include "skinned_mesh.h"
 #include "tank_hooks.h"
@@ -16,6 +17,7 @@ void InstallAquariumTank() {
   hooks.player_mode = [] { return TheAppState().player_mode != 0; };
   hooks.fog_off = [] { return TheAppState().fog_off != 0; };
   hooks.set_aquarium_flag = [](int on) { TheAppState().aquarium = on; };
+  hooks.tank_variant = [] { return TheMaterialHooks().tank_variant(); };
   hooks.fish_data_folder = [] { return TheAppState().data_folder; };
   hooks.scene_delta = [] { return TheEngineContext().frame.last_delta; };
   hooks.frame_elapsed = [] { return TheEngineContext().frame.last_delta; };
