@@ -10,6 +10,9 @@
 #include "skinned_mesh.h"
 #include "tank_hooks.h"
 #include "texture_ids.h"
+#include "tank_key_actions.h"
+#include "tank_settings_hooks.h"
+#include "tank_state.h"
 #include "texture_library.h"
 
 void InstallAquariumTank() {
@@ -33,6 +36,19 @@ void InstallAquariumTank() {
     const int id = TheTextureLibrary().Load(path.c_str(), texture_ids::kNoSlotSystem);
     return id > 0 ? id : 0;
   };
+  // The tank's facts for the settings records and the engine (where nothing else set them):
+  // the tank mode, the gamma, the re-apply request and the water-flow source of the texture
+  // mappings.
+  TankSettingsHooks& settings = TankHooks();
+  if (!settings.tankMode) settings.tankMode = [] { return g_tankState.mode; };
+  if (!settings.applyGamma) settings.applyGamma = [](float gamma) { SetGammaFactor(gamma); };
+  if (!settings.requestReapply) settings.requestReapply = [] { g_tankState.reapply = 1; };
+  static float waterFlow = 1.36f;
+  if (!settings.setWaterFlow) settings.setWaterFlow = [](float speed) { waterFlow = speed; };
+  EngineHooks& engine = TheEngineContext().hooks;
+  engine.tank_mode = [] { return TheAppState().aquarium ? g_tankState.mode : 0; };
+  engine.water_flow_speed = [] { return waterFlow; };
+
   TheAquariumHooks().make_tank = [] {
     return std::unique_ptr<AquariumTankInterface>(std::make_unique<CAquariumTank>());
   };
