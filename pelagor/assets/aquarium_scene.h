@@ -1,0 +1,40 @@
+// The generated aquarium scene: a tank of sand, a back wall and water, the decoration the
+// tank colours and moves by the names of its materials ("Aquarium", "FadeBG", "FOG",
+// "Boubles1", "plankt", "black", "help1", "help2", "water", "water2" and the caustic
+// materials "tcaust1", "tcaust2", "caust", "caust2", "caust3"), an aquarium object and
+// cameras 0 and 1, written through the engine's scene writer into
+// <folder>/aquarium/aquarium.X2 with its models beside it.
+//
+// The fish swim in the box (0..90, 0..35, 0..45) of the aquarium object, which stands at
+// (-45, -17.5, 0): the box is centred on x = 0 and y = 0, and both cameras look into it
+// along +z from z = -40 (the help screens wait behind them at z = -50).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "xfile_model.h"
+
+namespace pelagor::assets {
+
+inline constexpr const char* kAquariumFolder = "aquarium";
+inline constexpr const char* kAquariumSceneFile = "aquarium.X2";
+
+// One piece of decoration: its model file, the material it is drawn with, and where.
+struct AquariumPiece {
+  std::string file;
+  std::string material;
+  xfile::Float3 position;
+  xfile::XModelDesc model;
+};
+std::vector<AquariumPiece> AquariumPieces();
+
+// The named materials of the scene, in their slots from 2 on (slot 1 counts as absent).
+const std::vector<std::string>& AquariumMaterialNames();
+
+// Writes the models and the scene (a device is made for the build); false with `error` set
+// when something cannot be made or written.
+bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error);
+
+}  // namespace pelagor::assets

@@ -1,0 +1,81 @@
+// The generated aquarium scene read back through the engine's scene reader: cameras 0 and 1,
+// one aquarium object, every named material bound to an object that uses it, the fog on;
+// and the scene drawn from camera 0 into a picture.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "aquarium_scene.h"
+#include "kind_factory.h"
+#include "material.h"
+#include "material_list.h"
+#include "material_scene.h"
+#include "scene_test_support.h"
+
+namespace {
+
+class AquariumScene : public SceneDeviceTest {
+ protected:
+  void SetUp() override {
+    SceneDeviceTest::SetUp();
+    ConnectSceneMaterials();
+    TheSceneHooks().create_kind = CreateSceneKind;
+    scene_ = std::make_unique<CScene>();
+    scene_->NewScene();
+    TheCurrentScene() = scene_.get();
+    const auto file = std::filesystem::path(PELAGOR_ASSETS_DIR) / pelagor::assets::kAquariumFolder /
+                      pelagor::assets::kAquariumSceneFile;
+    ASSERT_EQ(scene_->LoadFromFile(file.string().c_str()), 1) << file;
+  }
+  void TearDown() override {
+    TheCurrentScene() = nullptr;
+    scene_.reset();
+    SceneDeviceTest::TearDown();
+  }
+
+  // The material slot of a name (as the tank finds it), 1 when none.
+  int MaterialIndex(const std::string& name) {
+    CMaterialList& list = MaterialListOf(*scene_);
+    for (int i = CMaterialList::kFirstSlot; i <= CMaterialList::kLastSlot; ++i)
+      if (CMaterial* m = list.Material(i); m && name == m->Name()) return i;
+    return 1;
+  }
+
+  std::unique_ptr<CScene> scene_;
+};
+
+TEST_F(AquariumScene, HoldsTheCamerasTheAquariumAndTheNamedObjects) {
+  ASSERT_NE(scene_->m_cameras[0], nullptr);
+  ASSERT_NE(scene_->m_cameras[1], nullptr);
+  int aquariums = 0;
+  for (const auto& obj : scene_->m_objects)
+    if (obj && obj->m_sceneObject && obj->m_sceneObject->GetType() == 110) ++aquariums;
+  EXPECT_EQ(aquariums, 1);
+  for (const std::string& name : pelagor::assets::AquariumMaterialNames()) {
+    const int index = MaterialIndex(name);
+    ASSERT_GT(index, 1) << name;
+    ASSERT_NE(MaterialListOf(*scene_).Material(index)->FirstLayer(), nullptr) << name;
+    if (name == "FadeBG") continue;  // the back wall uses it, and the tank colours the material
+    int users = 0;
+    for (const auto& obj : scene_->m_objects)
+      if (obj && obj->m_binding && obj->m_binding->m_materialId == index) ++users;
+    EXPECT_EQ(users, 1) << name;
+  }
+  EXPECT_EQ(scene_->m_fogOn, 1);
+}
+
+TEST_F(AquariumScene, DrawnFromCameraZero) {
+  scene_->m_currentCamera = 0;
+  DrawFrame(*scene_);
+  const std::vector<BYTE> px = ReadTarget();
+  SavePng("aquarium_scene_camera0.png");
+  // Sand at the bottom of the picture, the back of the tank in the middle: both drawn.
+  const auto sand = Pixel(px, kWidth / 2, kHeight - 10);
+  const auto back = Pixel(px, kWidth / 2, kHeight / 2);
+  EXPECT_GT(sand[0], sand[2]) << "sand is yellowish";
+  EXPECT_GT(back[2], back[0]) << "the back is bluish";
+}
+
+}  // namespace
