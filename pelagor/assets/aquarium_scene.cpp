@@ -12,6 +12,7 @@
 #include "frame.h"
 #include "kind_factory.h"
 #include "material.h"
+#include "material_colors.h"
 #include "material_effect.h"
 #include "material_list.h"
 #include "material_scene.h"
@@ -30,6 +31,9 @@ using namespace xfile;
 namespace {
 
 constexpr int kAquariumKind = 110;
+// The middle of the fish box (0..90, 0..35, 0..45) across and up: the decoration is placed
+// around it.
+constexpr Float3 kBoxCentre{45.0f, 17.5f, 0.0f};
 
 // A flat rectangle facing -z (towards the cameras), centred on its origin.
 XMeshDesc Panel(const std::string& name, float w, float h, Float4 colour) {
@@ -261,9 +265,9 @@ std::vector<AquariumPiece> AquariumPieces() {
        {0, 0, 0},
        One(Specks("Plankton", 150, {-50, -16, 0}, {50, 18, 48}, 0.25f, {1, 1, 1, 0.4f}, 11))},
       // The fade overlay fills camera 1's view just in front of it.
-      {"black.X", "black", {0, 0, -37}, One(Panel("Black", 8, 6, {0, 0, 0, 0}))},
-      {"help1.X", "help1", {0, 0, -50}, One(Panel("Help1", 40, 30, {1, 1, 1, 1}))},
-      {"help2.X", "help2", {0, 0, -50}, One(Panel("Help2", 40, 30, {1, 1, 1, 1}))},
+      {"black.X", "black", {0, 0, -42}, One(Panel("Black", 8, 6, {0, 0, 0, 0}))},
+      {"help1.X", "help1", {0, 0, -50}, One(Panel("Help1", 40, 30, {1, 1, 1, 1})), false},
+      {"help2.X", "help2", {0, 0, -50}, One(Panel("Help2", 40, 30, {1, 1, 1, 1})), false},
       {"water.X", "water", {0, 19, 22}, One(Floor("Water", 130, 80, {0.5f, 0.75f, 0.9f, 0.5f}))},
       {"water2.X",
        "water2",
@@ -380,7 +384,8 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
     CObj& obj = *scene->m_objects[static_cast<std::size_t>(s)];
     obj.m_transform.SetScale(1, 1, 1);
     obj.m_transform.SetOrientation(0, 0, 1, 0, 1, 0);
-    obj.m_transform.SetPosition(p.position[0], p.position[1], p.position[2]);
+    const Float3 at = p.centred ? Add(p.position, kBoxCentre) : p.position;
+    obj.m_transform.SetPosition(at[0], at[1], at[2]);
     obj.Binding().m_materialId = materialOf(p.material);
     obj.Binding().m_materialFlag = 1;
   }
@@ -393,7 +398,11 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
   CObj& aquarium = *scene->m_objects[static_cast<std::size_t>(tank)];
   aquarium.m_transform.SetScale(1, 1, 1);
   aquarium.m_transform.SetOrientation(0, 0, 1, 0, 1, 0);
-  aquarium.m_transform.SetPosition(-45.0f, -17.5f, 0.0f);
+  aquarium.m_transform.SetPosition(0.0f, 0.0f, 0.0f);
+  // The colours the fish are drawn with.
+  aquarium.m_ownedMaterialColors = std::make_shared<CMaterialColors>();
+  aquarium.m_ownedMaterialColors->SetColor(0.55f, 0.55f, 0.55f, 1.0f);
+  aquarium.Binding().m_materialColors = aquarium.m_ownedMaterialColors.get();
 
   if (scene->AddCamera(1) != 1) {
     if (error) *error = "cannot make camera 1";
@@ -402,9 +411,9 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
   for (int c = 0; c < 2; ++c) {
     CCamera& cam = *scene->m_cameras[static_cast<std::size_t>(c)];
     cam.SetName(c == 0 ? "Tank Cam" : "Background Cam");
-    cam.SetPosition(0.0f, 0.0f, -40.0f);
+    cam.SetPosition(kBoxCentre[0], kBoxCentre[1], -45.0f);
     cam.SetOrientation(0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-    cam.SetProjection(1.0f, 4.0f / 3.0f, 1.0f, 1000.0f);
+    cam.SetProjection(1.1f, 4.0f / 3.0f, 1.0f, 1000.0f);
     cam.Evaluate(0.0f);
   }
   scene->m_currentCamera = 0;
@@ -414,7 +423,7 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
   if (scene->AddLight(D3DLIGHT_POINT, 0) == 0) {
     CLight& light = *scene->m_lights[0];
     light.SetColor(70, 70, 70, 1);
-    light.SetPosition(0, 350, -150);
+    light.SetPosition(kBoxCentre[0], 350, -150);
   }
   scene->SetBackgroundColor(0.05f, 0.2f, 0.35f, 1);
   scene->SetAmbientColor(0.5f, 0.5f, 0.55f, 1);

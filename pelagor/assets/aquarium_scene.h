@@ -5,9 +5,9 @@
 // cameras 0 and 1, written through the engine's scene writer into
 // <folder>/aquarium/aquarium.X2 with its models beside it.
 //
-// The fish swim in the box (0..90, 0..35, 0..45) of the aquarium object, which stands at
-// (-45, -17.5, 0): the box is centred on x = 0 and y = 0, and both cameras look into it
-// along +z from z = -40 (the help screens wait behind them at z = -50).
+// The aquarium object stands at the origin, so the fish swim in the box (0..90, 0..35, 0..45)
+// of the scene; the sand's top is at y = 0, and both cameras look into the box along +z
+// from (45, 17.5, -45) (the help screens wait behind them at z = -50).
 #pragma once
 
 #include <filesystem>
@@ -21,12 +21,14 @@ namespace pelagor::assets {
 inline constexpr const char* kAquariumFolder = "aquarium";
 inline constexpr const char* kAquariumSceneFile = "aquarium.X2";
 
-// One piece of decoration: its model file, the material it is drawn with, and where.
+// One piece of decoration: its model file, the material it is drawn with, and where:
+// around the middle of the fish box, or in the scene's own coordinates.
 struct AquariumPiece {
   std::string file;
   std::string material;
   xfile::Float3 position;
   xfile::XModelDesc model;
+  bool centred = true;
 };
 std::vector<AquariumPiece> AquariumPieces();
 
