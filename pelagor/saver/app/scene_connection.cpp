@@ -4,6 +4,7 @@
 
 #include "engine_context.h"
 #include "kind_factory.h"
+#include "material_hooks.h"
 #include "material_scene.h"
 #include "particle_hooks.h"
 #include "particle_kind.h"
@@ -40,6 +41,7 @@ void ConnectSceneEngine(CSceneApp& app) {
   engine.create_kind = CreateSceneKind;
   RegisterParticleKind();
   TheParticleHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
+  TheMaterialHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
   ConnectSceneRenderHooks();
   TheSceneRefHooks().project_scene = [](int slot) { return TheProject().Scene(slot); };
   TheEngineContext().hooks.project_scene_target = [](int slot) -> IDirect3DBaseTexture8* {

@@ -50,8 +50,18 @@ CMaterialColors* FrameColors(CFrame* frame) {
   if (!frame) return nullptr;
   CTextureMappingTable& binding = frame->Binding();
   if (!binding.m_materialColors) {
-    if (!frame->m_ownedMaterialColors)
-      frame->m_ownedMaterialColors = std::make_shared<CMaterialColors>();
+    if (!frame->m_ownedMaterialColors) {
+      // New colours start as the object's material shows it, so that only what the tank
+      // sets changes.
+      auto colors = std::make_shared<CMaterialColors>();
+      if (const CMaterialColors* own = EffectColors(FirstEffect(binding.m_materialId))) {
+        colors->m_color = own->m_color;
+        colors->m_emissive = own->m_emissive;
+        colors->m_specular = own->m_specular;
+        colors->m_power = own->m_power;
+      }
+      frame->m_ownedMaterialColors = std::move(colors);
+    }
     binding.m_materialColors = frame->m_ownedMaterialColors.get();
   }
   return binding.m_materialColors;

@@ -21,7 +21,8 @@ int FindNamedObject(const char* name);
 
 // The root frame of an object slot of the current scene, or null.
 CFrame* SceneObjectFrame(int slot);
-// The keyed colours of a frame's material binding, made on first use.
+// The keyed colours of a frame's material binding, made on first use from the colours of
+// the binding's material.
 CMaterialColors* FrameColors(CFrame* frame);
 // The keyed colours of an object slot (null for an empty slot).
 CMaterialColors* ObjectColors(int slot);

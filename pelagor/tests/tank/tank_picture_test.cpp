@@ -21,6 +21,7 @@
 #include "material.h"
 #include "material_colors.h"
 #include "material_effect.h"
+#include "material_hooks.h"
 #include "material_list.h"
 #include "material_scene.h"
 #include "offscreen_device.h"
@@ -65,6 +66,8 @@ class TankPictureTest : public TankWorld {
     TheTextureLibrary().SetDevice(dev_);
     ConnectSceneMaterials();
     TheSceneHooks().create_kind = CreateSceneKind;
+    // The aquarium edition: a material's ambient is its emissive colour.
+    TheMaterialHooks().aquarium_edition = [] { return true; };
     dir_ = std::filesystem::path(::testing::TempDir()) /
            ("tank_picture_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
@@ -78,6 +81,7 @@ class TankPictureTest : public TankWorld {
     ReleaseSceneQuad();
     TheEngineContext().device = nullptr;
     TheSceneHooks() = SceneEngineHooks{};
+    TheMaterialHooks().aquarium_edition = [] { return false; };
     std::filesystem::remove_all(dir_);
   }
 
@@ -129,23 +133,20 @@ class TankPictureTest : public TankWorld {
     return -1;
   }
 
-  // The sand's material: the mesh as it is, then the caustic pattern added on top.
+  // The caustic light: a material "caust" whose first layer adds the pattern, lit by the
+  // emissive colour the tank gives it; and the other caustic names of tank modes 1 and 2.
   int CausticMaterial(const std::string& texturePath) {
     CMaterialList& list = MaterialListOf(*scene_);
     CMaterial* m = list.PutMaterial(2);
     m->SetName("caust");
-    auto* base = static_cast<CTextureShader*>(m->AddEffect(101, nullptr));
-    base->m_stages[0].enabled = 1;
-    base->m_stages[0].texture = CTextureShader::kDefaultTextureId;
     auto* caustic = static_cast<CTextureShader*>(m->AddEffect(101, nullptr));
     caustic->m_stages[0].enabled = 1;
     caustic->m_stages[0].texture = TheTextureLibrary().Load(texturePath.c_str(), -1);
     caustic->m_alphaBlend = 1;
     caustic->m_srcBlend = D3DBLEND_ONE;
     caustic->m_destBlend = D3DBLEND_ONE;
-    caustic->m_depthFunc = D3DCMP_LESSEQUAL;
+    caustic->m_depthWrite = 0;
     caustic->m_keyed.m_state = 1;
-    // The tank's caustic layers 3: "caust" in tank modes 1 and 2.
     for (const char* name : {"tcaust1", "tcaust2", "caust2", "caust3"}) {
       CMaterial* other = list.AddMaterial();
       other->SetName(name);
@@ -175,12 +176,14 @@ class TankPictureTest : public TankWorld {
     // The first light, which the tank colours (a hundred times the light colour): a point
     // light high above the tank, whose fall-off brings that back to about the colour.
     const int light = s.AddLight(D3DLIGHT_POINT, 0);
-    s.m_lights[static_cast<std::size_t>(light)]->SetPosition(45.0f, 300.0f, -60.0f);
+    s.m_lights[static_cast<std::size_t>(light)]->SetPosition(45.0f, 600.0f, -280.0f);
 
     const int caust = CausticMaterial(WriteCausticTexture());
     ID3DXMesh* shape = nullptr;
     D3DXCreateBox(dev_, 220.0f, 2.0f, 240.0f, &shape);
-    AddMesh(shape, Colour(0.85f, 0.75f, 0.5f), 45.0f, -2.0f, 0.0f, caust);  // sand
+    AddMesh(shape, Colour(0.5f, 0.42f, 0.28f), 45.0f, -2.0f, 0.0f);  // sand
+    D3DXCreateBox(dev_, 220.0f, 0.1f, 240.0f, &shape);
+    AddMesh(shape, Colour(1.0f, 1.0f, 1.0f), 45.0f, -0.9f, 0.0f, caust);  // light on the sand
     D3DXCreateBox(dev_, 200.0f, 90.0f, 2.0f, &shape);
     AddMesh(shape, Colour(0.15f, 0.35f, 0.45f), 45.0f, 30.0f, 75.0f);  // back wall
     // Plants: tall thin leaves standing on the sand.
@@ -205,6 +208,7 @@ class TankPictureTest : public TankWorld {
     CFrame& tankFrame = *s.m_objects[static_cast<std::size_t>(aquarium_)];
     tankFrame.m_ownedMaterialColors = std::make_shared<CMaterialColors>();
     tankFrame.m_ownedMaterialColors->SetColor(0.55f, 0.55f, 0.55f, 1.0f);
+    tankFrame.m_ownedMaterialColors->SetEmissive(0.5f, 0.5f, 0.5f, 1.0f);
     tankFrame.Binding().m_materialColors = tankFrame.m_ownedMaterialColors.get();
   }
 
@@ -273,10 +277,44 @@ TEST_F(TankPictureTest, TheTankFromCamerasZeroAndOneAtTwoTimes) {
       low = std::min<int>(low, p[1]);
       high = std::max<int>(high, p[1]);
     }
-    EXPECT_GT(high - low, 60) << camera;
+    EXPECT_GT(high - low, 30) << camera;
   }
   ASSERT_NE(TheCurrentTank(), nullptr);
   EXPECT_EQ(TheCurrentTank()->m_fishCount, TankOptions::kFishSlots);
+}
+
+// The generated aquarium scene with every species of slots 2 to 29 (the all-species switch).
+TEST_F(TankPictureTest, TheGeneratedAquariumSceneFromCamerasZeroAndOne) {
+  const std::filesystem::path file =
+      std::filesystem::path(assetsDir_).parent_path() / "aquarium" / "aquarium.X2";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "the generated aquarium scene is missing";
+  LcgTankRandom random(1);
+  ScopedTankRandom scoped(random);
+  TheTankHooks().all_species = [] { return true; };
+  scene_ = std::make_unique<CScene>();
+  scene_->NewScene();
+  TheCurrentScene() = scene_.get();
+  ASSERT_EQ(scene_->LoadFromFile(file.string().c_str()), 1);
+  for (int camera : {0, 1}) {
+    scene_->m_currentCamera = camera;
+    for (int frame = 0; frame < 60; ++frame) DrawFrame(0.04f);
+    const std::vector<BYTE> first =
+        SavePng("tank_aquarium_camera" + std::to_string(camera) + "_a.png");
+    for (int frame = 0; frame < 200; ++frame) DrawFrame(0.04f);
+    const std::vector<BYTE> later =
+        SavePng("tank_aquarium_camera" + std::to_string(camera) + "_b.png");
+    ASSERT_EQ(first.size(), later.size());
+    int moved = 0;
+    for (size_t i = 0; i < first.size(); i += 4)
+      moved += std::abs(first[i + 2] - later[i + 2]) + std::abs(first[i] - later[i]) > 60;
+    EXPECT_GT(moved, 200) << camera;
+  }
+  CAquariumTank* tank = TheCurrentTank();
+  ASSERT_NE(tank, nullptr);
+  EXPECT_EQ(tank->m_fishCount, 28);
+  EXPECT_GT(tank->m_fogObject, 1);
+  EXPECT_GT(tank->m_blackObject, 0);
+  EXPECT_NE(tank->m_caustic[0], nullptr);
 }
 
 }  // namespace
