@@ -91,6 +91,7 @@ TEST_F(DressingTest, NamedObjectsAreBoundAndColouredFromThePreset) {
   Object(8, "help2");
   Material("FadeBG");
   for (const char* name : {"tcaust1", "tcaust2", "caust", "caust2", "caust3"}) Material(name);
+  Layer("FOG")->SetColor(0.2f, 0.3f, 0.4f, 1.0f);  // the fog object's own colour
   CAquariumTank& t = Run(1);
 
   EXPECT_EQ(t.m_fogObject, 2);
@@ -110,7 +111,8 @@ TEST_F(DressingTest, NamedObjectsAreBoundAndColouredFromThePreset) {
   ExpectColor(Colors(4)->m_color, 0.5f, 0.25f, 0.125f, 0.5f * 0.4666667f, "plankton");
   ExpectColor(Colors(2)->m_emissive, 0.5f * 98 / 255, 0.25f * 170 / 255, 0.125f * 188 / 255, 0.5f,
               "fog");
-  EXPECT_NEAR(Colors(2)->m_color.a, 0.7f, 1e-5f);
+  // Only the alpha changes: the colours the tank made for the object began as its material's.
+  ExpectColor(Colors(2)->m_color, 0.2f, 0.3f, 0.4f, 0.7f, "fog diffuse");
   ExpectColor(Layer("FadeBG")->m_emissive, 0.1f, 0.2f, 0.3f, 1.0f, "fade");
   for (const char* name : {"tcaust1", "tcaust2", "caust", "caust2", "caust3"}) {
     ExpectColor(Layer(name)->m_emissive, 0.2f, 0.2f, 0.2f, 255.0f, name);
