@@ -7,18 +7,15 @@
 #include "material_scene.h"
 #include "particle_hooks.h"
 #include "particle_kind.h"
+#include "project.h"
 #include "saver/app/app_state.h"
 #include "saver/app/scene_app.h"
 #include "scene.h"
 #include "scene_hooks.h"
+#include "scene_ref_object.h"
 #include "texture_library.h"
 
 namespace {
-
-std::unique_ptr<CScene>& OwnedScene() {
-  static std::unique_ptr<CScene> scene;
-  return scene;
-}
 
 void UseDevice() {
   TheEngineContext().device = TheDevice();
@@ -30,14 +27,22 @@ void UseDevice() {
 
 void ConnectSceneEngine(CSceneApp& app) {
   ConnectSceneMaterials();
+  // The project's player-mode flag is the one start-up keeps.
+  TheProject();
+  ThePlayerModeFlag() = &TheAppState().player_mode;
   SceneEngineHooks& engine = TheSceneHooks();
-  engine.player_mode = [] { return TheAppState().player_mode != 0; };
+  engine.player_mode = [] { return CProject::PlayerMode(); };
   engine.player_build = [] { return TheAppState().player_build != 0; };
   engine.tank_hold = [&app] { return app.Hooks().tank_hold(); };
   engine.create_kind = CreateSceneKind;
   RegisterParticleKind();
   TheParticleHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
   ConnectSceneRenderHooks();
+  TheSceneRefHooks().project_scene = [](int slot) { return TheProject().Scene(slot); };
+  TheEngineContext().hooks.project_scene_target = [](int slot) -> IDirect3DBaseTexture8* {
+    CScene* scene = TheProject().Scene(slot);
+    return scene && scene->m_renderToTexture ? scene->m_renderTexture : nullptr;
+  };
 
   SceneAppHooks& hooks = app.Hooks();
   hooks.has_scene = [] { return TheCurrentScene() != nullptr; };
@@ -66,13 +71,12 @@ void ConnectSceneEngine(CSceneApp& app) {
   hooks.render_scene = [] {
     if (CScene* scene = TheCurrentScene()) scene->Render(-1, 0, 0);
   };
+  hooks.set_project_time = [](float seconds) { TheProject().m_time = seconds; };
+  hooks.step_project = [] { TheProject().StepFrame(); };
   hooks.create_scene = [] {
     UseDevice();
-    auto& scene = OwnedScene();
-    if (!scene) scene = std::make_unique<CScene>();
-    scene->NewScene();
+    CScene* scene = TheProject().CreateInitialScene();
     scene->Play(CTimelineClock::kPlayLoop);
-    TheCurrentScene() = scene.get();
   };
   hooks.load_object = [](const std::string& path) {
     CScene* scene = TheCurrentScene();
@@ -86,13 +90,11 @@ void ConnectSceneEngine(CSceneApp& app) {
     }
     return slot;
   };
-  hooks.lose_scenes = [] {
-    if (CScene* scene = TheCurrentScene()) scene->LoseDeviceResources();
-  };
+  hooks.lose_scenes = [] { TheProject().LoseSceneDevices(); };
+  // The scenes hold device objects: they go while the device still exists.
   hooks.clear_scene = [] {
-    if (CScene* scene = TheCurrentScene()) scene->LoseDeviceResources();
+    TheProject().DestroyScenes();
     TheCurrentScene() = nullptr;
-    OwnedScene().reset();
     ReleaseSceneQuad();
     TheTextureLibrary().Clear();
     TheEngineContext().device = nullptr;
