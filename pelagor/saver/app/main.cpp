@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/main_frame.h"
+#include "editor/view_host.h"
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
 #include "saver/app/exit_signals.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
 
   SystemStartUpHost host;
   host.editor_road = [&] {
-    editor_frame = std::make_unique<CMainFrame>();
+    FrameWindowMakers makers;
+    AddViewMakers(makers);
+    editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;
     ConnectEditorCommands(*frame);

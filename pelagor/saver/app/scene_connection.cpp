@@ -44,6 +44,9 @@ void ConnectSceneEngine(CSceneApp& app) {
   TheMaterialHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
   ConnectSceneRenderHooks();
   TheSceneRefHooks().project_scene = [](int slot) { return TheProject().Scene(slot); };
+  // The frames and texture mappings bend by the horizontal sway that the saver's timer and
+  // the editor's sway keys drive.
+  TheEngineContext().hooks.horizontal_sway = [] { return HorizontalSway(); };
   TheEngineContext().hooks.project_scene_target = [](int slot) -> IDirect3DBaseTexture8* {
     CScene* scene = TheProject().Scene(slot);
     return scene && scene->m_renderToTexture ? scene->m_renderTexture : nullptr;
