@@ -37,6 +37,7 @@ double CAtof(const std::string& text) {
   while (p != end && std::isspace(static_cast<unsigned char>(*p))) ++p;
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p != end && (*p == '+' || *p == '-')) return 0.0;  // one sign only
   double value = 0.0;
   if (StartsWithNoCase(p, end, "inf")) {
     value = std::numeric_limits<double>::infinity();

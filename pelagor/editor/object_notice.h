@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "object_notice.h"
+#include "engine/storage/object_notice.h"
 
 template <class T>
 class ObjectBinding {

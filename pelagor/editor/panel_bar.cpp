@@ -1,5 +1,6 @@
 #include "editor/panel_bar.h"
 
+#include <QPointer>
 #include <QResizeEvent>
 
 // The bar's client area: places the hosted dialog inside the margin on every resize.
@@ -31,7 +32,7 @@ class CPanelBar::Client : public QWidget {
   }
 
   QSize size_;
-  QWidget* dialog_ = nullptr;
+  QPointer<QWidget> dialog_;
 };
 
 CPanelBar::CPanelBar(const QString& title, int id, QSize default_size, QWidget* parent)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QPointer>
 #include <QSize>
 
 class CPanelBar : public QDockWidget {
@@ -27,5 +28,5 @@ class CPanelBar : public QDockWidget {
   class Client;
   int id_;
   Client* client_;
-  QWidget* dialog_ = nullptr;
+  QPointer<QWidget> dialog_;
 };
