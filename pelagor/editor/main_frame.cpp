@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "editor/command_table.h"
 #include "editor/main_frame_fullscreen.h"
 #include "editor/panel_bar.h"
 #include "platform/messages.h"
@@ -29,6 +31,9 @@ QWidget* Placeholder(QWidget* parent, QSize size, bool popup, const char* captio
   return window;
 }
 
+// The record button's picture while recording is on (not a command id).
+constexpr int kRecordingMark = -1;
+
 // The animation toolbar's images (bitmap 132): one 24 x 24 picture per button.
 QIcon ToolImage(int command) {
   QPixmap pixmap(24, 24);
@@ -36,7 +41,7 @@ QIcon ToolImage(int command) {
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(command == 32774 ? QColor(200, 30, 30) : QColor(30, 30, 30));
+  p.setBrush(QColor(30, 30, 30));
   auto triangle = [&p](int x, bool right) {
     const QPolygon shape = right ? QPolygon({QPoint(x, 5), QPoint(x + 9, 12), QPoint(x, 19)})
                                  : QPolygon({QPoint(x + 9, 5), QPoint(x, 12), QPoint(x + 9, 19)});
@@ -64,7 +69,9 @@ QIcon ToolImage(int command) {
       triangle(6, true);
       p.drawRect(16, 5, 3, 14);
       break;
-    default:  // record
+    default:  // record: a ring, filled red while recording
+      p.setPen(QPen(QColor(200, 30, 30), 2));
+      p.setBrush(command == kRecordingMark ? QColor(200, 30, 30) : QColor(Qt::transparent));
       p.drawEllipse(5, 5, 14, 14);
       break;
   }
@@ -72,14 +79,6 @@ QIcon ToolImage(int command) {
 }
 
 }  // namespace
-
-const std::vector<ToolButton>& AnimationToolButtons() {
-  static const std::vector<ToolButton> buttons = {
-      {32782, "First Key"},       {32783, "Prev. Key"}, {32786, "Play Once"},
-      {32789, "Stop\\Continue"},  {32784, "Next Key"},  {32785, "Last Key"},
-      {32774, "Record Animation"}};
-  return buttons;
-}
 
 CMainFrame* MainFrame() { return g_mainFrame; }
 
@@ -201,6 +200,14 @@ bool CMainFrame::OnCreate() {
   if (!m_timeline) return Fail("timeline");
   m_timelineBar->SetPanel(m_timeline, 130);
 
+  BuildMenus();
+  // The toolbar's buttons follow their commands' state while the frame is idle.
+  auto* update_timer = new QTimer(this);
+  connect(update_timer, &QTimer::timeout, this, [this] {
+    if (m_animToolBar && m_animToolBar->isVisible())
+      for (QAction* action : m_animToolBar->actions()) UpdateAction(action);
+  });
+  update_timer->start(250);
   statusBar()->showMessage("Ready");
   LoadBarLayout(*this, "default");
   created_ = true;
@@ -212,12 +219,12 @@ void CMainFrame::MakeAnimationToolBar() {
   m_animToolBar->setObjectName(QString::number(frame_ids::kAnimToolBar));
   m_animToolBar->setIconSize(QSize(24, 24));
   m_animToolBar->setAllowedAreas(Qt::AllToolBarAreas);
-  for (const ToolButton& button : AnimationToolButtons()) {
-    QAction* action = m_animToolBar->addAction(ToolImage(button.command), button.text);
-    action->setObjectName(QString::number(button.command));
+  for (const ToolbarButton& button : AnimToolbarButtons()) {
+    const int id = static_cast<int>(button.id);
+    QAction* action = m_animToolBar->addAction(ToolImage(id), button.text);
+    action->setObjectName(QString::number(id));
     action->setToolTip(button.text);
-    action->setData(button.command);
-    const int id = button.command;
+    action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
   }
   addToolBar(Qt::TopToolBarArea, m_animToolBar);
@@ -237,7 +244,8 @@ bool CMainFrame::OnCmdMsg(int id) {
     OnRun();
     return true;
   }
-  return command_table_ && command_table_(id);
+  if (command_router_) return command_router_(id);
+  return TheCommandTable().Run(static_cast<unsigned>(id));
 }
 
 void CMainFrame::OnRun() {
@@ -264,4 +272,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::focusInEvent(QFocusEvent* event) {
   QMainWindow::focusInEvent(event);
   if (m_viewHost) m_viewHost->setFocus();
+}
+
+void CMainFrame::ShowRecording(bool recording) {
+  if (!m_animToolBar) return;
+  const QString name = QString::number(editor_cmd::kRecordAnimation);
+  for (QAction* action : m_animToolBar->actions())
+    if (action->objectName() == name)
+      action->setIcon(ToolImage(recording ? kRecordingMark : editor_cmd::kRecordAnimation));
 }

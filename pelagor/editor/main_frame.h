@@ -14,6 +14,7 @@
 
 class CPanelBar;
 class CFullscreenWnd;
+class QAction;
 class QToolBar;
 
 // The frame's resource and window ids.
@@ -36,13 +37,6 @@ inline constexpr int kAnimToolBar = 0xE800;  // the frame's standard toolbar id
 inline constexpr int kAnimToolBarResource = 158;
 inline constexpr int kRun = 40010;
 }  // namespace frame_ids
-
-// The buttons of the animation toolbar, in their order: command id and tooltip.
-struct ToolButton {
-  int command;
-  const char* text;
-};
-const std::vector<ToolButton>& AnimationToolButtons();
 
 // How the frame makes the windows it hosts. Each maker returns the new window (its
 // object name is its resource number) or null when it cannot be made; the frame then
@@ -74,11 +68,18 @@ class CMainFrame : public QMainWindow {
   void OnRun();
 
   // Runs a command as the menus, keys and toolbars do: the view host first, then the
-  // frame's command table. False when nobody handles it.
+  // command routing (by default the editor's command table). False when nobody handles it.
   bool OnCmdMsg(int id);
   using CommandRouter = std::function<bool(int id)>;
   void SetViewHostCommands(CommandRouter router) { view_host_commands_ = std::move(router); }
-  void SetCommandTable(CommandRouter router) { command_table_ = std::move(router); }
+  void SetCommandRouter(CommandRouter router) { command_router_ = std::move(router); }
+  // Menu 128 and accelerator table 128, built from the command table's lists; the items
+  // take their enabled and checked state from the table when their menu opens.
+  void BuildMenus();
+  // Refreshes the enabled and checked state of every menu item and toolbar button.
+  void UpdateCommandStates();
+  // The record button shows whether recording is on.
+  void ShowRecording(bool recording);
 
   // Every docking bar, in the order of creation.
   std::vector<CPanelBar*> Bars() const;
@@ -108,10 +109,11 @@ class CMainFrame : public QMainWindow {
   QWidget* Make(const FrameWindowMakers::Maker& maker, QWidget* parent, int id);
   CPanelBar* MakeBar(const char* title, int id, QSize size);
   void MakeAnimationToolBar();
+  void UpdateAction(QAction* action);
 
   FrameWindowMakers makers_;
   CommandRouter view_host_commands_;
-  CommandRouter command_table_;
+  CommandRouter command_router_;
   bool created_ = false;
 };
 

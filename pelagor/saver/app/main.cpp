@@ -1,8 +1,6 @@
 // pelagor: the scene editor, or the screen-saver player when the program file
 // carries the player mark or "/f" names a file with a data pack.
-#include <QAction>
 #include <QApplication>
-#include <QKeySequence>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/command_table.h"
 #include "editor/main_frame.h"
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
@@ -54,14 +53,9 @@ int main(int argc, char** argv) {
     editor_frame = std::make_unique<CMainFrame>();
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;
-    auto* load_object = new QAction("Load Object", frame);
-    load_object->setObjectName("LoadObject");
-    load_object->setShortcut(QKeySequence(Qt::Key_F4));
-    load_object->setShortcutContext(Qt::ApplicationShortcut);
-    QObject::connect(load_object, &QAction::triggered, frame, [&app] {
+    TheCommandTable().Set(editor_cmd::kLoadObject, [&app] {
       app.OnCmdMsg(CSceneApp::kLoadObjectCommand, [&app](UINT) { return app.OnLoadObject(); });
     });
-    frame->addAction(load_object);
     if (QScreen* screen = QGuiApplication::primaryScreen())
       frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();

@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 #include <memory>
 #include <string>
 
+#include "editor/command_table.h"
 #include "editor/main_frame.h"
 #include "editor/panel_bar.h"
 #include "platform/messages.h"
@@ -174,6 +177,89 @@ TEST(PanelBar, TheHostedDialogKeepsTwoPixelsFromEverySide) {
   bar->widget()->resize(bar->widget()->size() + QSize(1, 1));
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->width() >= 800; }, 2000));
   EXPECT_EQ(dialog->pos(), QPoint(2, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// The entries of menu 128 as the frame shows them: popups by title, items by label and id.
+void Flatten(const QMenu* menu, QStringList& out) {
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator())
+      out << "-";
+    else if (action->menu())
+      out << "[" + action->text(), Flatten(action->menu(), out), out << "]";
+    else
+      out << action->text() + "=" + action->objectName();
+  }
+}
+
+TEST(MainFrame, TheMenuShowsEveryItemOfTheTableAndRunsItThroughTheTable) {
+  TempEnv env;
+  auto frame = ShownFrame();
+  ASSERT_TRUE(frame);
+  QStringList shown;
+  for (QAction* top : frame->menuBar()->actions()) {
+    shown << "[" + top->text();
+    Flatten(top->menu(), shown);
+    shown << "]";
+  }
+  QStringList stored;
+  for (const MenuEntry& entry : MainMenu()) {
+    switch (entry.kind) {
+      case MenuEntryKind::kPopup:
+        stored << QString("[") + entry.text;
+        break;
+      case MenuEntryKind::kEndPopup:
+        stored << "]";
+        break;
+      case MenuEntryKind::kSeparator:
+        stored << "-";
+        break;
+      case MenuEntryKind::kItem:
+        stored << QString(entry.text) + "=" + QString::number(entry.id);
+        break;
+    }
+  }
+  EXPECT_EQ(shown, stored);
+
+  // A command with a handler runs from its item, its key and its button; one without is
+  // disabled, and an item stored grayed stays disabled even with a handler.
+  int runs = 0;
+  CommandTable& table = TheCommandTable();
+  for (unsigned id : {editor_cmd::kSaveScene, editor_cmd::kFirstKey, editor_cmd::kPlaneMirror})
+    table.Set(id, [&runs] { ++runs; });
+  QAction* save = frame->menuBar()->findChild<QAction*>("32821");
+  QAction* mirror = frame->menuBar()->findChild<QAction*>("32802");
+  QAction* worm = frame->menuBar()->findChild<QAction*>("32869");
+  ASSERT_TRUE(save && mirror && worm);
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_FALSE(mirror->isEnabled());
+  EXPECT_FALSE(worm->isEnabled());
+  save->trigger();
+  EXPECT_EQ(runs, 1);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QTest::keyClick(frame.get(), Qt::Key_F3);
+  EXPECT_EQ(runs, 2);
+  frame->m_animToolBar->show();
+  frame->m_animToolBar->actions().at(0)->trigger();
+  EXPECT_EQ(runs, 3);
+  bool checked = false;
+  table.Set(
+      editor_cmd::kLightBoxes, [&checked] { checked = !checked; },
+      [&checked] {
+        return CommandState{true, checked};
+      });
+  frame->UpdateCommandStates();  // as when the menu opens
+  frame->menuBar()->findChild<QAction*>("32796")->trigger();
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(frame->menuBar()->findChild<QAction*>("32796")->isChecked());
+  for (unsigned id : {editor_cmd::kSaveScene, editor_cmd::kFirstKey, editor_cmd::kPlaneMirror,
+                      editor_cmd::kLightBoxes})
+    table.Remove(id);
 }
 
 }  // namespace
