@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +13,8 @@
 
 #include "editor/command_table.h"
 #include "editor/main_frame.h"
+#include "editor/main_frame_fullscreen.h"
+#include "framework_hooks.h"
 #include "editor/panel_bar.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
@@ -260,6 +263,34 @@ TEST(MainFrame, TheMenuShowsEveryItemOfTheTableAndRunsItThroughTheTable) {
   for (unsigned id : {editor_cmd::kSaveScene, editor_cmd::kFirstKey, editor_cmd::kPlaneMirror,
                       editor_cmd::kLightBoxes})
     table.Remove(id);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FullscreenWindow, InputGoesToTheViewEscapeKeepsItOpenAndClosingEndsTheProgram) {
+  int exits = 0;
+  framework::SetRequestSaverExitFn([&exits] { ++exits; });
+  std::vector<int> forwarded;
+  QWidget owner;
+  CFullscreenWnd popup(&owner, [&forwarded](QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+      forwarded.push_back(static_cast<QKeyEvent*>(event)->key());
+  });
+  EXPECT_EQ(popup.objectName(), "fullsc");
+  EXPECT_EQ(popup.geometry(), QRect(0, 0, 1600, 1200));
+  EXPECT_TRUE(popup.isWindow());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&popup, &press);
+  QCoreApplication::sendEvent(&popup, &release);
+  EXPECT_EQ(forwarded, std::vector<int>({Qt::Key_W, Qt::Key_Escape}));
+  EXPECT_EQ(exits, 0);
+  QCloseEvent close;  // what the window system sends on a close request
+  QCoreApplication::sendEvent(&popup, &close);
+  EXPECT_EQ(exits, 1);
+  framework::SetRequestSaverExitFn({});
 }
 
 }  // namespace
