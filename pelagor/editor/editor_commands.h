@@ -4,13 +4,14 @@
 // toolbar button (in player mode any command ends the program instead).
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <array>
 #include <functional>
 #include <string>
 
 class CommandTable;
-class CTimelineClock;
-class QWidget;
+class CSceneObject;
 
 // The windows that the window commands show and hide; the frame registers them.
 enum class EditorWindow {
@@ -44,12 +45,16 @@ class EditorCommands {
 
   // What later windows supply: the grid dialog (template 153) made with the frame as parent,
   // the modal search folders dialog (template 193), the track view's animation setup, the
-  // record button's image, and the program's exit (57665).
+  // record button's image, the system cursor shown again, the program's exit (57665; unset:
+  // the main frame closes) and the model of a creature kind (the creature keeps the path as
+  // its file name and loads it).
   std::function<QWidget*(QWidget* parent)> make_grid_dialog;
   std::function<void(QWidget* parent)> run_directories;
   std::function<void()> anim_setup;
   std::function<void(bool recording)> show_recording;
+  std::function<void()> show_system_cursor;
   std::function<void()> exit_program;
+  std::function<void(CSceneObject& creature, const std::string& path)> load_creature_model;
 
   // Scene and project commands.
   void OnNewScene();
@@ -105,10 +110,16 @@ class EditorCommands {
   void OnSwitchFullscreen();
   void OnHelp();
   void OnAppAbout();
+  void OnExit();
 
  private:
-  std::array<QWidget*, static_cast<int>(EditorWindow::kCount)> windows_{};
-  QWidget* grid_dialog_ = nullptr;
+  // The slot of a new object of the kind, or -1.
+  int CreateKind(int kind);
+  // Asks for a model file, makes the kind and loads the model into it.
+  void CreateKindWithModel(int kind);
+
+  std::array<QPointer<QWidget>, static_cast<int>(EditorWindow::kCount)> windows_{};
+  QPointer<QWidget> grid_dialog_;
 };
 
 // The editor's one set of handlers.
