@@ -42,7 +42,10 @@ TEST(MainMenu, PopupsNestAndItemsCarryTheirIds) {
       if (depth == 0) tops.push_back(e.text);
       ++depth;
     }
-    if (e.kind == MenuEntryKind::kEndPopup) ASSERT_GT(depth--, 0);
+    if (e.kind == MenuEntryKind::kEndPopup) {
+      ASSERT_GT(depth, 0);
+      --depth;
+    }
     if (e.kind == MenuEntryKind::kItem) {
       EXPECT_GT(depth, 0) << e.text;
       EXPECT_NE(e.id, 0u) << e.text;
