@@ -90,6 +90,7 @@ CMainFrame::CMainFrame(FrameWindowMakers makers) : makers_(std::move(makers)) {
 
 CMainFrame::~CMainFrame() {
   if (created_) SaveBarLayout(*this, "default");
+  DisconnectEditorCommands(*this);
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 

@@ -117,6 +117,12 @@ class CMainFrame : public QMainWindow {
   bool created_ = false;
 };
 
+// Hands the frame's windows to the editor's command handlers, puts the handlers into the
+// command table and routes the frame's commands through the application to the table.
+// The destructor of the frame takes its windows back.
+void ConnectEditorCommands(CMainFrame& frame);
+void DisconnectEditorCommands(CMainFrame& frame);
+
 // The program-wide frame, or null (player mode, or before and after the frame).
 CMainFrame* MainFrame();
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/command_table.h"
+#include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor/main_frame_fullscreen.h"
 #include "framework_hooks.h"
@@ -291,6 +292,41 @@ TEST(FullscreenWindow, InputGoesToTheViewEscapeKeepsItOpenAndClosingEndsTheProgr
   QCoreApplication::sendEvent(&popup, &close);
   EXPECT_EQ(exits, 1);
   framework::SetRequestSaverExitFn({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainFrame, TheWindowCommandsShowAndHideTheFramesBars) {
+  TempEnv env;
+  auto frame = ShownFrame();
+  ASSERT_TRUE(frame);
+  ConnectEditorCommands(*frame);
+  struct Case {
+    unsigned id;
+    QWidget* window;
+    bool shown_after;
+  };
+  const Case cases[] = {
+      {editor_cmd::kAnimToolbar, frame->m_animToolBar, true},
+      {editor_cmd::kPropertiesWindow, frame->m_propertiesBar, false},
+      {editor_cmd::kSceneTree, frame->m_sceneBar, false},
+      {editor_cmd::kTimelineWindow, frame->m_timeline, false},  // the dialog in the bar
+      {editor_cmd::kTimelineBar, frame->m_timelineBar, false},
+      {editor_cmd::kTransformToolbar, frame->m_transformBar, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_TRUE(frame->OnCmdMsg(static_cast<int>(c.id)));
+    EXPECT_EQ(c.window->isVisible(), c.shown_after);
+    EXPECT_EQ(TheCommandTable().State(c.id).checked, c.shown_after);
+    frame->OnCmdMsg(static_cast<int>(c.id));
+    EXPECT_EQ(c.window->isVisible(), !c.shown_after);
+  }
+  frame.reset();
+  EXPECT_EQ(TheEditorCommands().Window(EditorWindow::kPropertiesBar), nullptr);
+  EXPECT_EQ(TheEditorCommands().m_mainFrame, nullptr);
 }
 
 }  // namespace
