@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/command_table.h"
+#include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
     editor_frame = std::make_unique<CMainFrame>();
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;
-    TheCommandTable().Set(editor_cmd::kLoadObject, [&app] {
-      app.OnCmdMsg(CSceneApp::kLoadObjectCommand, [&app](UINT) { return app.OnLoadObject(); });
-    });
+    ConnectEditorCommands(*frame);
     if (QScreen* screen = QGuiApplication::primaryScreen())
       frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
