@@ -6,6 +6,7 @@
 #include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor/panel_bar.h"
+#include "saver/app/scene_app.h"
 
 void ConnectEditorCommands(CMainFrame& frame) {
   EditorCommands& c = TheEditorCommands();
@@ -22,6 +23,11 @@ void ConnectEditorCommands(CMainFrame& frame) {
   c.show_recording = [&frame](bool on) { frame.ShowRecording(on); };
   c.exit_program = [&frame] { frame.close(); };
   c.Register(TheCommandTable());
+  // The frame timer's F12 shows and hides the material editor as its menu item does.
+  if (CSceneApp* app = CSceneApp::Instance())
+    app->Hooks().toggle_material_editor = [] {
+      TheEditorCommands().OnToggleWindow(EditorWindow::kMaterialEditor);
+    };
   frame.SetCommandRouter([](int id) { return RouteEditorCommand(static_cast<unsigned>(id)); });
   // Items and buttons take the states of the handlers now in the table.
   frame.UpdateCommandStates();
