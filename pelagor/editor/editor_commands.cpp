@@ -430,25 +430,27 @@ void EditorCommands::Register(CommandTable& table) {
         });
   };
 
+  // Items stored grayed stay grayed in the menu; their commands still run by id. Worm is the
+  // one command that is disabled itself.
   on(kNewScene, &EditorCommands::OnNewScene);
   on(kOpenScene, &EditorCommands::OnOpenScene);
   on(kSaveScene, &EditorCommands::OnSaveScene);
-  on(kImportOldScene, &EditorCommands::OnImportOldScene, disabled);
+  on(kImportOldScene, &EditorCommands::OnImportOldScene);
   table.Set(kLoadObject, [this] { OnLoadObject(); });
   on(kNewAll, &EditorCommands::OnNewAll);
   on(kOpenProject, &EditorCommands::OnOpenProject);
   on(kSaveProject, &EditorCommands::OnSaveProject);
   on(kSaveProjectAs, &EditorCommands::OnSaveProjectAs);
   on(kSaveAll, &EditorCommands::OnSaveAll);
-  on(kLoadSceneAsObject, &EditorCommands::OnLoadSceneAsObject, disabled);
+  on(kLoadSceneAsObject, &EditorCommands::OnLoadSceneAsObject);
   on(kExit, &EditorCommands::OnExit);
 
   on(kText3D, &EditorCommands::OnCreate3DText);
-  on(kPlaneMirror, &EditorCommands::OnCreatePlaneMirror, disabled);
+  on(kPlaneMirror, &EditorCommands::OnCreatePlaneMirror);
   on(kParticleSystem, &EditorCommands::OnCreateParticleSystem);
   on(kLensFlare, &EditorCommands::OnCreateLensFlare);
   on(kAquarium, &EditorCommands::OnCreateAquarium);
-  on(kLoadSkinnedMesh, &EditorCommands::OnCreateSkinnedMesh, disabled);
+  on(kLoadSkinnedMesh, &EditorCommands::OnCreateSkinnedMesh);
   on(kKupus, &EditorCommands::OnCreateKupus);
   on(kPlant, &EditorCommands::OnCreatePlant);
   on(kClam, &EditorCommands::OnCreateClam);
