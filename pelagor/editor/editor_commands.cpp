@@ -13,6 +13,7 @@
 #include "animation_recording.h"
 #include "editor/about_box.h"
 #include "editor/command_table.h"
+#include "editor/main_frame.h"
 #include "engine_context.h"
 #include "framework_errors.h"
 #include "platform/file_dialog.h"
@@ -503,6 +504,8 @@ void EditorCommands::Register(CommandTable& table) {
 
   // The engine reads the box flags that these commands switch.
   TheSceneHooks().editor.box_flags = [] { return TheEditorSettings().box_flags; };
+  // The frame's items and buttons take the states of the handlers now in the table.
+  if (CMainFrame* frame = MainFrame()) frame->UpdateCommandStates();
 }
 
 EditorCommands& TheEditorCommands() {

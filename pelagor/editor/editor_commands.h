@@ -128,9 +128,3 @@ EditorCommands& TheEditorCommands();
 // Runs a command through the application's routing and the command table; true when a
 // handler ran.
 bool RouteEditorCommand(unsigned id);
-
-class CMainFrame;
-
-// Binds the handlers to the frame's windows, registers them in the command table and routes
-// the frame's commands through RouteEditorCommand.
-void ConnectEditorCommands(CMainFrame& frame);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
