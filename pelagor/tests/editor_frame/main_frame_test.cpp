@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -11,10 +12,15 @@
 #include <string>
 
 #include "editor/command_table.h"
+#include "editor/editor_commands.h"
 #include "editor/main_frame.h"
+#include "editor/main_frame_fullscreen.h"
+#include "editor/main_frame_hooks.h"
+#include "framework_hooks.h"
 #include "editor/panel_bar.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
+#include "saver/app/scene_app_hooks.h"
 #include "qt_test_application.h"
 #include "temp_env.h"
 
@@ -260,6 +266,99 @@ TEST(MainFrame, TheMenuShowsEveryItemOfTheTableAndRunsItThroughTheTable) {
   for (unsigned id : {editor_cmd::kSaveScene, editor_cmd::kFirstKey, editor_cmd::kPlaneMirror,
                       editor_cmd::kLightBoxes})
     table.Remove(id);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FullscreenWindow, InputGoesToTheViewEscapeKeepsItOpenAndClosingEndsTheProgram) {
+  int exits = 0;
+  framework::SetRequestSaverExitFn([&exits] { ++exits; });
+  std::vector<int> forwarded;
+  QWidget owner;
+  CFullscreenWnd popup(&owner, [&forwarded](QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+      forwarded.push_back(static_cast<QKeyEvent*>(event)->key());
+  });
+  EXPECT_EQ(popup.objectName(), "fullsc");
+  EXPECT_EQ(popup.geometry(), QRect(0, 0, 1600, 1200));
+  EXPECT_TRUE(popup.isWindow());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&popup, &press);
+  QCoreApplication::sendEvent(&popup, &release);
+  EXPECT_EQ(forwarded, std::vector<int>({Qt::Key_W, Qt::Key_Escape}));
+  EXPECT_EQ(exits, 0);
+  QCloseEvent close;  // what the window system sends on a close request
+  QCoreApplication::sendEvent(&popup, &close);
+  EXPECT_EQ(exits, 1);
+  framework::SetRequestSaverExitFn({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainFrame, TheWindowCommandsShowAndHideTheFramesBars) {
+  TempEnv env;
+  auto frame = ShownFrame();
+  ASSERT_TRUE(frame);
+  ConnectEditorCommands(*frame);
+  struct Case {
+    unsigned id;
+    QWidget* window;
+    bool shown_after;
+  };
+  const Case cases[] = {
+      {editor_cmd::kAnimToolbar, frame->m_animToolBar, true},
+      {editor_cmd::kPropertiesWindow, frame->m_propertiesBar, false},
+      {editor_cmd::kSceneTree, frame->m_sceneBar, false},
+      {editor_cmd::kTimelineWindow, frame->m_timeline, false},  // the dialog in the bar
+      {editor_cmd::kTimelineBar, frame->m_timelineBar, false},
+      {editor_cmd::kTransformToolbar, frame->m_transformBar, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_TRUE(frame->OnCmdMsg(static_cast<int>(c.id)));
+    EXPECT_EQ(c.window->isVisible(), c.shown_after);
+    EXPECT_EQ(TheCommandTable().State(c.id).checked, c.shown_after);
+    frame->OnCmdMsg(static_cast<int>(c.id));
+    EXPECT_EQ(c.window->isVisible(), !c.shown_after);
+  }
+  frame.reset();
+  EXPECT_EQ(TheEditorCommands().Window(EditorWindow::kPropertiesBar), nullptr);
+  EXPECT_EQ(TheEditorCommands().m_mainFrame, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainFrame, F12OrTheMiddleButtonHeldAnywhereTogglesTheMaterialEditorThroughTheFrameRoad) {
+  TempEnv env;
+  SceneAppHooks hooks;
+  ConnectFrameHooks(hooks);
+  EXPECT_FALSE(hooks.material_key_down());  // no frame: nothing held, nothing to toggle
+  hooks.toggle_material_editor();
+  auto frame = ShownFrame();
+  ASSERT_TRUE(frame);
+  QWidget* inside = frame->m_sceneTree;
+  QTest::keyPress(inside, Qt::Key_F12);
+  EXPECT_TRUE(hooks.material_key_down());
+  QTest::keyRelease(inside, Qt::Key_F12);
+  EXPECT_FALSE(hooks.material_key_down());
+  QTest::mousePress(inside, Qt::MiddleButton);
+  EXPECT_TRUE(hooks.material_key_down());
+  QTest::mouseRelease(inside, Qt::MiddleButton);
+  EXPECT_FALSE(hooks.material_key_down());
+  hooks.toggle_material_editor();
+  EXPECT_TRUE(frame->m_materialEditor->isVisible());
+  hooks.toggle_material_editor();
+  EXPECT_FALSE(frame->m_materialEditor->isVisible());
+  EXPECT_FALSE(hooks.main_window_minimised());
+  frame->showMinimized();
+  EXPECT_TRUE(hooks.main_window_minimised());
 }
 
 }  // namespace
