@@ -629,6 +629,17 @@ const std::vector<CommandCase>& Cases() {
          EXPECT_EQ(f.cursor_shown, 1);
          EXPECT_TRUE(f.messages.empty());
        }},
+      {"FullscreenOnAReadyFramework", kFullscreen,
+       [](F& f) {
+         ASSERT_TRUE(f.app->m_active && f.app->m_ready);
+         f.before_count = f.app->m_windowed;
+       },
+       [](F& f) {
+         EXPECT_EQ(f.app->m_windowed, f.before_count ? 0 : 1);
+         EXPECT_EQ(f.app->m_ready, 1);
+         EXPECT_EQ(f.cursor_shown, 0);
+         EXPECT_TRUE(f.messages.empty());
+       }},
       {"CtrlEnterDoesNothing", kCtrlEnter, [](F& f) { f.before_count = f.Objects(); },
        [](F& f) { EXPECT_EQ(f.Objects(), f.before_count); }},
       {"MiddleButtonDoesNothing", kMiddleButton, [](F&) {}, [](F&) {}},
