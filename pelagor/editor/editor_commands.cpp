@@ -1,10 +1,10 @@
 // The editor's command handlers and their registration in the command table.
 #include "editor/editor_commands.h"
 
-#include <QCursor>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -37,7 +37,7 @@ constexpr const char* kOldSceneFilter = "QZS -Files (*.QZS)|*.QZS;*.qzs|";
 constexpr const char* kXFilter = "X-Files (*.X)|*.X;*.x|";
 constexpr const char* kSkinnedFilter = "X -Files (*.X)|*.X;*.x|";
 
-// The kinds that load a model after they are made.
+// Scene-object kinds that the commands make.
 constexpr int kSkinnedMeshKind = 105;
 constexpr int kSceneObjectKind = 106;
 constexpr int kWormKind = 111;
