@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -36,9 +37,16 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
                            : QCoreApplication::applicationName();
   setWindowTitle("About " + name);
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(18, 14, 18, 12);
+  layout->setSpacing(10);
   auto* title = new QLabel(name, this);
   title->setObjectName("AboutName");
+  QFont big = title->font();
+  big.setBold(true);
+  big.setPointSizeF(big.pointSizeF() * 1.4);
+  title->setFont(big);
   layout->addWidget(title);
+  layout->addWidget(new QLabel("Scene editor and screen-saver builder", this));
   auto* links = new QHBoxLayout;
   int n = 0;
   for (const AboutLink& link : AboutLinks()) {

@@ -1,10 +1,10 @@
 // The editor's command handlers and their registration in the command table.
 #include "editor/editor_commands.h"
 
-#include <QCursor>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -13,6 +13,7 @@
 #include "animation_recording.h"
 #include "editor/about_box.h"
 #include "editor/command_table.h"
+#include "editor/main_frame.h"
 #include "engine_context.h"
 #include "framework_errors.h"
 #include "platform/file_dialog.h"
@@ -36,7 +37,7 @@ constexpr const char* kOldSceneFilter = "QZS -Files (*.QZS)|*.QZS;*.qzs|";
 constexpr const char* kXFilter = "X-Files (*.X)|*.X;*.x|";
 constexpr const char* kSkinnedFilter = "X -Files (*.X)|*.X;*.x|";
 
-// The kinds that load a model after they are made.
+// Scene-object kinds that the commands make.
 constexpr int kSkinnedMeshKind = 105;
 constexpr int kSceneObjectKind = 106;
 constexpr int kWormKind = 111;
@@ -430,25 +431,27 @@ void EditorCommands::Register(CommandTable& table) {
         });
   };
 
+  // Items stored grayed stay grayed in the menu; their commands still run by id. Worm is the
+  // one command that is disabled itself.
   on(kNewScene, &EditorCommands::OnNewScene);
   on(kOpenScene, &EditorCommands::OnOpenScene);
   on(kSaveScene, &EditorCommands::OnSaveScene);
-  on(kImportOldScene, &EditorCommands::OnImportOldScene, disabled);
+  on(kImportOldScene, &EditorCommands::OnImportOldScene);
   table.Set(kLoadObject, [this] { OnLoadObject(); });
   on(kNewAll, &EditorCommands::OnNewAll);
   on(kOpenProject, &EditorCommands::OnOpenProject);
   on(kSaveProject, &EditorCommands::OnSaveProject);
   on(kSaveProjectAs, &EditorCommands::OnSaveProjectAs);
   on(kSaveAll, &EditorCommands::OnSaveAll);
-  on(kLoadSceneAsObject, &EditorCommands::OnLoadSceneAsObject, disabled);
+  on(kLoadSceneAsObject, &EditorCommands::OnLoadSceneAsObject);
   on(kExit, &EditorCommands::OnExit);
 
   on(kText3D, &EditorCommands::OnCreate3DText);
-  on(kPlaneMirror, &EditorCommands::OnCreatePlaneMirror, disabled);
+  on(kPlaneMirror, &EditorCommands::OnCreatePlaneMirror);
   on(kParticleSystem, &EditorCommands::OnCreateParticleSystem);
   on(kLensFlare, &EditorCommands::OnCreateLensFlare);
   on(kAquarium, &EditorCommands::OnCreateAquarium);
-  on(kLoadSkinnedMesh, &EditorCommands::OnCreateSkinnedMesh, disabled);
+  on(kLoadSkinnedMesh, &EditorCommands::OnCreateSkinnedMesh);
   on(kKupus, &EditorCommands::OnCreateKupus);
   on(kPlant, &EditorCommands::OnCreatePlant);
   on(kClam, &EditorCommands::OnCreateClam);
@@ -501,6 +504,8 @@ void EditorCommands::Register(CommandTable& table) {
 
   // The engine reads the box flags that these commands switch.
   TheSceneHooks().editor.box_flags = [] { return TheEditorSettings().box_flags; };
+  // The frame's items and buttons take the states of the handlers now in the table.
+  if (CMainFrame* frame = MainFrame()) frame->UpdateCommandStates();
 }
 
 EditorCommands& TheEditorCommands() {

@@ -1,7 +1,10 @@
 #include "editor/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPainter>
@@ -86,6 +89,8 @@ CMainFrame::CMainFrame(FrameWindowMakers makers) : makers_(std::move(makers)) {
   setObjectName(QString::number(frame_ids::kMenu));
   setWindowTitle("Pelagor 3D");
   g_mainFrame = this;
+  // The material editor's key is read as a held key, wherever the focus is.
+  qApp->installEventFilter(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -268,6 +273,29 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveBarLayout(*this, "default");
   SaveFrameBarState(*this, "BarState");
   event->accept();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F12 && !key->isAutoRepeat())
+        f12_down_ = event->type() == QEvent::KeyPress;
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+        middle_down_ = event->type() == QEvent::MouseButtonPress;
+      break;
+    case QEvent::ApplicationDeactivate:
+      f12_down_ = middle_down_ = false;
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::focusInEvent(QFocusEvent* event) {

@@ -80,6 +80,8 @@ class CMainFrame : public QMainWindow {
   void UpdateCommandStates();
   // The record button shows whether recording is on.
   void ShowRecording(bool recording);
+  // F12 or the middle mouse button is held down (the material editor's key).
+  bool MaterialKeyDown() const { return f12_down_ || middle_down_; }
 
   // Every docking bar, in the order of creation.
   std::vector<CPanelBar*> Bars() const;
@@ -102,6 +104,7 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
  private:
@@ -115,6 +118,8 @@ class CMainFrame : public QMainWindow {
   CommandRouter view_host_commands_;
   CommandRouter command_router_;
   bool created_ = false;
+  bool f12_down_ = false;
+  bool middle_down_ = false;
 };
 
 // Hands the frame's windows to the editor's command handlers, puts the handlers into the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/main_frame.h"
+#include "editor/main_frame_hooks.h"
 #include "editor/view_host.h"
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;
     ConnectEditorCommands(*frame);
+    ConnectFrameHooks(app.Hooks());
     if (QScreen* screen = QGuiApplication::primaryScreen())
       frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();

@@ -388,16 +388,28 @@ const std::vector<CommandCase>& Cases() {
          EXPECT_TRUE(std::filesystem::exists(f.Path("reef.X2")));
          EXPECT_TRUE(std::filesystem::exists(f.file));
        }},
-      {"LoadSceneAsObjectIsGrayed", kLoadSceneAsObject, [](F&) {},
-       [](F& f) { EXPECT_EQ(f.Objects(), 0); }, false},
-      {"LoadSkinnedMeshIsGrayed", kLoadSkinnedMesh, [](F&) {},
+      // Grayed in the menu, run by id.
+      {"LoadSceneAsObject", kLoadSceneAsObject, [](F&) {},
+       [](F& f) { EXPECT_EQ(f.KindAt(0), 106); }},
+      {"LoadSkinnedMesh", kLoadSkinnedMesh,
+       [](F& f) { f.answers = {f.WriteModel("skin.x", pelagor::assets::skinnedCylinderModel())}; },
        [](F& f) {
-         EXPECT_TRUE(f.asked.empty());
-         EXPECT_EQ(f.Objects(), 0);
+         EXPECT_EQ(Title(f, 0), "Load Skinned Mesh");
+         ASSERT_EQ(f.KindAt(0), 105);
+         const CAnimTransform& t = f.scene->m_objects[0]->m_transform;
+         EXPECT_FLOAT_EQ(t.m_scale.x, 0.2f);
+         EXPECT_FLOAT_EQ(t.m_scale.y, 0.2f);
+         EXPECT_FLOAT_EQ(t.m_scale.z, 0.2f);
+       }},
+      {"ImportOldSceneMissingFile", kImportOldScene,
+       [](F& f) {
+         f.answers = {f.Path("old.QZS")};
+         f.tree_refills = 0;
        },
-       false},
-      {"ImportOldSceneIsGrayed", kImportOldScene, [](F&) {},
-       [](F& f) { EXPECT_TRUE(f.asked.empty()); }, false},
+       [](F& f) {
+         EXPECT_EQ(Title(f, 0), "Load Old Scene");
+         EXPECT_EQ(f.tree_refills, 0);
+       }},
       {"Exit", kExit, [](F&) {}, [](F& f) { EXPECT_EQ(f.exits, 1); }},
       // ---- Edit ----
       {"DeleteSelectedLight", kDelete,
@@ -518,8 +530,7 @@ const std::vector<CommandCase>& Cases() {
       {"LensFlare", kLensFlare, [](F& f) { f.scene->CreateObject(101, 0); },
        [](F& f) { EXPECT_EQ(f.KindAt(1), 104); }},
       {"Aquarium", kAquarium, [](F&) {}, [](F& f) { EXPECT_EQ(f.KindAt(0), 110); }},
-      {"PlaneMirrorIsGrayed", kPlaneMirror, [](F&) {}, [](F& f) { EXPECT_EQ(f.Objects(), 0); },
-       false},
+      {"PlaneMirror", kPlaneMirror, [](F&) {}, [](F& f) { EXPECT_EQ(f.KindAt(0), 102); }},
       {"WormIsDisabled", kWorm, [](F&) {},
        [](F& f) {
          EXPECT_TRUE(f.asked.empty());
@@ -616,6 +627,17 @@ const std::vector<CommandCase>& Cases() {
       {"FullscreenWithoutAReadyFramework", kFullscreen, [](F& f) { f.app->m_ready = 0; },
        [](F& f) {
          EXPECT_EQ(f.cursor_shown, 1);
+         EXPECT_TRUE(f.messages.empty());
+       }},
+      {"FullscreenOnAReadyFramework", kFullscreen,
+       [](F& f) {
+         ASSERT_TRUE(f.app->m_active && f.app->m_ready);
+         f.before_count = f.app->m_windowed;
+       },
+       [](F& f) {
+         EXPECT_EQ(f.app->m_windowed, f.before_count ? 0 : 1);
+         EXPECT_EQ(f.app->m_ready, 1);
+         EXPECT_EQ(f.cursor_shown, 0);
          EXPECT_TRUE(f.messages.empty());
        }},
       {"CtrlEnterDoesNothing", kCtrlEnter, [](F& f) { f.before_count = f.Objects(); },
@@ -746,31 +768,11 @@ TEST_F(EditorCommandsTest, SetupGridMakesOneDialogUntilItIsClosed) {
   }));
 }
 
-TEST_F(EditorCommandsTest, GrayedHandlersDoTheirWork) {
-  TheEditorCommands().OnCreatePlaneMirror();
-  EXPECT_EQ(KindAt(0), 102);
-  TheEditorCommands().OnLoadSceneAsObject();
-  EXPECT_EQ(KindAt(1), 106);
-
-  answers = {WriteModel("skin.x", pelagor::assets::skinnedCylinderModel())};
-  TheEditorCommands().OnCreateSkinnedMesh();
-  ASSERT_EQ(KindAt(2), 105);
-  const CAnimTransform& t = scene->m_objects[2]->m_transform;
-  EXPECT_FLOAT_EQ(t.m_scale.x, 0.2f);
-  EXPECT_FLOAT_EQ(t.m_scale.z, 0.2f);
-
-  // Worm asks for a file and makes nothing.
-  answers = {Path("skin.x")};
+TEST_F(EditorCommandsTest, WormAsksForAFileAndMakesNothing) {
+  answers = {WriteModel("worm.x", pelagor::assets::skinnedCylinderModel())};
   TheEditorCommands().OnCreateWorm();
-  EXPECT_EQ(Title(*this, 1), "Load Skinned Mesh");
-  EXPECT_EQ(Objects(), 3);
-
-  // An old scene that is not there changes nothing.
-  answers = {Path("old.QZS")};
-  tree_refills = 0;
-  TheEditorCommands().OnImportOldScene();
-  EXPECT_EQ(Title(*this, 2), "Load Old Scene");
-  EXPECT_EQ(tree_refills, 0);
+  EXPECT_EQ(Title(*this, 0), "Load Skinned Mesh");
+  EXPECT_EQ(Objects(), 0);
 }
 
 TEST_F(EditorCommandsTest, HelpOpensTheHelpPageUnderTheProgramFolder) {

@@ -15,10 +15,12 @@
 #include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor/main_frame_fullscreen.h"
+#include "editor/main_frame_hooks.h"
 #include "framework_hooks.h"
 #include "editor/panel_bar.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
+#include "saver/app/scene_app_hooks.h"
 #include "qt_test_application.h"
 #include "temp_env.h"
 
@@ -327,6 +329,36 @@ TEST(MainFrame, TheWindowCommandsShowAndHideTheFramesBars) {
   frame.reset();
   EXPECT_EQ(TheEditorCommands().Window(EditorWindow::kPropertiesBar), nullptr);
   EXPECT_EQ(TheEditorCommands().m_mainFrame, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainFrame, F12OrTheMiddleButtonHeldAnywhereTogglesTheMaterialEditorThroughTheFrameRoad) {
+  TempEnv env;
+  SceneAppHooks hooks;
+  ConnectFrameHooks(hooks);
+  EXPECT_FALSE(hooks.material_key_down());  // no frame: nothing held, nothing to toggle
+  hooks.toggle_material_editor();
+  auto frame = ShownFrame();
+  ASSERT_TRUE(frame);
+  QWidget* inside = frame->m_sceneTree;
+  QTest::keyPress(inside, Qt::Key_F12);
+  EXPECT_TRUE(hooks.material_key_down());
+  QTest::keyRelease(inside, Qt::Key_F12);
+  EXPECT_FALSE(hooks.material_key_down());
+  QTest::mousePress(inside, Qt::MiddleButton);
+  EXPECT_TRUE(hooks.material_key_down());
+  QTest::mouseRelease(inside, Qt::MiddleButton);
+  EXPECT_FALSE(hooks.material_key_down());
+  hooks.toggle_material_editor();
+  EXPECT_TRUE(frame->m_materialEditor->isVisible());
+  hooks.toggle_material_editor();
+  EXPECT_FALSE(frame->m_materialEditor->isVisible());
+  EXPECT_FALSE(hooks.main_window_minimised());
+  frame->showMinimized();
+  EXPECT_TRUE(hooks.main_window_minimised());
 }
 
 }  // namespace
