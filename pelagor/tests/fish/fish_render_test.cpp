@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "d3dx_matrix.h"
@@ -173,6 +174,32 @@ TEST_F(FishRenderTest, AFewFishOfTheGeneratedModels) {
   }
   // The fins and the body move between the two shots.
   EXPECT_NE(frames[11], frames[23]);
+}
+
+TEST_F(FishRenderTest, EveryModelOfTheSpeciesTableCarriesTheFramesTheBodyBends) {
+  std::set<std::string> models;
+  for (int slot = 2; SpeciesSlot(slot); ++slot) {
+    const FishSpecies* s = SpeciesSlot(slot);
+    if (!models.insert(s->meshFile).second) continue;
+    CFish& fish = AddFish(slot);
+    fish.Setup();
+    auto all = [](SkinFrame* const* frames, int n) {
+      for (int i = 0; i < n; ++i) {
+        if (!frames[i]) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(all(fish.m_segments, 5)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_finGroup2, 3) && all(fish.m_finGroup3, 3) && all(fish.m_finGroup4, 3))
+        << s->meshFile;
+    EXPECT_TRUE(all(fish.m_parts, 5)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_eyes, 2)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_tail, 3)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_rightPectoral, 3) && all(fish.m_leftPectoral, 3)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_jaw, 2)) << s->meshFile;
+  }
+  // Eleven models, one of them under two names ("butterfly.x" and "butterfly.X").
+  EXPECT_EQ(models.size(), 12u);
 }
 
 TEST_F(FishRenderTest, AFishWithoutItsSkinDrawsNothing) {
