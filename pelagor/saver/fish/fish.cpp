@@ -188,8 +188,10 @@ void CFish::Setup() {
   D3DXMatrixScaling(&scale, m_size, m_size, m_size);
   D3DXMatrixRotationX(&rotX, -1.57f);
   D3DXMatrixRotationZ(&rotZ, 1.57f);
-  D3DXMatrixMultiply(&t, &scale, &rotX);
-  D3DXMatrixMultiply(&m_model, &t, &rotZ);
+  // RotZ(1.57) before RotX(-1.57): so the root frame's RotZ(-h) turns the fish about the
+  // vertical and heading h swims along (-sin h, 0, cos h).
+  D3DXMatrixMultiply(&t, &scale, &rotZ);
+  D3DXMatrixMultiply(&m_model, &t, &rotX);
 
   m_heading.TurnTo(RandomRange(0.0f, 6.2831855f, 200));
 

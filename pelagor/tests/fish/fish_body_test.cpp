@@ -11,6 +11,7 @@
 #include <string>
 
 #include "d3dx_matrix.h"
+#include "d3dx_vector.h"
 #include "fish_test_support.h"
 #include "material_hooks.h"
 #include "platform/messages.h"
@@ -265,12 +266,33 @@ TEST_F(FishBodyTest, TankVariant2ShrinksThePositionButNotTheSize) {
     EXPECT_NEAR(fish->m_model._41, x, 1e-4f) << c.variant << " " << c.sway;
     EXPECT_NEAR(fish->m_model._42, c.q * p.y, 1e-4f) << c.variant;
     EXPECT_NEAR(fish->m_model._43, c.q * p.z, 1e-4f) << c.variant;
-    // Scale(size) then RotX(-1.57) then RotZ(1.57): every axis keeps the length `size`.
+    // Scale(size) and two quarter turns: every axis keeps the length `size`.
     const D3DXVECTOR3 axis(fish->m_model._11, fish->m_model._12, fish->m_model._13);
     EXPECT_NEAR(std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z), fish->m_size,
                 1e-5f);
     EXPECT_GE(fish->m_size, 1.1f * 0.03f);
     EXPECT_LT(fish->m_size, (1.1f + 0.2f) * 0.03f);
+  }
+}
+
+TEST_F(FishBodyTest, TheHeadingTurnsTheFishAboutTheVerticalOntoItsVelocity) {
+  // The models head along -x with z up; the root frame's RotZ(-h) then the model matrix must
+  // carry that onto the swimming direction (-sin h, 0, cos h), and z onto the vertical.
+  auto fish = FishOn(1);
+  fish->Setup();
+  for (float h : {0.0f, 0.7f, 1.57f, 3.0f, 4.71f, 6.0f}) {
+    D3DXMATRIX turn, m;
+    D3DXMatrixRotationZ(&turn, -h);
+    D3DXMatrixMultiply(&m, &turn, &fish->m_model);
+    const float k = 1.0f / fish->m_size;
+    D3DXVECTOR3 forward, up;
+    const D3DXVECTOR3 head(-1, 0, 0), top(0, 0, 1);
+    D3DXVec3TransformNormal(&forward, &head, &m);
+    D3DXVec3TransformNormal(&up, &top, &m);
+    EXPECT_NEAR(forward.x * k, -std::sin(h), 1e-3f) << h;
+    EXPECT_NEAR(forward.y * k, 0.0f, 1e-3f) << h;
+    EXPECT_NEAR(forward.z * k, std::cos(h), 1e-3f) << h;
+    EXPECT_NEAR(up.y * k, 1.0f, 1e-3f) << h;
   }
 }
 

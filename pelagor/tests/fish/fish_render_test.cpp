@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "d3dx_matrix.h"
@@ -42,9 +43,8 @@ class FishRenderTest : public FishTest {
     device_ = CreateOffscreenDevice(kWidth, kHeight);
     ASSERT_EQ(device_.result, D3D_OK);
     TheEngineContext().device = device_.device.get();
-    if (!std::filesystem::exists(AssetDir() / "percula.X")) {
-      GTEST_SKIP() << "the generated fish models are not in " << AssetDir();
-    }
+    ASSERT_TRUE(std::filesystem::exists(AssetDir() / "percula.X"))
+        << "the generated fish models are not in " << AssetDir();
   }
   void TearDown() override {
     school_.clear();
@@ -73,7 +73,7 @@ class FishRenderTest : public FishTest {
   void SetUpView() {
     IDirect3DDevice8* dev = device_.device.get();
     D3DXMATRIX view, proj;
-    const D3DXVECTOR3 eye(45, 17, -28), at(45, 17, 20), up(0, 1, 0);
+    const D3DXVECTOR3 eye(45, 16, -26), at(45, 16, 20), up(0, 1, 0);
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&proj, 0.75f, static_cast<float>(kWidth) / kHeight, 1.0f, 500.0f);
     dev->SetTransform(D3DTS_VIEW, &view);
@@ -84,21 +84,23 @@ class FishRenderTest : public FishTest {
     D3DLIGHT8 light{};
     light.Type = D3DLIGHT_DIRECTIONAL;
     light.Diffuse = {1, 1, 1, 1};
-    light.Direction = {0.3f, -0.6f, 0.7f};
+    light.Direction = {0.2f, -0.4f, 0.9f};
     dev->SetLight(0, &light);
     dev->LightEnable(0, TRUE);
     dev->SetRenderState(D3DRS_LIGHTING, TRUE);
-    dev->SetRenderState(D3DRS_AMBIENT, 0xFF606060);
+    dev->SetRenderState(D3DRS_AMBIENT, 0xFFA0A0A0);
     dev->SetRenderState(D3DRS_ZENABLE, TRUE);
     dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    // The tank's fish material: the diffuse kept, ambient a third.
+    // The tank's fish material: the diffuse kept, the emissive taken from the scene
+    // material's ambient, the ambient a third.
     D3DMATERIAL8 material{};
     material.Diffuse = {1, 1, 1, 1};
+    material.Emissive = {0.45f, 0.45f, 0.45f, 1};
     material.Ambient = {1.0f / 3, 1.0f / 3, 1.0f / 3, 1};
     dev->SetMaterial(&material);
   }
 
-  // One frame: every fish placed at its spot, heading towards -x, drawn with its skin.
+  // One frame: every fish placed at its spot with its heading, drawn with its skin.
   std::vector<BYTE> DrawFrame(float time, const std::vector<D3DXVECTOR3>& spots) {
     IDirect3DDevice8* dev = device_.device.get();
     dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
@@ -106,7 +108,8 @@ class FishRenderTest : public FishTest {
     for (size_t i = 0; i < school_.size(); ++i) {
       CFish& fish = *school_[i];
       fish.m_position = spots[i];
-      fish.m_heading.TurnTo(1.57f + 0.25f * static_cast<float>(i % 3) - 0.25f);
+      static constexpr float kHeadings[] = {1.3f, 4.71f, 1.9f, 4.4f, 1.57f, 5.0f, 1.1f, 4.2f};
+      fish.m_heading.TurnTo(kHeadings[i % 8]);
       const FishSpecies* s = SpeciesSlot(fish.m_species);
       dev->SetTexture(0, s->textureId > 0 ? TheTextureLibrary().GetTexture(s->textureId) : nullptr);
       EXPECT_GE(fish.Render(time), 0);
@@ -171,6 +174,32 @@ TEST_F(FishRenderTest, AFewFishOfTheGeneratedModels) {
   }
   // The fins and the body move between the two shots.
   EXPECT_NE(frames[11], frames[23]);
+}
+
+TEST_F(FishRenderTest, EveryModelOfTheSpeciesTableCarriesTheFramesTheBodyBends) {
+  std::set<std::string> models;
+  for (int slot = 2; SpeciesSlot(slot); ++slot) {
+    const FishSpecies* s = SpeciesSlot(slot);
+    if (!models.insert(s->meshFile).second) continue;
+    CFish& fish = AddFish(slot);
+    fish.Setup();
+    auto all = [](SkinFrame* const* frames, int n) {
+      for (int i = 0; i < n; ++i) {
+        if (!frames[i]) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(all(fish.m_segments, 5)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_finGroup2, 3) && all(fish.m_finGroup3, 3) && all(fish.m_finGroup4, 3))
+        << s->meshFile;
+    EXPECT_TRUE(all(fish.m_parts, 5)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_eyes, 2)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_tail, 3)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_rightPectoral, 3) && all(fish.m_leftPectoral, 3)) << s->meshFile;
+    EXPECT_TRUE(all(fish.m_jaw, 2)) << s->meshFile;
+  }
+  // Eleven models, one of them under two names ("butterfly.x" and "butterfly.X").
+  EXPECT_EQ(models.size(), 12u);
 }
 
 TEST_F(FishRenderTest, AFishWithoutItsSkinDrawsNothing) {
