@@ -17,6 +17,7 @@
 #include "editor/command_table.h"
 #include "editor/main_frame_fullscreen.h"
 #include "editor/panel_bar.h"
+#include "editor/view_3d.h"
 #include "platform/messages.h"
 #include "render_framework.h"
 #include "saver/app/gl_render_widget.h"
@@ -258,7 +259,10 @@ void CMainFrame::OnRun() {
   if (m_fullscreen) return;  // the device's windows are made once
   QWidget* view = m_3DView;
   m_fullscreen = new CFullscreenWnd(window(), [view](QEvent* event) {
-    if (view) QCoreApplication::sendEvent(view, event);
+    if (auto* dialog = dynamic_cast<C3DViewDlg*>(view))
+      dialog->PreTranslateMessage(event);
+    else if (view)
+      QCoreApplication::sendEvent(view, event);
   });
   auto* app = dynamic_cast<CSceneApp*>(CRenderFramework::Instance());
   if (!app) return;
