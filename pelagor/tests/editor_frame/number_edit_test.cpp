@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <cmath>
 
@@ -94,6 +98,40 @@ TEST(NumberEdit, EnablesADialogControlById) {
   EnableDlgItem(&dialog, 1042, true);
   EXPECT_TRUE(edit->isEnabled());
   EnableDlgItem(&dialog, 7, false);  // no such control: nothing happens
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next modal folder browser: chooses the folder, or cancels for an empty one.
+void AnswerFolderBrowser(const QString& folder) {
+  QTimer::singleShot(0, [folder] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    if (folder.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->setDirectory(folder);
+      dialog->selectFile(folder);
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  });
+}
+
+TEST(FolderBrowser, ReturnsTheChosenFolderWholeOrNothingOnCancel) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  // Longer than the 254 characters a fixed buffer would hold.
+  QString deep = root.path();
+  while (deep.size() < 300) deep += "/folder-with-a-long-name";
+  ASSERT_TRUE(QDir().mkpath(deep));
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  AnswerFolderBrowser(deep);
+  EXPECT_EQ(BrowseForFolder(nullptr), deep.toStdString());
+  AnswerFolderBrowser(QString());
+  EXPECT_EQ(BrowseForFolder(nullptr), "");
 }
 
 }  // namespace
