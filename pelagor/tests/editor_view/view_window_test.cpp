@@ -155,6 +155,24 @@ TEST_F(ViewWindow, KeysReachTheNavigationThroughViewAndHost) {
   EXPECT_EQ(scene.m_direction, 0);
 }
 
+TEST_F(ViewWindow, CapsLockHeldTurnsTheTargetToThePickedMeshFrame) {
+  auto root = std::make_unique<CObj>();
+  auto part = std::make_unique<CFrame>("part");
+  CFrame* mesh_frame = part.get();
+  root->AddChild(std::move(part));
+  scene.m_objects[0] = std::move(root);
+  scene.m_selectedTransform = &scene.m_objects[0]->m_transform;
+  scene.m_pickedMeshFrame = mesh_frame;
+  ViewNavigation& navigation = TheViewNavigation();
+  ASSERT_EQ(navigation.Target(scene), scene.m_selectedTransform);  // the display's lock is off
+  QTest::keyPress(&host, Qt::Key_CapsLock);
+  EXPECT_EQ(navigation.Target(scene), &mesh_frame->m_transform);
+  QTest::keyPress(view, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_FLOAT_EQ(mesh_frame->m_transform.m_scale.x, 1.03f);
+  QTest::keyRelease(&host, Qt::Key_CapsLock);
+  EXPECT_EQ(navigation.Target(scene), scene.m_selectedTransform);
+}
+
 TEST(ViewInFrame, TheFrameHostsTheViewInItsClientWindow) {
   TempEnv env;
   BackBufferLog log;
