@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QTest>
 #include <memory>
@@ -171,6 +173,27 @@ TEST_F(ViewWindow, CapsLockHeldTurnsTheTargetToThePickedMeshFrame) {
   EXPECT_FLOAT_EQ(mesh_frame->m_transform.m_scale.x, 1.03f);
   QTest::keyRelease(&host, Qt::Key_CapsLock);
   EXPECT_EQ(navigation.Target(scene), scene.m_selectedTransform);
+}
+
+TEST_F(ViewWindow, ADragHidesAndCapturesTheCursorAndPutsItBack) {
+  const QPoint pressed = view->mapToGlobal(QPoint(40, 30));
+  QCursor::setPos(pressed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pressed; }));
+  QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(40, 30));
+  EXPECT_EQ(QWidget::mouseGrabber(), view);
+  EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
+  EXPECT_TRUE(TheViewNavigation().m_rightDrag);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QPoint centre(screen.width() / 2, screen.height() / 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == centre; }));
+  QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(40, 30));
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_NE(view->cursor().shape(), Qt::BlankCursor);
+  EXPECT_FALSE(TheViewNavigation().m_rightDrag);
+  // The 1 ms timer keeps running but leaves the cursor alone without a drag.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pressed; }));
+  QTest::qWait(20);
+  EXPECT_EQ(QCursor::pos(), pressed);
 }
 
 TEST(ViewInFrame, TheFrameHostsTheViewInItsClientWindow) {
