@@ -50,7 +50,7 @@ class QtViewPlatform : public ViewPlatform {
   }
   void StartRecentreTimer() override {
     auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [] { TheViewNavigation().RecentreCursor(); });
+    QObject::connect(timer, &QTimer::timeout, [] { TheViewNavigation().RecentreCursorTimer(); });
     timer->start(1);
   }
   void CaptureMouse(bool on) override {
