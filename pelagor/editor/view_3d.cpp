@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "editor/view_3d_caps_lock.h"
 #include "render_framework.h"
 #include "scene_hooks.h"
 
@@ -49,7 +50,7 @@ class QtViewPlatform : public ViewPlatform {
   }
   void StartRecentreTimer() override {
     auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [] { TheViewNavigation().RecentreCursor(); });
+    QObject::connect(timer, &QTimer::timeout, [] { TheViewNavigation().RecentreCursorTimer(); });
     timer->start(1);
   }
   void CaptureMouse(bool on) override {
@@ -64,7 +65,13 @@ class QtViewPlatform : public ViewPlatform {
     g_view->setFocus();
     if (QWidget* host = g_view->parentWidget()) host->setFocus();
   }
-  bool CapsLock() override { return caps_toggled_ || caps_held_; }
+  // Held, or locked on as the X server says; where it cannot tell, as the key presses
+  // seen since the start toggled it.
+  bool CapsLock() override {
+    if (caps_held_) return true;
+    const int locked = SystemCapsLockState();
+    return locked >= 0 ? locked == 1 : caps_toggled_;
+  }
 
   // Caps Lock as its key messages show it: each press toggles, and it counts while held.
   void NoteKey(const QKeyEvent& event) {

@@ -302,7 +302,7 @@ void ViewNavigation::CaptureCursor(bool on) {
     if (CCamera* camera = CurrentCameraOf(*scene)) StopRotation(*camera);
 }
 
-void ViewNavigation::RecentreCursor() {
+void ViewNavigation::RecentreCursorTimer() {
   if (!m_leftDrag && !m_rightDrag) return;
   int cx = 0, cy = 0;
   ScreenCentre(&cx, &cy);

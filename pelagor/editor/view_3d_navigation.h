@@ -37,7 +37,7 @@ class ViewPlatform {
   virtual void RestoreCursorShape() = 0;
   // Raises (true) or lowers the cursor display count.
   virtual void ShowCursor(bool show) = 0;
-  // Starts the 1 ms timer that calls ViewNavigation::RecentreCursor.
+  // Starts the 1 ms timer that calls ViewNavigation::RecentreCursorTimer.
   virtual void StartRecentreTimer() = 0;
   // Mouse capture to the 3D view.
   virtual void CaptureMouse(bool on) = 0;
@@ -78,7 +78,7 @@ class ViewNavigation {
 
   void CaptureCursor(bool on);
   // The timer's tick: the cursor to the screen centre while a drag is on.
-  void RecentreCursor();
+  void RecentreCursorTimer();
   // The horizontal sway (HorizontalSway) += 0.02 x amount; above 0.2 it becomes 0.19, below -0.2 it
   // becomes -0.19.
   static void NudgeTurnRate(float amount);

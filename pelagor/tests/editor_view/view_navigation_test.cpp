@@ -328,10 +328,10 @@ TEST_F(Navigation, CursorCaptureAndTheRecentreTimer) {
   EXPECT_TRUE(nav.m_cursorShown);
 
   platform.cursor_x = 3;
-  nav.RecentreCursor();  // no drag: the cursor stays
+  nav.RecentreCursorTimer();  // no drag: the cursor stays
   EXPECT_EQ(platform.cursor_x, 3);
   nav.m_rightDrag = true;
-  nav.RecentreCursor();
+  nav.RecentreCursorTimer();
   EXPECT_EQ(platform.cursor_x, 640);
   EXPECT_EQ(platform.cursor_y, 512);
 }

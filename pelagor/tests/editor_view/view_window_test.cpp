@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QTest>
 #include <memory>
@@ -153,6 +155,45 @@ TEST_F(ViewWindow, KeysReachTheNavigationThroughViewAndHost) {
   EXPECT_EQ(scene.m_playMode, CTimelineClock::kPlayLoop);
   QTest::keyClick(view, Qt::Key_Y);
   EXPECT_EQ(scene.m_direction, 0);
+}
+
+TEST_F(ViewWindow, CapsLockHeldTurnsTheTargetToThePickedMeshFrame) {
+  auto root = std::make_unique<CObj>();
+  auto part = std::make_unique<CFrame>("part");
+  CFrame* mesh_frame = part.get();
+  root->AddChild(std::move(part));
+  scene.m_objects[0] = std::move(root);
+  scene.m_selectedTransform = &scene.m_objects[0]->m_transform;
+  scene.m_pickedMeshFrame = mesh_frame;
+  ViewNavigation& navigation = TheViewNavigation();
+  ASSERT_EQ(navigation.Target(scene), scene.m_selectedTransform);  // the display's lock is off
+  QTest::keyPress(&host, Qt::Key_CapsLock);
+  EXPECT_EQ(navigation.Target(scene), &mesh_frame->m_transform);
+  QTest::keyPress(view, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_FLOAT_EQ(mesh_frame->m_transform.m_scale.x, 1.03f);
+  QTest::keyRelease(&host, Qt::Key_CapsLock);
+  EXPECT_EQ(navigation.Target(scene), scene.m_selectedTransform);
+}
+
+TEST_F(ViewWindow, ADragHidesAndCapturesTheCursorAndPutsItBack) {
+  const QPoint pressed = view->mapToGlobal(QPoint(40, 30));
+  QCursor::setPos(pressed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pressed; }));
+  QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(40, 30));
+  EXPECT_EQ(QWidget::mouseGrabber(), view);
+  EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
+  EXPECT_TRUE(TheViewNavigation().m_rightDrag);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QPoint centre(screen.width() / 2, screen.height() / 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == centre; }));
+  QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(40, 30));
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_NE(view->cursor().shape(), Qt::BlankCursor);
+  EXPECT_FALSE(TheViewNavigation().m_rightDrag);
+  // The 1 ms timer keeps running but leaves the cursor alone without a drag.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pressed; }));
+  QTest::qWait(20);
+  EXPECT_EQ(QCursor::pos(), pressed);
 }
 
 TEST(ViewInFrame, TheFrameHostsTheViewInItsClientWindow) {
