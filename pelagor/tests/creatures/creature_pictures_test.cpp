@@ -1,7 +1,8 @@
 // Each generated creature model drawn by its creature at two times, saved side by side as a
 // PNG in the build tree for a person to look at. The checks: the model binds as the shape
 // its bones make it, it covers part of the picture, it moves between the two times, and
-// after a device loss and reset it is loaded, bound and drawn again as before.
+// after a device loss and reset it is loaded, bound and drawn again as before. Then a
+// creature with a real model saved with its object and read back.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -168,6 +169,40 @@ TEST_F(CreaturePictures, EachModelBindsMovesAndDrawsAgainAfterADeviceReset) {
     obj.DestroyTree();
     scene.m_objects[static_cast<std::size_t>(slot)].reset();
   }
+}
+
+// A clam saved with its object and read back: the path goes to the scene's file list, the
+// copy is a clam with that path that loads and binds its model when it is first drawn.
+TEST_F(CreaturePictures, ClamTravelsThroughTheObjectImage) {
+  const auto models = pelagor::assets::creatureModels();
+  std::string path;
+  for (const auto& [name, model] : models)
+    if (name == "clam.X") path = Write(name, model);
+  ASSERT_FALSE(path.empty());
+  const int slot = scene.CreateObject(CClamObject::kType, -1);
+  ASSERT_GE(slot, 0);
+  CObj& obj = *scene.m_objects[static_cast<std::size_t>(slot)];
+  static_cast<CClamObject*>(obj.m_sceneObject)->SetPath(path.c_str());
+  DrawFrame(scene);
+
+  ReferencedFiles files;
+  const std::vector<std::uint8_t> image = obj.SaveToChunks(&files);
+  EXPECT_EQ(files.paths, std::vector<std::string>{path});
+  CObj copy;
+  copy.LoadFromChunks(image.data(), image.size());
+  auto* clam = dynamic_cast<CClamObject*>(copy.m_sceneObject);
+  ASSERT_NE(clam, nullptr);
+  EXPECT_STREQ(copy.Caption(), "Clam");
+  EXPECT_EQ(std::string(clam->Path()), path);
+  EXPECT_EQ(clam->m_created, 0);
+  copy.RestoreTree(dev_);
+  EXPECT_EQ(clam->m_created, 1);
+  ASSERT_NE(clam->m_bones.front, nullptr);
+  ASSERT_NE(clam->m_bones.back, nullptr);
+  EXPECT_EQ(clam->m_bones.front->control, &clam->m_matrices[0]);
+  EXPECT_EQ(clam->m_bones.back->control, &clam->m_matrices[1]);
+  copy.DestroyTree();
+  EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace
