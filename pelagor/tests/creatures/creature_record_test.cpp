@@ -81,11 +81,8 @@ TEST(CreatureRecord, HostileRecords) {
   std::vector<std::uint8_t> inner = Bytes("\x01\x02\x03\x04shell.x");
   inner.push_back(0);
   for (char c : std::string("hidden")) inner.push_back(static_cast<std::uint8_t>(c));
-  const std::vector<std::uint8_t> truncated = [&] {
-    std::vector<std::uint8_t> v = Image({{0, Bytes("....clam.x")}});
-    v.resize(v.size() - 3);
-    return v;
-  }();
+  const std::vector<std::uint8_t> whole = Image({{0, Bytes("....clam.x")}});
+  const std::vector<std::uint8_t> truncated(whole.begin(), whole.end() - 3);
 
   struct Case {
     const char* label;
