@@ -52,6 +52,7 @@ void CCreatureObject::Build() {
   if (!m_node->m_mesh) BuildPickBox(m_node, kPickBoxEdge);
   if (m_missing) return;
   if (!LoadModel()) {
+    m_created = 0;
     m_missing = true;
     m_mesh.Clear();
     BindBones(nullptr);

@@ -201,8 +201,19 @@ TEST_F(CreaturePictures, ClamTravelsThroughTheObjectImage) {
   ASSERT_NE(clam->m_bones.back, nullptr);
   EXPECT_EQ(clam->m_bones.front->control, &clam->m_matrices[0]);
   EXPECT_EQ(clam->m_bones.back->control, &clam->m_matrices[1]);
-  copy.DestroyTree();
   EXPECT_TRUE(reports.empty());
+
+  // The model gone at the next device reset: the clam is reported once and no longer drawn.
+  std::filesystem::remove(path);
+  copy.ReleaseTree();
+  copy.RestoreTree(dev_);
+  EXPECT_EQ(clam->m_created, 0);
+  EXPECT_EQ(clam->m_bones.front, nullptr);
+  dev_->BeginScene();
+  EXPECT_EQ(clam->Render(0.0f, 0, 1, 1), 0);
+  dev_->EndScene();
+  EXPECT_EQ(reports.size(), 1u);
+  copy.DestroyTree();
 }
 
 }  // namespace
