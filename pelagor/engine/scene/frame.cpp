@@ -5,6 +5,7 @@
 
 #include "engine_context.h"
 #include "material_layer.h"
+#include "object_notice.h"
 #include "scene_hooks.h"
 #include "scene_object.h"
 #include "texture_mapping_table.h"
@@ -30,6 +31,7 @@ CFrame::CFrame(const char* caption) {
 }
 
 CFrame::~CFrame() {
+  NoticeObjectGone(static_cast<const CFrame*>(this));
   // Siblings are deleted one after another, so a long list does not recurse deeply.
   std::unique_ptr<CFrame> next = std::move(m_next);
   while (next) next = std::move(next->m_next);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "object_notice.h"
+
 class CFrame;
 class CKeyTrack;
 
@@ -24,7 +26,7 @@ struct ReferencedFiles {
 
 class CSceneObject {
  public:
-  virtual ~CSceneObject() = default;
+  virtual ~CSceneObject() { NoticeObjectGone(static_cast<const CSceneObject*>(this)); }
   virtual int GetParams(std::vector<std::string>& /*names*/, std::vector<CKeyTrack*>& /*tracks*/) {
     return 0;
   }

@@ -1,6 +1,10 @@
 // Building the name and track lists of an animated owner.
 #include "animatable.h"
 
+#include "object_notice.h"
+
+CAnimatable::~CAnimatable() { NoticeObjectGone(static_cast<const CAnimatable*>(this)); }
+
 int FillAnimParams(std::vector<std::string>& names, std::vector<CKeyTrack*>& tracks,
                    const char* group, std::initializer_list<const char*> trackNames,
                    std::initializer_list<CKeyTrack*> trackList) {

@@ -14,7 +14,7 @@ class CKeyTrack;
 
 class CAnimatable {
  public:
-  virtual ~CAnimatable() = default;
+  virtual ~CAnimatable();  // announces the end (object_notice.h)
   // Fills names and tracks as above and returns the number of tracks.
   virtual int GetParams(std::vector<std::string>& names, std::vector<CKeyTrack*>& tracks) = 0;
 };

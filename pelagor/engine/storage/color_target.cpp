@@ -1,6 +1,10 @@
 // Unpacking of A8R8G8B8 colours.
 #include "color_target.h"
 
+#include "object_notice.h"
+
+CColorTarget::~CColorTarget() { NoticeObjectGone(static_cast<const CColorTarget*>(this)); }
+
 D3DCOLORVALUE ColorFromArgb(DWORD argb) {
   constexpr float kByteToChannel = 0.003921569f;
   return {static_cast<float>((argb >> 16) & 0xFF) * kByteToChannel,

@@ -13,7 +13,7 @@ D3DCOLORVALUE ColorFromArgb(DWORD argb);
 
 class CColorTarget {
  public:
-  virtual ~CColorTarget() = default;
+  virtual ~CColorTarget();  // announces the end (object_notice.h)
   int SetColor(int kind, DWORD argb) {
     ApplyColor(kind, ColorFromArgb(argb));
     return 1;

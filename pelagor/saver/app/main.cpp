@@ -1,8 +1,6 @@
 // pelagor: the scene editor, or the screen-saver player when the program file
 // carries the player mark or "/f" names a file with a data pack.
-#include <QAction>
 #include <QApplication>
-#include <QKeySequence>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -10,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/main_frame.h"
+#include "editor/main_frame_hooks.h"
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
 #include "saver/app/exit_signals.h"
-#include "saver/app/gl_render_widget.h"
 #include "saver/app/ready_notice.h"
 #include "saver/app/saver_window.h"
 #include "saver/app/scene_app.h"
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
   // The windows the device draws into outlive the application object, and so its device
   // and every device resource: closing a window only hides it, and the windows are
   // destroyed after the application object, whatever way the loop was left.
-  std::unique_ptr<QMainWindow> editor_frame;
+  std::unique_ptr<CMainFrame> editor_frame;
   std::unique_ptr<SaverWindow> saver_window;
   QWidget* main_window = nullptr;
 
@@ -51,27 +50,16 @@ int main(int argc, char** argv) {
 
   SystemStartUpHost host;
   host.editor_road = [&] {
-    editor_frame = std::make_unique<QMainWindow>();
-    QMainWindow* frame = editor_frame.get();
-    frame->setWindowTitle("Pelagor 3D");
-    auto* view = new GlRenderWidget;
-    view->setMinimumSize(100, 100);
-    frame->setCentralWidget(view);
-    auto* load_object = new QAction("Load Object", frame);
-    load_object->setObjectName("LoadObject");
-    load_object->setShortcut(QKeySequence(Qt::Key_F4));
-    load_object->setShortcutContext(Qt::ApplicationShortcut);
-    QObject::connect(load_object, &QAction::triggered, frame, [&app] {
-      app.OnCmdMsg(CSceneApp::kLoadObjectCommand, [&app](UINT) { return app.OnLoadObject(); });
-    });
-    frame->addAction(load_object);
+    editor_frame = std::make_unique<CMainFrame>();
+    CMainFrame* frame = editor_frame.get();
+    if (!frame->OnCreate()) return false;
+    ConnectEditorCommands(*frame);
+    ConnectFrameHooks(app.Hooks());
     if (QScreen* screen = QGuiApplication::primaryScreen())
       frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
     main_window = frame;
-    app.m_renderWindow = view;
-    app.m_windowedRenderWindow = view;
-    app.CreateWindowAndDevice();
+    frame->OnRun();
     return true;
   };
   host.show_saver = [&](const std::uint8_t*, int) -> unsigned long {
