@@ -254,8 +254,8 @@ std::vector<AquariumPiece> AquariumPieces() {
   const float floorY = -17.5f;
   return {
       {"sand.X", "Aquarium", {0, floorY, 22}, One(SandBed(130, 4, 80))},
-      {"backwall.X", "FadeBG", {0, 5, 62}, One(Panel("BackWall", 170, 110, {0.3f, 0.5f, 0.7f, 1}))},
-      {"fog.X", "FOG", {0, 3, 50}, One(Panel("FogWall", 150, 60, {0.4f, 0.65f, 0.75f, 0.7f}))},
+      {"backwall.X", "FadeBG", {0, 5, 62}, One(Panel("BackWall", 300, 200, {0.3f, 0.5f, 0.7f, 1}))},
+      {"fog.X", "FOG", {0, 3, 50}, One(Panel("FogWall", 260, 160, {0.4f, 0.65f, 0.75f, 0.7f}))},
       {"bubbles.X",
        "Boubles1",
        {0, 0, 0},
@@ -278,18 +278,20 @@ std::vector<AquariumPiece> AquariumPieces() {
        {0, floorY + 0.05f, 22},
        One(Floor("Caustic1", 120, 70, {1, 1, 1, 1}, 4))},
       {"tcaust2.X", "tcaust2", {0, 5, 61}, One(Panel("Caustic2", 160, 100, {1, 1, 1, 1}))},
-      {"caust.X",
-       "caust",
-       {-25, floorY + 0.1f, 15},
-       One(Floor("Caustic3", 50, 40, {1, 1, 1, 1}, 2))},
+      // Caustic light on the water surface above and on the two side walls.
+      {"caust.X", "caust", {0, 35.0f, 22}, One(Floor("Caustic3", 130, 80, {1, 1, 1, 1}, 3))},
       {"caust2.X",
        "caust2",
-       {25, floorY + 0.1f, 30},
-       One(Floor("Caustic4", 50, 40, {1, 1, 1, 1}, 1.5f))},
+       {-62, 5, 22},
+       One(Panel("Caustic4", 80, 60, {1, 1, 1, 1})),
+       true,
+       {-1, 0, 0}},
       {"caust3.X",
        "caust3",
-       {0, floorY + 0.15f, 40},
-       One(Floor("Caustic5", 60, 30, {1, 1, 1, 1}, 2.5f))},
+       {62, 5, 22},
+       One(Panel("Caustic5", 80, 60, {1, 1, 1, 1})),
+       true,
+       {1, 0, 0}},
   };
 }
 
@@ -383,7 +385,7 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
     }
     CObj& obj = *scene->m_objects[static_cast<std::size_t>(s)];
     obj.m_transform.SetScale(1, 1, 1);
-    obj.m_transform.SetOrientation(0, 0, 1, 0, 1, 0);
+    obj.m_transform.SetOrientation(p.facing[0], p.facing[1], p.facing[2], 0, 1, 0);
     const Float3 at = p.centred ? Add(p.position, kBoxCentre) : p.position;
     obj.m_transform.SetPosition(at[0], at[1], at[2]);
     obj.Binding().m_materialId = materialOf(p.material);
@@ -408,11 +410,15 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
     if (error) *error = "cannot make camera 1";
     return false;
   }
+  // Camera 0 looks straight into the tank, camera 1 from its front left corner, a little
+  // above; both with the same lens, as the fish are drawn with camera 0's.
+  const Float3 eyes[2] = {{kBoxCentre[0], kBoxCentre[1], -45.0f}, {12.0f, 30.0f, -38.0f}};
+  const Float3 looks[2] = {{0.0f, 0.0f, 1.0f}, {0.55f, -0.2f, 1.0f}};
   for (int c = 0; c < 2; ++c) {
     CCamera& cam = *scene->m_cameras[static_cast<std::size_t>(c)];
-    cam.SetName(c == 0 ? "Tank Cam" : "Background Cam");
-    cam.SetPosition(kBoxCentre[0], kBoxCentre[1], -45.0f);
-    cam.SetOrientation(0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    cam.SetName(c == 0 ? "Tank Cam" : "Corner Cam");
+    cam.SetPosition(eyes[c][0], eyes[c][1], eyes[c][2]);
+    cam.SetOrientation(looks[c][0], looks[c][1], looks[c][2], 0.0f, 1.0f, 0.0f);
     cam.SetProjection(1.1f, 4.0f / 3.0f, 1.0f, 1000.0f);
     cam.Evaluate(0.0f);
   }

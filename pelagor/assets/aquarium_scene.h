@@ -6,8 +6,9 @@
 // <folder>/aquarium/aquarium.X2 with its models beside it.
 //
 // The aquarium object stands at the origin, so the fish swim in the box (0..90, 0..35, 0..45)
-// of the scene; the sand's top is at y = 0, and both cameras look into the box along +z
-// from (45, 17.5, -45) (the help screens wait behind them at z = -50).
+// of the scene; the sand's top is at y = 0. Camera 0 looks into the box along +z from
+// (45, 17.5, -45), camera 1 from its front left corner (the help screens wait behind both
+// at z = -50).
 #pragma once
 
 #include <filesystem>
@@ -21,14 +22,15 @@ namespace pelagor::assets {
 inline constexpr const char* kAquariumFolder = "aquarium";
 inline constexpr const char* kAquariumSceneFile = "aquarium.X2";
 
-// One piece of decoration: its model file, the material it is drawn with, and where:
-// around the middle of the fish box, or in the scene's own coordinates.
+// One piece of decoration: its model file, the material it is drawn with, where (around the
+// middle of the fish box, or in the scene's own coordinates) and which way it faces.
 struct AquariumPiece {
   std::string file;
   std::string material;
   xfile::Float3 position;
   xfile::XModelDesc model;
   bool centred = true;
+  xfile::Float3 facing{0, 0, 1};  // the direction the model's +z turns to
 };
 std::vector<AquariumPiece> AquariumPieces();
 
