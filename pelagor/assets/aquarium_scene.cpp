@@ -4,9 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "chunk_container.h"
+#include "creature_models.h"
 #include "d3d8.h"
 #include "engine_context.h"
 #include "frame.h"
@@ -20,6 +24,7 @@
 #include "scene_file.h"
 #include "scene_hooks.h"
 #include "skin_builder.h"
+#include "tank_assets.h"
 #include "fish_skins.h"
 #include "texture_ids.h"
 #include "texture_library.h"
@@ -31,6 +36,7 @@ using namespace xfile;
 namespace {
 
 constexpr int kAquariumKind = 110;
+constexpr int kCreatureRecordSize = 260;
 // The middle of the fish box (0..90, 0..35, 0..45) across and up: the decoration is placed
 // around it.
 constexpr Float3 kBoxCentre{45.0f, 17.5f, 0.0f};
@@ -216,6 +222,53 @@ const std::vector<MaterialLook>& Looks() {
   return looks;
 }
 
+// A creature as the scene file stores it (kinds 112 Kupus, 113 Plant, 114 Clam): one chunk
+// of 260 bytes, four reserved zero bytes and then the model path, zero-terminated and padded
+// with zeros. The creatures read it back when the scene is loaded.
+class StoredCreature : public CSceneObject {
+ public:
+  StoredCreature(int code, std::string path) : code_(code), path_(std::move(path)) {}
+  int GetType() override { return code_; }
+  std::uint8_t* Save(int* size, void* collector) override {
+    std::uint8_t record[kCreatureRecordSize] = {};
+    std::memcpy(record + 4, path_.data(), std::min<std::size_t>(path_.size(), 255));
+    if (collector) static_cast<ReferencedFiles*>(collector)->Add(path_);
+    CChunkContainer c;
+    c.SetChunk(0, record, kCreatureRecordSize);
+    int n = 0;
+    const std::uint8_t* image = c.Serialize(&n);
+    if (!image || n <= 0) {
+      *size = 0;
+      return nullptr;
+    }
+    auto* out = new std::uint8_t[static_cast<std::size_t>(n)];
+    std::memcpy(out, image, static_cast<std::size_t>(n));
+    *size = n;
+    return out;
+  }
+
+ private:
+  int code_;
+  std::string path_;
+};
+
+// Where a model's lowest point lies below its middle: the creatures are drawn centred on
+// their bounds, so a creature stands on the sand when raised by this much.
+float HalfHeight(const XModelDesc& model) {
+  float lo = 1e9f, hi = -1e9f;
+  std::function<void(const XFrameDesc&, float)> walk = [&](const XFrameDesc& f, float y) {
+    const float at = y + f.matrix[13];
+    for (const XMeshDesc& m : f.meshes)
+      for (const Float3& p : m.positions) {
+        lo = std::min(lo, p[1] + at);
+        hi = std::max(hi, p[1] + at);
+      }
+    for (const XFrameDesc& c : f.children) walk(c, at);
+  };
+  for (const XFrameDesc& f : model.frames) walk(f, 0.0f);
+  return hi > lo ? 0.5f * (hi - lo) : 0.0f;
+}
+
 class DeviceForBuild {
  public:
   DeviceForBuild() {
@@ -293,6 +346,14 @@ std::vector<AquariumPiece> AquariumPieces() {
        true,
        {1, 0, 0}},
   };
+}
+
+std::vector<AquariumCreature> AquariumCreatures() {
+  return {{"kupus.X", 112, {10, 0, 44}},        {"purple_tree.X", 112, {26, 0, 50}},
+          {"algae.X", 112, {82, 0, 47}},        {"grass.X", 112, {62, 0, 42}},
+          {"mushroom.X", 112, {42, 0, 36}},     {"kupus_worm.X", 112, {8, 0, 22}},
+          {"kupus_spined.X", 112, {86, 0, 20}}, {"plant.X", 113, {70, 0, 30}},
+          {"plant.X", 113, {18, 0, 34}},        {"clam.X", 114, {52, 0, 12}}};
 }
 
 const std::vector<std::string>& AquariumMaterialNames() {
@@ -405,6 +466,28 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
   aquarium.m_ownedMaterialColors = std::make_shared<CMaterialColors>();
   aquarium.m_ownedMaterialColors->SetColor(0.55f, 0.55f, 0.55f, 1.0f);
   aquarium.Binding().m_materialColors = aquarium.m_ownedMaterialColors.get();
+
+  // Plants and creatures on the sand, from the generated creature models.
+  const auto models = creatureModels();
+  for (const AquariumCreature& c : AquariumCreatures()) {
+    float raise = 0.0f;
+    for (const auto& [file, model] : models)
+      if (file == c.file) raise = HalfHeight(model);
+    const std::string path = std::filesystem::absolute(folder / kCreatureFolder / c.file).string();
+    TheSceneHooks().create_kind = [&](int code) -> std::unique_ptr<CSceneObject> {
+      return std::make_unique<StoredCreature>(code, path);
+    };
+    const int s = scene->CreateObject(c.kind, 0);
+    TheSceneHooks().create_kind = CreateSceneKind;
+    if (s < 0) {
+      if (error) *error = "cannot place " + c.file;
+      return false;
+    }
+    CObj& obj = *scene->m_objects[static_cast<std::size_t>(s)];
+    obj.m_transform.SetScale(1, 1, 1);
+    obj.m_transform.SetOrientation(0, 0, 1, 0, 1, 0);
+    obj.m_transform.SetPosition(c.position[0], raise, c.position[2]);
+  }
 
   if (scene->AddCamera(1) != 1) {
     if (error) *error = "cannot make camera 1";

@@ -1,8 +1,9 @@
 // The generated aquarium scene: a tank of sand, a back wall and water, the decoration the
 // tank colours and moves by the names of its materials ("Aquarium", "FadeBG", "FOG",
 // "Boubles1", "plankt", "black", "help1", "help2", "water", "water2" and the caustic
-// materials "tcaust1", "tcaust2", "caust", "caust2", "caust3"), an aquarium object and
-// cameras 0 and 1, written through the engine's scene writer into
+// materials "tcaust1", "tcaust2", "caust", "caust2", "caust3"), plants and creatures of
+// the generated creature models, an aquarium object and cameras 0 and 1, written through
+// the engine's scene writer into
 // <folder>/aquarium/aquarium.X2 with its models beside it.
 //
 // The aquarium object stands at the origin, so the fish swim in the box (0..90, 0..35, 0..45)
@@ -33,6 +34,15 @@ struct AquariumPiece {
   xfile::Float3 facing{0, 0, 1};  // the direction the model's +z turns to
 };
 std::vector<AquariumPiece> AquariumPieces();
+
+// A plant or creature of the scene: its model (in the creatures folder of the assets), its
+// kind (112 Kupus, 113 Plant, 114 Clam) and where it stands on the sand (x, z).
+struct AquariumCreature {
+  std::string file;
+  int kind;
+  xfile::Float3 position;
+};
+std::vector<AquariumCreature> AquariumCreatures();
 
 // The named materials of the scene, in their slots from 2 on (slot 1 counts as absent).
 const std::vector<std::string>& AquariumMaterialNames();
