@@ -61,8 +61,10 @@ XMeshDesc Panel(const std::string& name, float w, float h, Float4 colour) {
 }
 
 // A horizontal rectangle facing up (floor, water surface, caustic light).
-XMeshDesc Floor(const std::string& name, float w, float d, Float4 colour, float tiles = 1) {
+XMeshDesc Floor(const std::string& name, float w, float d, Float4 colour, float tiles = 1,
+                const std::string& texture = {}) {
   XMeshDesc m = Panel(name, w, d, colour);
+  m.materials[0].material.texture = texture;
   for (Float3& p : m.positions) p = {p[0], 0, p[1]};
   for (Float2& t : m.texcoords) t = {t[0] * tiles, t[1] * tiles};
   m.faces = {{0, 3, 2, 1}};
@@ -176,6 +178,20 @@ std::vector<std::uint32_t> CausticPixels(int n) {
   return px;
 }
 
+// The same light in a pool that fades out towards its edges (for patches of sand).
+std::vector<std::uint32_t> CausticPoolPixels(int n) {
+  std::vector<std::uint32_t> px = CausticPixels(n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (x + 0.5f) / n - 0.5f, dy = (y + 0.5f) / n - 0.5f;
+      const float k = std::clamp(1.0f - 4.0f * (dx * dx + dy * dy), 0.0f, 1.0f);
+      std::uint32_t& p = px[static_cast<std::size_t>(y) * n + x];
+      const auto c = static_cast<std::uint32_t>(static_cast<float>(p & 0xff) * k * k);
+      p = 0xff000000u | c << 16 | c << 8 | c;
+    }
+  return px;
+}
+
 // Sand: beige grains.
 std::vector<std::uint32_t> SandPixels(int n) {
   std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * n);
@@ -203,21 +219,22 @@ struct MaterialLook {
 
 const std::vector<MaterialLook>& Looks() {
   static const std::vector<MaterialLook> looks = {
-      {"Aquarium", 0, true, {0.86f, 0.78f, 0.6f, 1}, {0.15f, 0.13f, 0.1f}, 1},
+      {"Aquarium", 0, true, {0.68f, 0.61f, 0.47f, 1}, {0.12f, 0.11f, 0.08f}, 1},
       {"FadeBG", 0, true, {0, 0, 0, 1}, {0.32f, 0.6f, 0.8f}},
-      {"FOG", 1, true, {0.4f, 0.65f, 0.75f, 0.7f}, {0.38f, 0.67f, 0.74f}},
+      // The fog wall has no colour of its own: the tank lights it through its emissive.
+      {"FOG", 1, true, {0, 0, 0, 0.7f}, {0.38f, 0.67f, 0.74f}},
       {"Boubles1", 1, true, {0.9f, 0.95f, 1, 0.6f}, {0.3f, 0.3f, 0.35f}},
       {"plankt", 1, true, {0.9f, 0.9f, 0.8f, 0.35f}, {0.2f, 0.2f, 0.2f}},
       {"black", 1, false, {0, 0, 0, 0}, {0, 0, 0}},
       {"help1", 1, false, {1, 1, 1, 0.8f}, {0, 0, 0}},
       {"help2", 1, false, {1, 1, 1, 0.8f}, {0.2f, 0.2f, 0.2f}},
-      {"water", 1, true, {0.5f, 0.75f, 0.9f, 0.5f}, {0.2f, 0.3f, 0.4f}},
-      {"water2", 1, true, {0.6f, 0.8f, 0.95f, 0.3f}, {0.2f, 0.3f, 0.4f}},
+      {"water", 1, true, {0.1f, 0.2f, 0.3f, 0.5f}, {0.15f, 0.25f, 0.35f}},
+      {"water2", 1, true, {0.1f, 0.2f, 0.3f, 0.3f}, {0.15f, 0.25f, 0.35f}},
       {"tcaust1", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
       {"tcaust2", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
-      {"caust", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
-      {"caust2", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
-      {"caust3", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
+      {"caust", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 1},
+      {"caust2", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 1},
+      {"caust3", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 1},
   };
   return looks;
 }
@@ -307,8 +324,8 @@ std::vector<AquariumPiece> AquariumPieces() {
   const float floorY = -17.5f;
   return {
       {"sand.X", "Aquarium", {0, floorY, 22}, One(SandBed(130, 4, 80))},
-      {"backwall.X", "FadeBG", {0, 5, 62}, One(Panel("BackWall", 300, 200, {0.3f, 0.5f, 0.7f, 1}))},
-      {"fog.X", "FOG", {0, 3, 50}, One(Panel("FogWall", 260, 160, {0.4f, 0.65f, 0.75f, 0.7f}))},
+      {"backwall.X", "FadeBG", {0, 5, 62}, One(Panel("BackWall", 480, 260, {0.3f, 0.5f, 0.7f, 1}))},
+      {"fog.X", "FOG", {0, 3, 50}, One(Panel("FogWall", 420, 200, {0.4f, 0.65f, 0.75f, 0.7f}))},
       {"bubbles.X",
        "Boubles1",
        {0, 0, 0},
@@ -321,30 +338,29 @@ std::vector<AquariumPiece> AquariumPieces() {
       {"black.X", "black", {0, 0, -42}, One(Panel("Black", 8, 6, {0, 0, 0, 0}))},
       {"help1.X", "help1", {0, 0, -50}, One(Panel("Help1", 40, 30, {1, 1, 1, 1})), false},
       {"help2.X", "help2", {0, 0, -50}, One(Panel("Help2", 40, 30, {1, 1, 1, 1})), false},
-      {"water.X", "water", {0, 19, 22}, One(Floor("Water", 130, 80, {0.5f, 0.75f, 0.9f, 0.5f}))},
+      {"water.X", "water", {0, 19, 22}, One(Floor("Water", 260, 160, {0.5f, 0.75f, 0.9f, 0.5f}))},
       {"water2.X",
        "water2",
        {0, 19.5f, 22},
-       One(Floor("Water2", 130, 80, {0.6f, 0.8f, 0.95f, 0.3f}))},
+       One(Floor("Water2", 260, 160, {0.6f, 0.8f, 0.95f, 0.3f}))},
       {"tcaust1.X",
        "tcaust1",
        {0, floorY + 0.05f, 22},
        One(Floor("Caustic1", 120, 70, {1, 1, 1, 1}, 4))},
       {"tcaust2.X", "tcaust2", {0, 5, 61}, One(Panel("Caustic2", 160, 100, {1, 1, 1, 1}))},
-      // Caustic light on the water surface above and on the two side walls.
-      {"caust.X", "caust", {0, 35.0f, 22}, One(Floor("Caustic3", 130, 80, {1, 1, 1, 1}, 3))},
+      // Pools of brighter light on the sand.
+      {"caust.X",
+       "caust",
+       {-20, floorY + 0.1f, 12},
+       One(Floor("Caustic3", 45, 35, {1, 1, 1, 1}, 1, "caustic_pool.dds"))},
       {"caust2.X",
        "caust2",
-       {-62, 5, 22},
-       One(Panel("Caustic4", 80, 60, {1, 1, 1, 1})),
-       true,
-       {-1, 0, 0}},
+       {22, floorY + 0.15f, 28},
+       One(Floor("Caustic4", 50, 40, {1, 1, 1, 1}, 1, "caustic_pool.dds"))},
       {"caust3.X",
        "caust3",
-       {62, 5, 22},
-       One(Panel("Caustic5", 80, 60, {1, 1, 1, 1})),
-       true,
-       {1, 0, 0}},
+       {-5, floorY + 0.2f, 40},
+       One(Floor("Caustic5", 60, 30, {1, 1, 1, 1}, 1, "caustic_pool.dds"))},
   };
 }
 
@@ -374,7 +390,8 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
     if (!WriteBytes(dir / p.file, writeXModel(p.model, {}), error)) return false;
 
   if (!WriteBytes(dir / "sand.dds", DdsFile(SandPixels(64), 64, 64), error) ||
-      !WriteBytes(dir / "caustics.dds", DdsFile(CausticPixels(128), 128, 128), error))
+      !WriteBytes(dir / "caustics.dds", DdsFile(CausticPixels(128), 128, 128), error) ||
+      !WriteBytes(dir / "caustic_pool.dds", DdsFile(CausticPoolPixels(128), 128, 128), error))
     return false;
 
   DeviceForBuild device;
@@ -508,11 +525,11 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
   scene->m_currentCamera = 0;
 
   // A point light far above the tank: the tank sets its colour to the light colour x 100,
-  // which the distance brings back to about the light colour.
+  // which the distance brings down to about 0.7 of the light colour.
   if (scene->AddLight(D3DLIGHT_POINT, 0) == 0) {
     CLight& light = *scene->m_lights[0];
-    light.SetColor(70, 70, 70, 1);
-    light.SetPosition(kBoxCentre[0], 350, -150);
+    light.SetColor(140, 140, 140, 1);
+    light.SetPosition(kBoxCentre[0], 500, -200);
   }
   scene->SetBackgroundColor(0.05f, 0.2f, 0.35f, 1);
   scene->SetAmbientColor(0.5f, 0.5f, 0.55f, 1);
