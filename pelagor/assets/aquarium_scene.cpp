@@ -463,7 +463,7 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
     }
     CObj& obj = *scene->m_objects[static_cast<std::size_t>(s)];
     obj.m_transform.SetScale(1, 1, 1);
-    obj.m_transform.SetOrientation(p.facing[0], p.facing[1], p.facing[2], 0, 1, 0);
+    obj.m_transform.SetOrientation(0, 0, 1, 0, 1, 0);
     const Float3 at = p.centred ? Add(p.position, kBoxCentre) : p.position;
     obj.m_transform.SetPosition(at[0], at[1], at[2]);
     obj.Binding().m_materialId = materialOf(p.material);

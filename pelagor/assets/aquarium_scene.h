@@ -3,8 +3,8 @@
 // "Boubles1", "plankt", "black", "help1", "help2", "water", "water2" and the caustic
 // materials "tcaust1", "tcaust2", "caust", "caust2", "caust3"), plants and creatures of
 // the generated creature models, an aquarium object and cameras 0 and 1, written through
-// the engine's scene writer into
-// <folder>/aquarium/aquarium.X2 with its models beside it.
+// the engine's scene writer into <folder>/aquarium/aquarium.X2 with its models and pictures
+// beside it. The scene names its models by their full paths in the folder it was written to.
 //
 // The aquarium object stands at the origin, so the fish swim in the box (0..90, 0..35, 0..45)
 // of the scene; the sand's top is at y = 0. Camera 0 looks into the box along +z from
@@ -23,15 +23,14 @@ namespace pelagor::assets {
 inline constexpr const char* kAquariumFolder = "aquarium";
 inline constexpr const char* kAquariumSceneFile = "aquarium.X2";
 
-// One piece of decoration: its model file, the material it is drawn with, where (around the
-// middle of the fish box, or in the scene's own coordinates) and which way it faces.
+// One piece of decoration: its model file, the material it is drawn with, and where: around
+// the middle of the fish box, or in the scene's own coordinates.
 struct AquariumPiece {
   std::string file;
   std::string material;
   xfile::Float3 position;
   xfile::XModelDesc model;
   bool centred = true;
-  xfile::Float3 facing{0, 0, 1};  // the direction the model's +z turns to
 };
 std::vector<AquariumPiece> AquariumPieces();
 
