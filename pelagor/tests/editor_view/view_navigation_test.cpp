@@ -9,6 +9,7 @@
 
 #include "animation_recording.h"
 #include "editor/view_3d_navigation.h"
+#include "engine_context.h"
 #include "fake_view_platform.h"
 #include "project.h"
 #include "project_hooks.h"
@@ -169,6 +170,27 @@ TEST_F(Navigation, ReleasingAMoveKeyStopsAndKeysOnlyWhileRecording) {
   nav.KeyDown(vk::kLeft);
   nav.KeyUp('Q');
   EXPECT_EQ(camera.m_velocityOn, 1);
+}
+
+TEST_F(Navigation, HoldingLeftMovesTheCameraToItsOwnLeftUntilReleased) {
+  CCamera& camera = Camera();
+  camera.SetPosition(0, 0, 0);
+  camera.SetOrientation(1, 0, 0, 0, 1, 0);  // looking along +x: its left is +z
+  TheEngineContext().frame.last_delta = 0.5f;
+  camera.Evaluate(1.0f);
+  nav.KeyDown(vk::kLeft);
+  float z = camera.m_world._43;
+  for (float t : {2.0f, 3.0f, 4.0f}) {
+    nav.KeyDown(vk::kLeft);  // the key's repeats
+    camera.Evaluate(t);
+    EXPECT_NEAR(camera.m_world._43 - z, 7.5f, 1e-3f) << t;
+    EXPECT_NEAR(camera.m_world._41, 0.0f, 1e-3f);
+    z = camera.m_world._43;
+  }
+  nav.KeyUp(vk::kLeft);
+  camera.Evaluate(5.0f);
+  EXPECT_NEAR(camera.m_world._43, z, 1e-4f);
+  TheEngineContext().frame = SceneFrameState{};
 }
 
 TEST_F(Navigation, ScaleKeysActOnTheTarget) {
