@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "data_pack_connection.h"
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
+#include "find_data_file.h"
 #include "framework_hooks.h"
+#include "private_temp_folder.h"
+#include "project.h"
+#include "saver/app/editor_settings.h"
+#include "saver/app/player_mark.h"
+#include "screen_saver_export.h"
 #include "saver/app/app_state.h"
 #include "saver/app/exit_signals.h"
 #include "saver/app/ready_notice.h"
@@ -38,6 +45,17 @@ int main(int argc, char** argv) {
 
   CSceneApp app;
   ConnectSceneEngine(app);
+  ConnectDataPack();
+  // The project's player-mode flag is the one start-up keeps (made first, so that it
+  // outlives the project).
+  int* player_mode = &TheAppState().player_mode;
+  TheProject();
+  ThePlayerModeFlag() = player_mode;
+  TheDataFileSearch().search_folders = [] {
+    const auto& folders = TheEditorSettings().search_folders;
+    return std::vector<std::string>(folders.begin(), folders.end());
+  };
+  TheBuildSettings().write_player_mark = WritePlayerMark;
   app.SetPresentWindowLookup(PresentWindowOf);
   // Ending the program may be asked before the loop runs (a failed device in
   // the saver): the request waits in the queue for the loop. The loop is left
@@ -62,7 +80,7 @@ int main(int argc, char** argv) {
     frame->OnRun();
     return true;
   };
-  host.show_saver = [&](const std::uint8_t*, int) -> unsigned long {
+  host.show_saver = [&](const std::uint8_t* scrdata, int size) -> unsigned long {
     saver_window = std::make_unique<SaverWindow>();
     SaverWindow* window = saver_window.get();
     window->showFullScreen();
@@ -70,6 +88,7 @@ int main(int argc, char** argv) {
     app.m_renderWindow = window;
     app.m_fullscreenRenderWindow = window;
     app.CreateWindowAndDevice();
+    TheProject().StartPlayer(scrdata, static_cast<std::size_t>(size > 0 ? size : 0));
     return static_cast<unsigned long>(window->winId());
   };
 
@@ -96,5 +115,6 @@ int main(int argc, char** argv) {
   }
   app.ExitInstance();
   app.ShutdownScene();
+  DeleteTempFiles();
   return result;
 }
