@@ -19,7 +19,8 @@ namespace {
 const std::string& Folder() {
   static const std::string folder = [] {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/fuzzbundle-XXXXXX";
+    std::string pattern =
+        std::string(base && base[0] == '/' ? base : "/tmp") + "/fuzzbundle-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data())) std::abort();

@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
   };
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (!app.InitInstance(host, arguments)) return 1;
+  if (!app.InitInstance(host, arguments)) {
+    DeleteTempFiles();
+    return 1;
+  }
   int result = 0;
   if (main_window) {  // a road without a window ends at once
     // A running saver ends on the system's stop request as on the user's.
@@ -113,6 +116,8 @@ int main(int argc, char** argv) {
     NotifyReadyWhenShown(main_window);
     result = qt.exec();
   }
+  // The project's scenes give their device objects back while the device lives.
+  TheProject().DestroyScenes();
   app.ExitInstance();
   app.ShutdownScene();
   DeleteTempFiles();

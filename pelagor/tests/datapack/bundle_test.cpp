@@ -159,11 +159,18 @@ TEST(Bundle, ExtractionWritesOnlyIntoItsFolder) {
   TempEnv env;
   const std::string folder = env.Path("out/temp");
   // The first file's name once meant a fixed place outside: it goes into the folder too.
-  CChunkContainer hostile = HandMade(
-      {"c:\\windows\\sound32.dll", "../../escape.txt", "..\\..\\escape2.txt", "c:\\a\\..", ".",
-       "", "c:\\a\\sub\\", "/abs/olute/ok.x", "c:\\keep\\Scene.X2"},
-      {{1, "dll"}, {2, "e1"}, {3, "e2"}, {4, "dots"}, {5, "dot"}, {6, "empty"}, {7, "dir"},
-       {8, "ok"}, {9, "scene"}});
+  CChunkContainer hostile =
+      HandMade({"c:\\windows\\sound32.dll", "../../escape.txt", "..\\..\\escape2.txt", "c:\\a\\..",
+                ".", "", "c:\\a\\sub\\", "/abs/olute/ok.x", "c:\\keep\\Scene.X2"},
+               {{1, "dll"},
+                {2, "e1"},
+                {3, "e2"},
+                {4, "dots"},
+                {5, "dot"},
+                {6, "empty"},
+                {7, "dir"},
+                {8, "ok"},
+                {9, "scene"}});
   CBundle bundle;
   ASSERT_TRUE(bundle.Take(std::move(hostile)));
   const ExtractReport report = ExtractBundle(bundle, folder);
@@ -178,8 +185,8 @@ TEST(Bundle, ExtractionWritesOnlyIntoItsFolder) {
 
 TEST(Bundle, MediaFilesAreKnownByExtensionInAnyCase) {
   const std::vector<std::pair<const char*, bool>> cases = {
-      {"a.X", true},     {"b.jpg", true},  {"c.BMP", true},      {"d.png", true},
-      {"e.tga", true},   {"f.ppm", true},  {"g.DDS", true},      {"scene.X2", false},
+      {"a.X", true},        {"b.jpg", true},  {"c.BMP", true},      {"d.png", true},
+      {"e.tga", true},      {"f.ppm", true},  {"g.DDS", true},      {"scene.X2", false},
       {"music.mp3", false}, {"noext", false}, {"c:\\x.y\\z", false}};
   for (const auto& [name, media] : cases) EXPECT_EQ(IsMediaFile(name), media) << name;
 }

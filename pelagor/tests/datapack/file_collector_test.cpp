@@ -81,8 +81,8 @@ TEST(FileCollector, CollectsTheModelsReferencedFilesAndTexturesOfASceneFile) {
 
   CFileCollector collector;
   EXPECT_TRUE(CollectSceneFiles(env.Path("s.X2"), collector));
-  EXPECT_EQ(collector.Paths(), (std::vector<std::string>{env.Path("models/fish.x"), diver,
-                                                         env.Path("tex/sand.jpg")}));
+  EXPECT_EQ(collector.Paths(),
+            (std::vector<std::string>{env.Path("models/fish.x"), diver, env.Path("tex/sand.jpg")}));
   EXPECT_EQ(collector.Unresolved(),
             (std::vector<std::string>{env.Path("models/gone.x"), "/gone/creature.x",
                                       "c:\\lost\\kelp.png"}));

@@ -12,7 +12,8 @@
 
 namespace {
 
-CChunkContainer BundleOf(const TempEnv& env, const std::vector<std::pair<std::string, std::string>>& files) {
+CChunkContainer BundleOf(const TempEnv& env,
+                         const std::vector<std::pair<std::string, std::string>>& files) {
   std::vector<std::string> paths;
   for (const auto& [path, bytes] : files) {
     env.WriteFile(path, bytes);

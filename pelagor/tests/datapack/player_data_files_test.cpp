@@ -50,7 +50,7 @@ class PlayerDataFilesTest : public ::testing::Test {
 
 TEST_F(PlayerDataFilesTest, ListsAtMostTwentyFilesAndKeepsTheLastChoice) {
   for (int i = 0; i < 25; ++i) WriteDataFile("set" + std::to_string(100 + i) + ".VQ");
-  env_.WriteFile("install/data/a.vq", "");     // a name of 4 characters is not listed
+  env_.WriteFile("install/data/a.vq", "");  // a name of 4 characters is not listed
   env_.WriteFile("install/data/notes.txt", "");
   CPlayerDataFiles& files = ThePlayerDataFiles();
   files.FindPlayerDataFiles();
@@ -74,7 +74,8 @@ TEST_F(PlayerDataFilesTest, OneFileWithRandomPlayIsPlayedAndSwitchingWrapsAround
   WriteRegInt("play_random", 0);
   files.FindPlayerDataFiles();
   ASSERT_EQ(files.Count(), 3);
-  EXPECT_EQ(files.PrepareNextDataFile(1), "Loading " + std::filesystem::path(files.Record(1).name).stem().string() + "\r\n");
+  EXPECT_EQ(files.PrepareNextDataFile(1),
+            "Loading " + std::filesystem::path(files.Record(1).name).stem().string() + "\r\n");
   EXPECT_EQ(files.loading_state, 1);
   // Step -1 from the first gives the last, 45 counts as 1, past the last gives the first.
   struct Step {

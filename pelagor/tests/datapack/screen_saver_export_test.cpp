@@ -69,17 +69,17 @@ TEST_F(ScreenSaverExportTest, TheCopyCarriesTheMarkAndAPackWithEveryFileAndThePr
   EXPECT_TRUE(std::equal(marked.begin(), marked.end(), player.begin()));
 
   CPackage pack;
-  ASSERT_TRUE(pack.Open(player.data() + span.key_size, span.pack_size, player.data(),
-                        span.key_size));
+  ASSERT_TRUE(
+      pack.Open(player.data() + span.key_size, span.pack_size, player.data(), span.key_size));
   int size = 0;
   const std::uint8_t* scrdata = pack.Find("scrdata", &size);
   ASSERT_NE(scrdata, nullptr);
   EXPECT_EQ(pack.Find("thumbs"), nullptr);  // the generic edition has none
   CBundle bundle;
   ASSERT_TRUE(bundle.Read(scrdata, static_cast<std::size_t>(size), true));
-  EXPECT_EQ(bundle.Paths(), (std::vector<std::string>{Path("music.wav"), Path("fish.x"),
-                                                      Path("fish.X2"), Path("rock.x"),
-                                                      Path("rock.X2")}));
+  EXPECT_EQ(bundle.Paths(),
+            (std::vector<std::string>{Path("music.wav"), Path("fish.x"), Path("fish.X2"),
+                                      Path("rock.x"), Path("rock.X2")}));
   for (std::size_t i = 0; i < bundle.Paths().size(); ++i) {
     const std::uint8_t* data = bundle.FileData(i, &size);
     ASSERT_NE(data, nullptr);
