@@ -6,7 +6,6 @@
 #include "player_data_files.h"
 #include "project.h"
 #include "project_hooks.h"
-#include "scene_ref_object.h"
 #include "texture_source.h"
 
 void ConnectDataPack() {
@@ -30,5 +29,4 @@ void ConnectDataPack() {
   };
   TheProjectHooks().set_tank_variant = [](int variant) { TheTankVariant() = variant; };
   TheMaterialHooks().tank_variant = [] { return TheTankVariant(); };
-  TheSceneRefHooks().project_scene = [](int slot) { return TheProject().Scene(slot); };
 }

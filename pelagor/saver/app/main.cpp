@@ -46,11 +46,6 @@ int main(int argc, char** argv) {
   CSceneApp app;
   ConnectSceneEngine(app);
   ConnectDataPack();
-  // The project's player-mode flag is the one start-up keeps (made first, so that it
-  // outlives the project).
-  int* player_mode = &TheAppState().player_mode;
-  TheProject();
-  ThePlayerModeFlag() = player_mode;
   TheDataFileSearch().search_folders = [] {
     const auto& folders = TheEditorSettings().search_folders;
     return std::vector<std::string>(folders.begin(), folders.end());
@@ -116,8 +111,6 @@ int main(int argc, char** argv) {
     NotifyReadyWhenShown(main_window);
     result = qt.exec();
   }
-  // The project's scenes give their device objects back while the device lives.
-  TheProject().DestroyScenes();
   app.ExitInstance();
   app.ShutdownScene();
   DeleteTempFiles();

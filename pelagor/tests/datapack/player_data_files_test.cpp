@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "data_file_key.h"
+#include "package_set.h"
+#include "platform/path_builders.h"
+#include "project.h"
 #include "package.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
@@ -30,10 +33,9 @@ class PlayerDataFilesTest : public ::testing::Test {
     ThePlayerDataFiles().Reset();
     ThePlayerDataFiles().named_file.clear();
   }
-  // A data file with an empty "bgdata" bundle.
-  void WriteDataFile(const std::string& name) {
-    CChunkContainer bundle;
-    bundle.SetChunk(0, nullptr, 0);
+  // A data file with a "bgdata" bundle (empty when none is given).
+  void WriteDataFile(const std::string& name, CChunkContainer bundle = CChunkContainer()) {
+    if (!bundle.GetChunk(0)) bundle.SetChunk(0, nullptr, 0);
     std::vector<std::uint8_t> record;
     ASSERT_TRUE(bundle.SerializeCompressed(record));
     CPackage package;
@@ -105,6 +107,38 @@ TEST_F(PlayerDataFilesTest, MissingFolderSettingAndVanishedFilesAreReported) {
   ASSERT_EQ(shown_.size(), 2u);
   EXPECT_EQ(shown_[0], "File not found:" + env_.Path("install/data/gone.VQ") + "\r\n");
   EXPECT_EQ(shown_[1], "Error #45. Please reinstall Pelagor Screensaver.\r\n");
+}
+
+TEST_F(PlayerDataFilesTest, SwitchingWritesTheNonMediaFilesAndReportsListedFilesWithoutData) {
+  CChunkContainer list;
+  const std::vector<std::string> paths = {"c:\\set\\notes.txt", "c:\\set\\gone.cfg",
+                                          "c:\\set\\fish.x", "c:\\set\\..\\"};
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    list.SetChunk(int(i), paths[i].c_str(), int(paths[i].size() + 1));
+  int size = 0;
+  const std::uint8_t* image = list.Serialize(&size);
+  CChunkContainer bundle;
+  bundle.SetChunk(0, image, size);
+  bundle.SetChunk(1, "notes", 5);  // gone.cfg has no chunk 2
+  bundle.SetChunk(3, "model", 5);
+  bundle.SetChunk(4, "dots", 4);
+  WriteDataFile("reef.VQ", std::move(bundle));
+  SetTempFolder(env_.Path("private"));
+  CPlayerDataFiles& files = ThePlayerDataFiles();
+  files.FindPlayerDataFiles();
+  files.SwitchDataFile(0, 0);
+  std::vector<std::string> written;
+  for (const auto& e : std::filesystem::directory_iterator(env_.Path("private")))
+    written.push_back(e.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(shown_, std::vector<std::string>{"err 4CT\r\n"});
+  EXPECT_EQ(ThePackageSet().DataBundle(), &files.Record(0).bgdata);
+}
+
+TEST_F(PlayerDataFilesTest, SettingsOfADataFileWithoutAProjectShowTheEntryCount) {
+  WriteDataFile("reef.VQ");
+  TheProject().LoadPlayerData();
+  EXPECT_EQ(shown_, std::vector<std::string>{"err 564 1\r\n"});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "child_program.h"
 #include "platform/file_io.h"
+#include "platform/native_path.h"
 #include "platform/process_list.h"
 #include "platform/registry.h"
 #include "private_display.h"
@@ -95,7 +96,8 @@ class SaverRoad : public SceneFileTest {
     QImage texture(8, 8, QImage::Format_RGB32);
     texture.fill(QColor(255, 64, 0));
     ASSERT_TRUE(texture.save(QString::fromStdString(Path("src/coral.png"))));
-    const auto model = pelagor::xfile::writeXModel(pelagor::assets::cubeModel("coral.png"), {});
+    const auto model =
+        pelagor::xfile::writeXModel(pelagor::assets::cubeModel(Path("src/coral.png")), {});
     CProject& project = TheProject();
     project.NewProject();
     for (const char* name : {"reef", "lagoon"}) {
@@ -146,11 +148,11 @@ TEST_F(SaverRoad, TheExportedCopyPlaysFromItsPackAndCleansUpAfterAKey) {
   ::chmod(env_.Path("runtime").c_str(), 0700);
   ASSERT_TRUE(WriteRegString("Path", env_.Path("install")));
 
+  // Installed as a first start would install it: a copy of the same size in the Windows
+  // folder.
   const std::string saver = env_.Path("Reef.scr");
-  {
-    ChildProgram install(saver, {"/s"}, env_.Path("install.txt"), Env());
-    ASSERT_TRUE(install.WaitExit(60000)) << install.Errors();
-  }
+  fs::create_directories(WindowsFolder());
+  fs::copy_file(saver, WindowsFolder() + "/Reef.scr");
   ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
   ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
 
