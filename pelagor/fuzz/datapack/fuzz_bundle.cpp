@@ -1,6 +1,6 @@
-// The bundle reader on hostile input: plain and compressed bundles and player data files
-// (the first byte chooses). Every listed file is looked up and extracted into a private
-// folder; nothing may be written anywhere else, and the folder must hold files only.
+// The bundle reader on hostile input: plain and compressed bundles, and compressed bundles
+// inside player data files (the first byte chooses). Every listed file is looked up and extracted
+// into a private folder; nothing may be written anywhere else, and the folder must hold files only.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,8 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> bytes(data + 1, data + size);
   CBundle bundle;
   if (mode == 2) {
+    // A player data file whose "bgdata" is the input: written as the build writes it and
+    // read back as the player reads it.
+    CPackage writer;
+    writer.Add(bytes.data(), static_cast<int>(bytes.size()), "bgdata");
+    std::vector<std::uint8_t> file;
+    if (!writer.Serialize(file, DataFileKeyTable().data(), DataFileKeyTable().size())) return 0;
     CPackage package;
-    package.Open(bytes.data(), bytes.size(), DataFileKeyTable().data(), DataFileKeyTable().size());
+    package.Open(file.data(), file.size(), DataFileKeyTable().data(), DataFileKeyTable().size());
     int length = 0;
     if (const std::uint8_t* bgdata = package.Find("bgdata", &length))
       if (bundle.Read(bgdata, static_cast<std::size_t>(length), true)) Exercise(bundle);
