@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "bundle.h"
+#include "data_file_key.h"
 #include "package.h"
 #include "platform/messages.h"
 #include "project.h"
@@ -120,6 +121,59 @@ TEST_F(ScreenSaverExportTest, MissingFilesAndFailedWritesAreReportedInsteadOfDon
   report = BuildScreenSaver(TheProject());
   EXPECT_FALSE(report.ok());
   EXPECT_FALSE(std::filesystem::exists(Path("second.scr")));
+}
+
+TEST_F(ScreenSaverExportTest, TheAquariumEditionWritesADataFileAndThumbnails) {
+  std::filesystem::create_directories(Path("thumbs"));
+  std::filesystem::create_directories(Path("extra"));
+  WriteBytes(Path("thumbs/reef1.jpg"), {'j', '1'});
+  WriteBytes(Path("thumbs/reef2.jpg"), {'j', '2'});
+  WriteBytes(Path("thumbs/a.jp"), {'s'});  // a name of 4 characters is not taken
+  WriteBytes(Path("extra/bubbles.wav"), {'w'});
+  ScreenSaverBuildSettings& settings = TheBuildSettings();
+  settings.aquarium = true;
+  settings.player_path = Path("AquaReef.scr");
+  settings.thumbs_folder = Path("thumbs");
+  settings.extra_folder = Path("extra");
+  CProject::SetText(TheProject().m_outputFile, Path("reef.VQ"));
+  ASSERT_EQ(BuildReportText(BuildScreenSaver(TheProject())), "Done!");
+
+  // The player carries the shared files and the thumbnails; the scenes go to the data file.
+  std::vector<std::uint8_t> player = Bytes(Path("AquaReef.scr"));
+  DataPackSpan span;
+  ASSERT_TRUE(LocateDataPack(player.data(), player.size(), &span));
+  CPackage pack;
+  ASSERT_TRUE(
+      pack.Open(player.data() + span.key_size, span.pack_size, player.data(), span.key_size));
+  int size = 0;
+  const std::uint8_t* scrdata = pack.Find("scrdata", &size);
+  CBundle shared;
+  ASSERT_TRUE(scrdata && shared.Read(scrdata, static_cast<std::size_t>(size), true));
+  EXPECT_EQ(shared.Paths(),
+            (std::vector<std::string>{Path("music.wav"), Path("extra/bubbles.wav")}));
+  const std::uint8_t* thumbs = pack.Find("thumbs", &size);
+  CBundle pictures;
+  ASSERT_TRUE(thumbs && pictures.Read(thumbs, static_cast<std::size_t>(size), false));
+  EXPECT_EQ(pictures.Paths(),
+            (std::vector<std::string>{Path("thumbs/reef1.jpg"), Path("thumbs/reef2.jpg")}));
+
+  std::vector<std::uint8_t> data_file = Bytes(Path("reef.VQ"));
+  CPackage data;
+  ASSERT_TRUE(data.Open(data_file.data(), data_file.size(), DataFileKeyTable().data(),
+                        DataFileKeyTable().size()));
+  int project_size = 0;
+  const std::uint8_t* project = data.Find("pr", &project_size);
+  ASSERT_NE(project, nullptr);
+  const std::uint8_t* bgdata = data.Find("bgdata", &size);
+  CBundle scenes;
+  ASSERT_TRUE(bgdata && scenes.Read(bgdata, static_cast<std::size_t>(size), true));
+  EXPECT_EQ(scenes.Paths(), (std::vector<std::string>{Path("fish.x"), Path("fish.X2"),
+                                                      Path("rock.x"), Path("rock.X2")}));
+  int image_size = 0;
+  const std::uint8_t* image = scenes.ProjectImage(&image_size);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(std::vector<std::uint8_t>(image, image + image_size),
+            std::vector<std::uint8_t>(project, project + project_size));
 }
 
 }  // namespace
