@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "bundle.h"
@@ -22,6 +23,13 @@
 namespace {
 
 constexpr int kMaxFolderEntries = 1000;
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
 constexpr std::size_t kMaxProgramBytes = 1024u * 1024u * 1024u;
 
 // The files of a folder whose names are longer than 4 characters (at most 1000 entries).
@@ -90,13 +98,37 @@ ScreenSaverBuildReport BuildScreenSaver(CProject& project) {
   CFileCollector main;
   CFileCollector scenes(&main);
   CFileCollector& scene_files = settings.aquarium ? scenes : main;
+  const std::vector<BuildSpecies> species =
+      settings.aquarium && settings.species ? settings.species() : std::vector<BuildSpecies>();
+  const int level = settings.tank_set_level ? settings.tank_set_level() : 0;
+  if (!species.empty()) {
+    const auto skin_above_level = [&species, level](std::string_view name) {
+      for (const BuildSpecies& s : species)
+        if (s.level > level && !s.skin_file.empty() &&
+            SameIgnoringCase(FileNameOf(s.skin_file), name))
+          return true;
+      return false;
+    };
+    main.skip = skin_above_level;
+    scenes.skip = skin_above_level;
+  }
 
   // 3. The music.
   if (project.m_musicFile[0]) main.AddResolved(project.m_musicFile);
 
   // 4. The aquarium's extra files.
-  if (settings.aquarium)
+  if (settings.aquarium) {
     for (const std::string& path : FolderFiles(settings.extra_folder)) main.Add(path);
+    const std::string folder = settings.species_folder.empty()
+                                   ? std::string()
+                                   : WithTrailingSeparator(settings.species_folder);
+    for (const BuildSpecies& s : species) {
+      if (s.level > level) continue;
+      for (const std::string& file : {s.mesh_file, s.skin_file})
+        if (!file.empty() && IsRegularFile(folder + FileNameOf(file)))
+          main.Add(folder + FileNameOf(file));
+    }
+  }
 
   // 5. The scenes and the files they use.
   for (int slot = 0; slot < CProject::kMaxScenes; ++slot) {

@@ -16,8 +16,21 @@
 
 class CProject;
 
+// A fish species' files as the aquarium edition's build takes them.
+struct BuildSpecies {
+  int level = 0;  // the lowest tank-set level that shows the species
+  std::string mesh_file;
+  std::string skin_file;
+};
+
 struct ScreenSaverBuildSettings {
   bool aquarium = false;
+  // Aquarium edition: the species in slots 0 ... 49, the folder of their files and the current
+  // tank-set level. The mesh and skin of every species up to that level go with the player;
+  // the skins of the species above it are kept out of every collector.
+  std::function<std::vector<BuildSpecies>()> species;
+  std::string species_folder;
+  std::function<int()> tank_set_level = [] { return 0; };
   // Aquarium edition: the player program's path (the output file receives the data file),
   // the folder of extra files and the folder of thumbnails.
   std::string player_path;

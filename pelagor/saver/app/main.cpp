@@ -12,6 +12,8 @@
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
 #include "find_data_file.h"
+#include "fish_species.h"
+#include "tank_state.h"
 #include "framework_hooks.h"
 #include "private_temp_folder.h"
 #include "project.h"
@@ -51,6 +53,15 @@ int main(int argc, char** argv) {
     return std::vector<std::string>(folders.begin(), folders.end());
   };
   TheBuildSettings().write_player_mark = WritePlayerMark;
+  TheBuildSettings().species = [] {
+    BuildSpeciesTable();
+    std::vector<BuildSpecies> species;
+    for (int slot = 0; slot < 50; ++slot)
+      if (const FishSpecies* s = SpeciesSlot(slot))
+        species.push_back({s->level, s->meshFile, s->skinFile});
+    return species;
+  };
+  TheBuildSettings().tank_set_level = [] { return g_tankState.setLevel; };
   app.SetPresentWindowLookup(PresentWindowOf);
   // Ending the program may be asked before the loop runs (a failed device in
   // the saver): the request waits in the queue for the loop. The loop is left

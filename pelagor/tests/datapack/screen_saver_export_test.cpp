@@ -130,11 +130,23 @@ TEST_F(ScreenSaverExportTest, TheAquariumEditionWritesADataFileAndThumbnails) {
   WriteBytes(Path("thumbs/reef2.jpg"), {'j', '2'});
   WriteBytes(Path("thumbs/a.jp"), {'s'});  // a name of 4 characters is not taken
   WriteBytes(Path("extra/bubbles.wav"), {'w'});
+  WriteBytes(Path("extra/shark.bmp"), {'s'});  // the skin of a species above the level
   ScreenSaverBuildSettings& settings = TheBuildSettings();
   settings.aquarium = true;
   settings.player_path = Path("AquaReef.scr");
   settings.thumbs_folder = Path("thumbs");
   settings.extra_folder = Path("extra");
+  // Two species shown at the current level and one above it.
+  std::filesystem::create_directories(Path("species"));
+  for (const char* file : {"clown.x", "clown.bmp", "tang.x", "tang.bmp", "shark.x", "shark.bmp"})
+    WriteBytes(Path(std::string("species/") + file), {'f'});
+  settings.species_folder = Path("species");
+  settings.tank_set_level = [] { return 2; };
+  settings.species = [] {
+    return std::vector<BuildSpecies>{{1, "clown.x", "clown.bmp"},
+                                     {2, "c:\\fish\\tang.x", "tang.bmp"},
+                                     {3, "shark.x", "SHARK.BMP"}};
+  };
   CProject::SetText(TheProject().m_outputFile, Path("reef.VQ"));
   ASSERT_EQ(BuildReportText(BuildScreenSaver(TheProject())), "Done!");
 
@@ -150,7 +162,9 @@ TEST_F(ScreenSaverExportTest, TheAquariumEditionWritesADataFileAndThumbnails) {
   CBundle shared;
   ASSERT_TRUE(scrdata && shared.Read(scrdata, static_cast<std::size_t>(size), true));
   EXPECT_EQ(shared.Paths(),
-            (std::vector<std::string>{Path("music.wav"), Path("extra/bubbles.wav")}));
+            (std::vector<std::string>{Path("music.wav"), Path("extra/bubbles.wav"),
+                                      Path("species/clown.x"), Path("species/clown.bmp"),
+                                      Path("species/tang.x"), Path("species/tang.bmp")}));
   const std::uint8_t* thumbs = pack.Find("thumbs", &size);
   CBundle pictures;
   ASSERT_TRUE(thumbs && pictures.Read(thumbs, static_cast<std::size_t>(size), false));
