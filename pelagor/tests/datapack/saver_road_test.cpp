@@ -65,6 +65,11 @@ QImage Screenshot(const std::string& display_name) {
   return shot;
 }
 
+bool Background(QRgb pixel) {
+  return std::abs(qRed(pixel) - 0) <= 2 && std::abs(qGreen(pixel) - 51) <= 2 &&
+         std::abs(qBlue(pixel) - 153) <= 2;
+}
+
 bool Orange(QRgb pixel) {
   return qRed(pixel) >= 20 && qGreen(pixel) * 2 < qRed(pixel) && qGreen(pixel) > qBlue(pixel) &&
          qBlue(pixel) <= 3;
@@ -105,7 +110,13 @@ class SaverRoad : public SceneFileTest {
       ASSERT_EQ(WriteNewFile(x, model.data(), model.size()), int(model.size()));
       scene.NewScene();
       scene.SetBackgroundColor(0.0f, 0.2f, 0.6f, 1.0f);
-      ASSERT_GE(scene.LoadXObject(x.c_str(), -1), 0);
+      const int slot = scene.LoadXObject(x.c_str(), -1);
+      ASSERT_GE(slot, 0);
+      // Small enough to stand on the scene's background, turned to show three faces.
+      CAnimTransform& place = scene.m_objects[static_cast<std::size_t>(slot)]->m_transform;
+      const D3DXVECTOR3 size = place.m_scale;
+      place.SetScale(size.x * 0.3f, size.y * 0.3f, size.z * 0.3f);
+      place.SetAngles(0.6f, 0.5f, 0.0f);
       const std::string file = Path(std::string("src/") + name + ".X2");
       ASSERT_TRUE(scene_file::SaveScene(scene, file.c_str()));
       ASSERT_GE(project.LoadScene(file.c_str(), -1), 0);
@@ -156,13 +167,14 @@ TEST_F(SaverRoad, TheExportedCopyPlaysFromItsPackAndCleansUpAfterAKey) {
   ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
   ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
 
-  // The cube's near face fills the view, lit, in its texture's orange (the model's own colour
+  // The cube stands lit in its texture's orange on the scene's blue (the model's own colour
   // without its texture is blue): the model and its texture came from the pack.
   QImage shot;
   bool drawn = false;
   for (int i = 0; i < 200 && !drawn; ++i) {
     shot = Screenshot(display_.Name());
-    drawn = !shot.isNull() && Orange(shot.pixel(shot.width() / 2, shot.height() / 2));
+    drawn = !shot.isNull() && Orange(shot.pixel(shot.width() / 2, shot.height() / 2)) &&
+            Background(shot.pixel(20, 20));
     if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   const std::string png =
