@@ -81,7 +81,7 @@ int CPlayerDataFiles::FindPlayerDataFiles() {
   std::string choice = ReadRegString("XR", "");
   const std::string install = ReadRegString("Path", "");
   if (install.empty()) {
-    MessageF("%s", kMessageReinstall);
+    if (aquarium) MessageF("%s", kMessageReinstall);
     return 0;
   }
   data_folder_ = WithTrailingSeparator(NativePath(install)) + "data/";

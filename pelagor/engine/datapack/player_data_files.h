@@ -40,8 +40,8 @@ class CPlayerDataFiles {
   static constexpr int kMaxFiles = 20;
   static constexpr int kMaxListed = 30;  // directory entries looked at
 
-  // Lists the data files and chooses one; its index, or 0 with the message when the
-  // installation folder setting is missing.
+  // Lists the data files and chooses one; its index, or 0 when the installation folder
+  // setting is missing (with the message in the aquarium edition).
   int FindPlayerDataFiles();
   // The status text of the file a switch by step would show; sets the loading state.
   std::string PrepareNextDataFile(int step);
@@ -54,6 +54,9 @@ class CPlayerDataFiles {
   std::string DataFolder() const { return data_folder_; }
   // A file name named on the command line ("/t"), used when it exists in the data folder.
   std::string named_file;
+  // The aquarium edition plays from data files and needs the installation folder; a generic
+  // saver without one plays the project of its own pack.
+  bool aquarium = false;
   // 0 idle, 1 loading on switch, 2 loading every file.
   int loading_state = 0;
 

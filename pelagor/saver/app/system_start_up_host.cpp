@@ -6,6 +6,7 @@
 
 #include "bundle.h"
 #include "package_set.h"
+#include "player_data_files.h"
 #include "platform/crt_rand.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -72,6 +73,7 @@ void SystemStartUpHost::ExtractSaverData(AppState& state) {
 
 void SystemStartUpHost::LoadPlayerData() {
   const AppState& state = TheAppState();
+  ThePlayerDataFiles().aquarium = state.aquarium != 0;
   if (state.scrdata && !ThePackageSet().IsOpen())
     ThePackageSet().OpenPack(state.scrdata, static_cast<std::size_t>(state.scrdata_size));
   TheProject().LoadPlayerData();

@@ -101,9 +101,15 @@ TEST_F(PlayerDataFilesTest, MissingFolderSettingAndVanishedFilesAreReported) {
   std::filesystem::remove(env_.Path("install/data/gone.VQ"));
   files.SwitchDataFile(0, 0);
   EXPECT_EQ(files.Record(0).loaded, -1);
+  // Without the installation folder a generic saver plays its own pack; the aquarium edition
+  // says it must be reinstalled.
   WriteRegString("Path", "");
   EXPECT_EQ(files.FindPlayerDataFiles(), 0);
   EXPECT_EQ(files.Count(), 0);
+  ASSERT_EQ(shown_.size(), 1u);
+  files.aquarium = true;
+  EXPECT_EQ(files.FindPlayerDataFiles(), 0);
+  files.aquarium = false;
   ASSERT_EQ(shown_.size(), 2u);
   EXPECT_EQ(shown_[0], "File not found:" + env_.Path("install/data/gone.VQ") + "\r\n");
   EXPECT_EQ(shown_[1], "Error #45. Please reinstall Pelagor Screensaver.\r\n");
