@@ -117,7 +117,9 @@ int CSkinnedMeshObject::Render(float, int row, int setMaterials, int setTextures
   return result;
 }
 
-std::uint8_t* CSkinnedMeshObject::Save(int* size, void*) {
+std::uint8_t* CSkinnedMeshObject::Save(int* size, void* collector) {
+  // The model goes with the scene into a screen-saver build.
+  if (collector) static_cast<ReferencedFiles*>(collector)->Add(m_mesh.m_sourcePath);
   CChunkContainer image;
   std::uint8_t record[kRecordSize] = {};
   WriteInt32(record, m_continuous);

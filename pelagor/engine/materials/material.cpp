@@ -68,3 +68,7 @@ bool CMaterial::Load(const void* image, std::size_t length) {
 void CMaterial::RemapTextures(const std::vector<TextureRemap>& remaps) {
   for (auto& layer : m_layers) layer->RemapTextures(remaps);
 }
+
+void CMaterial::MarkTextures() const {
+  for (const auto& layer : m_layers) layer->MarkTextures();
+}

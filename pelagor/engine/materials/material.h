@@ -49,6 +49,7 @@ class CMaterial {
   bool Load(const void* image, std::size_t length);
 
   void RemapTextures(const std::vector<TextureRemap>& remaps);
+  void MarkTextures() const;
 
   char m_name[kNameSize] = {};
   int m_editorMark = 0;

@@ -9,6 +9,7 @@
 #include "material_hooks.h"
 #include "mesh_object.h"
 #include "record_bytes.h"
+#include "texture_ids.h"
 
 using namespace pelagor::storage;
 
@@ -64,6 +65,7 @@ int CMaterialEffect::Draw(float, EffectInstance&, int, int) { return 1; }
 void CMaterialEffect::RestoreDevice(EffectInstance&) {}
 void CMaterialEffect::ReleaseDevice(EffectInstance&) {}
 void CMaterialEffect::RemapTextures(const std::vector<TextureRemap>&) {}
+void CMaterialEffect::MarkTextures() const {}
 QWidget* CMaterialEffect::CreatePage(QWidget*, QWidget* existing) {
   m_page = existing;
   return m_page;
@@ -193,6 +195,13 @@ void CTextureShader::RemapTextures(const std::vector<TextureRemap>& remaps) {
         m_stages[s].texture = pair.new_id;
         m_remapDone[s] = 1;
       }
+}
+
+void CTextureShader::MarkTextures() const {
+  for (int s = 0; s < kStages; ++s)
+    if (m_stages[s].enabled && m_stages[s].texture >= texture_ids::kFirstEntry &&
+        m_stages[s].texture <= texture_ids::kLastEntry)
+      TheTextureLibrary().MarkUsed(m_stages[s].texture);
 }
 
 const std::uint8_t* CTextureShader::Save(int* size) {
@@ -341,6 +350,8 @@ int CShaderEffect::Draw(float, EffectInstance& instance, int setMaterials, int s
 void CShaderEffect::RemapTextures(const std::vector<TextureRemap>& remaps) {
   m_shader.RemapTextures(remaps);
 }
+
+void CShaderEffect::MarkTextures() const { m_shader.MarkTextures(); }
 
 const std::uint8_t* CShaderEffect::Save(int* size) {
   m_saved.Clear();

@@ -70,6 +70,8 @@ class CMaterialEffect : public MaterialLayer {
   virtual void RestoreDevice(EffectInstance& instance);
   virtual void ReleaseDevice(EffectInstance& instance);
   virtual void RemapTextures(const std::vector<TextureRemap>& remaps);
+  // Marks the library textures the layer names as used, drawn or not (a saved scene keeps them).
+  virtual void MarkTextures() const;
   // The settings page of the kind, made under parent; null where there is no editor.
   virtual QWidget* CreatePage(QWidget* parent, QWidget* existing);
   virtual void ShowPage() {}
@@ -129,6 +131,7 @@ class CTextureShader : public CMaterialEffect, public CColorTarget, public CAnim
   bool Load(const void* image, std::size_t length) override;
   void ReleaseDevice(EffectInstance& instance) override;
   void RemapTextures(const std::vector<TextureRemap>& remaps) override;
+  void MarkTextures() const override;
 
   // The texture-factor colour (kind 1), recorded while animation recording is on.
   using CColorTarget::SetColor;
@@ -183,6 +186,7 @@ class CShaderEffect : public CMaterialEffect {
   const std::uint8_t* Save(int* size) override;
   bool Load(const void* image, std::size_t length) override;
   void RemapTextures(const std::vector<TextureRemap>& remaps) override;
+  void MarkTextures() const override;
 
   CTextureShader m_shader;
   std::int32_t m_lightIndex = -1;

@@ -24,6 +24,7 @@
 #include "scene_hooks.h"
 #include "texture_mapping.h"
 #include "texture_mapping_table.h"
+#include "texture_source.h"
 
 namespace {
 
@@ -191,19 +192,26 @@ void CObj::LoadFromChunks(const void* image, std::size_t length) {
     CopyText(path, sizeof path, p, kPathBytes, static_cast<std::size_t>(size));
 
   std::error_code ec;
-  const std::filesystem::path file(path);
+  // The file on disk (through the lookup), else the player's pack.
+  const std::string resolved = path[0] ? FindOnDisk(path) : std::string();
+  const std::filesystem::path file(resolved);
   bool loaded = false;
-  if (path[0] && std::filesystem::is_regular_file(file, ec)) {
+  bool attempted = true;
+  if (!resolved.empty() && std::filesystem::is_regular_file(file, ec)) {
     const std::filesystem::path before = std::filesystem::current_path(ec);
     const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
     if (file.has_parent_path()) std::filesystem::current_path(absolute.parent_path(), ec);
     loaded = SUCCEEDED(LoadXFile(TheEngineContext().device, absolute.string().c_str()));
     if (!before.empty()) std::filesystem::current_path(before, ec);
-    if (!loaded) {
-      // A failed load may leave part of a tree: the object keeps its root frame alone.
-      m_child.reset();
-      m_mesh.reset();
-    }
+  } else if (path[0] && FindInPack(FileNameOf(path), nullptr, nullptr)) {
+    loaded = SUCCEEDED(LoadXFile(TheEngineContext().device, path));
+  } else {
+    attempted = false;
+  }
+  if (attempted && !loaded) {
+    // A failed load may leave part of a tree: the object keeps its root frame alone.
+    m_child.reset();
+    m_mesh.reset();
   }
   std::memcpy(m_sourcePath, loaded ? path : "", loaded ? sizeof m_sourcePath : 1);
 

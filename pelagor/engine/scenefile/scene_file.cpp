@@ -82,9 +82,14 @@ void ReadHeader(CScene& s, const unsigned char* p) {
   s.m_motionBlur = ReadInt32(p + 136);
 }
 
-// Steps and draws the scene once so that drawing marks the textures it really uses.
+// Steps and draws the scene once so that drawing marks the textures it really uses; the
+// textures its materials name are marked as well, so that a material no frame shows at this
+// moment keeps its textures in the saved file.
 void MarkUsedTextures(CScene& scene) {
   TheTextureLibrary().ClearUsedMarks();
+  CMaterialList& materials = MaterialListOf(scene);
+  for (int m = CMaterialList::kFirstSlot; m <= CMaterialList::kLastSlot; ++m)
+    if (const CMaterial* material = materials.Material(m)) material->MarkTextures();
   IDirect3DDevice8* device = TheEngineContext().device;
   if (!device) return;
   scene.StepFrame();

@@ -8,10 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "data_pack_connection.h"
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/view_host.h"
+#include "find_data_file.h"
+#include "fish_species.h"
+#include "tank_state.h"
 #include "framework_hooks.h"
+#include "private_temp_folder.h"
+#include "project.h"
+#include "saver/app/editor_settings.h"
+#include "saver/app/player_mark.h"
+#include "screen_saver_export.h"
 #include "saver/app/app_state.h"
 #include "saver/app/exit_signals.h"
 #include "saver/app/ready_notice.h"
@@ -39,6 +48,21 @@ int main(int argc, char** argv) {
 
   CSceneApp app;
   ConnectSceneEngine(app);
+  ConnectDataPack();
+  TheDataFileSearch().search_folders = [] {
+    const auto& folders = TheEditorSettings().search_folders;
+    return std::vector<std::string>(folders.begin(), folders.end());
+  };
+  TheBuildSettings().write_player_mark = WritePlayerMark;
+  TheBuildSettings().species = [] {
+    BuildSpeciesTable();
+    std::vector<BuildSpecies> species;
+    for (int slot = 0; slot < 50; ++slot)
+      if (const FishSpecies* s = SpeciesSlot(slot))
+        species.push_back({s->level, s->meshFile, s->skinFile});
+    return species;
+  };
+  TheBuildSettings().tank_set_level = [] { return g_tankState.setLevel; };
   app.SetPresentWindowLookup(PresentWindowOf);
   // Ending the program may be asked before the loop runs (a failed device in
   // the saver): the request waits in the queue for the loop. The loop is left
@@ -65,7 +89,7 @@ int main(int argc, char** argv) {
     frame->OnRun();
     return true;
   };
-  host.show_saver = [&](const std::uint8_t*, int) -> unsigned long {
+  host.show_saver = [&](const std::uint8_t* scrdata, int size) -> unsigned long {
     saver_window = std::make_unique<SaverWindow>();
     SaverWindow* window = saver_window.get();
     window->showFullScreen();
@@ -73,6 +97,7 @@ int main(int argc, char** argv) {
     app.m_renderWindow = window;
     app.m_fullscreenRenderWindow = window;
     app.CreateWindowAndDevice();
+    TheProject().StartPlayer(scrdata, static_cast<std::size_t>(size > 0 ? size : 0));
     return static_cast<unsigned long>(window->winId());
   };
 
@@ -87,7 +112,10 @@ int main(int argc, char** argv) {
   };
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (!app.InitInstance(host, arguments)) return 1;
+  if (!app.InitInstance(host, arguments)) {
+    DeleteTempFiles();
+    return 1;
+  }
   int result = 0;
   if (main_window) {  // a road without a window ends at once
     // A running saver ends on the system's stop request as on the user's.
@@ -99,5 +127,6 @@ int main(int argc, char** argv) {
   }
   app.ExitInstance();
   app.ShutdownScene();
+  DeleteTempFiles();
   return result;
 }

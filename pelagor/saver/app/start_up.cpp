@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/storage/data_file_key.h"
+#include "private_temp_folder.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/native_path.h"
@@ -93,6 +94,11 @@ bool RunPlayerRoad(StartUpHost& host, AppState& state, CommandLine& line) {
     return false;
   }
   state.player_road = 1;
+  // What the player extracts goes into a folder of its own, never a shared one.
+  if (const std::string temp = MakePrivateTempFolder(); !temp.empty()) {
+    state.temp_folder = temp;
+    SetTempFolder(temp);
+  }
 
   switch (ChoosePlayerSwitch(line)) {
     case PlayerSwitch::kSaver: {

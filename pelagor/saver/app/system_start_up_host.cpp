@@ -4,11 +4,15 @@
 
 #include <ctime>
 
+#include "bundle.h"
+#include "package_set.h"
+#include "player_data_files.h"
 #include "platform/crt_rand.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
+#include "project.h"
 #include "saver/app/app_state.h"
 #include "saver/app/player_mark.h"
 #include "saver/app/start_up.h"
@@ -58,7 +62,21 @@ void SystemStartUpHost::ExtractSaverData(AppState& state) {
   int size = 0;
   const std::uint8_t* movie = state.pack->Find("sflash", &size);
   if (movie) WriteNewFile(MakeDataPath("fish3d.dat"), movie, static_cast<std::size_t>(size));
-  if (run_settings) run_settings(movie != nullptr);
+  const bool has_movie = movie != nullptr;
+  if (const std::uint8_t* thumbs = state.pack->Find("thumbs", &size)) {
+    CBundle bundle;
+    if (bundle.Read(thumbs, static_cast<std::size_t>(size), false))
+      ExtractBundle(bundle, TempFolder());
+  }
+  if (run_settings) run_settings(has_movie);
+}
+
+void SystemStartUpHost::LoadPlayerData() {
+  const AppState& state = TheAppState();
+  ThePlayerDataFiles().aquarium = state.aquarium != 0;
+  if (state.scrdata && !ThePackageSet().IsOpen())
+    ThePackageSet().OpenPack(state.scrdata, static_cast<std::size_t>(state.scrdata_size));
+  TheProject().LoadPlayerData();
 }
 
 unsigned long SystemStartUpHost::ShowSaverWindow(const std::uint8_t* scrdata, int size) {

@@ -26,7 +26,7 @@ class SystemStartUpHost : public StartUpHost {
   bool DetectPlayerMode(AppState& state) override;
   bool RunEditorRoad() override;
   void SetRenderWindow(unsigned long window) override { render_window_ = window; }
-  void LoadPlayerData() override {}
+  void LoadPlayerData() override;
   void SelectTankMode() override {}
   void ExtractSaverData(AppState& state) override;
   void ShellInstall(const std::string&) override {}

@@ -123,8 +123,8 @@ TEST_F(FrameCommands, CreatureItemsGiveTheNewCreatureTheChosenModel) {
   const struct {
     unsigned id;
     int kind;
-  } cases[] = {{kKupus, CKupusObject::kType}, {kPlant, CPlantObject::kType},
-               {kClam, CClamObject::kType}};
+  } cases[] = {
+      {kKupus, CKupusObject::kType}, {kPlant, CPlantObject::kType}, {kClam, CClamObject::kType}};
   for (const auto& c : cases) {
     answer = env.Path("creature" + std::to_string(c.kind) + ".x");
     std::ofstream(*answer) << "xof 0303txt 0032\n";

@@ -7,6 +7,7 @@
 
 #include "material.h"
 #include "material_colors.h"
+#include "material_effect.h"
 #include "material_list.h"
 #include "particle_object.h"
 #include "texture_library.h"
@@ -322,6 +323,63 @@ TEST_F(SceneFileTest, UnwritablePathFailsWithAMessageAndKeepsTheOldFile) {
   EXPECT_EQ(scene.SaveToFile(folder.c_str()), 0);
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
   EXPECT_EQ(log.texts.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A 2x2 24-bit bitmap.
+std::vector<std::uint8_t> TinyBitmap() {
+  std::vector<std::uint8_t> b(54 + 16, 0);
+  auto put32 = [&b](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 2);
+  put32(22, 2);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, 16);
+  for (std::size_t i = 54; i < b.size(); ++i) b[i] = 0x80;
+  return b;
+}
+
+TEST_F(SceneFileTest, TexturesOfMaterialsThatNothingDrawsAreKept) {
+  // A material whose texture layer names a texture, bound to no frame, is still part of the
+  // scene: saving must keep the texture it names.
+  const std::string bitmap = Path("stone.bmp");
+  WriteBytes(bitmap, TinyBitmap());
+  const int id = TheTextureLibrary().Load(bitmap.c_str(), -1);
+  ASSERT_GT(id, 0);
+  ASSERT_GE(scene.LoadXObject(WriteModel().c_str(), -1), 0);
+  CMaterial* material = MaterialListOf(scene).AddMaterial();
+  ASSERT_NE(material, nullptr);
+  auto* layer = static_cast<CTextureShader*>(material->AddEffect(101, nullptr));
+  ASSERT_NE(layer, nullptr);
+  layer->m_stages[0].enabled = 1;
+  layer->m_stages[0].texture = id;
+  const int slot = material == MaterialListOf(scene).Material(1) ? 1 : -1;
+  ASSERT_EQ(slot, 1);
+
+  const std::string path = Path("kept.X2");
+  ASSERT_EQ(scene.SaveToFile(path.c_str()), 1);
+  TheTextureLibrary().Clear();
+  CScene read;
+  ASSERT_EQ(read.LoadFromFile(path.c_str()), 1);
+  CMaterial* back = MaterialListOf(read).Material(1);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->LayerCount(), 1);
+  const int backId = static_cast<CTextureShader*>(back->Layer(0))->m_stages[0].texture;
+  ASSERT_NE(TheTextureLibrary().Entry(backId), nullptr) << backId;
+  EXPECT_EQ(std::filesystem::path(TheTextureLibrary().Entry(backId)->m_path).filename(),
+            "stone.bmp");
+  read.Clear();
+  TheCurrentScene() = &scene;
 }
 
 }  // namespace

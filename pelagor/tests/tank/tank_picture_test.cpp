@@ -12,6 +12,7 @@
 #include <string>
 
 #include "camera.h"
+#include "creature_kinds.h"
 #include "d3dx_shapes.h"
 #include "engine_context.h"
 #include "fish_species.h"
@@ -291,6 +292,7 @@ TEST_F(TankPictureTest, TheGeneratedAquariumSceneFromCamerasZeroAndOne) {
   LcgTankRandom random(1);
   ScopedTankRandom scoped(random);
   TheTankHooks().all_species = [] { return true; };
+  RegisterCreatureKinds();  // the scene's plants and creatures
   scene_ = std::make_unique<CScene>();
   scene_->NewScene();
   TheCurrentScene() = scene_.get();

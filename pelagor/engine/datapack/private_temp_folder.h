@@ -1,0 +1,17 @@
+// The player's temporary folder: a private folder the program makes for the files it
+// extracts from its pack (mkdtemp under $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp), and the
+// only folder DeleteTempFiles ever empties and removes.
+#pragma once
+
+#include <string>
+
+// Makes the folder once per process and returns it (ending in '/'); "" when it cannot be
+// made. Later calls return the same folder until it is deleted.
+std::string MakePrivateTempFolder();
+
+// The folder made, or "" when none is made now.
+std::string PrivateTempFolder();
+
+// Deletes the files in the private folder (at most 1000 entries) and then the folder;
+// nothing happens when no private folder was made.
+void DeleteTempFiles();

@@ -1,0 +1,97 @@
+// CProject::StartPlayer and CProject::LoadPlayerData: the player's road into its pack and
+// data files.
+#include <cstdio>
+
+#include "chunk_container.h"
+#include "data_file_key.h"
+#include "le_bytes.h"
+#include "package.h"
+#include "package_set.h"
+#include "platform/file_io.h"
+#include "platform/messages.h"
+#include "platform/registry.h"
+#include "player_data_files.h"
+#include "project.h"
+#include "project_file.h"
+#include "project_hooks.h"
+
+namespace {
+
+constexpr const char* kMessageDataFileMissing = "Err: 45341";
+constexpr const char* kMessageNoProject = "err 564 %d";
+constexpr std::size_t kMaxDataFileBytes = 1024u * 1024u * 1024u;
+
+bool& SettingsIdTextMade() {
+  static bool made = false;
+  return made;
+}
+
+}  // namespace
+
+void CProject::StartPlayer(const std::uint8_t* scrdata, std::size_t length) {
+  NewProject();
+  ThePackageSet().OpenPack(scrdata, length);
+  CPlayerDataFiles& files = ThePlayerDataFiles();
+  const int chosen = files.FindPlayerDataFiles();
+  if (files.Count() > 0) {
+    const bool load_all = ReadRegInt("laa", 0) != 0;
+    files.loading_state = load_all ? 2 : 1;
+    files.SwitchDataFile(0, chosen);
+    if (load_all)
+      for (int i = 0; i < files.Count(); ++i)
+        if (i != chosen) files.SwitchDataFile(0, i);
+    files.loading_state = 0;
+    files.SwitchDataFile(0, chosen);
+  } else {
+    // No data file: the project the pack carries itself.
+    UsePackProject();
+  }
+  PlayerDataHooks& hooks = ThePlayerDataHooks();
+  hooks.grid_off();
+  Seek(0.0f);
+  m_direction = 1;
+  if (hooks.user_music_chosen()) hooks.play_user_music();
+}
+
+void CProject::LoadPlayerData() {
+  CPlayerDataFiles& files = ThePlayerDataFiles();
+  const int chosen = files.FindPlayerDataFiles();
+  if (files.Count() == 0) return;
+  const std::string path = files.DataFolder() + files.Record(chosen).name;
+  auto file = IsRegularFile(path) ? ReadWholeFile(path, kMaxDataFileBytes) : std::nullopt;
+  if (!file) {
+    MessageF("%s", kMessageDataFileMissing);
+    return;
+  }
+  CPackage package;
+  const bool opened = package.Open(file->data(), file->size(), DataFileKeyTable().data(),
+                                   DataFileKeyTable().size());
+  int size = 0;
+  const std::uint8_t* image = package.Find("pr", &size);
+  if (!image) {
+    MessageF(kMessageNoProject, opened ? pelagor::storage::ReadInt32(file->data() + 4) : 0);
+    return;
+  }
+  CChunkContainer container;
+  project_file::ProjectHeader header;
+  header.name = m_name;
+  header.author = m_author;
+  header.author_url = m_authorUrl;
+  header.saver_id = m_saverId;
+  header.variant = m_variant;
+  if (container.Deserialize(image, static_cast<std::size_t>(size)) &&
+      project_file::ReadProjectHeader(container, header)) {
+    SetText(m_name, header.name);
+    SetText(m_author, header.author);
+    SetText(m_authorUrl, header.author_url);
+    m_saverId = header.saver_id;
+    m_variant = header.variant;
+  }
+  TheProjectHooks().apply_saver_id(m_saverId);
+  if (!SettingsIdTextMade()) {
+    SettingsIdTextMade() = true;
+    char id[16];
+    std::snprintf(id, sizeof id, "%u", static_cast<unsigned>(m_saverId));
+    TheSettingsIdText() = id + TheSettingsIdText();
+  }
+}
