@@ -10,6 +10,7 @@
 
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
+#include "editor/scene_tree.h"
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
 #include "saver/app/exit_signals.h"
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
 
   SystemStartUpHost host;
   host.editor_road = [&] {
-    editor_frame = std::make_unique<CMainFrame>();
+    FrameWindowMakers makers;
+    AddTreeMakers(makers);
+    editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;
     ConnectEditorCommands(*frame);
