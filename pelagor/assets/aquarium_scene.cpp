@@ -4,9 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "chunk_container.h"
+#include "creature_models.h"
 #include "d3d8.h"
 #include "engine_context.h"
 #include "frame.h"
@@ -20,6 +24,7 @@
 #include "scene_file.h"
 #include "scene_hooks.h"
 #include "skin_builder.h"
+#include "tank_assets.h"
 #include "fish_skins.h"
 #include "texture_ids.h"
 #include "texture_library.h"
@@ -31,6 +36,7 @@ using namespace xfile;
 namespace {
 
 constexpr int kAquariumKind = 110;
+constexpr int kCreatureRecordSize = 260;
 // The middle of the fish box (0..90, 0..35, 0..45) across and up: the decoration is placed
 // around it.
 constexpr Float3 kBoxCentre{45.0f, 17.5f, 0.0f};
@@ -55,8 +61,10 @@ XMeshDesc Panel(const std::string& name, float w, float h, Float4 colour) {
 }
 
 // A horizontal rectangle facing up (floor, water surface, caustic light).
-XMeshDesc Floor(const std::string& name, float w, float d, Float4 colour, float tiles = 1) {
+XMeshDesc Floor(const std::string& name, float w, float d, Float4 colour, float tiles = 1,
+                const std::string& texture = {}) {
   XMeshDesc m = Panel(name, w, d, colour);
+  m.materials[0].material.texture = texture;
   for (Float3& p : m.positions) p = {p[0], 0, p[1]};
   for (Float2& t : m.texcoords) t = {t[0] * tiles, t[1] * tiles};
   m.faces = {{0, 3, 2, 1}};
@@ -170,6 +178,20 @@ std::vector<std::uint32_t> CausticPixels(int n) {
   return px;
 }
 
+// The same light in a pool that fades out towards its edges (for patches of sand).
+std::vector<std::uint32_t> CausticPoolPixels(int n) {
+  std::vector<std::uint32_t> px = CausticPixels(n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (x + 0.5f) / n - 0.5f, dy = (y + 0.5f) / n - 0.5f;
+      const float k = std::clamp(1.0f - 4.0f * (dx * dx + dy * dy), 0.0f, 1.0f);
+      std::uint32_t& p = px[static_cast<std::size_t>(y) * n + x];
+      const auto c = static_cast<std::uint32_t>(static_cast<float>(p & 0xff) * k * k);
+      p = 0xff000000u | c << 16 | c << 8 | c;
+    }
+  return px;
+}
+
 // Sand: beige grains.
 std::vector<std::uint32_t> SandPixels(int n) {
   std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * n);
@@ -197,23 +219,71 @@ struct MaterialLook {
 
 const std::vector<MaterialLook>& Looks() {
   static const std::vector<MaterialLook> looks = {
-      {"Aquarium", 0, true, {0.86f, 0.78f, 0.6f, 1}, {0.15f, 0.13f, 0.1f}, 1},
+      {"Aquarium", 0, true, {0.68f, 0.61f, 0.47f, 1}, {0.12f, 0.11f, 0.08f}, 1},
       {"FadeBG", 0, true, {0, 0, 0, 1}, {0.32f, 0.6f, 0.8f}},
-      {"FOG", 1, true, {0.4f, 0.65f, 0.75f, 0.7f}, {0.38f, 0.67f, 0.74f}},
+      // The fog wall has no colour of its own: the tank lights it through its emissive.
+      {"FOG", 1, true, {0, 0, 0, 0.7f}, {0.38f, 0.67f, 0.74f}},
       {"Boubles1", 1, true, {0.9f, 0.95f, 1, 0.6f}, {0.3f, 0.3f, 0.35f}},
       {"plankt", 1, true, {0.9f, 0.9f, 0.8f, 0.35f}, {0.2f, 0.2f, 0.2f}},
       {"black", 1, false, {0, 0, 0, 0}, {0, 0, 0}},
       {"help1", 1, false, {1, 1, 1, 0.8f}, {0, 0, 0}},
       {"help2", 1, false, {1, 1, 1, 0.8f}, {0.2f, 0.2f, 0.2f}},
-      {"water", 1, true, {0.5f, 0.75f, 0.9f, 0.5f}, {0.2f, 0.3f, 0.4f}},
-      {"water2", 1, true, {0.6f, 0.8f, 0.95f, 0.3f}, {0.2f, 0.3f, 0.4f}},
+      {"water", 1, true, {0.1f, 0.2f, 0.3f, 0.5f}, {0.15f, 0.25f, 0.35f}},
+      {"water2", 1, true, {0.1f, 0.2f, 0.3f, 0.3f}, {0.15f, 0.25f, 0.35f}},
       {"tcaust1", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
       {"tcaust2", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
-      {"caust", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
-      {"caust2", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
-      {"caust3", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
+      {"caust", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 1},
+      {"caust2", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 1},
+      {"caust3", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 1},
   };
   return looks;
+}
+
+// A creature as the scene file stores it (kinds 112 Kupus, 113 Plant, 114 Clam): one chunk
+// of 260 bytes, four reserved zero bytes and then the model path, zero-terminated and padded
+// with zeros. The creatures read it back when the scene is loaded.
+class StoredCreature : public CSceneObject {
+ public:
+  StoredCreature(int code, std::string path) : code_(code), path_(std::move(path)) {}
+  int GetType() override { return code_; }
+  std::uint8_t* Save(int* size, void* collector) override {
+    std::uint8_t record[kCreatureRecordSize] = {};
+    std::memcpy(record + 4, path_.data(), std::min<std::size_t>(path_.size(), 255));
+    if (collector) static_cast<ReferencedFiles*>(collector)->Add(path_);
+    CChunkContainer c;
+    c.SetChunk(0, record, kCreatureRecordSize);
+    int n = 0;
+    const std::uint8_t* image = c.Serialize(&n);
+    if (!image || n <= 0) {
+      *size = 0;
+      return nullptr;
+    }
+    auto* out = new std::uint8_t[static_cast<std::size_t>(n)];
+    std::memcpy(out, image, static_cast<std::size_t>(n));
+    *size = n;
+    return out;
+  }
+
+ private:
+  int code_;
+  std::string path_;
+};
+
+// Where a model's lowest point lies below its middle: the creatures are drawn centred on
+// their bounds, so a creature stands on the sand when raised by this much.
+float HalfHeight(const XModelDesc& model) {
+  float lo = 1e9f, hi = -1e9f;
+  std::function<void(const XFrameDesc&, float)> walk = [&](const XFrameDesc& f, float y) {
+    const float at = y + f.matrix[13];
+    for (const XMeshDesc& m : f.meshes)
+      for (const Float3& p : m.positions) {
+        lo = std::min(lo, p[1] + at);
+        hi = std::max(hi, p[1] + at);
+      }
+    for (const XFrameDesc& c : f.children) walk(c, at);
+  };
+  for (const XFrameDesc& f : model.frames) walk(f, 0.0f);
+  return hi > lo ? 0.5f * (hi - lo) : 0.0f;
 }
 
 class DeviceForBuild {
@@ -254,8 +324,8 @@ std::vector<AquariumPiece> AquariumPieces() {
   const float floorY = -17.5f;
   return {
       {"sand.X", "Aquarium", {0, floorY, 22}, One(SandBed(130, 4, 80))},
-      {"backwall.X", "FadeBG", {0, 5, 62}, One(Panel("BackWall", 170, 110, {0.3f, 0.5f, 0.7f, 1}))},
-      {"fog.X", "FOG", {0, 3, 50}, One(Panel("FogWall", 150, 60, {0.4f, 0.65f, 0.75f, 0.7f}))},
+      {"backwall.X", "FadeBG", {0, 5, 62}, One(Panel("BackWall", 480, 260, {0.3f, 0.5f, 0.7f, 1}))},
+      {"fog.X", "FOG", {0, 3, 50}, One(Panel("FogWall", 420, 200, {0.4f, 0.65f, 0.75f, 0.7f}))},
       {"bubbles.X",
        "Boubles1",
        {0, 0, 0},
@@ -268,29 +338,38 @@ std::vector<AquariumPiece> AquariumPieces() {
       {"black.X", "black", {0, 0, -42}, One(Panel("Black", 8, 6, {0, 0, 0, 0}))},
       {"help1.X", "help1", {0, 0, -50}, One(Panel("Help1", 40, 30, {1, 1, 1, 1})), false},
       {"help2.X", "help2", {0, 0, -50}, One(Panel("Help2", 40, 30, {1, 1, 1, 1})), false},
-      {"water.X", "water", {0, 19, 22}, One(Floor("Water", 130, 80, {0.5f, 0.75f, 0.9f, 0.5f}))},
+      {"water.X", "water", {0, 19, 22}, One(Floor("Water", 260, 160, {0.5f, 0.75f, 0.9f, 0.5f}))},
       {"water2.X",
        "water2",
        {0, 19.5f, 22},
-       One(Floor("Water2", 130, 80, {0.6f, 0.8f, 0.95f, 0.3f}))},
+       One(Floor("Water2", 260, 160, {0.6f, 0.8f, 0.95f, 0.3f}))},
       {"tcaust1.X",
        "tcaust1",
        {0, floorY + 0.05f, 22},
        One(Floor("Caustic1", 120, 70, {1, 1, 1, 1}, 4))},
       {"tcaust2.X", "tcaust2", {0, 5, 61}, One(Panel("Caustic2", 160, 100, {1, 1, 1, 1}))},
+      // Pools of brighter light on the sand.
       {"caust.X",
        "caust",
-       {-25, floorY + 0.1f, 15},
-       One(Floor("Caustic3", 50, 40, {1, 1, 1, 1}, 2))},
+       {-20, floorY + 0.1f, 12},
+       One(Floor("Caustic3", 45, 35, {1, 1, 1, 1}, 1, "caustic_pool.dds"))},
       {"caust2.X",
        "caust2",
-       {25, floorY + 0.1f, 30},
-       One(Floor("Caustic4", 50, 40, {1, 1, 1, 1}, 1.5f))},
+       {22, floorY + 0.15f, 28},
+       One(Floor("Caustic4", 50, 40, {1, 1, 1, 1}, 1, "caustic_pool.dds"))},
       {"caust3.X",
        "caust3",
-       {0, floorY + 0.15f, 40},
-       One(Floor("Caustic5", 60, 30, {1, 1, 1, 1}, 2.5f))},
+       {-5, floorY + 0.2f, 40},
+       One(Floor("Caustic5", 60, 30, {1, 1, 1, 1}, 1, "caustic_pool.dds"))},
   };
+}
+
+std::vector<AquariumCreature> AquariumCreatures() {
+  return {{"kupus.X", 112, {10, 0, 44}},        {"purple_tree.X", 112, {26, 0, 50}},
+          {"algae.X", 112, {82, 0, 47}},        {"grass.X", 112, {62, 0, 42}},
+          {"mushroom.X", 112, {42, 0, 36}},     {"kupus_worm.X", 112, {8, 0, 22}},
+          {"kupus_spined.X", 112, {86, 0, 20}}, {"plant.X", 113, {70, 0, 30}},
+          {"plant.X", 113, {18, 0, 34}},        {"clam.X", 114, {52, 0, 12}}};
 }
 
 const std::vector<std::string>& AquariumMaterialNames() {
@@ -311,7 +390,8 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
     if (!WriteBytes(dir / p.file, writeXModel(p.model, {}), error)) return false;
 
   if (!WriteBytes(dir / "sand.dds", DdsFile(SandPixels(64), 64, 64), error) ||
-      !WriteBytes(dir / "caustics.dds", DdsFile(CausticPixels(128), 128, 128), error))
+      !WriteBytes(dir / "caustics.dds", DdsFile(CausticPixels(128), 128, 128), error) ||
+      !WriteBytes(dir / "caustic_pool.dds", DdsFile(CausticPoolPixels(128), 128, 128), error))
     return false;
 
   DeviceForBuild device;
@@ -404,26 +484,52 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
   aquarium.m_ownedMaterialColors->SetColor(0.55f, 0.55f, 0.55f, 1.0f);
   aquarium.Binding().m_materialColors = aquarium.m_ownedMaterialColors.get();
 
+  // Plants and creatures on the sand, from the generated creature models.
+  const auto models = creatureModels();
+  for (const AquariumCreature& c : AquariumCreatures()) {
+    float raise = 0.0f;
+    for (const auto& [file, model] : models)
+      if (file == c.file) raise = HalfHeight(model);
+    const std::string path = std::filesystem::absolute(folder / kCreatureFolder / c.file).string();
+    TheSceneHooks().create_kind = [&](int code) -> std::unique_ptr<CSceneObject> {
+      return std::make_unique<StoredCreature>(code, path);
+    };
+    const int s = scene->CreateObject(c.kind, 0);
+    TheSceneHooks().create_kind = CreateSceneKind;
+    if (s < 0) {
+      if (error) *error = "cannot place " + c.file;
+      return false;
+    }
+    CObj& obj = *scene->m_objects[static_cast<std::size_t>(s)];
+    obj.m_transform.SetScale(1, 1, 1);
+    obj.m_transform.SetOrientation(0, 0, 1, 0, 1, 0);
+    obj.m_transform.SetPosition(c.position[0], raise, c.position[2]);
+  }
+
   if (scene->AddCamera(1) != 1) {
     if (error) *error = "cannot make camera 1";
     return false;
   }
+  // Camera 0 looks straight into the tank, camera 1 from its front left corner, a little
+  // above; both with the same lens, as the fish are drawn with camera 0's.
+  const Float3 eyes[2] = {{kBoxCentre[0], kBoxCentre[1], -45.0f}, {12.0f, 30.0f, -38.0f}};
+  const Float3 looks[2] = {{0.0f, 0.0f, 1.0f}, {0.55f, -0.2f, 1.0f}};
   for (int c = 0; c < 2; ++c) {
     CCamera& cam = *scene->m_cameras[static_cast<std::size_t>(c)];
-    cam.SetName(c == 0 ? "Tank Cam" : "Background Cam");
-    cam.SetPosition(kBoxCentre[0], kBoxCentre[1], -45.0f);
-    cam.SetOrientation(0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    cam.SetName(c == 0 ? "Tank Cam" : "Corner Cam");
+    cam.SetPosition(eyes[c][0], eyes[c][1], eyes[c][2]);
+    cam.SetOrientation(looks[c][0], looks[c][1], looks[c][2], 0.0f, 1.0f, 0.0f);
     cam.SetProjection(1.1f, 4.0f / 3.0f, 1.0f, 1000.0f);
     cam.Evaluate(0.0f);
   }
   scene->m_currentCamera = 0;
 
   // A point light far above the tank: the tank sets its colour to the light colour x 100,
-  // which the distance brings back to about the light colour.
+  // which the distance brings down to about 0.7 of the light colour.
   if (scene->AddLight(D3DLIGHT_POINT, 0) == 0) {
     CLight& light = *scene->m_lights[0];
-    light.SetColor(70, 70, 70, 1);
-    light.SetPosition(kBoxCentre[0], 350, -150);
+    light.SetColor(140, 140, 140, 1);
+    light.SetPosition(kBoxCentre[0], 500, -200);
   }
   scene->SetBackgroundColor(0.05f, 0.2f, 0.35f, 1);
   scene->SetAmbientColor(0.5f, 0.5f, 0.55f, 1);

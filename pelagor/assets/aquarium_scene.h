@@ -1,13 +1,15 @@
 // The generated aquarium scene: a tank of sand, a back wall and water, the decoration the
 // tank colours and moves by the names of its materials ("Aquarium", "FadeBG", "FOG",
 // "Boubles1", "plankt", "black", "help1", "help2", "water", "water2" and the caustic
-// materials "tcaust1", "tcaust2", "caust", "caust2", "caust3"), an aquarium object and
-// cameras 0 and 1, written through the engine's scene writer into
-// <folder>/aquarium/aquarium.X2 with its models beside it.
+// materials "tcaust1", "tcaust2", "caust", "caust2", "caust3"), plants and creatures of
+// the generated creature models, an aquarium object and cameras 0 and 1, written through
+// the engine's scene writer into <folder>/aquarium/aquarium.X2 with its models and pictures
+// beside it. The scene names its models by their full paths in the folder it was written to.
 //
 // The aquarium object stands at the origin, so the fish swim in the box (0..90, 0..35, 0..45)
-// of the scene; the sand's top is at y = 0, and both cameras look into the box along +z
-// from (45, 17.5, -45) (the help screens wait behind them at z = -50).
+// of the scene; the sand's top is at y = 0. Camera 0 looks into the box along +z from
+// (45, 17.5, -45), camera 1 from its front left corner (the help screens wait behind both
+// at z = -50).
 #pragma once
 
 #include <filesystem>
@@ -21,8 +23,8 @@ namespace pelagor::assets {
 inline constexpr const char* kAquariumFolder = "aquarium";
 inline constexpr const char* kAquariumSceneFile = "aquarium.X2";
 
-// One piece of decoration: its model file, the material it is drawn with, and where:
-// around the middle of the fish box, or in the scene's own coordinates.
+// One piece of decoration: its model file, the material it is drawn with, and where: around
+// the middle of the fish box, or in the scene's own coordinates.
 struct AquariumPiece {
   std::string file;
   std::string material;
@@ -31,6 +33,15 @@ struct AquariumPiece {
   bool centred = true;
 };
 std::vector<AquariumPiece> AquariumPieces();
+
+// A plant or creature of the scene: its model (in the creatures folder of the assets), its
+// kind (112 Kupus, 113 Plant, 114 Clam) and where it stands on the sand (x, z).
+struct AquariumCreature {
+  std::string file;
+  int kind;
+  xfile::Float3 position;
+};
+std::vector<AquariumCreature> AquariumCreatures();
 
 // The named materials of the scene, in their slots from 2 on (slot 1 counts as absent).
 const std::vector<std::string>& AquariumMaterialNames();

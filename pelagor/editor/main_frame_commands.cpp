@@ -6,6 +6,8 @@
 #include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor/panel_bar.h"
+#include "saver/creatures/creature_kinds.h"
+#include "saver/creatures/creature_object.h"
 
 namespace {
 
@@ -36,6 +38,13 @@ void ConnectEditorCommands(CMainFrame& frame) {
   };
   commands.exit_program = [] {
     if (CMainFrame* f = MainFrame()) f->close();
+  };
+  // Kupus, Plant and Clam take the chosen model as their path; it loads at their next draw.
+  commands.load_creature_model = [](CSceneObject& kind, const std::string& path) {
+    const int type = kind.GetType();
+    if (type != CKupusObject::kType && type != CPlantObject::kType && type != CClamObject::kType)
+      return;
+    static_cast<CCreatureObject*>(kind.GetObject())->SetPath(path.c_str());
   };
   commands.Register(TheCommandTable());
   frame.SetCommandRouter([](int id) { return RouteEditorCommand(static_cast<unsigned>(id)); });

@@ -10,6 +10,7 @@
 
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
+#include "editor/scene_tree.h"
 #include "editor/view_host.h"
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   host.editor_road = [&] {
     FrameWindowMakers makers;
     AddViewMakers(makers);
+    AddTreeMakers(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;

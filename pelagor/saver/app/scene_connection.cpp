@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "creature_kinds.h"
 #include "engine_context.h"
 #include "kind_factory.h"
 #include "material_hooks.h"
@@ -40,6 +41,7 @@ void ConnectSceneEngine(CSceneApp& app) {
   engine.tank_hold = [&app] { return app.Hooks().tank_hold(); };
   engine.create_kind = CreateSceneKind;
   RegisterParticleKind();
+  RegisterCreatureKinds();
   TheParticleHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
   TheMaterialHooks().aquarium_edition = [] { return TheAppState().aquarium != 0; };
   ConnectSceneRenderHooks();

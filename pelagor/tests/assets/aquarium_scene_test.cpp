@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aquarium_scene.h"
+#include "chunk_container.h"
 #include "kind_factory.h"
 #include "material.h"
 #include "material_list.h"
@@ -76,6 +77,52 @@ TEST_F(AquariumScene, DrawnFromCameraZero) {
   const auto back = Pixel(px, kWidth / 2, kHeight / 2);
   EXPECT_GT(sand[0], sand[2]) << "sand is yellowish";
   EXPECT_GT(back[2], back[0]) << "the back is bluish";
+}
+
+// A creature kind that keeps what the scene file hands it.
+class RecordedCreature : public CSceneObject {
+ public:
+  RecordedCreature(int code, std::vector<std::pair<int, std::vector<std::uint8_t>>>& out)
+      : code_(code), out_(out) {}
+  int GetType() override { return code_; }
+  void Load(const void* blob, std::size_t size) override {
+    const auto* p = static_cast<const std::uint8_t*>(blob);
+    out_.emplace_back(code_, std::vector<std::uint8_t>(p, p + size));
+  }
+
+ private:
+  int code_;
+  std::vector<std::pair<int, std::vector<std::uint8_t>>>& out_;
+};
+
+TEST_F(AquariumScene, PlantsAndCreaturesAreStoredWithTheirModels) {
+  std::vector<std::pair<int, std::vector<std::uint8_t>>> records;
+  TheSceneHooks().create_kind = [&records](int code) -> std::unique_ptr<CSceneObject> {
+    if (code >= 112 && code <= 114) return std::make_unique<RecordedCreature>(code, records);
+    return CreateSceneKind(code);
+  };
+  CScene again;
+  again.NewScene();
+  TheCurrentScene() = &again;
+  const auto file = std::filesystem::path(PELAGOR_ASSETS_DIR) / pelagor::assets::kAquariumFolder /
+                    pelagor::assets::kAquariumSceneFile;
+  ASSERT_EQ(again.LoadFromFile(file.string().c_str()), 1);
+  TheCurrentScene() = scene_.get();
+  const auto creatures = pelagor::assets::AquariumCreatures();
+  ASSERT_EQ(records.size(), creatures.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    CChunkContainer c;
+    ASSERT_TRUE(c.Deserialize(records[i].second.data(), records[i].second.size()));
+    int size = 0;
+    const std::uint8_t* record = c.GetChunk(0, &size);
+    ASSERT_EQ(size, 260);
+    EXPECT_EQ(record[0] | record[1] | record[2] | record[3], 0);
+    const std::string path(reinterpret_cast<const char*>(record + 4));
+    // In the order they were placed; each names a generated model that is there.
+    EXPECT_EQ(records[i].first, creatures[i].kind) << path;
+    EXPECT_EQ(std::filesystem::path(path).filename().string(), creatures[i].file);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+  }
 }
 
 }  // namespace

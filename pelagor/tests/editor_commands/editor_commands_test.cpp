@@ -376,6 +376,21 @@ const std::vector<CommandCase>& Cases() {
          EXPECT_TRUE(std::filesystem::exists(f.file));
          EXPECT_EQ(TheProject().m_projectPath, f.file);
        }},
+      {"SaveProjectAsFailsAndSaysSo", kSaveProjectAs,
+       [](F& f) { f.answers = {f.Path("no/such/folder/copy.P3")}; },
+       [](F& f) {
+         ASSERT_EQ(f.messages.size(), 1u);
+         EXPECT_NE(f.messages[0].find("Could not save the project"), std::string::npos);
+       }},
+      {"SaveAllFailsAndSaysSo", kSaveAll,
+       [](F& f) {
+         f.answers = {f.Path("no/such/folder/reef.X2"), f.Path("no/such/folder/all.P3")};
+       },
+       [](F& f) {
+         ASSERT_EQ(f.messages.size(), 2u);
+         EXPECT_NE(f.messages[0].find("Could not save the scene"), std::string::npos);
+         EXPECT_NE(f.messages[1].find("Could not save the project"), std::string::npos);
+       }},
       {"SaveAll", kSaveAll,
        [](F& f) {
          f.scene->SetName("Reef");

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
 #include "qt_test_application.h"
+#include "saver/creatures/creature_kinds.h"
 #include "scene.h"
 #include "temp_env.h"
 
@@ -114,6 +116,26 @@ TEST_F(FrameCommands, MenuItemsAndToolbarButtonsRunTheirCommands) {
   for (unsigned id : {kWorm, kPlaneMirror, kLoadSkinnedMesh})
     EXPECT_FALSE(MenuItem(id)->isEnabled()) << id;
   EXPECT_TRUE(MenuItem(kClam)->isEnabled());
+}
+
+TEST_F(FrameCommands, CreatureItemsGiveTheNewCreatureTheChosenModel) {
+  RegisterCreatureKinds();
+  const struct {
+    unsigned id;
+    int kind;
+  } cases[] = {{kKupus, CKupusObject::kType}, {kPlant, CPlantObject::kType},
+               {kClam, CClamObject::kType}};
+  for (const auto& c : cases) {
+    answer = env.Path("creature" + std::to_string(c.kind) + ".x");
+    std::ofstream(*answer) << "xof 0303txt 0032\n";
+    MenuItem(c.id)->trigger();
+    const CCreatureObject* made = nullptr;
+    for (const auto& object : scene.m_objects)
+      if (object && object->m_sceneObject && object->m_sceneObject->GetType() == c.kind)
+        made = static_cast<const CCreatureObject*>(object->m_sceneObject->GetObject());
+    ASSERT_NE(made, nullptr) << c.kind;
+    EXPECT_EQ(std::string(made->Path()), *answer) << c.kind;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// The creatures' device tests: a scene on the off-screen device whose factory makes the
+// creatures, with the creatures' reports and the disk lookups of model files recorded.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "creature_hooks.h"
+#include "creature_kinds.h"
+#include "kind_factory.h"
+#include "scene_test_support.h"
+#include "tank_state.h"
+#include "texture_source.h"
+
+class CreatureSceneTest : public SceneDeviceTest {
+ protected:
+  void SetUp() override {
+    SceneDeviceTest::SetUp();
+    TheSceneHooks().create_kind = CreateSceneKind;
+    RegisterCreatureKinds();
+    savedLookups_ = TheTextureLookups();
+    TheTextureLookups().find_on_disk = [this](std::string_view name) {
+      lookups.emplace_back(name);
+      return FileExists(name) ? std::string(name) : std::string();
+    };
+    TheCreatureHooks().report = [this](const std::string& text) { reports.push_back(text); };
+    TheCreatureHooks().seconds = [] { return 1'000'000u; };
+    scene.NewScene();
+    TheCurrentScene() = &scene;
+  }
+  void TearDown() override {
+    scene.Clear();
+    TheTextureLookups() = savedLookups_;
+    ResetCreatureHooks();
+    ResetTankState();
+    SceneDeviceTest::TearDown();
+  }
+
+  static bool FileExists(std::string_view name);
+
+  template <class Kind>
+  Kind* Create(int* slotOut = nullptr) {
+    const int slot = scene.CreateObject(Kind::kType, -1);
+    EXPECT_GE(slot, 0);
+    if (slotOut) *slotOut = slot;
+    if (slot < 0) return nullptr;
+    return dynamic_cast<Kind*>(scene.m_objects[static_cast<std::size_t>(slot)]->m_sceneObject);
+  }
+
+  CScene scene;
+  std::vector<std::string> lookups;
+  std::vector<std::string> reports;
+
+ private:
+  TextureLookups savedLookups_;
+};
