@@ -315,7 +315,9 @@ TEST_F(SceneTree, ANewSceneRebuildsTheItemsFromTheEngine) {
   scene->NewScene();  // the engine refills the tree
   for (QTreeWidgetItem* root : {dialog->m_scene, dialog->m_lights})
     EXPECT_EQ(root->childCount(), 0);
-  EXPECT_EQ(dialog->m_cameras->childCount(), scene->m_cameras[1] ? 1 : 0);
+  int cameras = 0;
+  for (const auto& camera : scene->m_cameras) cameras += camera ? 1 : 0;
+  EXPECT_EQ(dialog->m_cameras->childCount(), cameras);
   EXPECT_EQ(dialog->Tree()->topLevelItem(0), dialog->m_project);
 }
 
@@ -361,9 +363,12 @@ TEST_F(SceneTree, DeletingSelectedThingsWithTheirPagesOpenLeavesNoStalePointer) 
     dialog->Tree()->setCurrentItem(c.item);
     auto* page = qobject_cast<CPlaceholderPage*>(properties->PageByTemplate(c.page));
     ASSERT_EQ(properties->ShownPage(), page);
-    ASSERT_NE(page->Bound(), nullptr);
+    const void* deleted = page->Bound();
+    ASSERT_NE(deleted, nullptr);
+    // The tree then selects a neighbour, which may bind the page again, never to the
+    // deleted thing.
     scene->DeleteSelected();
-    EXPECT_EQ(page->Bound(), nullptr);
+    EXPECT_NE(page->Bound(), deleted);
     properties->ShowPage(page);  // keep it shown: its timer refreshes
     const int until = page->Refreshes() + 20;
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Refreshes() >= until; }, 10000));
