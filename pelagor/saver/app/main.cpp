@@ -11,6 +11,7 @@
 #include "data_pack_connection.h"
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
+#include "editor/scene_tree.h"
 #include "editor/view_host.h"
 #include "find_data_file.h"
 #include "fish_species.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   host.editor_road = [&] {
     FrameWindowMakers makers;
     AddViewMakers(makers);
+    AddTreeMakers(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;

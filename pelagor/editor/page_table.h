@@ -1,0 +1,79 @@
+// The page interface of the property pages that own scene tree items, the page table the
+// scene tree finds them through, and the empty page that stands in for a page code whose
+// page is not there yet.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "editor/tree_items.h"
+
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The page codes of the table.
+namespace page_codes {
+inline constexpr int kMesh = 1;  // a mesh item under a frame: no page
+inline constexpr int kFrame = 2;
+inline constexpr int kLight = 4;
+inline constexpr int kCamera = 6;
+inline constexpr int kTexture = 8;
+inline constexpr int kRenderTarget = 9;
+inline constexpr int kBuildPanel = 21;
+inline constexpr int kText3D = 101;
+inline constexpr int kParticles = 103;
+inline constexpr int kLensFlare = 104;
+inline constexpr int kSkinnedMesh = 105;
+inline constexpr int kSceneRef = 106;
+inline constexpr int kAquarium = 110;
+inline constexpr int kTableSize = 200;
+}  // namespace page_codes
+
+class CPageInterface {
+ public:
+  virtual ~CPageInterface() = default;
+  virtual void Unused1() {}
+  // Inserts or updates the page's items under *root (every item again with rebuild).
+  virtual void FillTree(QTreeWidget* /*tree*/, QTreeWidgetItem** /*root*/, bool /*rebuild*/) {}
+  virtual void Select(const TreeItemRecord* /*record*/) {}
+  virtual void ContextMenu(const TreeItemRecord& /*record*/) {}
+  virtual void Unused2() {}
+  virtual void Activate(const TreeItemRecord& /*record*/) {}
+};
+
+using PageTable = std::array<CPageInterface*, page_codes::kTableSize>;
+
+// The page of a code that is still to come: an empty page with the template's number as
+// its object name. It fills its kind of items into the tree, shows itself on Select and
+// makes the item the scene's selection; the pages that follow take its place. Pages that
+// refresh from their object on timer 100 get the same timer here; it reads the bound
+// object only while the page shows and drops the binding when the object is destroyed.
+class CPlaceholderPage : public QWidget, public CPageInterface {
+  Q_OBJECT
+ public:
+  CPlaceholderPage(int templateId, int pageCode, bool refreshTimer, QWidget* parent);
+  ~CPlaceholderPage() override;
+
+  void FillTree(QTreeWidget* tree, QTreeWidgetItem** root, bool rebuild) override;
+  void Select(const TreeItemRecord* record) override;
+
+  int PageCode() const { return pageCode_; }
+  // The bound object (null when none or destroyed) and the refreshes run while shown.
+  const void* Bound() const;
+  int Refreshes() const { return refreshes_; }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void Refresh();
+
+  int pageCode_;
+  int timerId_ = 0;
+  int refreshes_ = 0;
+  QLabel* title_ = nullptr;
+  struct Binding;
+  Binding* binding_;
+};

@@ -1,0 +1,118 @@
+#include "editor/properties_wnd.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include "editor/scroll_state.h"
+
+namespace {
+
+CPropertiesWnd* g_properties = nullptr;
+
+// The pages in their order of creation: template, page code (0: none), refresh timer.
+struct PageSpec {
+  int templateId;
+  int code;
+  bool timer;
+};
+constexpr PageSpec kPages[] = {
+    {14400, page_codes::kCamera, false},      // camera page
+    {145, page_codes::kLight, true},          // light page
+    {152, 0, true},                           // scene panel
+    {154, page_codes::kFrame, true},          // frame material panel
+    {146, page_codes::kTexture, false},       // texture page
+    {159, page_codes::kRenderTarget, false},  // render-target page
+    {176, page_codes::kBuildPanel, false},    // screen-saver build panel
+    {162, page_codes::kParticles, true},      // particle page
+    {161, page_codes::kText3D, false},        // object pages
+    {163, page_codes::kLensFlare, false},
+    {14401, page_codes::kSkinnedMesh, false},
+    {14402, page_codes::kSceneRef, false},
+    {14411, page_codes::kAquarium, false},  // aquarium parameter page
+};
+
+}  // namespace
+
+CPropertiesWnd* ThePropertiesWnd() { return g_properties; }
+
+CPropertiesWnd::CPropertiesWnd(QWidget* parent)
+    : QWidget(parent), m_client(new QWidget(this)), m_bar(new QScrollBar(Qt::Vertical, this)) {
+  setObjectName(QString::number(kTemplate));
+  m_client->setObjectName(QStringLiteral("PropertiesClient"));
+  m_bar->setObjectName(QStringLiteral("PropertiesScrollBar"));
+  m_bar->hide();
+  // Any move of the bar (arrows, page clicks, the thumb, the wheel) scrolls the pages there.
+  connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
+    if (value != m_currentPos) OnVScroll(kSbThumbTrack, value);
+  });
+  g_properties = this;
+}
+
+CPropertiesWnd::~CPropertiesWnd() {
+  if (g_properties == this) g_properties = nullptr;
+}
+
+bool CPropertiesWnd::OnCreate() {
+  if (created_) return true;
+  m_pageRect = rect();
+  for (const PageSpec& spec : kPages) {
+    auto* page = new CPlaceholderPage(spec.templateId, spec.code, spec.timer, m_client);
+    page->hide();
+    m_pages.push_back(page);
+    if (spec.code > 0) m_pageTable[static_cast<std::size_t>(spec.code)] = page;
+    if (spec.templateId == 152) m_scenePanel = page;
+  }
+  created_ = true;
+  OnSize();
+  return true;
+}
+
+CPageInterface* CPropertiesWnd::PageOf(int code) const {
+  if (code < 0 || code >= page_codes::kTableSize) return nullptr;
+  return m_pageTable[static_cast<std::size_t>(code)];
+}
+
+QWidget* CPropertiesWnd::PageWidget(int code) const { return dynamic_cast<QWidget*>(PageOf(code)); }
+
+QWidget* CPropertiesWnd::PageByTemplate(int templateId) const {
+  for (QWidget* page : m_pages)
+    if (page->objectName() == QString::number(templateId)) return page;
+  return nullptr;
+}
+
+int CPropertiesWnd::ShowPage(QWidget* page) {
+  if (m_shownPage && m_shownPage != page) m_shownPage->hide();
+  if (page) {
+    page->resize(m_client->width(), page->height());
+    page->show();
+    page->raise();
+    m_pageRect = page->geometry();
+    m_wantedPos = 0;
+    SetupScrollBar(m_client, m_currentPos, m_wantedPos, m_pageRect, m_bar, kSbVert);
+    page->update();
+    m_shownPage = page;
+    return 1;
+  }
+  m_shownPage = nullptr;
+  m_wantedPos = 0;
+  SetupScrollBar(m_client, m_currentPos, m_wantedPos, m_pageRect, m_bar, kSbVert);
+  return 0;
+}
+
+int CPropertiesWnd::OnVScroll(int code, int thumb) {
+  return HandleScrollMessage(m_client, kWmVScroll, code, m_currentPos, m_wantedPos, m_bar, thumb);
+}
+
+void CPropertiesWnd::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  OnSize();
+}
+
+void CPropertiesWnd::OnSize() {
+  const int barWidth = m_bar->sizeHint().width();
+  m_bar->setGeometry(width() - barWidth, 0, barWidth, height());
+  m_client->setGeometry(0, 0, width() - barWidth, height());
+  for (QWidget* page : m_pages) page->resize(m_client->width(), page->height());
+  if (m_shownPage) m_pageRect = m_shownPage->geometry();
+  SetupScrollBar(m_client, m_currentPos, m_wantedPos, m_pageRect, m_bar, kSbVert);
+}

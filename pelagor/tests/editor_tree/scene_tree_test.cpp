@@ -1,0 +1,379 @@
+// The scene tree over a scene with every kind of thing, and the properties window showing
+// the page of each selected item through the page table.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+#include <vector>
+
+#include "camera.h"
+#include "editor/page_table.h"
+#include "editor/properties_wnd.h"
+#include "editor/scene_tree.h"
+#include "editor/tree_items_fill.h"
+#include "frame.h"
+#include "light.h"
+#include "project_hooks.h"
+#include "qt_test_application.h"
+#include "render_target.h"
+#include "scene.h"
+#include "scene_hooks.h"
+#include "texture_library.h"
+
+namespace {
+
+const auto* const kApp = AddQtTestApplication<QApplication>();
+
+// A scene-object kind that only tells its code.
+class TestKind : public CSceneObject {
+ public:
+  explicit TestKind(int code) : code_(code) {}
+  int GetType() override { return code_; }
+
+ private:
+  int code_;
+};
+
+constexpr int kKinds[] = {101, 102, 103, 104, 105, 106, 110, 112};
+
+class SceneTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedScene_ = TheSceneHooks();
+    savedProject_ = TheProjectHooks();
+    savedTree_ = TheSceneTreeHooks();
+    TheSceneHooks().create_kind = [](int code) -> std::unique_ptr<CSceneObject> {
+      return std::make_unique<TestKind>(code);
+    };
+    properties = std::make_unique<CPropertiesWnd>();
+    properties->resize(260, 400);
+    ASSERT_TRUE(properties->OnCreate());
+    dialog = std::make_unique<CSceneTreeDlg>();
+    dialog->resize(240, 600);
+    ConnectTreeHooks();
+    TheSceneTreeHooks().popup_menu = [this](int menu) {
+      menus.push_back(menu);
+      return choice;
+    };
+    TheSceneTreeHooks().run_command = [this](int command) {
+      commands.push_back(command);
+      return true;
+    };
+  }
+  void TearDown() override {
+    TheCurrentScene() = nullptr;
+    dialog.reset();
+    properties.reset();
+    scene.reset();
+    TheTextureLibrary().SetCubeTarget(1, nullptr);
+    TheSceneHooks() = savedScene_;
+    TheProjectHooks() = savedProject_;
+    TheSceneTreeHooks() = savedTree_;
+  }
+
+  // A scene with a loaded model (a root frame with a mesh and a child frame), one object of
+  // each kind, a light of each type (one off), two cameras and a cube render target.
+  void MakeScene() {
+    scene = std::make_unique<CScene>();
+    TheCurrentScene() = scene.get();
+    scene->NewScene();
+    auto model = std::make_unique<CObj>();
+    model->SetCaption("Boat");
+    model->m_mesh = std::make_unique<CMeshObject>("BoatMesh");
+    model->AddChild(std::make_unique<CFrame>("Mast"));
+    scene->m_objects[0] = std::move(model);
+    for (int code : kKinds) ASSERT_GE(scene->CreateObject(code, 0), 0);
+    ASSERT_EQ(scene->AddLight(D3DLIGHT_DIRECTIONAL, -1), 0);
+    ASSERT_EQ(scene->AddLight(D3DLIGHT_POINT, -1), 1);
+    ASSERT_EQ(scene->AddLight(D3DLIGHT_SPOT, -1), 2);
+    scene->m_lights[2]->m_on = 0;
+    scene->AddCamera(-1);
+    auto target = std::make_unique<CRenderTarget>();
+    std::snprintf(target->m_name, sizeof target->m_name, "Cube 1");
+    TheTextureLibrary().SetCubeTarget(1, std::move(target));
+    ASSERT_EQ(dialog->FillTree(true), 1);
+  }
+
+  QTreeWidgetItem* ItemOf(const void* thing) {
+    for (QTreeWidgetItemIterator it(dialog->Tree()); *it; ++it) {
+      const auto record = FindTreeItemRecord(ItemData(*it));
+      if (record && record->object == thing) return *it;
+    }
+    return nullptr;
+  }
+  QTreeWidgetItem* KindItem(int code) {
+    for (QTreeWidgetItemIterator it(dialog->Tree()); *it; ++it) {
+      const auto record = FindTreeItemRecord(ItemData(*it));
+      if (record && record->PageCode() == code) return *it;
+    }
+    return nullptr;
+  }
+  QString Shown() const {
+    QWidget* page = properties->ShownPage();
+    return page ? page->objectName() : QString();
+  }
+  CFrame* Slot(int i) { return scene->m_objects[static_cast<std::size_t>(i)].get(); }
+
+  std::unique_ptr<CScene> scene;
+  std::unique_ptr<CPropertiesWnd> properties;
+  std::unique_ptr<CSceneTreeDlg> dialog;
+  std::vector<int> menus;
+  std::vector<int> commands;
+  int choice = 0;
+
+ private:
+  SceneEngineHooks savedScene_;
+  ProjectHooks savedProject_;
+  SceneTreeHooks savedTree_;
+};
+
+TEST_F(SceneTree, RootsStayInOrderAndARebuildKeepsTheSingleProjectRoot) {
+  TheCurrentScene() = nullptr;
+  EXPECT_EQ(dialog->FillTree(false), 0);  // only the roots without a scene
+  for (bool rebuild : {false, true, true}) {
+    dialog->FillTree(rebuild);
+    QTreeWidget* tree = dialog->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 5);
+    const char* texts[] = {"Project", "Scene", "Lights", "Cameras", "Textures"};
+    const int images[] = {4, 4, 2, 6, 8};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(tree->topLevelItem(i)->text(0), texts[i]);
+      EXPECT_EQ(ItemImage(tree->topLevelItem(i)), images[i]);
+      EXPECT_EQ(ItemData(tree->topLevelItem(i)), 0);
+      EXPECT_FALSE(tree->topLevelItem(i)->font(0).bold());
+    }
+  }
+}
+
+TEST_F(SceneTree, EveryKindOfThingHasItsItemImageAndRecord) {
+  MakeScene();
+  struct Case {
+    const void* thing;
+    QTreeWidgetItem* root;
+    int code, image, selected;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Slot(0), dialog->m_scene, 2, 4, 4, "Boat"},
+      {Slot(0)->m_mesh.get(), nullptr, 1, 5, 5, "BoatMesh"},
+      {Slot(0)->m_child.get(), nullptr, 2, 4, 4, "Mast"},
+      {scene->m_lights[0].get(), dialog->m_lights, 4, 2, 3, nullptr},
+      {scene->m_lights[2].get(), dialog->m_lights, 4, 1, 1, nullptr},
+      {scene->m_cameras[1].get(), dialog->m_cameras, 6, 6, 6, nullptr},
+      {TheTextureLibrary().CubeTarget(1), dialog->m_textures, 9, 8, 8, "Cube 1 (Cube Texture)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    QTreeWidgetItem* item = ItemOf(c.thing);
+    ASSERT_NE(item, nullptr);
+    if (c.root) {
+      EXPECT_EQ(item->parent(), c.root);
+    }
+    EXPECT_EQ(FindTreeItemRecord(ItemData(item))->PageCode(), c.code);
+    EXPECT_EQ(FindTreeItemRecord(ItemData(item))->item, ItemHandle(item));
+    EXPECT_EQ(ItemImage(item), c.image);
+    EXPECT_EQ(ItemSelectedImage(item), c.selected);
+    if (c.text) {
+      EXPECT_EQ(item->text(0), c.text);
+    }
+  }
+  // The model's frame holds its mesh item, then its child frame.
+  QTreeWidgetItem* boat = ItemOf(Slot(0));
+  ASSERT_EQ(boat->childCount(), 2);
+  EXPECT_EQ(boat->child(0), ItemOf(Slot(0)->m_mesh.get()));
+  // Each scene object: a frame item in slot order with an item of its kind (image 9).
+  for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i) {
+    QTreeWidgetItem* item = dialog->m_scene->child(i + 1);
+    EXPECT_EQ(item, ItemOf(Slot(i + 1)));
+    ASSERT_EQ(item->childCount(), 1);
+    EXPECT_EQ(FindTreeItemRecord(ItemData(item->child(0)))->PageCode(), kKinds[i]);
+    EXPECT_EQ(ItemImage(item->child(0)), 9);
+  }
+  // A fill without rebuild adds nothing twice.
+  const int count = TreeItemRecordCount();
+  dialog->FillTree(false);
+  EXPECT_EQ(TreeItemRecordCount(), count);
+  EXPECT_EQ(dialog->m_scene->childCount(), 1 + static_cast<int>(std::size(kKinds)));
+}
+
+TEST_F(SceneTree, SelectingAnItemShowsItsPageThroughThePageTable) {
+  MakeScene();
+  struct Case {
+    QTreeWidgetItem* item;
+    const char* page;  // "" for none
+  };
+  const Case cases[] = {
+      {ItemOf(Slot(0)), "154"},
+      {ItemOf(Slot(0)->m_mesh.get()), ""},
+      {ItemOf(scene->m_lights[1].get()), "145"},
+      {KindItem(101), "161"},
+      {ItemOf(scene->m_cameras[1].get()), "14400"},
+      {KindItem(102), ""},
+      {KindItem(103), "162"},
+      {KindItem(104), "163"},
+      {KindItem(105), "14401"},
+      {KindItem(106), "14402"},
+      {KindItem(110), "14411"},
+      {KindItem(112), ""},
+      {ItemOf(TheTextureLibrary().CubeTarget(1)), "159"},
+      {dialog->m_scene, "152"},
+      {dialog->m_project, "176"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.item, nullptr) << c.page;
+    dialog->Tree()->setCurrentItem(c.item);
+    EXPECT_EQ(Shown(), c.page) << c.item->text(0).toStdString();
+    // At most one page shows.
+    int visible = 0;
+    for (QWidget* page : properties->Client()->findChildren<CPlaceholderPage*>())
+      visible += page->isVisibleTo(properties.get()) ? 1 : 0;
+    EXPECT_EQ(visible, *c.page ? 1 : 0);
+  }
+  // The selected light is the scene's selection: deleting it takes its item away.
+  dialog->Tree()->setCurrentItem(ItemOf(scene->m_lights[1].get()));
+  EXPECT_EQ(scene->m_selectionKind, CScene::kSelectLight);
+  EXPECT_EQ(scene->m_selectedSlot, 1);
+  scene->DeleteSelected();
+  EXPECT_EQ(dialog->m_lights->childCount(), 2);
+}
+
+TEST_F(SceneTree, RootMenusAddThingsAndOtherClicksDoNothing) {
+  MakeScene();
+  QTreeWidget* tree = dialog->Tree();
+  auto at = [&](QTreeWidgetItem* item) { return tree->visualItemRect(item).center(); };
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  struct Case {
+    QTreeWidgetItem* root;
+    int choice;
+    int menu;
+  };
+  const Case cases[] = {
+      {dialog->m_cameras, 32799, 144},
+      {dialog->m_lights, 32792, 145},
+      {dialog->m_scene, 32858, 151},
+      {dialog->m_lights, 0, 145},
+  };
+  for (const Case& c : cases) {
+    choice = c.choice;
+    menus.clear();
+    dialog->OnRightClick(at(c.root));
+    ASSERT_EQ(menus, std::vector<int>{c.menu});
+  }
+  EXPECT_NE(scene->m_cameras[2], nullptr);  // the new camera, with its item
+  EXPECT_NE(ItemOf(scene->m_cameras[2].get()), nullptr);
+  ASSERT_NE(scene->m_lights[3], nullptr);
+  EXPECT_EQ(scene->m_lights[3]->m_light.Type, D3DLIGHT_POINT);
+  EXPECT_EQ(dialog->m_lights->childCount(), 4);
+  EXPECT_EQ(commands, std::vector<int>{32790});  // "Load Object"
+  // An empty part of the tree, and an item whose code has no page: nothing.
+  menus.clear();
+  EXPECT_EQ(dialog->OnRightClick(QPoint(5, tree->viewport()->height() - 2)), 0);
+  dialog->OnRightClick(at(KindItem(112)));
+  EXPECT_TRUE(menus.empty());
+  // A double click on a data word of 65000 or more is ignored.
+  SetItemData(KindItem(112), 65000);
+  tree->setCurrentItem(KindItem(112) ? KindItem(112) : dialog->m_scene);
+  dialog->OnDblClick();
+}
+
+TEST_F(SceneTree, UpAndDownMoveTheObjectInTheSlotOrderAndKeepItSelected) {
+  MakeScene();
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  QTreeWidget* tree = dialog->Tree();
+  CFrame* boat = Slot(0);
+  CFrame* text = Slot(1);
+  CFrame* mirror = Slot(2);
+  tree->setFocus();
+  tree->setCurrentItem(ItemOf(text));
+  QTest::keyClick(tree, Qt::Key_Up);
+  EXPECT_EQ(Slot(0), text);
+  EXPECT_EQ(Slot(1), boat);
+  EXPECT_EQ(tree->currentItem(), ItemOf(text));
+  // Tree order is slot order again, the moved objects keep their children.
+  EXPECT_EQ(dialog->m_scene->child(0), ItemOf(text));
+  EXPECT_EQ(dialog->m_scene->child(1), ItemOf(boat));
+  EXPECT_EQ(ItemOf(boat)->childCount(), 2);
+  // Up on the first object changes nothing in the scene.
+  QTest::keyClick(tree, Qt::Key_Up);
+  EXPECT_EQ(Slot(0), text);
+  EXPECT_EQ(Slot(1), boat);
+  // Down on the boat swaps it with the mirror.
+  tree->setCurrentItem(ItemOf(boat));
+  QTest::keyClick(tree, Qt::Key_Down);
+  EXPECT_EQ(Slot(1), mirror);
+  EXPECT_EQ(Slot(2), boat);
+  EXPECT_EQ(tree->currentItem(), ItemOf(boat));
+}
+
+TEST_F(SceneTree, ANewSceneRebuildsTheItemsFromTheEngine) {
+  MakeScene();
+  scene->NewScene();  // the engine refills the tree
+  for (QTreeWidgetItem* root : {dialog->m_scene, dialog->m_lights})
+    EXPECT_EQ(root->childCount(), 0);
+  int cameras = 0;
+  for (const auto& camera : scene->m_cameras) cameras += camera ? 1 : 0;
+  EXPECT_EQ(dialog->m_cameras->childCount(), cameras);
+  EXPECT_EQ(dialog->Tree()->topLevelItem(0), dialog->m_project);
+}
+
+TEST_F(SceneTree, PagesScrollAndShowOneAtATime) {
+  properties->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(properties.get()));
+  QWidget* tall = properties->PageByTemplate(145);
+  QWidget* small = properties->PageByTemplate(14400);
+  tall->setFixedHeight(1200);
+  small->setFixedHeight(100);
+  EXPECT_EQ(properties->ShowPage(tall), 1);
+  EXPECT_TRUE(properties->VerticalBar()->isVisible());
+  properties->OnVScroll(3);  // a page down, then the end of the scroll
+  properties->OnVScroll(8);
+  EXPECT_EQ(properties->m_currentPos, 12);
+  // The same page again: it stays shown and its scroll range is refitted.
+  EXPECT_EQ(properties->ShowPage(tall), 1);
+  EXPECT_TRUE(tall->isVisible());
+  EXPECT_EQ(properties->ShowPage(small), 1);
+  EXPECT_FALSE(tall->isVisible());
+  EXPECT_FALSE(properties->VerticalBar()->isVisible());
+  EXPECT_EQ(properties->ShowPage(nullptr), 0);
+  EXPECT_FALSE(small->isVisible());
+  EXPECT_EQ(properties->ShownPage(), nullptr);
+}
+
+// Deleting a selected light, particle object and frame while their pages show, then
+// running 20 page timer ticks: under AddressSanitizer a stale read fails this test.
+TEST_F(SceneTree, DeletingSelectedThingsWithTheirPagesOpenLeavesNoStalePointer) {
+  MakeScene();
+  properties->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(properties.get()));
+  struct Case {
+    QTreeWidgetItem* item;
+    int page;
+  };
+  const Case cases[] = {
+      {ItemOf(scene->m_lights[0].get()), 145},
+      {KindItem(103), 162},
+      {ItemOf(Slot(0)), 154},
+  };
+  for (const Case& c : cases) {
+    dialog->Tree()->setCurrentItem(c.item);
+    auto* page = qobject_cast<CPlaceholderPage*>(properties->PageByTemplate(c.page));
+    ASSERT_EQ(properties->ShownPage(), page);
+    const void* deleted = page->Bound();
+    ASSERT_NE(deleted, nullptr);
+    // The tree then selects a neighbour, which may bind the page again, never to the
+    // deleted thing.
+    scene->DeleteSelected();
+    EXPECT_NE(page->Bound(), deleted);
+    properties->ShowPage(page);  // keep it shown: its timer refreshes
+    const int until = page->Refreshes() + 20;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Refreshes() >= until; }, 10000));
+  }
+  EXPECT_EQ(Slot(0), nullptr);
+}
+
+}  // namespace
