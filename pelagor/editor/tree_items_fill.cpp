@@ -15,6 +15,8 @@
 #include "editor/tree_items.h"
 #include "frame.h"
 #include "light.h"
+#include "material.h"
+#include "material_list.h"
 #include "render_target.h"
 #include "scene.h"
 #include "texture_library.h"
@@ -47,14 +49,22 @@ void Record(QTreeWidgetItem* item, int code, void* object, int index) {
   SetItemData(item, AddTreeItemRecord(record));
 }
 
-QString FrameText(const CFrame& frame) {
+// The frame's name, followed by " - " and the name of its bound material when the scene
+// has that material and it has a name.
+QString FrameText(const CFrame& frame, const CScene& scene) {
   const char* caption = frame.Caption();
-  if (caption && *caption) return QString::fromLatin1(caption);
-  return QString::fromLatin1(frame.m_transform.Name());
+  QString text = QString::fromLatin1(caption && *caption ? caption : frame.m_transform.Name());
+  if (frame.m_binding && scene.m_materialList) {
+    const CMaterial* material = scene.m_materialList->Material(frame.m_binding->m_materialId);
+    if (material && *material->Name())
+      text += QStringLiteral(" - ") + QString::fromLatin1(material->Name());
+  }
+  return text;
 }
 
 struct FrameFill {
   QTreeWidget* tree;
+  const CScene& scene;
   bool rebuild;
   int number = 0;
 
@@ -66,15 +76,15 @@ struct FrameFill {
       ++number;
       QTreeWidgetItem* item = rebuild ? nullptr : FindItem(tree, frame->m_transform.m_treeItem);
       if (item) {
-        item->setText(0, FrameText(*frame));
+        item->setText(0, FrameText(*frame, scene));
       } else {
-        item = MakeItem(FrameText(*frame), kImageFrame, kImageFrame);
+        item = MakeItem(FrameText(*frame, scene), kImageFrame, kImageFrame);
         const int at = after ? parent->indexOfChild(after) + 1 : 0;
         parent->insertChild(at, item);
         frame->m_transform.m_treeItem = ItemHandle(item);
         Record(item, page_codes::kFrame, frame, index);
         if (frame->m_sceneObject) {
-          QTreeWidgetItem* kind = MakeItem(FrameText(*frame), kImageKind, kImageKind);
+          QTreeWidgetItem* kind = MakeItem(FrameText(*frame, scene), kImageKind, kImageKind);
           item->addChild(kind);
           Record(kind, frame->m_sceneObject->GetType(), frame, objectSlot);
         } else if (frame->m_mesh) {
@@ -162,7 +172,7 @@ QTreeWidgetItem* FindItem(QTreeWidget* tree, std::uintptr_t handle) {
 
 void FillFrameItems(QTreeWidget* tree, QTreeWidgetItem* root, CScene& scene, bool rebuild) {
   if (!tree || !root) return;
-  FrameFill fill{tree, rebuild};
+  FrameFill fill{tree, scene, rebuild};
   QTreeWidgetItem* after = nullptr;  // the item of the nearest lower occupied slot
   for (int slot = 0; slot < CScene::kMaxObjects; ++slot) {
     CObj* object = scene.m_objects[static_cast<std::size_t>(slot)].get();

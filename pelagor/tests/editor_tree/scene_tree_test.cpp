@@ -16,6 +16,10 @@
 #include "editor/tree_items_fill.h"
 #include "frame.h"
 #include "light.h"
+#include "material.h"
+#include "material_list.h"
+#include "material_scene.h"
+#include "project.h"
 #include "project_hooks.h"
 #include "qt_test_application.h"
 #include "render_target.h"
@@ -84,6 +88,10 @@ class SceneTree : public ::testing::Test {
     model->SetCaption("Boat");
     model->m_mesh = std::make_unique<CMeshObject>("BoatMesh");
     model->AddChild(std::make_unique<CFrame>("Mast"));
+    CMaterial* wood = MaterialListOf(*scene).PutMaterial(3);
+    ASSERT_NE(wood, nullptr);
+    std::snprintf(wood->m_name, sizeof wood->m_name, "Wood");
+    model->Binding().m_materialId = 3;
     scene->m_objects[0] = std::move(model);
     for (int code : kKinds) ASSERT_GE(scene->CreateObject(code, 0), 0);
     ASSERT_EQ(scene->AddLight(D3DLIGHT_DIRECTIONAL, -1), 0);
@@ -157,7 +165,7 @@ TEST_F(SceneTree, EveryKindOfThingHasItsItemImageAndRecord) {
     const char* text;
   };
   const Case cases[] = {
-      {Slot(0), dialog->m_scene, 2, 4, 4, "Boat"},
+      {Slot(0), dialog->m_scene, 2, 4, 4, "Boat - Wood"},
       {Slot(0)->m_mesh.get(), nullptr, 1, 5, 5, "BoatMesh"},
       {Slot(0)->m_child.get(), nullptr, 2, 4, 4, "Mast"},
       {scene->m_lights[0].get(), dialog->m_lights, 4, 2, 3, nullptr},
@@ -278,6 +286,25 @@ TEST_F(SceneTree, RootMenusAddThingsAndOtherClicksDoNothing) {
   SetItemData(KindItem(112), 65000);
   tree->setCurrentItem(KindItem(112) ? KindItem(112) : dialog->m_scene);
   dialog->OnDblClick();
+}
+
+TEST_F(SceneTree, DoubleClickOnASceneItemMakesItsSlotCurrent) {
+  MakeScene();
+  CProject& project = TheProject();
+  project.m_scenes[3] = std::make_unique<CScene>();
+  project.m_scenes[3]->SetName("Cave");
+  CScene* cave = project.m_scenes[3].get();
+  dialog->FillTree(false);
+  QTreeWidgetItem* item = nullptr;
+  for (int i = 0; i < dialog->m_project->childCount(); ++i)
+    if (ItemData(dialog->m_project->child(i)) == 10003) item = dialog->m_project->child(i);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(0), "Cave");
+  dialog->Tree()->setCurrentItem(item);
+  dialog->OnDblClick();
+  EXPECT_EQ(TheCurrentScene(), cave);
+  TheCurrentScene() = scene.get();
+  project.m_scenes[3].reset();
 }
 
 TEST_F(SceneTree, UpAndDownMoveTheObjectInTheSlotOrderAndKeepItSelected) {
