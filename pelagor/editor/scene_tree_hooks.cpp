@@ -7,7 +7,10 @@
 #include "scene.h"
 #include "scene_hooks.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <QTreeWidget>
+#include <utility>
 
 #include "editor/tree_items_fill.h"
 
@@ -49,6 +52,20 @@ void ConnectTreeHooks() {
     if (CSceneTreeDlg* tree = TheSceneTree()) tree->ShowSelection(scene);
   };
   ProjectHooks& project = TheProjectHooks();
+  // Menu 147 of a project scene item, at the cursor moved 10 pixels left and up.
+  project.scene_menu = [](int) {
+    const std::pair<const char*, SceneMenuCommand> items[] = {
+        {"Delete", kSceneMenuDelete},           {"Set Active", kSceneMenuSetActive},
+        {"New Project", kSceneMenuNewProject},  {"Open New", kSceneMenuOpenNew},
+        {"Open Other", kSceneMenuOpenOther},    {"Open Project", kSceneMenuOpenProject},
+        {"Save Project", kSceneMenuSaveProject}};
+    QMenu menu(MainFrame() ? static_cast<QWidget*>(MainFrame()) : TheSceneTree());
+    menu.setObjectName(QStringLiteral("147"));
+    for (const auto& [text, command] : items)
+      menu.addAction(QString::fromLatin1(text))->setData(static_cast<int>(command));
+    QAction* chosen = menu.exec(QCursor::pos() - QPoint(10, 10));
+    return chosen ? static_cast<SceneMenuCommand>(chosen->data().toInt()) : kSceneMenuNone;
+  };
   project.insert_scene_item = [](const std::string& text, int data, int image) {
     CSceneTreeDlg* tree = TheSceneTree();
     if (!tree || !tree->m_project) return std::uintptr_t{0};
