@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -87,6 +88,10 @@ CSceneTreeDlg::CSceneTreeDlg(QWidget* parent) : QWidget(parent), m_tree(new QTre
   setObjectName(QString::number(kTemplate));
   m_tree->setObjectName(QString::number(kTreeControl));
   m_tree->setHeaderHidden(true);
+  // Long texts scroll sideways, as in a tree control, rather than being cut short.
+  m_tree->header()->setStretchLastSection(false);
+  m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  m_tree->setTextElideMode(Qt::ElideNone);
   m_tree->setIconSize(QSize(16, 16));
   m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
   m_tree->setDragEnabled(false);
