@@ -45,7 +45,10 @@ void CPanelBar::SetPanel(QWidget* dialog, int height) {
   dialog_ = dialog;
   if (!dialog) return;
   dialog->setParent(client_);
-  const QSize own = dialog->size();
+  // The dialog's own size: the size it was given, else the size its layout asks for, else
+  // (a dialog without either) what fills the bar's default size.
+  QSize own = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
+  if (!own.isValid()) own = client_->sizeHint() - QSize(7, 7);
   SetBarSize(QSize(own.width() + 7, height != 0 ? height : own.height() + 7));
   client_->Place(dialog);
   dialog->show();

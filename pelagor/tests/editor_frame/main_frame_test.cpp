@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <memory>
 #include <string>
 
@@ -359,6 +360,27 @@ TEST(MainFrame, F12OrTheMiddleButtonHeldAnywhereTogglesTheMaterialEditorThroughT
   EXPECT_FALSE(hooks.main_window_minimised());
   frame->showMinimized();
   EXPECT_TRUE(hooks.main_window_minimised());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelBar, ADialogWithoutAGivenSizeTakesItsLayoutsSizeOrTheBarsDefault) {
+  QMainWindow window;
+  auto* bar = new CPanelBar("Bar", 12398, QSize(192, 200), &window);
+  auto* bare = new QWidget;  // no size, no layout
+  bar->SetPanel(bare, 150);
+  EXPECT_EQ(bar->BarSize(), QSize(192, 150));
+  auto* laid_out = new QWidget;
+  auto* layout = new QVBoxLayout(laid_out);
+  auto* label = new QLabel("a label");
+  label->setFixedSize(300, 40);
+  layout->addWidget(label);
+  bar->SetPanel(laid_out, 0);
+  const QSize hint = laid_out->sizeHint();
+  EXPECT_EQ(bar->BarSize(), hint + QSize(7, 7));
+  EXPECT_GE(hint.width(), 300);
 }
 
 }  // namespace
