@@ -123,7 +123,8 @@ std::uint8_t* CSkinnedMeshObject::Save(int* size, void* collector) {
   CChunkContainer image;
   std::uint8_t record[kRecordSize] = {};
   WriteInt32(record, m_continuous);
-  std::strncpy(reinterpret_cast<char*>(record + 4), m_mesh.m_sourcePath, kPathSize - 1);
+  // The path field ends inside the record: at most kPathSize - 1 characters and a NUL.
+  std::memcpy(record + 4, m_mesh.m_sourcePath, strnlen(m_mesh.m_sourcePath, kPathSize - 1));
   image.SetChunk(0, record, kRecordSize);
   std::uint8_t clock[kClockImageSize];
   WriteClockImage(m_clock, clock);
