@@ -11,6 +11,7 @@
 
 #include "color_picker_field.h"
 #include "color_picker_hsl.h"
+#include "main_frame.h"
 #include "number_edit.h"
 
 namespace {
@@ -43,7 +44,12 @@ bool& CColorPickerDlg::EditsOn() {
   return on;
 }
 
-CColorPickerDlg* TheColorPicker() { return g_picker; }
+CColorPickerDlg* TheColorPicker() {
+  // A frame made without a picker of its own gets one on first use.
+  if (!g_picker)
+    if (CMainFrame* frame = MainFrame()) new CColorPickerDlg(frame);
+  return g_picker;
+}
 
 CColorPickerDlg::CColorPickerDlg(QWidget* parent)
     : QDialog(parent, Qt::Tool), target_([this] { kind_ = 0; }) {

@@ -53,8 +53,8 @@ void CColorFieldWnd::BuildImages() {
     for (int y = 0; y < field_height_; ++y) {
       auto* row = reinterpret_cast<QRgb*>(field_image_.scanLine(y));
       for (int x = 0; x < field_width_; ++x) {
-        const WinColor c = HslToRgb(static_cast<double>(y) / field_height_, 0.5,
-                                    static_cast<double>(x) / field_width_);
+        const WinColor c = HslToRgb(static_cast<double>(y) / field_height_,
+                                    static_cast<double>(x) / field_width_, 0.5);
         row[x] = qRgb(WinRed(c), WinGreen(c), WinBlue(c));
       }
     }

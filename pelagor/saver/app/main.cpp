@@ -10,6 +10,7 @@
 
 #include "data_pack_connection.h"
 #include "editor/main_frame.h"
+#include "editor/editor_overlays_connect.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/scene_tree.h"
 #include "editor/view_host.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     if (!frame->OnCreate()) return false;
     ConnectEditorCommands(*frame);
     ConnectFrameHooks(app.Hooks());
+    ConnectEditorOverlays(app.Hooks());
     if (QScreen* screen = QGuiApplication::primaryScreen())
       frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();

@@ -171,10 +171,20 @@ TEST_F(ColorPickerTest, FieldBarAndStripPixels) {
   const QPoint marker = field_->Marker();
   for (QPoint p : {QPoint(20, 30), QPoint(fw - 15, fh / 2), QPoint(fw / 2, fh - 5)}) {
     if ((p - marker).manhattanLength() < 10) continue;
-    const WinColor c = HslToRgb(double(p.y()) / fh, 0.5, double(p.x()) / fw);
+    const WinColor c = HslToRgb(double(p.y()) / fh, double(p.x()) / fw, 0.5);
     EXPECT_EQ(image.pixelColor(p), QColor(WinRed(c), WinGreen(c), WinBlue(c)))
         << p.x() << "," << p.y();
   }
+  // Grey at the left edge, full hues at the right: red at the top, cyan half way down.
+  EXPECT_EQ(image.pixelColor(0, fh / 3), QColor(127, 127, 127));
+  const QColor red = image.pixelColor(fw - 1, 1);
+  EXPECT_GE(red.red(), 250);
+  EXPECT_LE(red.green(), 12);
+  EXPECT_LE(red.blue(), 12);
+  const QColor cyan = image.pixelColor(fw - 1, fh / 2);
+  EXPECT_LE(cyan.red(), 8);
+  EXPECT_GE(cyan.green(), 245);
+  EXPECT_GE(cyan.blue(), 245);
   const HslColor hsl = field_->GetHsl();
   const int barY = static_cast<int>(fh * hsl.lightness) > fh / 2 ? 10 : fh - 10;
   const WinColor bar = HslToRgb(hsl.hue, hsl.saturation, double(barY) / fh);
