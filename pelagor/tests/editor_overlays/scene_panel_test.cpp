@@ -52,6 +52,25 @@ TEST_F(ScenePanelTest, FillsFromTheScene) {
   EXPECT_FLOAT_EQ(scene_->m_fogEnd, 80.0f) << "the panel's own refresh is no edit";
 }
 
+TEST_F(ScenePanelTest, RefreshesOnlyWhileShownAndSparesTheFocusedEdit) {
+  QLineEdit* fog_end = Child<QLineEdit>(&panel_, 1069);
+  QLineEdit* speed = Child<QLineEdit>(&panel_, 1070);
+  scene_->m_fogEnd = 33.0f;
+  EXPECT_FALSE(
+      QTest::qWaitFor([&] { return fog_end->text() != "150.0000"; }, 3 * CScenePanel::kRefreshMs))
+      << "a hidden panel does not refresh";
+  panel_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel_));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fog_end->text() == "33.0000"; }, 2000));
+  speed->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return speed->hasFocus(); }, 2000));
+  QTest::keyClicks(speed, "7");
+  scene_->m_fogEnd = 44.0f;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fog_end->text() == "44.0000"; }, 2000));
+  EXPECT_EQ(speed->text(), "1.00007");
+  EXPECT_FLOAT_EQ(scene_->m_timeScale, 1.00007f);
+}
+
 TEST_F(ScenePanelTest, EditsReachTheScene) {
   struct {
     int id;
