@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     FrameWindowMakers makers;
     AddViewMakers(makers);
     AddTreeMakers(makers);
+    AddColorPickerMaker(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;
