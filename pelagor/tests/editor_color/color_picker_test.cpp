@@ -218,4 +218,28 @@ TEST_F(ColorPickerTest, DragStopsOutsideTheWindowAndGoesOnInside) {
   EXPECT_NEAR(field_->GetHsl().lightness, double(fh / 4) / fh, 1e-9);
 }
 
+TEST_F(ColorPickerTest, CtrlKeepsTheColumnAndShiftTheRow) {
+  picker_->OpenForFloats(nullptr, nullptr);
+  const int fw = field_->FieldWidth();
+  const int fh = field_->FieldHeight();
+  const QPoint start(fw / 3, fh / 3);
+  QTest::mouseClick(field_, Qt::LeftButton, {}, start);
+  ASSERT_EQ(field_->Marker(), start);
+  struct {
+    Qt::KeyboardModifiers keys;
+    QPoint click, marker;
+  } const cases[] = {
+      {Qt::ControlModifier, {fw / 2, fh / 2}, {fw / 3, fh / 2}},
+      {Qt::ShiftModifier, {fw / 4, fh - 5}, {fw / 4, fh / 2}},
+      {Qt::ControlModifier | Qt::ShiftModifier, {5, 5}, {fw / 4, fh / 2}},
+      {Qt::NoModifier, {7, 9}, {7, 9}},
+  };
+  for (const auto& c : cases) {
+    QTest::mouseClick(field_, Qt::LeftButton, c.keys, c.click);
+    EXPECT_EQ(field_->Marker(), c.marker) << c.click.x() << "," << c.click.y();
+    EXPECT_NEAR(field_->GetHsl().saturation, double(c.marker.x()) / fw, 1e-9);
+    EXPECT_NEAR(field_->GetHsl().hue, double(c.marker.y()) / fh, 1e-9);
+  }
+}
+
 }  // namespace
