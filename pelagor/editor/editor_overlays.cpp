@@ -230,8 +230,10 @@ bool CEditorOverlays::DrawGizmo(Gizmo which) {
 }
 
 CEditorOverlays& TheEditorOverlays() {
-  static CEditorOverlays overlays;
-  return overlays;
+  // Never destroyed: at the end of the process the device may already be gone, and the
+  // overlays' buffers and models must not be released into it then.
+  static CEditorOverlays* const overlays = new CEditorOverlays;
+  return *overlays;
 }
 
 void ConnectEditorOverlays() {
