@@ -10,6 +10,7 @@
 
 #include "data_pack_connection.h"
 #include "editor/main_frame.h"
+#include "editor/editor_overlays_connect.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/scene_tree.h"
 #include "editor/view_host.h"
@@ -79,11 +80,13 @@ int main(int argc, char** argv) {
     FrameWindowMakers makers;
     AddViewMakers(makers);
     AddTreeMakers(makers);
+    AddColorPickerMaker(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;
     ConnectEditorCommands(*frame);
     ConnectFrameHooks(app.Hooks());
+    ConnectEditorOverlays(app.Hooks());
     if (QScreen* screen = QGuiApplication::primaryScreen())
       frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();

@@ -1,0 +1,23 @@
+#include "editor_overlays_connect.h"
+
+#include "color_picker.h"
+#include "editor_commands.h"
+#include "editor_overlays.h"
+#include "grid_panel.h"
+#include "main_frame.h"
+#include "saver/app/editor_settings.h"
+#include "saver/app/scene_app_hooks.h"
+
+void ConnectEditorOverlays(SceneAppHooks& hooks) {
+  ConnectEditorOverlays();
+  hooks.create_overlays = [] { TheEditorOverlays().CreateDeviceResources(); };
+  hooks.reset_overlays = [] { TheEditorOverlays().ResetDeviceResources(); };
+  hooks.lose_overlays = [] { TheEditorOverlays().LoseDeviceResources(); };
+  TheEditorCommands().make_grid_dialog = [](QWidget* parent) -> QWidget* {
+    return new CGridPanel(TheEditorSettings(), parent);
+  };
+}
+
+void AddColorPickerMaker(FrameWindowMakers& makers) {
+  makers.color_picker = [](QWidget* parent) -> QWidget* { return new CColorPickerDlg(parent); };
+}
