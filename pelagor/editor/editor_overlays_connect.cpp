@@ -5,6 +5,8 @@
 #include "editor_overlays.h"
 #include "grid_panel.h"
 #include "main_frame.h"
+#include "properties_wnd.h"
+#include "scene_panel.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/scene_app_hooks.h"
 
@@ -20,4 +22,9 @@ void ConnectEditorOverlays(SceneAppHooks& hooks) {
 
 void AddColorPickerMaker(FrameWindowMakers& makers) {
   makers.color_picker = [](QWidget* parent) -> QWidget* { return new CColorPickerDlg(parent); };
+}
+
+void AddScenePanelMaker() {
+  CPropertiesWnd::SetPageMaker(152,
+                               [](QWidget* parent) -> QWidget* { return new CScenePanel(parent); });
 }

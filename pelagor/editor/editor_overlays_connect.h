@@ -9,3 +9,6 @@ void ConnectEditorOverlays(SceneAppHooks& hooks);
 
 // The frame's maker of the colour picker (template 151, hidden).
 void AddColorPickerMaker(FrameWindowMakers& makers);
+
+// The properties window's scene panel (template 152) in place of its placeholder page.
+void AddScenePanelMaker();

@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <map>
 
 #include "editor/scroll_state.h"
 
@@ -31,9 +32,18 @@ constexpr PageSpec kPages[] = {
     {14411, page_codes::kAquarium, false},  // aquarium parameter page
 };
 
+std::map<int, CPropertiesWnd::PageMaker>& PageMakers() {
+  static std::map<int, CPropertiesWnd::PageMaker> makers;
+  return makers;
+}
+
 }  // namespace
 
 CPropertiesWnd* ThePropertiesWnd() { return g_properties; }
+
+void CPropertiesWnd::SetPageMaker(int templateId, PageMaker maker) {
+  PageMakers()[templateId] = std::move(maker);
+}
 
 CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     : QWidget(parent), m_client(new QWidget(this)), m_bar(new QScrollBar(Qt::Vertical, this)) {
@@ -56,10 +66,24 @@ bool CPropertiesWnd::OnCreate() {
   if (created_) return true;
   m_pageRect = rect();
   for (const PageSpec& spec : kPages) {
-    auto* page = new CPlaceholderPage(spec.templateId, spec.code, spec.timer, m_client);
+    QWidget* page = nullptr;
+    CPageInterface* pageInterface = nullptr;
+    const auto maker = PageMakers().find(spec.templateId);
+    if (maker != PageMakers().end() && maker->second) {
+      page = maker->second(m_client);
+      if (!page) return false;
+      page->setParent(m_client);
+      page->setObjectName(QString::number(spec.templateId));
+      pageInterface = dynamic_cast<CPageInterface*>(page);
+      if (spec.code > 0 && !pageInterface) return false;
+    } else {
+      auto* placeholder = new CPlaceholderPage(spec.templateId, spec.code, spec.timer, m_client);
+      page = placeholder;
+      pageInterface = placeholder;
+    }
     page->hide();
     m_pages.push_back(page);
-    if (spec.code > 0) m_pageTable[static_cast<std::size_t>(spec.code)] = page;
+    if (spec.code > 0) m_pageTable[static_cast<std::size_t>(spec.code)] = pageInterface;
     if (spec.templateId == 152) m_scenePanel = page;
   }
   created_ = true;

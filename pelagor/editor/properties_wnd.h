@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "editor/page_table.h"
@@ -18,6 +19,11 @@ class CPropertiesWnd : public QWidget {
 
   explicit CPropertiesWnd(QWidget* parent = nullptr);
   ~CPropertiesWnd() override;
+
+  // The maker of a template's page; a template without one gets a placeholder page. A page
+  // with a page code must also be a CPageInterface. Makers are set before the window is made.
+  using PageMaker = std::function<QWidget*(QWidget* parent)>;
+  static void SetPageMaker(int templateId, PageMaker maker);
 
   // Makes every page as a hidden child and fills the page table; false when a page
   // cannot be made.

@@ -2,6 +2,7 @@
 // the makers that put both into the main frame.
 #include "editor/main_frame.h"
 #include "editor/properties_wnd.h"
+#include "editor/scene_panel.h"
 #include "editor/scene_tree.h"
 #include "project_hooks.h"
 #include "scene.h"
@@ -38,9 +39,11 @@ void ConnectTreeHooks() {
   editor.show_no_page = [] {
     if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(nullptr);
   };
-  editor.show_scene_panel = [](CScene&) {
-    if (CPropertiesWnd* properties = ThePropertiesWnd())
-      properties->ShowPage(properties->ScenePanel());
+  editor.show_scene_panel = [](CScene& scene) {
+    CPropertiesWnd* properties = ThePropertiesWnd();
+    if (!properties) return;
+    if (auto* panel = qobject_cast<CScenePanel*>(properties->ScenePanel())) panel->SetScene(&scene);
+    properties->ShowPage(properties->ScenePanel());
   };
   editor.delete_tree_item = [](std::uintptr_t item) {
     if (CSceneTreeDlg* tree = TheSceneTree()) tree->DeleteItem(item);

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     AddViewMakers(makers);
     AddTreeMakers(makers);
     AddColorPickerMaker(makers);
+    AddScenePanelMaker();
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;

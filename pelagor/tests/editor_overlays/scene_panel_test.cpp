@@ -12,13 +12,17 @@
 #include "editor/color_picker.h"
 #include "editor/editor_overlays.h"
 #include "editor/grid_panel.h"
+#include "editor/editor_overlays_connect.h"
 #include "editor/number_edit.h"
+#include "editor/properties_wnd.h"
 #include "editor/scene_panel.h"
+#include "editor/scene_tree.h"
 #include "engine_context.h"
 #include "offscreen_device.h"
 #include "qt_test_application.h"
 #include "saver/app/editor_settings.h"
 #include "scene.h"
+#include "scene_hooks.h"
 
 namespace {
 
@@ -39,6 +43,21 @@ class ScenePanelTest : public testing::Test {
   std::unique_ptr<CScene> scene_;
   CScenePanel panel_;
 };
+
+TEST_F(ScenePanelTest, PropertiesWindowShowsThePanelBoundToTheScene) {
+  AddScenePanelMaker();
+  CPropertiesWnd properties;
+  ASSERT_TRUE(properties.OnCreate());
+  auto* panel = qobject_cast<CScenePanel*>(properties.ScenePanel());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->objectName(), "152");
+  ConnectTreeHooks();
+  TheSceneHooks().editor.show_scene_panel(*scene_);
+  EXPECT_EQ(properties.ShownPage(), panel);
+  EXPECT_EQ(panel->Scene(), scene_.get());
+  TheSceneHooks().editor = {};
+  CPropertiesWnd::SetPageMaker(152, {});
+}
 
 TEST_F(ScenePanelTest, FillsFromTheScene) {
   scene_->m_fogEnd = 80.0f;
