@@ -111,7 +111,7 @@ QLineEdit* CSaverBuildPanel::Edit(int id) const {
   return findChild<QLineEdit*>(QString::number(id));
 }
 
-void CSaverBuildPanel::Select() {
+void CSaverBuildPanel::Select(const TreeItemRecord* /*record*/) {
   const CProject& p = TheProject();
   filling_ = true;
   name_->setText(QString::fromStdString(p.m_name));

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "editor/page_table.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -25,16 +27,14 @@ inline constexpr int kMaxSaverId = 65535;
 // stored 16 bits (below 0 or above 65535).
 std::optional<int> ParseSaverId(const std::string& text);
 
-class CSaverBuildPanel : public QWidget {
+class CSaverBuildPanel : public QWidget, public CPageInterface {
   Q_OBJECT
  public:
   explicit CSaverBuildPanel(QWidget* parent = nullptr);
 
-  // The page operations: Select fills every edit from the project; the others do nothing.
-  void Select();
-  void FillTree() {}
-  void ContextMenu() {}
-  void Activate() {}
+  // Select (any record) fills every edit from the project; the other page operations do
+  // nothing for this page.
+  void Select(const TreeItemRecord* record) override;
 
   QLineEdit* Edit(int id) const;
   // Whether the "Scr ID" edit holds a number the project refused.

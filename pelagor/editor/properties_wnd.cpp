@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "editor/build_panel.h"
 #include "editor/scroll_state.h"
 
 namespace {
@@ -56,10 +57,18 @@ bool CPropertiesWnd::OnCreate() {
   if (created_) return true;
   m_pageRect = rect();
   for (const PageSpec& spec : kPages) {
-    auto* page = new CPlaceholderPage(spec.templateId, spec.code, spec.timer, m_client);
+    QWidget* page = nullptr;
+    CPageInterface* face = nullptr;
+    if (spec.code == page_codes::kBuildPanel) {
+      auto* built = new CSaverBuildPanel(m_client);
+      page = built, face = built;
+    } else {
+      auto* placeholder = new CPlaceholderPage(spec.templateId, spec.code, spec.timer, m_client);
+      page = placeholder, face = placeholder;
+    }
     page->hide();
     m_pages.push_back(page);
-    if (spec.code > 0) m_pageTable[static_cast<std::size_t>(spec.code)] = page;
+    if (spec.code > 0) m_pageTable[static_cast<std::size_t>(spec.code)] = face;
     if (spec.templateId == 152) m_scenePanel = page;
   }
   created_ = true;

@@ -17,6 +17,7 @@
 #include "bundle.h"
 #include "chunk_container.h"
 #include "editor/build_panel.h"
+#include "editor/properties_wnd.h"
 #include "engine/project/project.h"
 #include "engine/project/project_file.h"
 #include "engine/project/project_hooks.h"
@@ -48,7 +49,7 @@ class BuildPanelTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    panel.Select();
+    panel.Select(nullptr);
   }
   void TearDown() override {
     SetMessageBoxHook(old_box_);
@@ -119,7 +120,7 @@ TEST_F(BuildPanelTest, SelectShowsTheProjectAndTheOutputOfAProjectOpenedSince) {
   CProject::SetText(p.m_authorUrl, "https://reef.example/");
   CProject::SetText(p.m_outputFile, Path("first.scr"));
   p.m_saverId = 1763;
-  panel.Select();
+  panel.Select(nullptr);
   EXPECT_EQ(panel.Edit(1177)->text(), "Coral");
   EXPECT_EQ(panel.Edit(1116)->text(), "https://reef.example/");
   EXPECT_EQ(panel.Edit(1187)->text(), "1763.0000");
@@ -129,10 +130,10 @@ TEST_F(BuildPanelTest, SelectShowsTheProjectAndTheOutputOfAProjectOpenedSince) {
   CProject::SetText(p.m_outputFile, Path("second.scr"));
   ASSERT_TRUE(p.SaveProject(Path("show.P3").c_str()));
   p.NewProject();
-  panel.Select();
+  panel.Select(nullptr);
   EXPECT_EQ(panel.Edit(1180)->text(), "");
   p.LoadProject(Path("show.P3").c_str());
-  panel.Select();
+  panel.Select(nullptr);
   EXPECT_EQ(panel.Edit(1180)->text().toStdString(), Path("second.scr"));
   EXPECT_EQ(panel.Edit(1177)->text(), "Coral");
 }
@@ -267,11 +268,31 @@ TEST_F(BuildPanelTest, ScreenshotOfThePanel) {
   CProject::SetText(p.m_outputFile, "/home/diver/Reef.scr");
   CProject::SetText(p.m_setupMovie, "setup.swf");
   p.m_saverId = 1763;
-  panel.Select();
+  panel.Select(nullptr);
   Type(1187, "70000");
   EXPECT_TRUE(panel.SaverIdRefused());
   const char* dir = std::getenv("TEST_BINARY_DIR");
   ASSERT_TRUE(panel.grab().save(QString(dir ? dir : ".") + "/editor_build_panel.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BuildPanelPage, ThePropertiesWindowShowsThePanelForTheProjectAndSelectFillsIt) {
+  TempEnv env;
+  TheProject().NewProject();
+  CProject::SetText(TheProject().m_outputFile, "/home/diver/Reef.scr");
+  CPropertiesWnd properties;
+  ASSERT_TRUE(properties.OnCreate());
+  CPageInterface* page = properties.PageOf(page_codes::kBuildPanel);
+  auto* panel = dynamic_cast<CSaverBuildPanel*>(page);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(properties.PageByTemplate(176), panel);
+  properties.ShowPage(panel);
+  page->Select(nullptr);
+  EXPECT_EQ(panel->Edit(1180)->text(), "/home/diver/Reef.scr");
+  TheProject().NewProject();
 }
 
 }  // namespace
