@@ -138,6 +138,29 @@ TEST_F(SearchFoldersTest, AProfileWithoutFolderEntriesKeepsTheDefaults) {
   EXPECT_EQ(settings.search_folders[1], "Objects\\");
 }
 
+TEST_F(SearchFoldersTest, ARemovedDefaultStaysRemovedThroughTheCommandAndARestart) {
+  EditorSettings& settings = TheEditorSettings();
+  settings = EditorSettings();
+  // "Directories": the modal dialog on the program's table; remove "Textures\", then OK.
+  bool answered = false;
+  QTimer::singleShot(0, [this, &answered] {
+    auto* dialog = qobject_cast<CSearchFoldersDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    answered = true;
+    Remove(*dialog, 0);
+    Click(*dialog, 1);
+  });
+  RunSearchFoldersDialog(nullptr);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(settings.search_folders[0], "");
+  ASSERT_TRUE(WriteEditorProfile(settings));  // the editor's exit
+  EditorSettings restarted;
+  ReadEditorProfile(restarted);  // the next start
+  EXPECT_EQ(restarted.search_folders[0], "");
+  EXPECT_EQ(restarted.search_folders[1], "Objects\\");
+  settings = EditorSettings();
+}
+
 TEST_F(SearchFoldersTest, ScreenshotOfTheDialog) {
   SearchFolderTable table = {"Textures\\", "Objects\\", "", "/home/diver/reef/models"};
   CSearchFoldersDlg dialog(table);
