@@ -89,6 +89,9 @@ CSaverBuildPanel::CSaverBuildPanel(QWidget* parent) : QWidget(parent) {
   connect(build, &QPushButton::clicked, this, &CSaverBuildPanel::OnBuild);
   grid->setRowStretch(10, 1);
   grid->setColumnStretch(1, 1);
+  // The page keeps its own height in the properties window, which sets only the width.
+  setAutoFillBackground(true);
+  resize(sizeHint());
 }
 
 QLineEdit* CSaverBuildPanel::AddEdit(int id, const char* label, int max_length,

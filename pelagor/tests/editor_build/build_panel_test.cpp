@@ -8,16 +8,20 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "bundle.h"
 #include "chunk_container.h"
 #include "editor/build_panel.h"
 #include "editor/properties_wnd.h"
+#include "editor/scene_tree.h"
+#include "engine/scene/scene.h"
 #include "engine/project/project.h"
 #include "engine/project/project_file.h"
 #include "engine/project/project_hooks.h"
@@ -47,8 +51,6 @@ class BuildPanelTest : public ::testing::Test {
     panel.resize(560, 330);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     panel.Select(nullptr);
   }
   void TearDown() override {
@@ -96,6 +98,14 @@ TEST_F(BuildPanelTest, TypedTextsReachTheProjectAtOnceCutToTheirStoredSize) {
 }
 
 TEST_F(BuildPanelTest, ScrIdTakesWhatSixteenBitsHoldAndRefusesTheRest) {
+  // Each entry begins when the edit takes the focus: the window must be the active one (the
+  // tests' windows share one display, and another may hold the focus for a moment).
+  bool active = false;
+  for (int attempt = 0; attempt < 5 && !active; ++attempt) {
+    panel.activateWindow();
+    active = QTest::qWaitForWindowActive(&panel, 1000);
+  }
+  ASSERT_TRUE(active);
   const struct {
     const char* text;
     int id;  // the project's id afterwards
@@ -279,19 +289,43 @@ TEST_F(BuildPanelTest, ScreenshotOfThePanel) {
 
 namespace {
 
-TEST(BuildPanelPage, ThePropertiesWindowShowsThePanelForTheProjectAndSelectFillsIt) {
+TEST(BuildPanelPage, ClickingTheProjectRootShowsThePanelFilledFromTheProject) {
   TempEnv env;
   TheProject().NewProject();
+  CProject::SetText(TheProject().m_name, "Coral Reef");
   CProject::SetText(TheProject().m_outputFile, "/home/diver/Reef.scr");
+  TheProject().m_saverId = 1763;
+  auto scene = std::make_unique<CScene>();
+  TheCurrentScene() = scene.get();
+  scene->NewScene();
   CPropertiesWnd properties;
+  properties.resize(560, 340);
   ASSERT_TRUE(properties.OnCreate());
-  CPageInterface* page = properties.PageOf(page_codes::kBuildPanel);
-  auto* panel = dynamic_cast<CSaverBuildPanel*>(page);
+  auto* panel = dynamic_cast<CSaverBuildPanel*>(properties.PageOf(page_codes::kBuildPanel));
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(properties.PageByTemplate(176), panel);
-  properties.ShowPage(panel);
-  page->Select(nullptr);
+  CSceneTreeDlg tree;
+  tree.resize(240, 340);
+  ConnectTreeHooks();
+  ASSERT_EQ(tree.FillTree(true), 1);
+  tree.show();
+  properties.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  QTreeWidget* list = tree.Tree();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(tree.m_project).center());
+  ASSERT_EQ(properties.ShownPage(), panel);
+  // Shown whole: the window gives the page its width and leaves it its own height.
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_GE(panel->height(), panel->sizeHint().height());
+  EXPECT_EQ(panel->Edit(1177)->text(), "Coral Reef");
   EXPECT_EQ(panel->Edit(1180)->text(), "/home/diver/Reef.scr");
+  EXPECT_EQ(panel->Edit(1187)->text(), "1763.0000");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&properties));
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  EXPECT_TRUE(
+      properties.grab().save(QString(dir ? dir : ".") + "/editor_build_panel_in_properties.png"));
+  TheCurrentScene() = nullptr;
   TheProject().NewProject();
 }
 
