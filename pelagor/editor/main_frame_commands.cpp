@@ -6,6 +6,7 @@
 #include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor/panel_bar.h"
+#include "editor/search_folders_dialog.h"
 #include "saver/creatures/creature_kinds.h"
 #include "saver/creatures/creature_object.h"
 
@@ -46,6 +47,7 @@ void ConnectEditorCommands(CMainFrame& frame) {
       return;
     static_cast<CCreatureObject*>(kind.GetObject())->SetPath(path.c_str());
   };
+  commands.run_directories = RunSearchFoldersDialog;
   commands.Register(TheCommandTable());
   frame.SetCommandRouter([](int id) { return RouteEditorCommand(static_cast<unsigned>(id)); });
 }

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <map>
 
+#include "editor/build_panel.h"
 #include "editor/scroll_state.h"
 
 namespace {
@@ -76,6 +77,10 @@ bool CPropertiesWnd::OnCreate() {
       page->setObjectName(QString::number(spec.templateId));
       pageInterface = dynamic_cast<CPageInterface*>(page);
       if (spec.code > 0 && !pageInterface) return false;
+    } else if (spec.code == page_codes::kBuildPanel) {
+      auto* built = new CSaverBuildPanel(m_client);
+      page = built;
+      pageInterface = built;
     } else {
       auto* placeholder = new CPlaceholderPage(spec.templateId, spec.code, spec.timer, m_client);
       page = placeholder;

@@ -23,9 +23,12 @@ void ReadEditorProfile(EditorSettings& s) {
   s.grid_color[1] = static_cast<float>(GetProfileInt("Ed", "GridColorG", 180) & 0xff) / 255.0f;
   s.grid_color[2] = static_cast<float>(GetProfileInt("Ed", "GridColorB", 0) & 0xff) / 255.0f;
   s.grid_color[3] = 0.0f;
+  // A stored entry replaces its slot's default, an empty one too (a removed folder stays
+  // removed); only a slot without an entry keeps its default.
+  constexpr const char* kNoEntry = "\n";
   for (int i = 0; i < 20; ++i) {
-    const std::string folder = GetProfileString("Dirs", std::to_string(i), "");
-    if (!folder.empty()) s.search_folders[std::size_t(i)] = folder;
+    const std::string folder = GetProfileString("Dirs", std::to_string(i), kNoEntry);
+    if (folder != kNoEntry) s.search_folders[std::size_t(i)] = folder;
   }
 }
 

@@ -18,7 +18,8 @@ struct EditorSettings {
 
 EditorSettings& TheEditorSettings();
 
-// Reads "Ed" and "Dirs": an empty folder entry leaves its slot unchanged.
+// Reads "Ed" and "Dirs": a stored folder entry, empty or not, replaces its slot; a slot
+// without an entry keeps its value.
 void ReadEditorProfile(EditorSettings& settings);
 // Writes "Ed" (floats truncated, colour channels as bytes) and "Dirs"; false when any
 // value could not be saved.

@@ -236,7 +236,7 @@ TEST_F(SceneTree, SelectingAnItemShowsItsPageThroughThePageTable) {
     EXPECT_EQ(Shown(), c.page) << c.item->text(0).toStdString();
     // At most one page shows.
     int visible = 0;
-    for (QWidget* page : properties->Client()->findChildren<CPlaceholderPage*>())
+    for (QWidget* page : properties->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       visible += page->isVisibleTo(properties.get()) ? 1 : 0;
     EXPECT_EQ(visible, *c.page ? 1 : 0);
   }
