@@ -17,6 +17,7 @@
 #include <string>
 
 #include "aquarium_tank.h"
+#include "creature_kinds.h"
 #include "d3d8.h"
 #include "engine_context.h"
 #include "fish.h"
@@ -82,6 +83,7 @@ struct TankFrame {
     ConnectSceneMaterials();
     TheSceneHooks().create_kind = CreateSceneKind;
     TheMaterialHooks().aquarium_edition = [] { return true; };
+    RegisterCreatureKinds();  // the scene's plants and creatures
     // The scene names its textures by file name: they are read from the scene's folder.
     std::error_code ec;
     std::filesystem::current_path(file.parent_path(), ec);

@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
 
   SystemStartUpHost host;
   host.editor_road = [&] {
+    // The editor reads no tank record: an aquarium scene it loads starts from the defaults.
+    if (g_tankSettingsStore.Code() == 0) ResetTankSettings();
     FrameWindowMakers makers;
     AddViewMakers(makers);
     AddTreeMakers(makers);
