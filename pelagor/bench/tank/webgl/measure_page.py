@@ -4,7 +4,9 @@
 Talks to the browser over its DevTools pipe (file descriptors 3 and 4, messages ended by a
 NUL byte), so nothing but the standard library is needed. Usage:
     measure_page.py <chromium> <page url> <timeout seconds> [extra chromium switches...]
+With FISH_PAGE_PNG=<file> the page's last frame is also saved as a PNG.
 """
+import base64
 import json
 import os
 import subprocess
@@ -74,6 +76,11 @@ def main():
                                  "awaitPromise": True, "returnByValue": True}, session))
             value = result.get("result", {}).get("value")
             if value is not None:
+                picture = os.environ.get("FISH_PAGE_PNG")
+                if picture:
+                    shot = reply(send("Page.captureScreenshot", {"format": "png"}, session))
+                    with open(picture, "wb") as f:
+                        f.write(base64.b64decode(shot["data"]))
                 print(json.dumps(value))
                 return 0 if "fps" in value else 1
             time.sleep(0.2)
