@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "animation_recording.h"
+#include "editor/editor_commands.h"
+#include "editor/main_frame.h"
 #include "editor/number_edit.h"
 #include "editor/track_view.h"
 #include "project.h"
@@ -54,10 +56,14 @@ CTimelineBar::CTimelineBar(QWidget* parent) : QWidget(parent) {
   TheProjectHooks().track_view_shows_project = [this] { return View()->m_mode == kModeScenes; };
   SetKeyInsertObserver(
       [this](CKeyTrack& track, int frame) { View()->InvalidateKeyCell(track, frame); });
+  // The animation "Setup" command opens this bar's dialog.
+  TheEditorCommands().anim_setup = [this] { View()->AnimSetup(); };
+  WriteTimeEdit();
 }
 
 CTimelineBar::~CTimelineBar() {
   SetKeyInsertObserver({});
+  TheEditorCommands().anim_setup = {};
   TheSceneHooks().editor.update_timeline_time = m_savedSceneHooks.update_timeline_time;
   TheSceneHooks().editor.reset_track_view = m_savedSceneHooks.reset_track_view;
   TheSceneHooks().editor.drop_track_rows = m_savedSceneHooks.drop_track_rows;
@@ -168,3 +174,5 @@ void CTimelineBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QWidget* MakeTimelineBar(QWidget* parent) { return new CTimelineBar(parent); }
+
+void AddTimelineMaker(FrameWindowMakers& makers) { makers.timeline = MakeTimelineBar; }

@@ -51,5 +51,8 @@ class CTimelineBar : public QWidget {
   ProjectHooks m_savedProjectHooks;
 };
 
-// Makes the timeline bar for the main frame's "Timeline Window".
+// Makes the timeline bar for the main frame's "Timeline Window", and puts that maker among
+// the frame's makers.
 QWidget* MakeTimelineBar(QWidget* parent);
+struct FrameWindowMakers;
+void AddTimelineMaker(FrameWindowMakers& makers);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "editor/anim_setup.h"
+#include "editor/editor_commands.h"
 #include "editor/number_edit.h"
 #include "timeline_fixture.h"
 
@@ -153,6 +154,7 @@ void AnswerAnimSetup(const char* keys, const char* seconds) {
     ASSERT_NE(dialog, nullptr);
     if (keys) dialog->findChild<QLineEdit*>("1171")->setText(keys);
     if (seconds) dialog->findChild<QLineEdit*>("1172")->setText(seconds);
+    if (!keys) SaveShot(dialog, "anim_setup");
     QTest::mouseClick(dialog->findChild<QPushButton*>("1"), Qt::LeftButton);
   });
 }
@@ -182,6 +184,11 @@ TEST_F(TimelineTest, AnimSetup) {
     EXPECT_EQ(scene->m_playMode, CTimelineClock::kPlayLoop);
     EXPECT_EQ(view->m_frameCount, static_cast<int>(c.rate * c.length));
   }
+  // The editor's animation "Setup" command opens the same dialog.
+  AnswerAnimSetup("8", "12");
+  TheEditorCommands().OnAnimSetup();
+  EXPECT_FLOAT_EQ(scene->m_keyRate, 8.0f);
+  EXPECT_FLOAT_EQ(scene->m_length, 12.0f);
 }
 
 TEST_F(TimelineTest, SceneAnimatedThroughTheBarKeepsItsKeysOverSaveAndLoad) {

@@ -18,6 +18,12 @@
 #include "project.h"
 #include "scene.h"
 
+// Saves a screenshot when PELAGOR_SHOTS names a folder.
+inline void SaveShot(QWidget* w, const char* name) {
+  if (const char* dir = std::getenv("PELAGOR_SHOTS"))
+    w->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+}
+
 class TimelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,11 +52,7 @@ class TimelineTest : public ::testing::Test {
             row * track_view::kRowHeight + 7};
   }
   static bool IsKeyColour(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
-  // Saves a screenshot when PELAGOR_SHOTS names a folder.
-  static void Shot(QWidget* w, const char* name) {
-    if (const char* dir = std::getenv("PELAGOR_SHOTS"))
-      w->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
-  }
+  static void Shot(QWidget* w, const char* name) { SaveShot(w, name); }
 
   std::unique_ptr<CScene> scene;
   std::unique_ptr<CTimelineBar> bar;
