@@ -1,5 +1,6 @@
 // The track view: rows and cells of each mode, selections, the key menu and its clearing.
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "camera.h"
 #include "qt_test_application.h"
@@ -257,6 +258,40 @@ TEST_F(TimelineTest, OwnerDestroyedWhileShownAndAfterCopy) {
   view->repaint();
   view->RunRowCommand(1, 6, kInsert);
   EXPECT_NE(other.tracks[0]->Keys()->GetKey(7), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimelineTest, HorizontalScrollFollowsTheMarkerAndTheBar) {
+  scene->m_keyRate = 6;
+  scene->m_length = 60;  // 360 frames
+  view->ResetTracks(1);
+  QScrollBar* hbar = view->m_host->HorizontalBar();
+  ASSERT_TRUE(hbar->isVisible());
+  const int page = (view->m_host->ClientWidth() - kNamesWidth) / kCellWidth;
+  EXPECT_EQ(hbar->pageStep(), page);
+  EXPECT_EQ(hbar->maximum(), 360 - page);
+  // A marker beyond the right edge scrolls it back into view, 3 frames from the edge.
+  view->SetTime(40.0f, true);
+  const int visible = (bar->width() - kNamesWidth) / kCellWidth;
+  EXPECT_EQ(view->m_firstFrame, 240 - visible + 3);
+  EXPECT_EQ(hbar->value(), view->m_firstFrame);
+  // Moving the bar moves the key area: a key at frame 100 is drawn from the new first frame.
+  Key(scene->m_fogEndTrack, 100);
+  hbar->setValue(90);
+  EXPECT_EQ(view->m_firstFrame, 90);
+  view->repaint();
+  EXPECT_TRUE(IsKeyColour(ViewImage().pixel(Cell(100, 5, 90))));
+  // A marker left of the view scrolls to it.
+  view->SetTime(5.0f, true);
+  EXPECT_EQ(view->m_firstFrame, 30);
+  // A shorter clip that fits hides the bar.
+  scene->m_length = 5;
+  view->SetKeyRate(&scene->m_keyRate);
+  EXPECT_FALSE(hbar->isVisible());
+  EXPECT_EQ(view->m_firstFrame, 0);
 }
 
 }  // namespace
