@@ -48,6 +48,7 @@ void Move(QWidget* w, QPoint p, Qt::MouseButton held) {
 
 TEST_F(TimelineTest, RowsOfEachShowing) {
   scene->AddCamera(3);
+  FloatOwner empty(0);
   struct Case {
     const char* name;
     std::function<void()> show;
@@ -67,6 +68,8 @@ TEST_F(TimelineTest, RowsOfEachShowing) {
          view->ShowItemTracks({4, nullptr, 2});
        },
        kModeTracks, 0},
+      {"owner without tracks: one empty row", [&] { view->ShowAnimatable(&empty); }, kModeTracks,
+       1},
       {"camera switch", [&] { view->ShowCameraRows(); }, kModeCameras, 2},
   };
   for (const Case& c : cases) {
@@ -200,6 +203,14 @@ TEST_F(TimelineTest, SelectionAndTheKeyMenu) {
   Release(view, Qt::LeftButton, Cell(4, 4));
   EXPECT_EQ(view->SelectionOfRow(4)->from, 2);
   EXPECT_EQ(view->SelectionOfRow(4)->to, 4);
+  view->repaint();
+  // The selected cells are inverted; the cells beside them are not.
+  const QImage selected = ViewImage();
+  EXPECT_FALSE(IsKeyColour(selected.pixel(Cell(3, 4))));
+  EXPECT_NE(selected.pixel(Cell(3, 4)), qRgb(255, 255, 255));
+  EXPECT_TRUE(IsKeyColour(selected.pixel(Cell(9, 4))));
+  EXPECT_EQ(selected.pixel(Cell(5, 4)), qRgb(255, 255, 255));
+  Shot(bar.get(), "track_view_selection");
   answer = kCopy;
   Press(view, Qt::RightButton, Cell(3, 4));
   Release(view, Qt::RightButton, Cell(3, 4));
