@@ -13,6 +13,8 @@
 #include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor/number_edit.h"
+#include "editor/scene_tree.h"
+#include "editor/tree_items.h"
 #include "editor/track_view.h"
 #include "project.h"
 #include "scene.h"
@@ -56,6 +58,17 @@ CTimelineBar::CTimelineBar(QWidget* parent) : QWidget(parent) {
   TheProjectHooks().track_view_shows_project = [this] { return View()->m_mode == kModeScenes; };
   SetKeyInsertObserver(
       [this](CKeyTrack& track, int frame) { View()->InvalidateKeyCell(track, frame); });
+  // The scene tree tells the track view what to show.
+  SceneTreeHooks& tree = TheSceneTreeHooks();
+  m_savedTreeHooks = tree;
+  tree.reset_tracks = [this](int rows) { View()->ResetTracks(rows); };
+  tree.show_camera_rows = [this] { View()->ShowCameraRows(); };
+  tree.show_project_rows = [this] { View()->ShowSceneRows(); };
+  tree.show_item_tracks = [this](const TreeItemRecord& record) {
+    const int code = record.PageCode();
+    CFrame* frame = code == 2 || code >= 100 ? static_cast<CFrame*>(record.object) : nullptr;
+    View()->ShowItemTracks({code, frame, record.index});
+  };
   // The animation "Setup" command opens this bar's dialog.
   TheEditorCommands().anim_setup = [this] { View()->AnimSetup(); };
   WriteTimeEdit();
@@ -64,6 +77,11 @@ CTimelineBar::CTimelineBar(QWidget* parent) : QWidget(parent) {
 CTimelineBar::~CTimelineBar() {
   SetKeyInsertObserver({});
   TheEditorCommands().anim_setup = {};
+  SceneTreeHooks& tree = TheSceneTreeHooks();
+  tree.reset_tracks = m_savedTreeHooks.reset_tracks;
+  tree.show_camera_rows = m_savedTreeHooks.show_camera_rows;
+  tree.show_project_rows = m_savedTreeHooks.show_project_rows;
+  tree.show_item_tracks = m_savedTreeHooks.show_item_tracks;
   TheSceneHooks().editor.update_timeline_time = m_savedSceneHooks.update_timeline_time;
   TheSceneHooks().editor.reset_track_view = m_savedSceneHooks.reset_track_view;
   TheSceneHooks().editor.drop_track_rows = m_savedSceneHooks.drop_track_rows;

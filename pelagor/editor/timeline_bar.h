@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "engine/scene/scene_hooks.h"
+#include "editor/scene_tree.h"
 #include "engine/project/project_hooks.h"
 
 class CSpinButton;
@@ -49,6 +50,7 @@ class CTimelineBar : public QWidget {
   QPushButton* m_setup = nullptr;
   SceneEditorHooks m_savedSceneHooks;
   ProjectHooks m_savedProjectHooks;
+  SceneTreeHooks m_savedTreeHooks;
 };
 
 // Makes the timeline bar for the main frame's "Timeline Window", and puts that maker among

@@ -3,6 +3,9 @@
 #include <QScrollBar>
 
 #include "camera.h"
+#include "editor/scene_tree.h"
+#include "editor/tree_items.h"
+#include "frame.h"
 #include "qt_test_application.h"
 #include "timeline_fixture.h"
 #include "value_tracks.h"
@@ -303,6 +306,34 @@ TEST_F(TimelineTest, HorizontalScrollFollowsTheMarkerAndTheBar) {
   view->SetKeyRate(&scene->m_keyRate);
   EXPECT_FALSE(hbar->isVisible());
   EXPECT_EQ(view->m_firstFrame, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimelineTest, TheSceneTreeChoosesTheRows) {
+  SceneTreeHooks& tree = TheSceneTreeHooks();
+  TreeItemRecord camera;
+  camera.pageCode = 6;
+  camera.index = 0;
+  tree.show_item_tracks(camera);
+  view->repaint();
+  EXPECT_EQ(view->Groups().size(), 2u);
+  TreeItemRecord frame;
+  frame.pageCode = 2;
+  CFrame node("node");
+  frame.object = &node;
+  tree.show_item_tracks(frame);
+  ASSERT_EQ(view->Groups().size(), 1u);  // the transform only: no colours, no kind
+  tree.show_camera_rows();
+  EXPECT_EQ(view->m_mode, kModeCameras);
+  tree.show_project_rows();
+  EXPECT_EQ(view->m_mode, kModeScenes);
+  tree.reset_tracks(1);
+  view->repaint();
+  EXPECT_EQ(view->m_mode, kModeTracks);
+  EXPECT_EQ(view->RowCount(), 6);
 }
 
 }  // namespace
