@@ -13,6 +13,7 @@
 #include "editor/editor_overlays_connect.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/scene_tree.h"
+#include "editor/timeline_bar.h"
 #include "editor/view_host.h"
 #include "find_data_file.h"
 #include "fish_species.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     AddTreeMakers(makers);
     AddColorPickerMaker(makers);
     AddScenePanelMaker();
+    AddTimelineMaker(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;
