@@ -93,6 +93,28 @@ class ProgramWindow : public ::testing::Test {
     return display_.XDoTool(input, env_.Path("xdotool.txt"));
   }
 
+  // Whether a shown window of that title exists now.
+  bool Shown(const std::string& title) const {
+    return display_.XDoTool({"search", "--onlyvisible", "--name", title},
+                            env_.Path("xdotool-search.txt"));
+  }
+  // Types a file name into the file dialog of that title and confirms it, as a user would:
+  // on a loaded machine the dialog can take the keys before its name field has the focus,
+  // so a dialog still open after a while gets the name again.
+  bool ChooseFile(const std::string& title, const std::string& path) const {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (attempt > 0 && !Shown(title)) return true;
+      if (!Activate(title)) return false;
+      if (!Input({"key", "ctrl+a"}) || !Input({"type", "--delay", "5", path}) ||
+          !Input({"key", "Return"}))
+        return false;
+      for (int i = 0; i < 50 && Shown(title); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!Shown(title)) return true;
+    }
+    return false;
+  }
+
   TempEnv env_;
   PrivateDisplay display_{true};
   std::string program_;
@@ -131,9 +153,7 @@ TEST_F(ProgramWindow, LoadObjectShowsTheChosenModelInTheEditorView) {
   ASSERT_TRUE(Activate("^Pelagor 3D$")) << Read(env_.Path("xdotool.txt"));
   EXPECT_EQ(ScreenPixel(display_.Name(), 640, 600), 0x000000);  // the empty default scene
   ASSERT_TRUE(Input({"key", "F4"})) << Read(env_.Path("xdotool.txt"));
-  ASSERT_TRUE(Activate("^Load X-Files$")) << Read(env_.Path("xdotool.txt"));
-  ASSERT_TRUE(Input({"type", "--delay", "5", model})) << Read(env_.Path("xdotool.txt"));
-  ASSERT_TRUE(Input({"key", "Return"})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(ChooseFile("^Load X-Files$", model)) << Read(env_.Path("xdotool.txt"));
   // The cube's near face fills the view in its blue (0.2, 0.3, 1) lit by the scene's ambient
   // light (136 of 255).
   auto blue = [](long p) {
