@@ -27,7 +27,7 @@
 #include "saver/app/app_state.h"
 #include "saver/app/exit_signals.h"
 #include "saver/app/ready_notice.h"
-#include "saver/app/saver_window.h"
+#include "saver/app/saver_roads.h"
 #include "saver/app/scene_app.h"
 #include "saver/app/scene_connection.h"
 #include "saver/app/system_start_up_host.h"
@@ -36,6 +36,7 @@
 #include "platform/registry.h"
 #include "tank_settings_globals.h"
 #include "tank_settings_hooks.h"
+#include "saver/music/music_player.h"
 
 int main(int argc, char** argv) {
   TakeReadyDescriptor();
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   // and every device resource: closing a window only hides it, and the windows are
   // destroyed after the application object, whatever way the loop was left.
   std::unique_ptr<CMainFrame> editor_frame;
-  std::unique_ptr<SaverWindow> saver_window;
+  SaverWindows saver_windows;
   QWidget* main_window = nullptr;
 
   CSceneApp app;
@@ -67,14 +68,8 @@ int main(int argc, char** argv) {
   };
   TheBuildSettings().tank_set_level = [] { return g_tankState.setLevel; };
   app.SetPresentWindowLookup(PresentWindowOf);
-  // Ending the program may be asked before the loop runs (a failed device in
-  // the saver): the request waits in the queue for the loop. The loop is left
-  // with exit(), not quit(): quit() first asks every window to close, and the
-  // saver window answers a close request with this very request.
-  framework::SetRequestSaverExitFn([] {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-  });
+  ConnectSaverExit();
+  app.Hooks().stop_music = [] { StopMusic(); };
 
   SystemStartUpHost host;
   host.editor_road = [&] {
@@ -100,16 +95,12 @@ int main(int argc, char** argv) {
     return true;
   };
   host.show_saver = [&](const std::uint8_t* scrdata, int size) -> unsigned long {
-    saver_window = std::make_unique<SaverWindow>();
-    SaverWindow* window = saver_window.get();
-    window->showFullScreen();
-    main_window = window;
-    app.m_renderWindow = window;
-    app.m_fullscreenRenderWindow = window;
-    app.CreateWindowAndDevice();
+    const unsigned long window = ShowSaverWindow(app, saver_windows, host.RenderWindow());
+    main_window = saver_windows.saver.get();
     TheProject().StartPlayer(scrdata, static_cast<std::size_t>(size > 0 ? size : 0));
-    return static_cast<unsigned long>(window->winId());
+    return window;
   };
+  host.run_preview = [&](unsigned long parent) { RunPreviewWindow(app, saver_windows, parent); };
 
   host.run_settings = [](bool has_settings_movie) {
     SettingsWindowHooks().data_set_installed = [] { return TheAppState().data_set_installed != 0; };
@@ -138,5 +129,6 @@ int main(int argc, char** argv) {
   app.ExitInstance();
   app.ShutdownScene();
   DeleteTempFiles();
+  ShutdownMusic();
   return result;
 }

@@ -2,27 +2,99 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
 
-#include "framework_hooks.h"
+int SaverVirtualKey(const QKeyEvent& event) {
+  const int key = event.key();
+  if (event.modifiers() & Qt::KeypadModifier) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return vk::kNumpad0 + (key - Qt::Key_0);
+    switch (key) {
+      case Qt::Key_Asterisk:
+        return vk::kMultiply;
+      case Qt::Key_Plus:
+        return vk::kAdd;
+      case Qt::Key_Minus:
+        return vk::kSubtract;
+      default:
+        break;
+    }
+  }
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  switch (key) {
+    case Qt::Key_Space:
+      return vk::kSpace;
+    case Qt::Key_Left:
+      return vk::kLeft;
+    case Qt::Key_Right:
+      return vk::kRight;
+    case Qt::Key_F1:
+      return vk::kF1;
+    default:
+      return vk::kOther;
+  }
+}
 
-SaverWindow::SaverWindow() {
-  setWindowTitle("VSTL");
+SaverWindow::SaverWindow(QWindow* parent) : parent_window_(parent) {
+  setWindowTitle(kTitle);
+  if (!parent_window_)
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setCursor(Qt::BlankCursor);
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
   // Application filters see an event before the filters of the window itself.
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
 SaverWindow::~SaverWindow() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
 }
 
+void SaverWindow::ShowSaver() {
+  if (parent_window_) {
+    // A native child of the given window, filling it.
+    winId();
+    windowHandle()->setParent(parent_window_);
+    setGeometry(QRect(QPoint(0, 0), parent_window_->geometry().size()));
+    show();
+  } else {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    showFullScreen();
+    raise();
+    activateWindow();
+  }
+  timer_.start(SaverFrameTimer::kPeriodMs);
+}
+
+void SaverWindow::Tick() {
+  keys_.OnMessage();
+  sway_.Tick(sway_host_);
+  sway_host_.StoreRow();
+}
+
+bool SaverWindow::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+      break;  // their handlers count them
+    default:
+      keys_.OnMessage();
+      break;
+  }
+  return GlRenderWidget::event(event);
+}
+
 bool SaverWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == this && event->type() == QEvent::Close) {
     event->ignore();
-    framework::RequestSaverExit();
+    keys_.OnClose();
     return true;
   }
   return false;
@@ -30,10 +102,16 @@ bool SaverWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void SaverWindow::keyPressEvent(QKeyEvent* event) {
   event->accept();
-  framework::RequestSaverExit();
+  keys_.OnKeyDown(SaverVirtualKey(*event));
 }
 
 void SaverWindow::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  framework::RequestSaverExit();
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) keys_.OnButtonDown();
+}
+
+void SaverWindow::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  const QPoint p = event->globalPosition().toPoint();
+  keys_.OnMouseMove(p.x(), p.y());
 }

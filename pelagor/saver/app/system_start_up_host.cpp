@@ -16,11 +16,7 @@
 #include "saver/app/app_state.h"
 #include "saver/app/player_mark.h"
 #include "saver/app/start_up.h"
-
-namespace {
-// Both channels at full volume: there is no wave-out device to read here.
-constexpr std::uint32_t kFullVolume = 0xffffffffu;
-}  // namespace
+#include "saver/music/wave_volume.h"
 
 bool DetectPlayerModeOfFile(const std::string& program_path, AppState& state) {
   const auto image = ReadWholeFile(program_path, kMaxPackFileBytes);
@@ -31,7 +27,8 @@ bool DetectPlayerModeOfFile(const std::string& program_path, AppState& state) {
   return true;
 }
 
-std::uint32_t SystemStartUpHost::ReadWaveOutVolume() { return kFullVolume; }
+// The program's own output volume stands for the wave-out device's.
+std::uint32_t SystemStartUpHost::ReadWaveOutVolume() { return music::WaveVolume(); }
 
 void SystemStartUpHost::SetRegistryKey(const std::string& company) { ::SetRegistryKey(company); }
 
@@ -81,4 +78,8 @@ void SystemStartUpHost::LoadPlayerData() {
 
 unsigned long SystemStartUpHost::ShowSaverWindow(const std::uint8_t* scrdata, int size) {
   return show_saver ? show_saver(scrdata, size) : 0;
+}
+
+void SystemStartUpHost::RunPreview(unsigned long parent_window) {
+  if (run_preview) run_preview(parent_window);
 }

@@ -14,6 +14,7 @@ class SystemStartUpHost : public StartUpHost {
   // The configuration windows: the settings window when the pack carries a
   // settings movie, else the setup dialog.
   std::function<void(bool has_settings_movie)> run_settings;
+  std::function<void(unsigned long parent_window)> run_preview;
 
   std::uint32_t ReadWaveOutVolume() override;
   void SetRegistryKey(const std::string& company) override;
@@ -32,7 +33,7 @@ class SystemStartUpHost : public StartUpHost {
   void ShellInstall(const std::string&) override {}
   unsigned long ShowSaverWindow(const std::uint8_t* scrdata, int size) override;
   void ChangeSaverPassword() override {}
-  void RunPreview(unsigned long) override {}
+  void RunPreview(unsigned long parent_window) override;
 
   unsigned long RenderWindow() const { return render_window_; }
 

@@ -184,7 +184,7 @@ TEST_F(ProgramWindow, ASaverEndsOnAKeyAClickOrACloseRequest) {
   for (const auto& k : cases) {
     ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
     ASSERT_TRUE(run.WaitReady(60000)) << k.what << ": " << run.Errors();
-    ASSERT_TRUE(Activate("^VSTL$")) << k.what << ": " << Read(env_.Path("xdotool.txt"));
+    ASSERT_TRUE(Activate("^Screen Saver$")) << k.what << ": " << Read(env_.Path("xdotool.txt"));
     ASSERT_TRUE(Input(k.input)) << k.what << ": " << Read(env_.Path("xdotool.txt"));
     ASSERT_TRUE(run.WaitExit(60000)) << k.what << " did not end the saver: " << run.Errors();
     EXPECT_EQ(run.TermSignal(), 0) << k.what << ": " << run.Errors();

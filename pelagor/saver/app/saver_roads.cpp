@@ -1,0 +1,71 @@
+#include "saver/app/saver_roads.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QWindow>
+
+#include "framework_hooks.h"
+#include "saver/app/app_state.h"
+#include "saver/app/frame_timer.h"
+#include "saver/app/saver_exit.h"
+#include "saver/app/scene_app.h"
+#include "saver/music/music_player.h"
+#include "saver/music/wave_volume.h"
+#include "tank_settings_globals.h"
+
+void ConnectSaverExit() {
+  SaverExitHooks& hooks = TheSaverExitHooks();
+  hooks.player_mode = [] { return TheAppState().player_mode != 0; };
+  hooks.stop_music = [] { StopMusic(); };
+  hooks.save_tank_settings = [] {
+    // Only settings that were loaded for a tank are written back.
+    if (g_tankSettingsStore.Code() != 0) g_tankSettingsStore.Save();
+  };
+  hooks.restore_volume = [] { music::SetPackedWaveVolume(TheAppState().saved_wave_volume); };
+  // Ending the program may be asked before the loop runs (a failed device in the saver): the
+  // request waits in the queue for the loop. The loop is left with exit(), not quit(): quit()
+  // first asks every window to close, and the saver window answers a close request with this
+  // very request.
+  hooks.quit = [] {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  };
+  framework::SetRequestSaverExitFn([] { RequestSaverExit(); });
+}
+
+unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent) {
+  QWindow* host = parent != 0 ? QWindow::fromWinId(parent) : nullptr;
+  windows.saver = std::make_unique<SaverWindow>(host);
+  SaverWindow* window = windows.saver.get();
+  window->ShowSaver();
+  app.m_renderWindow = window;
+  app.m_fullscreenRenderWindow = window;
+  app.CreateWindowAndDevice();
+  return static_cast<unsigned long>(window->winId());
+}
+
+void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent) {
+  windows.preview = std::make_unique<PreviewWindow>(parent);
+  PreviewWindow* window = windows.preview.get();
+  if (window->ParentExists()) {
+    window->show();
+    app.m_useRequestedMode = 1;
+    app.m_requestFullscreen = 0;
+    app.m_renderWindow = window;
+    app.m_windowedRenderWindow = window;
+    app.CreateWindowAndDevice();
+    // The preview draws its frames as the player draws them (no editor texts), on its own
+    // timer; the editor's frame timer stays off.
+    app.Timers().KillTimer(FrameTimer::kTimerId);
+    window->Run([&app] {
+      AppState& state = TheAppState();
+      const int mode = state.player_mode;
+      state.player_mode = 1;
+      app.RenderFrame();
+      state.player_mode = mode;
+    });
+  }
+  // The preview window goes with the program; its end is the program's end.
+  RequestSaverExit();
+}

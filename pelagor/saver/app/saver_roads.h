@@ -1,0 +1,26 @@
+// The saver's part of the program: its exit road wired to the music, the tank settings and the
+// event loop, the saver window of "/s" and the preview of "/p", each drawn by the application's
+// device. The windows are kept by the caller and outlive the application object.
+#pragma once
+
+#include <memory>
+
+#include "saver/app/preview_window.h"
+#include "saver/app/saver_window.h"
+
+class CSceneApp;
+
+struct SaverWindows {
+  std::unique_ptr<SaverWindow> saver;
+  std::unique_ptr<PreviewWindow> preview;
+};
+
+// The exit road of the whole program (the framework's requests to end included).
+void ConnectSaverExit();
+
+// Shows the saver window (inside the given window when it is not 0) with the device in it;
+// returns the window's number.
+unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent);
+
+// Runs the preview inside the given window until it ends; the program then ends.
+void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent);
