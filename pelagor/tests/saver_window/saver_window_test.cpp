@@ -1,0 +1,119 @@
+// The saver window on an X display, driven by real key and mouse events: it takes the whole
+// screen without a frame and above other windows with the cursor hidden, each key reaches its
+// rule (the keypad apart from the digit row), the buttons and a close request count as
+// the end keys, and without a tank a real mouse move ends the saver.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <cstdlib>
+#include <vector>
+
+#include "qt_test_application.h"
+#include "recording_tank.h"
+#include "saver/app/saver_window.h"
+
+namespace {
+
+const auto* const kApp = AddQtTestApplication<QApplication>();
+
+using Calls = std::vector<std::string>;
+
+class SaverWindowTest : public SaverInputTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    SaverInputTest::SetUp();
+    window_ = std::make_unique<SaverWindow>();
+    window_->ShowSaver();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Take();
+  }
+  void TearDown() override {
+    window_.reset();
+    SaverInputTest::TearDown();
+  }
+  std::unique_ptr<SaverWindow> window_;
+};
+
+TEST_F(SaverWindowTest, TakesTheWholeScreenAboveOtherWindowsWithoutACursor) {
+  EXPECT_EQ(window_->windowTitle(), "Screen Saver");
+  EXPECT_TRUE(window_->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(window_->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(window_->cursor().shape(), Qt::BlankCursor);
+  EXPECT_EQ(window_->geometry(), QGuiApplication::primaryScreen()->geometry());
+}
+
+TEST_F(SaverWindowTest, KeysReachTheirRules) {
+  tank_mode = 3;
+  g_tankOptions.CurrentPreset().causticsIntensity = 0.5f;
+  g_tankOptions.CurrentPreset().lightIntensity = 0.5f;
+  g_tankOptions.CurrentPreset().saturation = 1.0f;
+  const Calls before = {"end light event", "reapply"};
+  auto with = [&](Calls rest) {
+    Calls all = before;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+  };
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Calls calls;
+    const char* text;
+  } cases[] = {
+      {Qt::Key_7, Qt::NoModifier, with({"preset 7", "flow source 1.36"}), "Settings Preset #7"},
+      {Qt::Key_7, Qt::KeypadModifier, with({"colour +0.03 +0.00 +0.00"}), ""},
+      {Qt::Key_1, Qt::KeypadModifier, with({}), "Saturation of Light Color:  100%"},
+      {Qt::Key_Plus, Qt::KeypadModifier, with({}), "Light Intensity:  41%"},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, with({}), "Edit Fog Color"},
+      {Qt::Key_W, Qt::NoModifier, with({}), "Caustics Light Intensity:  45%"},
+      {Qt::Key_E, Qt::NoModifier, with({"water flow +0.09"}), ""},
+      {Qt::Key_V, Qt::NoModifier, with({"next image mode"}), ""},
+      {Qt::Key_F1, Qt::NoModifier, with({"help"}), ""},
+      {Qt::Key_Left, Qt::NoModifier, with({"turn -1"}), ""},
+      {Qt::Key_Right, Qt::NoModifier, with({"turn +1"}), ""},
+      {Qt::Key_Space, Qt::NoModifier, with({"exit unless blending"}), ""},
+      {Qt::Key_Escape, Qt::NoModifier, with({"exit unless blending"}), ""},
+      {Qt::Key_Shift, Qt::NoModifier, with({"exit unless blending"}), ""},
+  };
+  for (const auto& c : cases) {
+    TheStatusMessage() = {};
+    QTest::keyClick(window_.get(), c.key, c.modifiers);
+    EXPECT_EQ(Take(), c.calls) << c.key << " " << c.modifiers;
+    EXPECT_EQ(TheStatusMessage().text, c.text) << c.key << " " << c.modifiers;
+  }
+  EXPECT_EQ(quits, 0);
+}
+
+TEST_F(SaverWindowTest, ButtonsAndCloseRequestsAskForTheEnd) {
+  const Calls end = {"end light event", "reapply", "exit unless blending"};
+  QTest::mouseClick(window_.get(), Qt::LeftButton);
+  EXPECT_EQ(Take(), end);
+  QTest::mouseClick(window_.get(), Qt::RightButton);
+  EXPECT_EQ(Take(), end);
+  QTest::mouseClick(window_.get(), Qt::MiddleButton);
+  EXPECT_TRUE(Take().empty());
+  window_->close();
+  EXPECT_EQ(Take(), (Calls{"exit unless blending"}));
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(SaverWindowTest, WithoutATankAMouseMoveEndsTheSaver) {
+  has_tank = false;
+  QTest::mouseMove(window_.get(), QPoint(200, 200));
+  QApplication::processEvents();
+  EXPECT_EQ(quits, 0) << "the first position is where the cursor already was";
+  QTest::mouseMove(window_.get(), QPoint(260, 240));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }));
+}
+
+TEST_F(SaverWindowTest, TheTimerLetsTheMouseScoreDecay) {
+  g_tankOptions.exitOnMouseMove = 1;
+  for (int i = 0; i < 8; ++i) QTest::mouseMove(window_.get(), QPoint(100 + 10 * (i % 2), 100));
+  QApplication::processEvents();
+  ASSERT_GT(window_->Keys().MouseScore(), 1.0f);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Keys().MouseScore() < 0.1f; }, 5000));
+}
+
+}  // namespace
