@@ -1,0 +1,237 @@
+// The built saver as a process on a display of the test's own: the system's stop request
+// (SIGTERM) and, without a tank, a mouse move end it through its exit road; the preview shows a
+// 160 x 120 child inside the window it is given and ends when that window goes, or by itself
+// after 15 seconds.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_program.h"
+#include "engine/storage/package.h"
+#include "platform/file_io.h"
+#include "platform/process_list.h"
+#include "private_display.h"
+#include "saver/app/data_pack.h"
+#include "saver/app/instance_rule.h"
+#include "saver/app/player_mark.h"
+#include "temp_env.h"
+
+// Xlib last: its macros (None, Status, ...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SaverProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* program = std::getenv("PELAGOR_PROGRAM");
+    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    program_ = program;
+    // A running copy makes a started saver refuse to run.
+    for (const ProcessEntry& p : ListProcesses())
+      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    x_ = XOpenDisplay(display_.Name().c_str());
+    ASSERT_NE(x_, nullptr);
+  }
+  void TearDown() override {
+    if (x_) XCloseDisplay(x_);
+  }
+
+  std::vector<std::string> Env() const {
+    // The leak check at exit is left out: its thread-stopping tracer can crash while the GL
+    // driver's threads end, which would be taken for the program's own crash.
+    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+  }
+
+  // A marked copy of the program with a data pack.
+  std::string MarkedSaver() {
+    auto bytes = ReadWholeFile(program_);
+    EXPECT_TRUE(bytes.has_value());
+    Bytes marked = *bytes;
+    EXPECT_TRUE(WritePlayerMark(marked));
+    CPackage package;
+    package.Add("SCENES", 6, "scrdata");
+    Bytes pack;
+    EXPECT_TRUE(package.Serialize(pack, marked.data(), marked.size()));
+    AppendDataPack(marked, pack);
+    const std::string path = env_.Path("reef_player");
+    EXPECT_EQ(WriteNewFile(path, marked.data(), marked.size()), int(marked.size()));
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+
+  // The same, installed by its first saver start.
+  std::string InstalledSaver() {
+    const std::string path = MarkedSaver();
+    ChildProgram install(path, {"/s"}, env_.Path("install.txt"), Env());
+    EXPECT_TRUE(install.WaitExit(60000));
+    EXPECT_EQ(install.ExitCode(), 1) << install.Errors();
+    return path;
+  }
+
+  // A plain window of the test, white, at (100, 100).
+  Window MakeHostWindow() {
+    const int screen = DefaultScreen(x_);
+    const Window w = XCreateSimpleWindow(x_, RootWindow(x_, screen), 100, 100, 400, 300, 0,
+                                         BlackPixel(x_, screen), WhitePixel(x_, screen));
+    XMapWindow(x_, w);
+    XSync(x_, False);
+    return w;
+  }
+
+  // The first viewable child of the window, or 0.
+  Window ViewableChild(Window parent, XWindowAttributes* attributes) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(x_, parent, &root, &up, &children, &count)) {
+      for (unsigned int i = 0; i < count && !found; ++i)
+        if (XGetWindowAttributes(x_, children[i], attributes) &&
+            attributes->map_state == IsViewable)
+          found = children[i];
+      if (children) XFree(children);
+    }
+    return found;
+  }
+
+  long ScreenPixel(int x, int y) {
+    long pixel = -1;
+    if (XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, 1, 1, AllPlanes, ZPixmap)) {
+      pixel = static_cast<long>(XGetPixel(image, 0, 0) & 0xffffffu);
+      XDestroyImage(image);
+    }
+    return pixel;
+  }
+
+  // The whole screen as a PNG (ImageMagick's import), for a look.
+  bool ScreenShot(const std::string& path) const {
+    std::vector<std::string> argv = {"import",  "-display", display_.Name(),
+                                     "-window", "root",     path};
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "import", nullptr, nullptr, args.data(), environ) != 0) return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  bool Input(std::vector<std::string> input) const {
+    return display_.XDoTool(input, env_.Path("xdotool.txt"));
+  }
+
+  TempEnv env_;
+  PrivateDisplay display_{false};
+  std::string program_;
+  Display* x_ = nullptr;
+};
+
+TEST_F(SaverProcess, TheSystemsStopRequestEndsTheSaverCleanly) {
+  const std::string saver = InstalledSaver();
+  for (const int signal : {SIGTERM, SIGINT}) {
+    ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
+    ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
+    ::kill(run.Pid(), signal);
+    ASSERT_TRUE(run.WaitExit(60000)) << "the saver still runs: " << run.Errors();
+    EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+  }
+}
+
+TEST_F(SaverProcess, WithoutATankAMouseMoveEndsTheSaver) {
+  const std::string saver = InstalledSaver();
+  ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
+  ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
+  ASSERT_TRUE(Input({"mousemove", "200", "200"})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"mousemove", "600", "500"})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(run.WaitExit(60000)) << "the saver still runs: " << run.Errors();
+  EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {
+  const std::string saver = MarkedSaver();
+  const Window host = MakeHostWindow();
+  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), Env());
+  XWindowAttributes child{};
+  Window preview = 0;
+  for (int i = 0; i < 600 && !preview && !run.WaitExit(0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    preview = ViewableChild(host, &child);
+  }
+  ASSERT_NE(preview, 0u) << run.Errors();
+  EXPECT_EQ(child.x, 0);
+  EXPECT_EQ(child.y, 0);
+  EXPECT_EQ(child.width, 160);
+  EXPECT_EQ(child.height, 120);
+  // Its frames are the empty scene's black; the host window stays white around it.
+  long inside = -1;
+  for (int i = 0; i < 200 && inside != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    inside = ScreenPixel(100 + 80, 100 + 60);
+  }
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  EXPECT_TRUE(ScreenShot(std::string(dir ? dir : ".") + "/preview_screen.png"));
+  EXPECT_EQ(inside, 0x000000);
+  EXPECT_EQ(ScreenPixel(100 + 161, 100 + 60), 0xffffff);
+  EXPECT_EQ(ScreenPixel(100 + 80, 100 + 121), 0xffffff);
+
+  XDestroyWindow(x_, host);
+  XSync(x_, False);
+  const auto destroyed = Clock::now();
+  ASSERT_TRUE(run.WaitExit(10000)) << "the preview still runs: " << run.Errors();
+  EXPECT_LT(Clock::now() - destroyed, std::chrono::seconds(5));
+  EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+TEST_F(SaverProcess, PreviewEndsByItselfAfterFifteenSeconds) {
+  const std::string saver = MarkedSaver();
+  const Window host = MakeHostWindow();
+  const auto started = Clock::now();
+  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), Env());
+  ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
+  EXPECT_GE(Clock::now() - started, std::chrono::seconds(15));
+  EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+  XWindowAttributes child{};
+  EXPECT_EQ(ViewableChild(host, &child), 0u);
+}
+
+TEST_F(SaverProcess, PreviewOfAWindowThatIsNotThereEndsAtOnce) {
+  const std::string saver = MarkedSaver();
+  const Window host = MakeHostWindow();
+  XDestroyWindow(x_, host);
+  XSync(x_, False);
+  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), Env());
+  ASSERT_TRUE(run.WaitExit(10000)) << "the preview still runs: " << run.Errors();
+  EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+}  // namespace
