@@ -68,10 +68,9 @@ int main(int argc, char** argv) {
   };
   TheBuildSettings().tank_set_level = [] { return g_tankState.setLevel; };
   app.SetPresentWindowLookup(PresentWindowOf);
-  ConnectSaverExit();
-  app.Hooks().stop_music = [] { StopMusic(); };
-
   SystemStartUpHost host;
+  ConnectSaver(host);
+  app.Hooks().stop_music = [] { StopMusic(); };
   host.editor_road = [&] {
     // The editor reads no tank record: an aquarium scene it loads starts from the defaults.
     if (g_tankSettingsStore.Code() == 0) ResetTankSettings();

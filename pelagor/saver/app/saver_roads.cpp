@@ -11,16 +11,23 @@
 #include "saver/app/scene_app.h"
 #include "saver/music/music_player.h"
 #include "saver/music/wave_volume.h"
-#include "tank_settings_globals.h"
+#include "project.h"
+#include "project_hooks.h"
+#include "saver/app/system_start_up_host.h"
+#include "saver/app/tank_mode_choice.h"
 
-void ConnectSaverExit() {
+void ConnectSaver(SystemStartUpHost& host) {
+  ProjectHooks& project = TheProjectHooks();
+  project.play_music = [](const std::string& path) { return PlayMusic(path); };
+  project.stop_music = [] { StopMusic(); };
+  project.music_playing = [] { return MusicState() != kMusicStopped; };
+  project.apply_saver_id = [](int saver_id) { ApplySceneKind(saver_id); };
+  host.select_tank_mode = [] { SelectTankMode(TheProject().m_saverId); };
+
   SaverExitHooks& hooks = TheSaverExitHooks();
   hooks.player_mode = [] { return TheAppState().player_mode != 0; };
   hooks.stop_music = [] { StopMusic(); };
-  hooks.save_tank_settings = [] {
-    // Only settings that were loaded for a tank are written back.
-    if (g_tankSettingsStore.Code() != 0) g_tankSettingsStore.Save();
-  };
+  hooks.save_tank_settings = [] { SaveTankSettings(TheProject().m_saverId); };
   hooks.restore_volume = [] { music::SetPackedWaveVolume(TheAppState().saved_wave_volume); };
   // Ending the program may be asked before the loop runs (a failed device in the saver): the
   // request waits in the queue for the loop. The loop is left with exit(), not quit(): quit()

@@ -9,14 +9,16 @@
 #include "saver/app/saver_window.h"
 
 class CSceneApp;
+class SystemStartUpHost;
 
 struct SaverWindows {
   std::unique_ptr<SaverWindow> saver;
   std::unique_ptr<PreviewWindow> preview;
 };
 
-// The exit road of the whole program (the framework's requests to end included).
-void ConnectSaverExit();
+// The exit road of the whole program (the framework's requests to end included), the
+// project's music and tank-mode choice, and start-up's tank-mode selection.
+void ConnectSaver(SystemStartUpHost& host);
 
 // Shows the saver window (inside the given window when it is not 0) with the device in it;
 // returns the window's number.

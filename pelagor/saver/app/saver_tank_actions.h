@@ -40,6 +40,10 @@ struct SaverTankActions {
   std::function<void(int step)> AddPendingSwitch = [](int) {};
   std::function<void(int step)> PrepareNextDataFile = [](int) {};
 
+  // TankState::mode and TankState::setLevel, which the played scene's kind code chooses.
+  std::function<void(int mode)> SetTankMode = [](int) {};
+  std::function<void(int level)> SetTankSetLevel = [](int) {};
+
   // The camera sway's view of the background (image mode 3 pans): camera 1's field of view
   // for an image mode, the background view's mode, and the pan.
   std::function<float(int image_mode)> CameraOneFieldOfView = [](int) { return 0.0f; };

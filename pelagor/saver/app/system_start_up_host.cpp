@@ -83,3 +83,7 @@ unsigned long SystemStartUpHost::ShowSaverWindow(const std::uint8_t* scrdata, in
 void SystemStartUpHost::RunPreview(unsigned long parent_window) {
   if (run_preview) run_preview(parent_window);
 }
+
+void SystemStartUpHost::SelectTankMode() {
+  if (select_tank_mode) select_tank_mode();
+}

@@ -15,6 +15,7 @@ class SystemStartUpHost : public StartUpHost {
   // settings movie, else the setup dialog.
   std::function<void(bool has_settings_movie)> run_settings;
   std::function<void(unsigned long parent_window)> run_preview;
+  std::function<void()> select_tank_mode;
 
   std::uint32_t ReadWaveOutVolume() override;
   void SetRegistryKey(const std::string& company) override;
@@ -28,7 +29,7 @@ class SystemStartUpHost : public StartUpHost {
   bool RunEditorRoad() override;
   void SetRenderWindow(unsigned long window) override { render_window_ = window; }
   void LoadPlayerData() override;
-  void SelectTankMode() override {}
+  void SelectTankMode() override;
   void ExtractSaverData(AppState& state) override;
   void ShellInstall(const std::string&) override {}
   unsigned long ShowSaverWindow(const std::uint8_t* scrdata, int size) override;
