@@ -1,7 +1,5 @@
 #include "saver/app/preview_window.h"
 
-#include <xcb/xcb.h>
-
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -9,13 +7,9 @@
 #include <QWindow>
 
 #include "saver/app/saver_exit.h"
+#include "saver/app/x11_windows.h"
 
 namespace {
-
-xcb_connection_t* DisplayConnection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
 
 // How often the loop looks for its parent.
 constexpr int kParentCheckMs = 100;
@@ -38,19 +32,7 @@ PreviewWindow::~PreviewWindow() {
   delete parent_;
 }
 
-bool PreviewWindow::ParentExists() const {
-  if (parent_id_ == 0) return false;
-  xcb_connection_t* connection = DisplayConnection();
-  if (!connection) return true;  // no way to look: only the time ends the preview
-  const auto cookie = xcb_get_window_attributes(connection, static_cast<xcb_window_t>(parent_id_));
-  xcb_generic_error_t* error = nullptr;
-  xcb_get_window_attributes_reply_t* reply =
-      xcb_get_window_attributes_reply(connection, cookie, &error);
-  const bool exists = reply != nullptr;
-  free(reply);
-  free(error);
-  return exists;
-}
+bool PreviewWindow::ParentExists() const { return ForeignWindowExists(parent_id_); }
 
 PreviewWindow::End PreviewWindow::Run(const std::function<void()>& draw_frame) {
   if (!parent_) return End::kParentGone;

@@ -42,8 +42,7 @@ void ConnectSaver(SystemStartUpHost& host) {
 }
 
 unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent) {
-  QWindow* host = parent != 0 ? QWindow::fromWinId(parent) : nullptr;
-  windows.saver = std::make_unique<SaverWindow>(host);
+  windows.saver = std::make_unique<SaverWindow>(parent);
   SaverWindow* window = windows.saver.get();
   window->ShowSaver();
   app.m_renderWindow = window;

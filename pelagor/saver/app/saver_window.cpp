@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "saver/app/x11_windows.h"
+
 int SaverVirtualKey(const QKeyEvent& event) {
   const int key = event.key();
   if (event.modifiers() & Qt::KeypadModifier) {
@@ -39,7 +41,9 @@ int SaverVirtualKey(const QKeyEvent& event) {
   }
 }
 
-SaverWindow::SaverWindow(QWindow* parent) : parent_window_(parent) {
+SaverWindow::SaverWindow(unsigned long parent) : parent_id_(parent) {
+  if (parent_id_ != 0 && ForeignWindowExists(parent_id_))
+    parent_window_ = QWindow::fromWinId(parent_id_);
   setWindowTitle(kTitle);
   if (!parent_window_)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -54,6 +58,10 @@ SaverWindow::SaverWindow(QWindow* parent) : parent_window_(parent) {
 
 SaverWindow::~SaverWindow() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  if (parent_window_) {
+    if (windowHandle()) windowHandle()->setParent(nullptr);
+    delete parent_window_;
+  }
 }
 
 void SaverWindow::ShowSaver() {
@@ -61,7 +69,9 @@ void SaverWindow::ShowSaver() {
     // A native child of the given window, filling it.
     winId();
     windowHandle()->setParent(parent_window_);
-    setGeometry(QRect(QPoint(0, 0), parent_window_->geometry().size()));
+    QSize size = ForeignWindowSize(parent_id_);
+    if (size.isEmpty()) size = parent_window_->geometry().size();
+    setGeometry(QRect(QPoint(0, 0), size));
     show();
   } else {
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());

@@ -22,8 +22,9 @@ class SaverWindow : public GlRenderWidget {
  public:
   static constexpr const char* kTitle = "Screen Saver";
 
-  // With a parent window the saver lives inside it; else it takes the whole screen.
-  explicit SaverWindow(QWindow* parent = nullptr);
+  // Given a window of the display (its number, not 0) the saver lives inside it; else it
+  // takes the whole screen.
+  explicit SaverWindow(unsigned long parent = 0);
   ~SaverWindow() override;
 
   // Places the window (at the screen's or the parent's size) and shows it on top.
@@ -41,6 +42,7 @@ class SaverWindow : public GlRenderWidget {
  private:
   void Tick();
 
+  unsigned long parent_id_ = 0;
   QWindow* parent_window_ = nullptr;
   SaverKeys keys_;
   SaverFrameTimer sway_;

@@ -167,10 +167,34 @@ TEST_F(SaverProcess, WithoutATankAMouseMoveEndsTheSaver) {
   const std::string saver = InstalledSaver();
   ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
   ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
-  ASSERT_TRUE(Input({"mousemove", "200", "200"})) << Read(env_.Path("xdotool.txt"));
-  ASSERT_TRUE(Input({"mousemove", "600", "500"})) << Read(env_.Path("xdotool.txt"));
-  ASSERT_TRUE(run.WaitExit(60000)) << "the saver still runs: " << run.Errors();
+  // The window may show on the screen a little after it said it was up: move until it ends.
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ASSERT_TRUE(Input({"mousemove", std::to_string(200 + 200 * (i % 2)), "300"}))
+        << Read(env_.Path("xdotool.txt"));
+    ended = run.WaitExit(200);
+  }
+  ASSERT_TRUE(ended) << "the saver still runs: " << run.Errors();
   EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+TEST_F(SaverProcess, SaverGivenAWindowDrawsInsideIt) {
+  const std::string saver = InstalledSaver();
+  const Window host = MakeHostWindow();
+  ChildProgram run(saver, {"/s", std::to_string(host)}, env_.Path("saver.txt"), Env());
+  ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
+  XWindowAttributes child{};
+  Window inside = 0;
+  for (int i = 0; i < 200 && !inside; ++i) {
+    inside = ViewableChild(host, &child);
+    if (!inside) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(inside, 0u) << run.Errors();
+  EXPECT_EQ(child.width, 400);
+  EXPECT_EQ(child.height, 300);
+  ::kill(run.Pid(), SIGTERM);
+  ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }
 
