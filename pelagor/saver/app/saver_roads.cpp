@@ -62,8 +62,9 @@ void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long paren
     app.m_windowedRenderWindow = window;
     app.CreateWindowAndDevice();
     // The preview draws its frames as the player draws them (no editor texts), on its own
-    // timer; the editor's frame timer stays off.
+    // timer; the editor's frame timer stays off. A preview is silent.
     app.Timers().KillTimer(FrameTimer::kTimerId);
+    TheProjectHooks().play_music = [](const std::string&) { return 0; };
     window->Run([&app] {
       AppState& state = TheAppState();
       const int mode = state.player_mode;
