@@ -33,6 +33,11 @@ struct StepRange {
 
 void ShowText(const std::string& text) { SetStatusText(text.c_str(), SaverKeys::kTextSeconds); }
 
+// The text an adjustment of the tank returned, when it has one.
+void ShowIfAny(const std::string& text) {
+  if (!text.empty()) ShowText(text);
+}
+
 // "%s:  %d%%" with a percent that shows as 100 above its top.
 void ShowPercent(const char* name, int percent, int top) {
   ShowText(FormatC("%s:  %d%%", name, percent > top ? 100 : percent));
@@ -229,16 +234,16 @@ void SaverKeys::IdleKey(int key) {
       tank.NudgeTurnRate(1);
       return;
     case 'E':
-      tank.StepWaterFlowSpeed(0.09f);
+      ShowIfAny(tank.StepWaterFlowSpeed(0.09f));
       return;
     case 'D':
-      tank.StepWaterFlowSpeed(-0.09f);
+      ShowIfAny(tank.StepWaterFlowSpeed(-0.09f));
       return;
     case 'R':
-      tank.StepFogLevel(0.02f);
+      ShowIfAny(tank.StepFogLevel(0.02f));
       return;
     case 'F':
-      tank.StepFogLevel(-0.02f);
+      ShowIfAny(tank.StepFogLevel(-0.02f));
       return;
     case 'W':
       StepCaustics(0.02f);
@@ -268,7 +273,8 @@ void SaverKeys::IdleKey(int key) {
     case vk::kNumpad0 + 8:
     case vk::kNumpad0 + 9: {
       const int c = key - (vk::kNumpad0 + 7);
-      tank.StepEditedColour(c == 0 ? 0.03f : 0.0f, c == 1 ? 0.03f : 0.0f, c == 2 ? 0.03f : 0.0f);
+      ShowIfAny(tank.StepEditedColour(c == 0 ? 0.03f : 0.0f, c == 1 ? 0.03f : 0.0f,
+                                      c == 2 ? 0.03f : 0.0f));
       return;
     }
     case vk::kNumpad0 + 4:

@@ -6,6 +6,7 @@
 
 #include "framework_hooks.h"
 #include "saver/app/app_state.h"
+#include "saver/app/exit_signals.h"
 #include "saver/app/frame_timer.h"
 #include "saver/app/saver_exit.h"
 #include "saver/app/scene_app.h"
@@ -52,6 +53,8 @@ unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned lo
 }
 
 void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent) {
+  // The system's stop request ends the preview as it ends the saver.
+  ExitSignals stop_requests([] { RequestSaverExit(); });
   windows.preview = std::make_unique<PreviewWindow>(parent);
   PreviewWindow* window = windows.preview.get();
   if (window->ParentExists()) {

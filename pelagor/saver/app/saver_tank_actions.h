@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 struct SaverTankActions {
   // True when the played scene has a tank.
@@ -22,10 +23,11 @@ struct SaverTankActions {
   std::function<void()> SaverToggleHelp = [] {};
   // The background view's next image mode, with its message.
   std::function<void()> NextImageMode = [] {};
-  // The preset adjustments of the idle keys; each shows its own text.
-  std::function<void(float step)> StepWaterFlowSpeed = [](float) {};
-  std::function<void(float step)> StepFogLevel = [](float) {};
-  std::function<void(float dr, float dg, float db)> StepEditedColour = [](float, float, float) {};
+  // The preset adjustments of the idle keys; each returns the text to show (empty for none).
+  std::function<std::string(float step)> StepWaterFlowSpeed = [](float) { return std::string(); };
+  std::function<std::string(float step)> StepFogLevel = [](float) { return std::string(); };
+  std::function<std::string(float dr, float dg, float db)> StepEditedColour =
+      [](float, float, float) { return std::string(); };
   // The current mode row's mirror applied to the scene cameras.
   std::function<void()> ApplyMirror = [] {};
   // The editor's turn keys, which the saver's arrows share.

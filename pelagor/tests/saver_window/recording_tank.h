@@ -38,10 +38,17 @@ class SaverInputTest : public ::testing::Test {
     t.SaverExitUnlessBlending = [this] { Record("exit unless blending"); };
     t.SaverToggleHelp = [this] { Record("help"); };
     t.NextImageMode = [this] { Record("next image mode"); };
-    t.StepWaterFlowSpeed = [this](float s) { Record(FormatC("water flow %+.2f", s)); };
-    t.StepFogLevel = [this](float s) { Record(FormatC("fog %+.2f", s)); };
+    t.StepWaterFlowSpeed = [this](float s) {
+      Record(FormatC("water flow %+.2f", s));
+      return tank_text;
+    };
+    t.StepFogLevel = [this](float s) {
+      Record(FormatC("fog %+.2f", s));
+      return tank_text;
+    };
     t.StepEditedColour = [this](float r, float g, float b) {
       Record(FormatC("colour %+.2f %+.2f %+.2f", r, g, b));
+      return tank_text;
     };
     t.ApplyMirror = [this] { Record("apply mirror"); };
     t.NudgeTurnRate = [this](int d) { Record(FormatC("turn %+d", d)); };
@@ -74,5 +81,6 @@ class SaverInputTest : public ::testing::Test {
   float fade_direction = 0.0f;
   float fade_level = 0.0f;
   int quits = 0;
+  std::string tank_text;  // what the tank's adjustments return
   std::vector<std::string> calls;
 };

@@ -136,6 +136,20 @@ TEST_F(SaverInputTest, EachKeyCallsItsTankOperation) {
   EXPECT_EQ(quits, 0);
 }
 
+TEST_F(SaverInputTest, TheTanksAdjustmentsShowTheTextTheyReturn) {
+  for (const int key : {int('E'), int('R'), kPad + 8}) {
+    TheStatusMessage() = {};
+    tank_text = "";
+    SaverKeys keys;
+    keys.OnKeyDown(key);
+    EXPECT_EQ(TheStatusMessage().text, "") << key;
+    tank_text = "Fog:  40%";
+    keys.OnKeyDown(key);
+    EXPECT_EQ(TheStatusMessage().text, "Fog:  40%") << key;
+    EXPECT_FLOAT_EQ(TheStatusMessage().seconds_left, 1.5f) << key;
+  }
+}
+
 TEST_F(SaverInputTest, DataSetKeysWaitForADarkFade) {
   fade_direction = 1.0f;
   fade_level = 0.5f;

@@ -247,6 +247,23 @@ TEST_F(SaverProcess, PreviewEndsByItselfAfterFifteenSeconds) {
   EXPECT_EQ(ViewableChild(host, &child), 0u);
 }
 
+TEST_F(SaverProcess, PreviewEndsOnTheSystemsStopRequest) {
+  const std::string saver = MarkedSaver();
+  const Window host = MakeHostWindow();
+  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), Env());
+  XWindowAttributes child{};
+  bool shown = false;
+  for (int i = 0; i < 600 && !shown && !run.WaitExit(0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = ViewableChild(host, &child) != 0;
+  }
+  ASSERT_TRUE(shown) << run.Errors();
+  ::kill(run.Pid(), SIGTERM);
+  ASSERT_TRUE(run.WaitExit(10000)) << "the preview still runs: " << run.Errors();
+  EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
 TEST_F(SaverProcess, PreviewOfAWindowThatIsNotThereEndsAtOnce) {
   const std::string saver = MarkedSaver();
   const Window host = MakeHostWindow();
