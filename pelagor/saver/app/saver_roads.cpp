@@ -16,6 +16,7 @@
 #include "project_hooks.h"
 #include "saver/app/system_start_up_host.h"
 #include "saver/app/tank_mode_choice.h"
+#include "tank_settings_hooks.h"
 
 void ConnectSaver(SystemStartUpHost& host) {
   ProjectHooks& project = TheProjectHooks();
@@ -24,6 +25,12 @@ void ConnectSaver(SystemStartUpHost& host) {
   project.music_playing = [] { return MusicState() != kMusicStopped; };
   project.apply_saver_id = [](int saver_id) { ApplySceneKind(saver_id); };
   host.select_tank_mode = [] { SelectTankMode(TheProject().m_saverId); };
+  // The tank settings' default volumes are the program's own volume.
+  TankHooks().readDeviceVolume = [](float& right, float& left) {
+    const std::uint32_t volume = music::WaveVolume();
+    left = static_cast<float>(volume & 0xffffu);
+    right = static_cast<float>(volume >> 16);
+  };
 
   SaverExitHooks& hooks = TheSaverExitHooks();
   hooks.player_mode = [] { return TheAppState().player_mode != 0; };
