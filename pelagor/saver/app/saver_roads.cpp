@@ -16,6 +16,7 @@
 #include "project_hooks.h"
 #include "saver/app/system_start_up_host.h"
 #include "saver/app/tank_mode_choice.h"
+#include "tank_settings_globals.h"
 #include "tank_settings_hooks.h"
 
 void ConnectSaver(SystemStartUpHost& host) {
@@ -24,7 +25,10 @@ void ConnectSaver(SystemStartUpHost& host) {
   project.stop_music = [] { StopMusic(); };
   project.music_playing = [] { return MusicState() != kMusicStopped; };
   project.apply_saver_id = [](int saver_id) { ApplySceneKind(saver_id); };
-  host.select_tank_mode = [] { SelectTankMode(TheProject().m_saverId); };
+  host.select_tank_mode = [] {
+    if (g_tankSettingsStore.Path().empty()) g_tankSettingsStore.SetPath(TheAppState().config_file);
+    SelectTankMode(TheProject().m_saverId);
+  };
   // The tank settings' default volumes are the program's own volume.
   TankHooks().readDeviceVolume = [](float& right, float& left) {
     const std::uint32_t volume = music::WaveVolume();

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "child_program.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
+#include "platform/native_path.h"
 #include "platform/process_list.h"
 #include "private_display.h"
 #include "saver/app/data_pack.h"
@@ -85,12 +87,12 @@ class SaverProcess : public ::testing::Test {
     return path;
   }
 
-  // The same, installed by its first saver start.
+  // The same, installed as the ".scr" of the Windows folder (the first saver start would copy
+  // it there and open its settings).
   std::string InstalledSaver() {
     const std::string path = MarkedSaver();
-    ChildProgram install(path, {"/s"}, env_.Path("install.txt"), Env());
-    EXPECT_TRUE(install.WaitExit(60000));
-    EXPECT_EQ(install.ExitCode(), 1) << install.Errors();
+    std::filesystem::create_directories(WindowsFolder());
+    EXPECT_TRUE(CopyFileReplacing(path, WindowsFolder() + "/reef_player.scr"));
     return path;
   }
 
