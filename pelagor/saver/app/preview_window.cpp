@@ -41,6 +41,7 @@ PreviewWindow::End PreviewWindow::Run(const std::function<void()>& draw_frame) {
   End end = End::kExit;
   QTimer time_up;
   time_up.setSingleShot(true);
+  time_up.setTimerType(Qt::PreciseTimer);  // a coarse timer may end it up to 5 % early
   QObject::connect(&time_up, &QTimer::timeout, &loop, [&] {
     end = End::kTimeUp;
     loop.quit();
