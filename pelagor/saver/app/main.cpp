@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
     TheProject().StartPlayer(scrdata, static_cast<std::size_t>(size > 0 ? size : 0));
     return window;
   };
-  host.run_preview = [&](unsigned long parent) { RunPreviewWindow(app, saver_windows, parent); };
+  host.run_preview = [&](unsigned long parent) {
+    RunPreviewWindow(app, saver_windows, parent, [&host] { host.LoadPlayerData(); });
+  };
 
   host.run_settings = [](bool has_settings_movie) {
     SettingsWindowHooks().data_set_installed = [] { return TheAppState().data_set_installed != 0; };

@@ -63,29 +63,40 @@ unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned lo
   return static_cast<unsigned long>(window->winId());
 }
 
-void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent) {
+namespace {
+
+// Runs the work as the player: the loaders look in the pack first, the editor texts are off.
+template <class Work>
+void AsPlayer(Work&& work) {
+  AppState& state = TheAppState();
+  const int mode = state.player_mode;
+  state.player_mode = 1;
+  work();
+  state.player_mode = mode;
+}
+
+}  // namespace
+
+void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent,
+                      const std::function<void()>& load_player_data) {
   // The system's stop request ends the preview as it ends the saver.
   ExitSignals stop_requests([] { RequestSaverExit(); });
   windows.preview = std::make_unique<PreviewWindow>(parent);
   PreviewWindow* window = windows.preview.get();
   if (window->ParentExists()) {
+    // A preview is silent.
+    TheProjectHooks().play_music = [](const std::string&) { return 0; };
+    if (load_player_data) AsPlayer(load_player_data);
     window->show();
     app.m_useRequestedMode = 1;
     app.m_requestFullscreen = 0;
     app.m_renderWindow = window;
     app.m_windowedRenderWindow = window;
     app.CreateWindowAndDevice();
-    // The preview draws its frames as the player draws them (no editor texts), on its own
-    // timer; the editor's frame timer stays off. A preview is silent.
+    // The preview draws its frames as the player draws them, on its own timer; the editor's
+    // frame timer stays off.
     app.Timers().KillTimer(FrameTimer::kTimerId);
-    TheProjectHooks().play_music = [](const std::string&) { return 0; };
-    window->Run([&app] {
-      AppState& state = TheAppState();
-      const int mode = state.player_mode;
-      state.player_mode = 1;
-      app.RenderFrame();
-      state.player_mode = mode;
-    });
+    window->Run([&app] { AsPlayer([&app] { app.RenderFrame(); }); });
   }
   // The preview window goes with the program; its end is the program's end.
   RequestSaverExit();

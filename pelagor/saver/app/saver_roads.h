@@ -3,6 +3,7 @@
 // device. The windows are kept by the caller and outlive the application object.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "saver/app/preview_window.h"
@@ -24,5 +25,7 @@ void ConnectSaver(SystemStartUpHost& host);
 // returns the window's number.
 unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent);
 
-// Runs the preview inside the given window until it ends; the program then ends.
-void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent);
+// Runs the preview inside the given window until it ends; the program then ends. The preview
+// loads the player data (load_player_data) as the player does and draws its first scene.
+void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent,
+                      const std::function<void()>& load_player_data);
