@@ -9,6 +9,7 @@
 #include "saver/app/exit_signals.h"
 #include "saver/app/frame_timer.h"
 #include "saver/app/saver_exit.h"
+#include "saver/app/saver_tank_wiring.h"
 #include "saver/app/scene_app.h"
 #include "saver/music/music_player.h"
 #include "saver/music/wave_volume.h"
@@ -20,6 +21,7 @@
 #include "tank_settings_hooks.h"
 
 void ConnectSaver(SystemStartUpHost& host) {
+  ConnectSaverTank();
   ProjectHooks& project = TheProjectHooks();
   project.play_music = [](const std::string& path) { return PlayMusic(path); };
   project.stop_music = [] { StopMusic(); };

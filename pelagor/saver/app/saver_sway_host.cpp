@@ -7,6 +7,11 @@
 #include "tank_settings_globals.h"
 #include "tank_settings_hooks.h"
 
+float& SaverPanPosition() {
+  static float position = 0.0f;
+  return position;
+}
+
 SwayHost::Row* SaverSwayHost::CurrentRow() {
   table_row_ = nullptr;
   if (!TheSaverTankActions().HasTank()) return nullptr;
@@ -45,4 +50,7 @@ float SaverSwayHost::FieldOfViewMode3() { return TheSaverTankActions().CameraOne
 
 int SaverSwayHost::ImageMode() { return TheSaverTankActions().ImageMode(); }
 
-void SaverSwayHost::Pan(float position) { TheSaverTankActions().Pan(position); }
+void SaverSwayHost::Pan(float position) {
+  SaverPanPosition() = position;
+  TheSaverTankActions().Pan(position);
+}

@@ -7,6 +7,9 @@
 
 struct TankModeRow;
 
+// The sway's pan position after its last tick (0 ... 1), which the background view pans to.
+float& SaverPanPosition();
+
 class SaverSwayHost : public SwayHost {
  public:
   Row* CurrentRow() override;
