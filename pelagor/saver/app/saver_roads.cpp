@@ -13,6 +13,7 @@
 #include "saver/app/scene_app.h"
 #include "saver/music/music_player.h"
 #include "saver/music/wave_volume.h"
+#include "private_temp_folder.h"
 #include "project.h"
 #include "project_hooks.h"
 #include "saver/app/system_start_up_host.h"
@@ -43,6 +44,7 @@ void ConnectSaver(SystemStartUpHost& host) {
   hooks.stop_music = [] { StopMusic(); };
   hooks.save_tank_settings = [] { SaveTankSettings(TheProject().m_saverId); };
   hooks.restore_volume = [] { music::SetPackedWaveVolume(TheAppState().saved_wave_volume); };
+  hooks.delete_temp_files = [] { DeleteTempFiles(); };
   // Ending the program may be asked before the loop runs (a failed device in the saver): the
   // request waits in the queue for the loop. The loop is left with exit(), not quit(): quit()
   // first asks every window to close, and the saver window answers a close request with this
