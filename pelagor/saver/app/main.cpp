@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,7 +101,13 @@ int main(int argc, char** argv) {
     return window;
   };
   host.run_preview = [&](unsigned long parent) {
-    RunPreviewWindow(app, saver_windows, parent, [&host] { host.LoadPlayerData(); });
+    RunPreviewWindow(
+        app, saver_windows, parent, [&host] { host.LoadPlayerData(); },
+        [] {
+          const AppState& state = TheAppState();
+          TheProject().StartPlayer(state.scrdata,
+                                   static_cast<std::size_t>(std::max(state.scrdata_size, 0)));
+        });
   };
 
   host.run_settings = [](bool has_settings_movie) {

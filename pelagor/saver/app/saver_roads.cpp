@@ -82,7 +82,8 @@ void AsPlayer(Work&& work) {
 }  // namespace
 
 void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent,
-                      const std::function<void()>& load_player_data) {
+                      const std::function<void()>& load_player_data,
+                      const std::function<void()>& start_player) {
   // The system's stop request ends the preview as it ends the saver.
   ExitSignals stop_requests([] { RequestSaverExit(); });
   windows.preview = std::make_unique<PreviewWindow>(parent);
@@ -97,6 +98,7 @@ void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long paren
     app.m_renderWindow = window;
     app.m_windowedRenderWindow = window;
     app.CreateWindowAndDevice();
+    if (start_player) AsPlayer(start_player);
     // The preview draws its frames as the player draws them, on its own timer; the editor's
     // frame timer stays off.
     app.Timers().KillTimer(FrameTimer::kTimerId);

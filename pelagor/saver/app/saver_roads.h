@@ -26,6 +26,8 @@ void ConnectSaver(SystemStartUpHost& host);
 unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent);
 
 // Runs the preview inside the given window until it ends; the program then ends. The preview
-// loads the player data (load_player_data) as the player does and draws its first scene.
+// loads the player data before its device is made and starts the player after, as the saver
+// does, and draws the first scene.
 void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent,
-                      const std::function<void()>& load_player_data);
+                      const std::function<void()>& load_player_data,
+                      const std::function<void()>& start_player);

@@ -193,7 +193,7 @@ TEST_F(SaverRoad, TheExportedCopyPlaysFromItsPackAndCleansUpAfterAKey) {
   EXPECT_FALSE(fs::exists(env_.Path("runtime/" + folders[0] + "/reef.x")));  // media stay packed
 
   ASSERT_TRUE(display_.XDoTool(
-      {"search", "--sync", "--onlyvisible", "--name", "^VSTL$", "windowactivate", "--sync"},
+      {"search", "--sync", "--onlyvisible", "--name", "^Screen Saver$", "windowactivate", "--sync"},
       env_.Path("xdotool.txt")))
       << Read(env_.Path("xdotool.txt"));
   ASSERT_TRUE(display_.XDoTool({"key", "space"}, env_.Path("xdotool.txt")));
