@@ -119,9 +119,13 @@ class AquariumSaverRoad : public SceneFileTest {
     CProject& project = TheProject();
     project.NewProject();
     ASSERT_GE(project.LoadScene(Path("src/aquarium/aquarium.X2").c_str(), -1), 0);
-    // The output's name makes the copy the aquarium edition.
-    CProject::SetText(project.m_outputFile, env_.Path("Aquarium.scr"));
+    // The aquarium of the first tank mode, built as the aquarium edition: the player (its
+    // name makes it one) and the data set's file.
+    project.m_saverId = 3763;
+    CProject::SetText(project.m_outputFile, env_.Path("aquarium.VQ"));
     ASSERT_TRUE(project.SaveProject(Path("src/aquarium.P3").c_str()));
+    TheBuildSettings().aquarium = true;
+    TheBuildSettings().player_path = env_.Path("Aquarium.scr");
     TheBuildSettings().program_path = program_;
     TheBuildSettings().write_player_mark = WritePlayerMark;
   }
@@ -145,9 +149,10 @@ TEST_F(AquariumSaverRoad, TheExportedTankSwimsEndsOnAKeyAndSavesItsSettings) {
   ASSERT_EQ(BuildReportText(report), "Done!");
   fs::rename(Path("src"), Path("moved"));
 
-  // Installed as a first start leaves it: the copy in the Windows folder and the fish of the
-  // data set in the data folder.
+  // Installed as a first start leaves it: the copy in the Windows folder, the data set's
+  // file and its fish in the data folder.
   fs::create_directories(env_.Path("install/data"));
+  fs::copy_file(env_.Path("aquarium.VQ"), env_.Path("install/data/aquarium.VQ"));
   for (const auto& e : fs::directory_iterator(assets_ + "/fish"))
     fs::copy_file(e.path(), env_.Path("install/data/" + e.path().filename().string()));
   fs::create_directories(env_.Path("runtime"));
@@ -178,33 +183,29 @@ TEST_F(AquariumSaverRoad, TheExportedTankSwimsEndsOnAKeyAndSavesItsSettings) {
   }
   const std::string dir = std::getenv("TEST_BINARY_DIR") ? std::getenv("TEST_BINARY_DIR") : ".";
   shot.save(QString::fromStdString(dir + "/aquarium_saver_road.png"));
-  EXPECT_TRUE(drawn) << dir << "/aquarium_saver_road.png " << Colours(shot) << "\n"
-                     << run.Errors();
+  EXPECT_TRUE(drawn) << dir << "/aquarium_saver_road.png " << Colours(shot) << "\n" << run.Errors();
   EXPECT_TRUE(moves) << run.Errors();
   const std::vector<std::string> folders = PrivateFolders();
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0].rfind("pelagor-", 0), 0u);
 
-  ASSERT_TRUE(display_.XDoTool(
-      {"search", "--sync", "--onlyvisible", "--name", "^VSTL$", "windowactivate", "--sync"},
-      env_.Path("xdotool.txt")))
+  ASSERT_TRUE(display_.XDoTool({"search", "--sync", "--onlyvisible", "--name",
+                                "^(VSTL|Screen Saver)$", "windowactivate", "--sync"},
+                               env_.Path("xdotool.txt")))
       << Read(env_.Path("xdotool.txt"));
   ASSERT_TRUE(display_.XDoTool({"key", "space"}, env_.Path("xdotool.txt")));
   ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
   EXPECT_TRUE(PrivateFolders().empty());
 
-  // The settings file holds the aquarium tank's record.
+  // The settings file holds the record of the tank the saver id chose.
   const auto bytes = ReadWholeFile(settings_file);
   ASSERT_TRUE(bytes.has_value()) << settings_file;
   CChunkContainer outer;
   ASSERT_TRUE(outer.Deserialize(bytes->data(), bytes->size()));
-  int records = 0;
-  for (int code : {3763, 3764, 3765, 3766, 3792}) {
-    int size = 0;
-    if (outer.GetChunk(code + 2000, &size) != nullptr && size > 0) ++records;
-  }
-  EXPECT_EQ(records, 1);
+  int size = 0;
+  EXPECT_NE(outer.GetChunk(3763 + 2000, &size), nullptr);
+  EXPECT_GT(size, 0);
 }
 
 }  // namespace
