@@ -10,6 +10,7 @@
 
 #include <csignal>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <chrono>
@@ -235,4 +236,11 @@ BENCHMARK(pelagor_PlayerStartAquarium)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+// The export's scene loading uses Qt's widgets, which want an application first.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
