@@ -35,14 +35,27 @@ TEST(RenderWindow, FramesShowOnTheScreen) {
     };
     app.m_renderWindow = &window;
     ASSERT_EQ(app.CreateWindowAndDevice(), S_OK);
-    for (int i = 0; i < 5; ++i) {
-      QTest::qWait(30);
-      app.RenderFrame();
+    // The display is shared with the other window tests: a window of theirs may lie over this
+    // one for a moment, so the frame is drawn and looked at again (raised) until it shows.
+    auto showsTheClearColour = [](const QImage& shot) {
+      const QRgb p = shot.pixel(200, 140);
+      return std::abs(qRed(p) - 0) <= 2 && std::abs(qGreen(p) - 128) <= 2 &&
+             std::abs(qBlue(p) - 255) <= 2;
+    };
+    QImage shot;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      window.raise();
+      for (int i = 0; i < 5; ++i) {
+        QTest::qWait(30);
+        app.RenderFrame();
+      }
+      QApplication::processEvents();
+      const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+      shot = QGuiApplication::primaryScreen()
+                 ->grabWindow(0, origin.x(), origin.y(), 240, 160)
+                 .toImage();
+      if (showsTheClearColour(shot)) break;
     }
-    QApplication::processEvents();
-    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    const QImage shot =
-        QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 240, 160).toImage();
     const char* dir = std::getenv("TEST_BINARY_DIR");
     shot.save(QString::fromUtf8(dir ? dir : ".") + "/render_window_screen.png");
     const QRgb p = shot.pixel(200, 140);
