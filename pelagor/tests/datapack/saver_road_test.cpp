@@ -38,13 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The display's screen, or a null image.
 QImage Screenshot(const std::string& display_name) {
   Display* display = XOpenDisplay(display_name.c_str());
@@ -195,7 +188,7 @@ TEST_F(SaverRoad, TheExportedCopyPlaysFromItsPackAndCleansUpAfterAKey) {
   ASSERT_TRUE(display_.XDoTool(
       {"search", "--sync", "--onlyvisible", "--name", "^Screen Saver$", "windowactivate", "--sync"},
       env_.Path("xdotool.txt")))
-      << Read(env_.Path("xdotool.txt"));
+      << ReadTextFile(env_.Path("xdotool.txt"));
   ASSERT_TRUE(display_.XDoTool({"key", "space"}, env_.Path("xdotool.txt")));
   ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();

@@ -1,5 +1,8 @@
 #include "private_display.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -137,4 +140,11 @@ bool PrivateDisplay::XDoTool(std::vector<std::string> args, const std::string& o
     return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }

@@ -32,3 +32,6 @@ class PrivateDisplay {
   std::string name_;
   std::string problem_;
 };
+
+// The whole text of a file (the output a program or a tool wrote), or "" when it cannot be read.
+std::string ReadTextFile(const std::string& path);

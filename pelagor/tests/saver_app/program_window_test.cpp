@@ -34,13 +34,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ProgramWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,8 +116,8 @@ class ProgramWindow : public ::testing::Test {
 TEST_F(ProgramWindow, ClosingTheEditorWindowEndsTheProgramCleanly) {
   ChildProgram editor(program_, {}, env_.Path("editor.txt"), Env());
   ASSERT_TRUE(editor.WaitReady(60000)) << editor.Errors();
-  ASSERT_TRUE(Activate("^Pelagor 3D$")) << Read(env_.Path("xdotool.txt"));
-  ASSERT_TRUE(Input({"key", "alt+F4"})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Activate("^Pelagor 3D$")) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "alt+F4"})) << ReadTextFile(env_.Path("xdotool.txt"));
   ASSERT_TRUE(editor.WaitExit(60000)) << "the editor still runs: " << editor.Errors();
   EXPECT_EQ(editor.TermSignal(), 0) << editor.Errors();
   EXPECT_EQ(editor.ExitCode(), 0) << editor.Errors();
@@ -150,10 +143,10 @@ TEST_F(ProgramWindow, LoadObjectShowsTheChosenModelInTheEditorView) {
   ASSERT_EQ(WriteNewFile(model, bytes.data(), bytes.size()), int(bytes.size()));
   ChildProgram editor(program_, {}, env_.Path("editor.txt"), Env());
   ASSERT_TRUE(editor.WaitReady(60000)) << editor.Errors();
-  ASSERT_TRUE(Activate("^Pelagor 3D$")) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Activate("^Pelagor 3D$")) << ReadTextFile(env_.Path("xdotool.txt"));
   EXPECT_EQ(ScreenPixel(display_.Name(), 640, 600), 0x000000);  // the empty default scene
-  ASSERT_TRUE(Input({"key", "F4"})) << Read(env_.Path("xdotool.txt"));
-  ASSERT_TRUE(ChooseFile("^Load X-Files$", model)) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "F4"})) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(ChooseFile("^Load X-Files$", model)) << ReadTextFile(env_.Path("xdotool.txt"));
   // The cube's near face fills the view in its blue (0.2, 0.3, 1) lit by the scene's ambient
   // light (136 of 255).
   auto blue = [](long p) {
@@ -166,8 +159,8 @@ TEST_F(ProgramWindow, LoadObjectShowsTheChosenModelInTheEditorView) {
     pixel = ScreenPixel(display_.Name(), 640, 600);
   }
   EXPECT_TRUE(blue(pixel)) << std::hex << pixel << " " << editor.Errors();
-  ASSERT_TRUE(Activate("^Pelagor 3D$")) << Read(env_.Path("xdotool.txt"));
-  ASSERT_TRUE(Input({"key", "alt+F4"})) << Read(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Activate("^Pelagor 3D$")) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "alt+F4"})) << ReadTextFile(env_.Path("xdotool.txt"));
   ASSERT_TRUE(editor.WaitExit(60000)) << editor.Errors();
   EXPECT_EQ(editor.ExitCode(), 0) << editor.Errors();
 }
@@ -184,8 +177,9 @@ TEST_F(ProgramWindow, ASaverEndsOnAKeyAClickOrACloseRequest) {
   for (const auto& k : cases) {
     ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
     ASSERT_TRUE(run.WaitReady(60000)) << k.what << ": " << run.Errors();
-    ASSERT_TRUE(Activate("^Screen Saver$")) << k.what << ": " << Read(env_.Path("xdotool.txt"));
-    ASSERT_TRUE(Input(k.input)) << k.what << ": " << Read(env_.Path("xdotool.txt"));
+    ASSERT_TRUE(Activate("^Screen Saver$"))
+        << k.what << ": " << ReadTextFile(env_.Path("xdotool.txt"));
+    ASSERT_TRUE(Input(k.input)) << k.what << ": " << ReadTextFile(env_.Path("xdotool.txt"));
     ASSERT_TRUE(run.WaitExit(60000)) << k.what << " did not end the saver: " << run.Errors();
     EXPECT_EQ(run.TermSignal(), 0) << k.what << ": " << run.Errors();
     EXPECT_EQ(run.ExitCode(), 0) << k.what << ": " << run.Errors();

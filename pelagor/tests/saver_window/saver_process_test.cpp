@@ -39,13 +39,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class SaverProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -173,7 +166,7 @@ TEST_F(SaverProcess, WithoutATankAMouseMoveEndsTheSaver) {
   bool ended = false;
   for (int i = 0; i < 100 && !ended; ++i) {
     ASSERT_TRUE(Input({"mousemove", std::to_string(200 + 200 * (i % 2)), "300"}))
-        << Read(env_.Path("xdotool.txt"));
+        << ReadTextFile(env_.Path("xdotool.txt"));
     ended = run.WaitExit(200);
   }
   ASSERT_TRUE(ended) << "the saver still runs: " << run.Errors();

@@ -26,13 +26,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ConfigureRoad : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,16 +82,16 @@ class ConfigureRoad : public ::testing::Test {
 
 TEST_F(ConfigureRoad, ASaverWithoutAMovieOpensTheSetupDialog) {
   ChildProgram run(Saver({"scrdata"}), {"/c"}, env_.Path("run.txt"), Env());
-  ASSERT_TRUE(Activate("Setup$")) << Read(env_.Path("xdotool.txt")) << run.Errors();
+  ASSERT_TRUE(Activate("Setup$")) << ReadTextFile(env_.Path("xdotool.txt")) << run.Errors();
   Shot("configure_setup_180.png");
   // The display button runs the device dialog of the render framework.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Key("Tab"));
   ASSERT_TRUE(Key("space"));
   ASSERT_TRUE(Activate("^Sélection des paramètres de rendu$"))
-      << Read(env_.Path("xdotool.txt")) << run.Errors();
+      << ReadTextFile(env_.Path("xdotool.txt")) << run.Errors();
   Shot("configure_device_144.png");
   ASSERT_TRUE(Key("Escape"));
-  ASSERT_TRUE(Activate("Setup$")) << Read(env_.Path("xdotool.txt")) << run.Errors();
+  ASSERT_TRUE(Activate("Setup$")) << ReadTextFile(env_.Path("xdotool.txt")) << run.Errors();
   ASSERT_TRUE(Key("Escape"));  // Escape leaves the dialog open
   EXPECT_FALSE(run.WaitExit(500));
   ASSERT_TRUE(Key("Return"));  // OK
@@ -108,7 +101,7 @@ TEST_F(ConfigureRoad, ASaverWithoutAMovieOpensTheSetupDialog) {
 
 TEST_F(ConfigureRoad, ASaverWithAMovieOpensTheSettingsWindow) {
   ChildProgram run(Saver({"scrdata", "sflash"}), {"/c"}, env_.Path("run.txt"), Env());
-  ASSERT_TRUE(Activate("^Pelagor 2$")) << Read(env_.Path("xdotool.txt")) << run.Errors();
+  ASSERT_TRUE(Activate("^Pelagor 2$")) << ReadTextFile(env_.Path("xdotool.txt")) << run.Errors();
   Shot("configure_settings_196.png");
   // The movie was written where the window loads it from.
   auto movie = ReadWholeFile(env_.Path("data/pelagor/drive_c/data/fish3d.dat"));
@@ -124,7 +117,7 @@ TEST_F(ConfigureRoad, ASaverWithAMovieOpensTheSettingsWindow) {
 TEST_F(ConfigureRoad, TheFirstSaverStartInstallsTheCopyAndOpensItsConfiguration) {
   const std::string saver = Saver({"scrdata"});
   ChildProgram first(saver, {"/s"}, env_.Path("first.txt"), Env());
-  ASSERT_TRUE(Activate("Setup$")) << Read(env_.Path("xdotool.txt")) << first.Errors();
+  ASSERT_TRUE(Activate("Setup$")) << ReadTextFile(env_.Path("xdotool.txt")) << first.Errors();
   EXPECT_EQ(FileSizeOf(WindowsFolder() + "/reef_player.scr"), FileSizeOf(saver));
   ASSERT_TRUE(Key("Return"));
   ASSERT_TRUE(first.WaitExit(60000)) << first.Errors();
