@@ -12,12 +12,12 @@ namespace {
 CPropertiesWnd* g_properties = nullptr;
 
 // The pages in their order of creation: template, page code (0: none), refresh timer.
-struct PageSpec {
+struct PageEntry {
   int templateId;
   int code;
   bool timer;
 };
-constexpr PageSpec kPages[] = {
+constexpr PageEntry kPages[] = {
     {14400, page_codes::kCamera, false},      // camera page
     {145, page_codes::kLight, true},          // light page
     {152, 0, true},                           // scene panel
@@ -66,30 +66,31 @@ CPropertiesWnd::~CPropertiesWnd() {
 bool CPropertiesWnd::OnCreate() {
   if (created_) return true;
   m_pageRect = rect();
-  for (const PageSpec& spec : kPages) {
+  for (const PageEntry& page_entry : kPages) {
     QWidget* page = nullptr;
     CPageInterface* pageInterface = nullptr;
-    const auto maker = PageMakers().find(spec.templateId);
+    const auto maker = PageMakers().find(page_entry.templateId);
     if (maker != PageMakers().end() && maker->second) {
       page = maker->second(m_client);
       if (!page) return false;
       page->setParent(m_client);
-      page->setObjectName(QString::number(spec.templateId));
+      page->setObjectName(QString::number(page_entry.templateId));
       pageInterface = dynamic_cast<CPageInterface*>(page);
-      if (spec.code > 0 && !pageInterface) return false;
-    } else if (spec.code == page_codes::kBuildPanel) {
+      if (page_entry.code > 0 && !pageInterface) return false;
+    } else if (page_entry.code == page_codes::kBuildPanel) {
       auto* built = new CSaverBuildPanel(m_client);
       page = built;
       pageInterface = built;
     } else {
-      auto* placeholder = new CPlaceholderPage(spec.templateId, spec.code, spec.timer, m_client);
+      auto* placeholder =
+          new CPlaceholderPage(page_entry.templateId, page_entry.code, page_entry.timer, m_client);
       page = placeholder;
       pageInterface = placeholder;
     }
     page->hide();
     m_pages.push_back(page);
-    if (spec.code > 0) m_pageTable[static_cast<std::size_t>(spec.code)] = pageInterface;
-    if (spec.templateId == 152) m_scenePanel = page;
+    if (page_entry.code > 0) m_pageTable[static_cast<std::size_t>(page_entry.code)] = pageInterface;
+    if (page_entry.templateId == 152) m_scenePanel = page;
   }
   created_ = true;
   OnSize();
