@@ -37,6 +37,7 @@
 #include "scene_hooks.h"
 #include "screen_saver_export.h"
 #include "texture_library.h"
+#include "platform/file_dialog.h"
 #include "x_models.h"
 
 // Xlib last: its macros would break the headers above.
@@ -90,6 +91,11 @@ struct World {
     out.saver = out.root + "/" + name + ".scr";
     fs::create_directories(out.root + "/install/data");
     TheBuildSettings().aquarium = aquarium;
+    // The build saves the project first and asks where: into the root.
+    const std::string projectFile = out.root + "/" + name + ".P3";
+    SetFileDialogHook([projectFile](const FileDialogRequest&) -> std::optional<std::string> {
+      return projectFile;
+    });
     if (aquarium) {
       project.m_saverId = 3763;
       TheBuildSettings().player_path = out.saver;
