@@ -112,17 +112,17 @@ struct table_layout {
 
 table_layout layout_of(const std::vector<std::pair<std::string, std::pair<std::uint8_t, int>>>& columns) {
   table_layout t;
-  for (const auto& [name, spec] : columns) {
+  for (const auto& [name, column_type] : columns) {
     column_layout c;
     c.name = name;
-    c.type = spec.first;
+    c.type = column_type.first;
     c.fixed = is_fixed(c.type);
     if (c.fixed) {
       c.length = fixed_size(c.type);
       c.fixed_offset = t.fixed_bytes;
       t.fixed_bytes += c.length;
     } else {
-      c.length = c.type == static_cast<std::uint8_t>(jet_type::text) ? spec.second * 2 : 0;
+      c.length = c.type == static_cast<std::uint8_t>(jet_type::text) ? column_type.second * 2 : 0;
       c.var_index = t.var_columns++;
     }
     t.columns.push_back(c);
@@ -386,9 +386,9 @@ std::string jet4_file(const std::vector<jet_table>& tables, const jet_options& o
   std::vector<page> pages(4);
   std::vector<std::uint32_t> definitions;
   for (const jet_table& table : tables) {
-    std::vector<std::pair<std::string, std::pair<std::uint8_t, int>>> spec;
-    for (const jet_column& c : table.columns) spec.push_back({c.name, {type_code(c), c.length}});
-    const table_layout layout = layout_of(spec);
+    std::vector<std::pair<std::string, std::pair<std::uint8_t, int>>> columns;
+    for (const jet_column& c : table.columns) columns.push_back({c.name, {type_code(c), c.length}});
+    const table_layout layout = layout_of(columns);
     const auto tdef = static_cast<std::uint32_t>(pages.size());
     std::uint32_t next = tdef + 2;
     table_writer writer(layout, tdef, options);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fish.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "tank_random.h"
 #include "tank_state.h"
 #include "timeline_clock.h"

@@ -21,7 +21,7 @@
 #include "d3d8.h"
 #include "engine_context.h"
 #include "fish.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "kind_factory.h"
 #include "material_hooks.h"
 #include "material_scene.h"

@@ -9,7 +9,7 @@
 
 #include "aquarium_tank.h"
 #include "fish.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "tank_random.h"
 #include "tank_state.h"
 

@@ -17,7 +17,7 @@
 #include "editor/timeline_bar.h"
 #include "editor/view_host.h"
 #include "find_data_file.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "tank_state.h"
 #include "framework_hooks.h"
 #include "private_temp_folder.h"

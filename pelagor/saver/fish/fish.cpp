@@ -7,7 +7,7 @@
 #include "saver/app/camera_sway.h"
 #include "d3dx_matrix.h"
 #include "d3dx_vector.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "material_hooks.h"
 #include "platform/messages.h"
 #include "scene.h"

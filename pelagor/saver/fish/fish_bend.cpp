@@ -4,7 +4,7 @@
 
 #include "d3dx_matrix.h"
 #include "fish.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "skinned_mesh.h"
 #include "tank_maths.h"
 #include "timeline_clock.h"

@@ -4,7 +4,7 @@
 
 #include "fish.h"
 #include "fish_space_grid.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "tank_maths.h"
 #include "tank_state.h"
 #include "timeline_clock.h"

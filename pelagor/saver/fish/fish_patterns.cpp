@@ -5,7 +5,7 @@
 #include "fish.h"
 #include "fish_clock.h"
 #include "fish_motion.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "tank_maths.h"
 #include "tank_random.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fish.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "timeline_clock.h"
 
 void CFish::Swim(float t) {

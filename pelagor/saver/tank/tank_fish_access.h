@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "fish_species.h"
+#include "fish_table.h"
 #include "fish_interface.h"
 
 // The fish's position (x, y, z), read and written by the school step.

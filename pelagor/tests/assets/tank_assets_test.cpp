@@ -18,7 +18,7 @@
 #include "engine_context.h"
 #include "fish_models.h"
 #include "fish_skins.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "offscreen_device.h"
 #include "skinned_mesh.h"
 #include "tank_assets.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fish.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "platform/clock.h"
 #include "tank_random.h"
 #include "tank_state.h"

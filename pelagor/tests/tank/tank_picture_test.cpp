@@ -15,7 +15,7 @@
 #include "creature_kinds.h"
 #include "d3dx_shapes.h"
 #include "engine_context.h"
-#include "fish_species.h"
+#include "fish_table.h"
 #include "frame.h"
 #include "kind_factory.h"
 #include "light.h"

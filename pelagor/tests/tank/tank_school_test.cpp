@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "fish_species.h"
+#include "fish_table.h"
 #include "tank_settings_globals.h"
 #include "tank_state.h"
 #include "tank_test_support.h"

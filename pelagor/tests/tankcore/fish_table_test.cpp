@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fish_species.h"
+#include "fish_table.h"
 
 namespace {
 

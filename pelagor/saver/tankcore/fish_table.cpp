@@ -1,4 +1,4 @@
-#include "fish_species.h"
+#include "fish_table.h"
 
 #include <array>
 #include <cstring>
