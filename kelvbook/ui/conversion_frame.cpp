@@ -52,13 +52,7 @@ Tframe_conversion::Tframe_conversion(QWidget* parent) : page_frame(QStringLitera
 
 QString Tframe_conversion::slot_text(int slot) const { return texts ? ui_qtext(*texts, slot) : QString(); }
 
-void Tframe_conversion::show_status(const QString& text, bool refusal) {
-  QFont f = Label2->font();
-  f.setBold(true);
-  Label2->setFont(f);
-  Label2->setStyleSheet(refusal ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
-  Label2->setText(text);
-}
+void Tframe_conversion::show_status(const QString& text, bool refusal) { show_status_line(Label2, text, refusal); }
 
 void Tframe_conversion::JvXPButton1Click() {
   platform::file_dialog_setup setup{QStringLiteral("Kelvara v1, v2"),

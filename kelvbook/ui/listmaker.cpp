@@ -114,13 +114,7 @@ Tlistmaker_convert::Tlistmaker_convert(QWidget* parent) : page_frame(QStringLite
 
 QString Tlistmaker_convert::slot_text(int slot) const { return texts ? ui_qtext(*texts, slot) : QString(); }
 
-void Tlistmaker_convert::show_status(const QString& text, bool refusal) {
-  QFont f = Label2->font();
-  f.setBold(true);
-  Label2->setFont(f);
-  Label2->setStyleSheet(refusal ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
-  Label2->setText(text);
-}
+void Tlistmaker_convert::show_status(const QString& text, bool refusal) { show_status_line(Label2, text, refusal); }
 
 // After either choice: which of the two paths is still missing, or whether they name
 // the same file (then the one just chosen is emptied again).

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,6 +41,14 @@ QGroupBox* path_box(const QString& caption, const char* name, QLineEdit*& edit, 
   row->addWidget(edit, 1);
   row->addWidget(browse);
   return box;
+}
+
+void show_status_line(QLabel* label, const QString& text, bool refusal) {
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  label->setStyleSheet(refusal ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+  label->setText(text);
 }
 
 }  // namespace kelvbook

@@ -5,6 +5,7 @@
 #include <QFrame>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,5 +24,7 @@ QPushButton* bold_button(const QString& caption, const char* name, const char* c
 // A captioned box holding a read-only path field and its "Browse ..." button.
 QGroupBox* path_box(const QString& caption, const char* name, QLineEdit*& edit, const char* edit_name,
                     QPushButton*& browse, const char* browse_name, QWidget* parent);
+// Shows a page's status line in bold: red for a refusal, black otherwise.
+void show_status_line(QLabel* label, const QString& text, bool refusal);
 
 }  // namespace kelvbook
