@@ -21,6 +21,7 @@
 #include "platform/process_list.h"
 #include "platform/registry.h"
 #include "private_display.h"
+#include "screen_shot.h"
 #include "project.h"
 #include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
@@ -30,33 +31,9 @@
 #include "temp_env.h"
 #include "x_models.h"
 
-// Xlib last: its macros would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
 
 namespace fs = std::filesystem;
-
-// The display's screen, or a null image.
-QImage Screenshot(const std::string& display_name) {
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (!display) return {};
-  const Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, root, &attributes);
-  QImage shot;
-  if (XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
-    shot = QImage(attributes.width, attributes.height, QImage::Format_RGB32);
-    for (int y = 0; y < attributes.height; ++y)
-      for (int x = 0; x < attributes.width; ++x)
-        shot.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y) | 0xff000000u));
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return shot;
-}
 
 bool Background(QRgb pixel) {
   return std::abs(qRed(pixel) - 0) <= 2 && std::abs(qGreen(pixel) - 51) <= 2 &&
