@@ -399,3 +399,23 @@ TEST(SceneEditorCalls, TheEditorHearsOfChangesButNotOfTheSceneGoingAway) {
 }
 
 }  // namespace
+
+// The fish and marker models the build generates load as objects of their own, as "Load
+// Object" loads them. (The creature models keep several meshes in one frame for their bones:
+// they are read by the creatures' own loader, and a plain load refuses them with a message.)
+TEST_F(SceneLoad, EveryGeneratedModelLoadsAsAnObject) {
+  const char* assets = std::getenv("PELAGOR_ASSETS_DIR");
+  if (!assets) GTEST_SKIP() << "PELAGOR_ASSETS_DIR not set";
+  int loaded = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".x" && ext != ".X") continue;
+    if (entry.path().parent_path().filename() == "creatures") continue;
+    SCOPED_TRACE(entry.path().string());
+    log_.texts.clear();
+    EXPECT_GE(scene_.LoadXObject(entry.path().c_str(), 0), 0);
+    EXPECT_TRUE(log_.texts.empty()) << (log_.texts.empty() ? "" : log_.texts.front());
+    ++loaded;
+  }
+  EXPECT_GE(loaded, 20);
+}
