@@ -1,6 +1,8 @@
 // Cube render targets of the texture library.
 #include "render_target.h"
 
+#include "object_notice.h"
+
 namespace {
 
 template <typename T>
@@ -17,7 +19,11 @@ bool IsEdgeSize(int size) {
 
 CRenderTarget::CRenderTarget() = default;
 
-CRenderTarget::~CRenderTarget() { Release(); }
+CRenderTarget::~CRenderTarget() {
+  Release();
+  // The editor's page of the target lets go of it.
+  NoticeObjectGone(this);
+}
 
 void CRenderTarget::Release() {
   ReleaseRef(m_cube);

@@ -13,6 +13,7 @@
 #include "editor/main_frame.h"
 #include "editor/editor_overlays_connect.h"
 #include "editor/main_frame_hooks.h"
+#include "editor/panels_connect.h"
 #include "editor/scene_tree.h"
 #include "editor/timeline_bar.h"
 #include "editor/view_host.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     AddColorPickerMaker(makers);
     AddScenePanelMaker();
     AddTimelineMaker(makers);
+    AddPanelMakers(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;

@@ -1,0 +1,250 @@
+#include "editor/camera_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "camera.h"
+#include "editor/number_edit.h"
+#include "editor/panels_connect_controls.h"
+#include "editor/properties_wnd.h"
+#include "editor/transform_panel.h"
+#include "editor/tree_items_fill.h"
+#include "engine_context.h"
+#include "scene.h"
+
+namespace {
+
+constexpr int kSizes[] = {32, 64, 128, 256, 512, 1024};
+
+// The camera a record names, when the current scene still holds it in the record's slot.
+CCamera* HeldCamera(const TreeItemRecord& record) {
+  CScene* scene = TheCurrentScene();
+  const int slot = record.index;
+  if (!scene || !record.object || slot < 0 || slot >= CScene::kMaxCameras) return nullptr;
+  CCamera* camera = scene->m_cameras[static_cast<std::size_t>(slot)].get();
+  return camera == record.object ? camera : nullptr;
+}
+
+}  // namespace
+
+CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Refresh(); }) {
+  setObjectName(QString::number(kTemplate));
+  setAutoFillBackground(true);
+  auto* grid = new QGridLayout(this);
+  title_ = MakePageEdit(this, 1065);
+  near_ = MakePageEdit(this, 1024);
+  far_ = MakePageEdit(this, 1021);
+  aspect_ = MakePageEdit(this, 1022);
+  field_of_view_ = MakePageEdit(this, 1023);
+  interval_ = MakePageEdit(this, 1254);
+  CSpinButton* near_spin = MakePageSpin(this, 1151);
+  CSpinButton* far_spin = MakePageSpin(this, 1150);
+  CSpinButton* aspect_spin = MakePageSpin(this, 1148);
+  CSpinButton* fov_spin = MakePageSpin(this, 1149);
+  CSpinButton* interval_spin = MakePageSpin(this, 1255);
+  animate_ = MakePageCheck(this, 1182, "Animate");
+  render_to_texture_ = MakePageCheck(this, 1071, "Render To Texture");
+  two_textures_ = MakePageCheck(this, 1256, "Camera is recording what was recorded");
+  render_object_ = MakePageCheck(this, 1257, "Render object with this texture on this texture");
+  size_ = new QComboBox(this);
+  size_->setObjectName("1195");
+  for (int s : kSizes) size_->addItem(QString::asprintf("%d", s), s);
+  auto* apply = new QPushButton("Apply", this);
+  apply->setObjectName("1106");
+
+  int row = 0;
+  grid->addWidget(title_, row++, 0, 1, 3);
+  const auto number_row = [&](const char* caption, QLineEdit* edit, CSpinButton* spin) {
+    grid->addWidget(new QLabel(caption, this), row, 0);
+    grid->addWidget(edit, row, 1);
+    grid->addWidget(spin, row++, 2);
+  };
+  number_row("Near Plane", near_, near_spin);
+  number_row("Far Plane", far_, far_spin);
+  number_row("Aspect (4:3)", aspect_, aspect_spin);
+  number_row("Field of View", field_of_view_, fov_spin);
+  grid->addWidget(animate_, row++, 0, 1, 3);
+  grid->addWidget(render_to_texture_, row++, 0, 1, 3);
+  number_row("Interval", interval_, interval_spin);
+  grid->addWidget(new QLabel("Size", this), row, 0);
+  grid->addWidget(size_, row++, 1);
+  grid->addWidget(two_textures_, row++, 0, 1, 3);
+  grid->addWidget(render_object_, row++, 0, 1, 3);
+  grid->addWidget(apply, row++, 1);
+  grid->setRowStretch(row, 1);
+
+  connect(title_, &QLineEdit::textChanged, this, [this] { OnName(); });
+  for (QLineEdit* e : {near_, far_, aspect_, field_of_view_, interval_}) {
+    const int id = e->objectName().toInt();
+    connect(e, &QLineEdit::textChanged, this, [this, id] { OnNumber(id); });
+  }
+  BindSpinToEdit(near_spin, near_, 0.1);
+  BindSpinToEdit(far_spin, far_, 0.5);
+  BindSpinToEdit(aspect_spin, aspect_, 0.1);
+  BindSpinToEdit(fov_spin, field_of_view_, 0.2);
+  connect(interval_spin, &CSpinButton::deltaPos, this, [this](int delta) {
+    if (GetEditNumber(interval_) - delta >= 1) StepEditValue(interval_, delta);
+  });
+  const auto flag = [this](QCheckBox* box, std::int32_t CCamera::*field) {
+    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+      if (filled_ && camera_) (*camera_.Get()).*field = on ? 1 : 0;
+    });
+  };
+  flag(animate_, &CCamera::m_cameraKeyed);
+  flag(render_to_texture_, &CCamera::m_renderToTexture);
+  flag(two_textures_, &CCamera::m_twoTextures);
+  flag(render_object_, &CCamera::m_renderObjectOnTexture);
+  connect(size_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (filled_ && camera_ && index >= 0) camera_->m_textureSize = size_->itemData(index).toInt();
+  });
+  connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
+  refresh_.setInterval(kRefreshMs);
+  connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
+  Refresh();
+}
+
+void CCameraPage::SetCamera(CCamera* camera) {
+  camera_.Bind(camera);
+  filled_ = false;
+  if (camera) {
+    const int index = size_->findData(camera->m_textureSize);
+    if (index >= 0) size_->setCurrentIndex(index);
+  }
+  title_->setText(camera ? QString::fromLatin1(camera->Name()) : QString());
+  Refresh();
+}
+
+void CCameraPage::Refresh() {
+  filled_ = false;
+  const QWidget* focused = QApplication::focusWidget();
+  if (CCamera* c = camera_.Get()) {
+    SetEditNumber(focused, field_of_view_, c->m_fieldOfView);
+    SetEditNumber(focused, aspect_, c->m_aspect);
+    SetEditNumber(focused, near_, c->m_near);
+    SetEditNumber(focused, far_, c->m_far);
+    animate_->setChecked(c->m_cameraKeyed != 0);
+    render_to_texture_->setChecked(c->m_renderToTexture != 0);
+    two_textures_->setChecked(c->m_twoTextures != 0);
+    render_object_->setChecked(c->m_renderObjectOnTexture != 0);
+    SetEditNumber(focused, interval_, c->m_interval);
+  } else {
+    for (QLineEdit* e : {far_, aspect_, near_})
+      if (e != focused && e->text() != "-") e->setText("-");
+  }
+  filled_ = true;
+}
+
+void CCameraPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh_.start();
+}
+
+void CCameraPage::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  refresh_.stop();
+}
+
+void CCameraPage::OnName() {
+  CCamera* c = camera_.Get();
+  if (!filled_ || !c) return;
+  c->SetName(NameBytes(title_, kNameLimit).constData());
+  SetTreeItemText(c->m_treeItem, QString::fromLatin1(c->Name()));
+}
+
+void CCameraPage::OnNumber(int id) {
+  CCamera* c = camera_.Get();
+  if (!filled_ || !c) return;
+  QLineEdit* edit = findChild<QLineEdit*>(QString::number(id));
+  const double v = GetEditNumber(edit);
+  const auto f = static_cast<float>(v);
+  switch (id) {
+    case 1024:
+      c->m_near = f;
+      break;
+    case 1021:
+      c->m_far = f;
+      break;
+    case 1022:
+      c->SetAspect(f);
+      break;
+    case 1023:
+      c->SetFieldOfView(f);
+      break;
+    case 1254:
+      c->m_interval =
+          std::isnan(v)
+              ? 0
+              : static_cast<int>(std::clamp(std::trunc(v), 0.0, double{CCamera::kMaxInterval}));
+      return;
+    default:
+      return;
+  }
+  c->BuildProjection();
+}
+
+void CCameraPage::OnApply() {
+  CCamera* c = camera_.Get();
+  IDirect3DDevice8* device = TheEngineContext().device;
+  if (c && device) c->CreateRenderTargets(device);
+}
+
+void CCameraPage::FillTree(QTreeWidget* tree, QTreeWidgetItem** root, bool rebuild) {
+  CScene* scene = TheCurrentScene();
+  if (scene && root && *root) FillCameraItems(tree, *root, *scene, rebuild);
+}
+
+void CCameraPage::Select(const TreeItemRecord* record) {
+  CCamera* camera = record ? HeldCamera(*record) : nullptr;
+  if (record && !camera) return;  // a stale record ends quietly
+  SetCamera(camera);
+  if (camera) {
+    CScene* scene = TheCurrentScene();
+    scene->m_selectedTransform = camera;
+    scene->m_selectedSlot = record->index;
+    scene->m_selectionKind = CScene::kSelectCamera;
+    if (CTransformPanel* panel = TheTransformPanel()) panel->SetObject(camera);
+  }
+  if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(this);
+}
+
+void CCameraPage::ContextMenu(const TreeItemRecord& record) {
+  const int command = ChooseFromPageMenu(
+      kMenu, {{"Set Active", kSetActive}, {"Delete", kDelete}, {"Add New Camera", kAddCamera}});
+  RunMenuCommand(record, command);
+}
+
+void CCameraPage::RunMenuCommand(const TreeItemRecord& record, int command) {
+  CScene* scene = TheCurrentScene();
+  if (!scene) return;
+  if (command == kAddCamera) {
+    scene->AddCamera(-1);
+    RefillSceneTree();
+    return;
+  }
+  CCamera* camera = HeldCamera(record);
+  if (!camera) return;
+  const int slot = record.index;
+  if (command == kSetActive) {
+    scene->m_currentCamera = slot;
+  } else if (command == kDelete) {
+    if (slot == scene->m_currentCamera) return;  // the current camera stays
+    DeleteTreeItem(camera->m_treeItem);
+    scene->m_selectedTransform = camera;
+    scene->m_selectedSlot = slot;
+    scene->m_selectionKind = CScene::kSelectCamera;
+    scene->DeleteSelected();
+    if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(nullptr);
+  }
+}
+
+void CCameraPage::Activate(const TreeItemRecord& record) {
+  CScene* scene = TheCurrentScene();
+  if (scene && HeldCamera(record)) scene->m_currentCamera = record.index;
+}
