@@ -79,6 +79,8 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   grid->addWidget(render_object_, row++, 0, 1, 3);
   grid->addWidget(apply, row++, 1);
   grid->setRowStretch(row, 1);
+  // Shown at the height of its controls (the properties window scrolls a taller page).
+  resize(sizeHint());
 
   connect(title_, &QLineEdit::textChanged, this, [this] { OnName(); });
   for (QLineEdit* e : {near_, far_, aspect_, field_of_view_, interval_}) {

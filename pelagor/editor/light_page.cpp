@@ -92,6 +92,8 @@ CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refre
   grid->addWidget(new QLabel("Specular", this), row, 0);
   grid->addWidget(specular_, row++, 1);
   grid->setRowStretch(row, 1);
+  // Shown at the height of its controls (the properties window scrolls a taller page).
+  resize(sizeHint());
 
   connect(title_, &QLineEdit::textChanged, this, [this] { OnName(); });
   const auto type_button = [this](QRadioButton* button, int type) {

@@ -48,6 +48,8 @@ CRenderTargetPage::CRenderTargetPage(QWidget* parent)
   grid->addWidget(new QLabel("Frame", this), row++, 2);
   grid->addWidget(apply, row++, 1);
   grid->setRowStretch(row, 1);
+  // Shown at the height of its controls (the properties window scrolls a taller page).
+  resize(sizeHint());
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
 }
 
