@@ -23,6 +23,8 @@ class TransformPanel : public PanelsFixture {
     t->m_rotateAround = {0.0f, 5.0f, 0.0f};
     transform->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(transform.get()));
+    // A shown window puts the focus on its first edit, which a refresh then spares.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     transform->SetObject(t);
   }
   QStringList RowText(int row) const {
