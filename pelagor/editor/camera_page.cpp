@@ -38,6 +38,10 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   setObjectName(QString::number(kTemplate));
   setAutoFillBackground(true);
   auto* grid = new QGridLayout(this);
+  // Tight margins: the properties window is narrow.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
+  grid->setColumnStretch(1, 1);
   title_ = MakePageEdit(this, 1065);
   near_ = MakePageEdit(this, 1024);
   far_ = MakePageEdit(this, 1021);

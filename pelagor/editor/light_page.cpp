@@ -41,6 +41,10 @@ CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refre
   setObjectName(QString::number(kTemplate));
   setAutoFillBackground(true);
   auto* grid = new QGridLayout(this);
+  // Tight margins: the properties window is narrow.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
+  grid->setColumnStretch(1, 1);
   title_ = MakePageEdit(this, 1065);
   auto* type_box = new QGroupBox("Light Type", this);
   auto* type_layout = new QVBoxLayout(type_box);

@@ -27,6 +27,10 @@ CRenderTargetPage::CRenderTargetPage(QWidget* parent)
   setObjectName(QString::number(kTemplate));
   setAutoFillBackground(true);
   auto* grid = new QGridLayout(this);
+  // Tight margins: the properties window is narrow.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
+  grid->setColumnStretch(1, 1);
   name_ = new QLabel(this);
   name_->setObjectName("Name");
   size_ = new QComboBox(this);
