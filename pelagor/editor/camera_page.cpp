@@ -45,12 +45,12 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   title_ = MakePageEdit(this, 1065);
   near_ = MakePageEdit(this, 1024);
   far_ = MakePageEdit(this, 1021);
-  aspect_ = MakePageEdit(this, 1022);
+  ratio_ = MakePageEdit(this, 1022);
   field_of_view_ = MakePageEdit(this, 1023);
   interval_ = MakePageEdit(this, 1254);
   CSpinButton* near_spin = MakePageSpin(this, 1151);
   CSpinButton* far_spin = MakePageSpin(this, 1150);
-  CSpinButton* aspect_spin = MakePageSpin(this, 1148);
+  CSpinButton* ratio_spin = MakePageSpin(this, 1148);
   CSpinButton* fov_spin = MakePageSpin(this, 1149);
   CSpinButton* interval_spin = MakePageSpin(this, 1255);
   animate_ = MakePageCheck(this, 1182, "Animate");
@@ -72,7 +72,7 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   };
   number_row("Near Plane", near_, near_spin);
   number_row("Far Plane", far_, far_spin);
-  number_row("Aspect (4:3)", aspect_, aspect_spin);
+  number_row("Aspect (4:3)", ratio_, ratio_spin);
   number_row("Field of View", field_of_view_, fov_spin);
   grid->addWidget(animate_, row++, 0, 1, 3);
   grid->addWidget(render_to_texture_, row++, 0, 1, 3);
@@ -87,13 +87,13 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   resize(sizeHint());
 
   connect(title_, &QLineEdit::textChanged, this, [this] { OnName(); });
-  for (QLineEdit* e : {near_, far_, aspect_, field_of_view_, interval_}) {
+  for (QLineEdit* e : {near_, far_, ratio_, field_of_view_, interval_}) {
     const int id = e->objectName().toInt();
     connect(e, &QLineEdit::textChanged, this, [this, id] { OnNumber(id); });
   }
   BindSpinToEdit(near_spin, near_, 0.1);
   BindSpinToEdit(far_spin, far_, 0.5);
-  BindSpinToEdit(aspect_spin, aspect_, 0.1);
+  BindSpinToEdit(ratio_spin, ratio_, 0.1);
   BindSpinToEdit(fov_spin, field_of_view_, 0.2);
   connect(interval_spin, &CSpinButton::deltaPos, this, [this](int delta) {
     if (GetEditNumber(interval_) - delta >= 1) StepEditValue(interval_, delta);
@@ -132,7 +132,7 @@ void CCameraPage::Refresh() {
   const QWidget* focused = QApplication::focusWidget();
   if (CCamera* c = camera_.Get()) {
     SetEditNumber(focused, field_of_view_, c->m_fieldOfView);
-    SetEditNumber(focused, aspect_, c->m_aspect);
+    SetEditNumber(focused, ratio_, c->m_aspect);
     SetEditNumber(focused, near_, c->m_near);
     SetEditNumber(focused, far_, c->m_far);
     animate_->setChecked(c->m_cameraKeyed != 0);
@@ -141,7 +141,7 @@ void CCameraPage::Refresh() {
     render_object_->setChecked(c->m_renderObjectOnTexture != 0);
     SetEditNumber(focused, interval_, c->m_interval);
   } else {
-    for (QLineEdit* e : {far_, aspect_, near_})
+    for (QLineEdit* e : {far_, ratio_, near_})
       if (e != focused && e->text() != "-") e->setText("-");
   }
   filled_ = true;

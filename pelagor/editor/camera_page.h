@@ -55,7 +55,7 @@ class CCameraPage : public QWidget, public CPageInterface {
   QLineEdit* title_ = nullptr;
   QLineEdit* near_ = nullptr;
   QLineEdit* far_ = nullptr;
-  QLineEdit* aspect_ = nullptr;
+  QLineEdit* ratio_ = nullptr;
   QLineEdit* field_of_view_ = nullptr;
   QLineEdit* interval_ = nullptr;
   QCheckBox* animate_ = nullptr;

@@ -74,7 +74,7 @@ CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refre
     };
   };
   color_ = new CColorSwatch(1059, colour(&CLight::m_color), this);
-  specular_ = new CColorSwatch(1060, colour(&CLight::m_specular), this);
+  highlight_ = new CColorSwatch(1060, colour(&CLight::m_specular), this);
   // The box is kept but not shown: the light's animate flag changes nothing it draws.
   animate_ = MakePageCheck(this, 1182, "Animate");
   animate_->hide();
@@ -94,7 +94,7 @@ CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refre
   grid->addWidget(new QLabel("Color of Light", this), row, 0);
   grid->addWidget(color_, row++, 1);
   grid->addWidget(new QLabel("Specular", this), row, 0);
-  grid->addWidget(specular_, row++, 1);
+  grid->addWidget(highlight_, row++, 1);
   grid->setRowStretch(row, 1);
   // Shown at the height of its controls (the properties window scrolls a taller page).
   resize(sizeHint());
@@ -117,8 +117,8 @@ CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refre
   BindSpinToEdit(theta_spin, theta_, 0.05);
   BindSpinToEdit(phi_spin, phi_, 0.05);
   connect(color_, &CColorSwatch::clicked, this, [this] { OpenPicker(CLight::kColorKind, color_); });
-  connect(specular_, &CColorSwatch::clicked, this,
-          [this] { OpenPicker(CLight::kSpecularKind, specular_); });
+  connect(highlight_, &CColorSwatch::clicked, this,
+          [this] { OpenPicker(CLight::kSpecularKind, highlight_); });
   connect(animate_, &QCheckBox::toggled, this, [this](bool on) {
     if (filled_ && light_) light_->m_animate = on ? 1 : 0;
   });
@@ -154,7 +154,7 @@ void CLightPage::Refresh() {
       if (e != focused && e->text() != "-") e->setText("-");
   }
   color_->update();
-  specular_->update();
+  highlight_->update();
   filled_ = true;
 }
 

@@ -63,7 +63,7 @@ class CLightPage : public QWidget, public CPageInterface {
   QLineEdit* theta_ = nullptr;
   QLineEdit* phi_ = nullptr;
   CColorSwatch* color_ = nullptr;
-  CColorSwatch* specular_ = nullptr;
+  CColorSwatch* highlight_ = nullptr;
   QCheckBox* animate_ = nullptr;
   QTimer refresh_;
   bool filled_ = false;

@@ -66,7 +66,7 @@ TEST_F(CameraPage, EditsSetTheProjection) {
     TypeInto(Edit(c.id), c.typed);
     EXPECT_FLOAT_EQ((*camera).*(c.field), c.stored) << c.id << " " << c.typed;
   }
-  // The projection follows the edits: near 0, far 250, aspect 1.7, field of view 1.2.
+  // The projection follows the edits: near 0, far 250, ratio 1.7, field of view 1.2.
   const float cot = 1.0f / std::tan(0.6f);
   EXPECT_FLOAT_EQ(camera->m_projection._11, cot / 1.7f);
   EXPECT_FLOAT_EQ(camera->m_projection._22, cot);
@@ -172,7 +172,7 @@ TEST_F(CameraPage, NameRenamesTheItemWithinItsBuffer) {
   EXPECT_EQ(std::string(camera->Name()), std::string(254, 'n'));
 }
 
-TEST_F(CameraPage, AnimateKeysFieldOfViewAndAspectWhileRecording) {
+TEST_F(CameraPage, AnimateKeysFieldOfViewAndRatioWhileRecording) {
   TypeInto(Edit(1023), "0.9");
   EXPECT_EQ(KeyAt(camera->m_fieldOfViewTrack, 12), nullptr) << "not recording";
   RecordAt(2.0f);  // frame 12
@@ -184,13 +184,13 @@ TEST_F(CameraPage, AnimateKeysFieldOfViewAndAspectWhileRecording) {
   TypeInto(Edit(1023), "1.3");
   TypeInto(Edit(1022), "2");
   const std::uint8_t* fov = KeyAt(camera->m_fieldOfViewTrack, 12);
-  const std::uint8_t* aspect = KeyAt(camera->m_aspectTrack, 12);
+  const std::uint8_t* ratio = KeyAt(camera->m_aspectTrack, 12);
   ASSERT_NE(fov, nullptr);
-  ASSERT_NE(aspect, nullptr);
+  ASSERT_NE(ratio, nullptr);
   float value = 0.0f;
   std::memcpy(&value, fov + 8, sizeof value);
   EXPECT_FLOAT_EQ(value, 1.3f);
-  std::memcpy(&value, aspect + 8, sizeof value);
+  std::memcpy(&value, ratio + 8, sizeof value);
   EXPECT_FLOAT_EQ(value, 2.0f);
 }
 
