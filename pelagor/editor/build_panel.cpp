@@ -10,9 +10,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "editor/aquarium_build_folders.h"
 #include "editor/number_edit.h"
 #include "engine/project/project.h"
 #include "engine/project/project_hooks.h"
+#include "screen_saver_export.h"
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
@@ -176,4 +178,7 @@ void CSaverBuildPanel::OnBrowseMovie(QLineEdit* edit, const char* title) {
   if (path && !path->empty()) TakePath(edit, *path);
 }
 
-void CSaverBuildPanel::OnBuild() { TheProject().ExportScreenSaver(); }
+void CSaverBuildPanel::OnBuild() {
+  ApplyAquariumBuildFolders(TheBuildSettings(), TheProject().m_outputFile);
+  TheProject().ExportScreenSaver();
+}

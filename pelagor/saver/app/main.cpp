@@ -12,12 +12,14 @@
 #include "data_pack_connection.h"
 #include "editor/main_frame.h"
 #include "editor/editor_overlays_connect.h"
+#include "editor/aquarium_page_connect.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/panels_connect.h"
 #include "editor/scene_tree.h"
 #include "editor/timeline_bar.h"
 #include "editor/view_host.h"
 #include "find_data_file.h"
+#include "fish_param_dlg.h"
 #include "fish_table.h"
 #include "tank_state.h"
 #include "framework_hooks.h"
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
   host.editor_road = [&] {
     // The editor reads no tank record: an aquarium scene it loads starts from the defaults.
     if (g_tankSettingsStore.Code() == 0) ResetTankSettings();
+    AddAquariumPageMaker();
+    ConnectFishParamWindows();
     FrameWindowMakers makers;
     AddViewMakers(makers);
     AddTreeMakers(makers);
