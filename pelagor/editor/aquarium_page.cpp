@@ -96,7 +96,8 @@ CAquariumParamPage::CAquariumParamPage(QWidget* parent) : QWidget(parent) {
     params_.push_back(edit);
   }
   auto* buttons = new QHBoxLayout;
-  for (const auto& [id, text] : {std::pair{1024, "7"}, std::pair{1025, "6"}, std::pair{1026, "5"}}) {
+  for (const auto& [id, text] :
+       {std::pair{1024, "7"}, std::pair{1025, "6"}, std::pair{1026, "5"}}) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(QString::number(id));
     buttons->addWidget(b);
@@ -150,9 +151,9 @@ void CAquariumParamPage::Select(const TreeItemRecord* record) {
 void CAquariumParamPage::OnEditMap() { MapPaintingFlag() = edit_map_->isChecked() ? 1 : 0; }
 
 bool CAquariumParamPage::SaveMap() {
-  const std::vector<std::uint8_t> map =
-      CollectObstacleMap(TheFishSpaceGrid(), std::min(g_tankState.extent[0], FishSpaceGrid::kSizeX - 1),
-                         std::min(g_tankState.extent[1], FishSpaceGrid::kSizeY - 1));
+  const std::vector<std::uint8_t> map = CollectObstacleMap(
+      TheFishSpaceGrid(), std::min(g_tankState.extent[0], FishSpaceGrid::kSizeX - 1),
+      std::min(g_tankState.extent[1], FishSpaceGrid::kSizeY - 1));
   const std::string path = MapFilePath();
   const int written = path.empty() ? -1 : WriteNewFile(path, map.data(), map.size());
   if (written == static_cast<int>(map.size())) return true;

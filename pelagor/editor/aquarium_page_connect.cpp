@@ -23,7 +23,7 @@ void AddAquariumPageMaker() {
   };
   hooks.fish_grid_cell = [](int r, int j, int k) -> std::uint8_t* {
     if (!FishSpaceGrid::Inside(r, j, k)) return nullptr;
-    return &TheFishSpaceGrid().cells[static_cast<std::size_t>(
-        r * FishSpaceGrid::kStrideX + j * FishSpaceGrid::kStrideY + k)];
+    return &TheFishSpaceGrid().cells[static_cast<std::size_t>(r * FishSpaceGrid::kStrideX +
+                                                              j * FishSpaceGrid::kStrideY + k)];
   };
 }

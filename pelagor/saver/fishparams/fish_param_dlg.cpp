@@ -55,7 +55,7 @@ const std::array<CFishParamDlg::RowField, CFishParamDlg::kRowFields>& CFishParam
 QLineEdit* CFishParamDlg::AddEdit(int id) {
   auto* edit = new QLineEdit(this);
   edit->setObjectName(QString::number(id));
-  edit->setFixedWidth(46);
+  edit->setFixedWidth(58);
   return edit;
 }
 
@@ -134,7 +134,8 @@ CFishParamDlg::CFishParamDlg() : QDialog(nullptr) {
   connect(type_spin, &CSpinButton::deltaPos, this,
           [this](int delta) { StepEditValue(type_, delta); });
   connect(type_, &QLineEdit::textChanged, this, [this] { OnRowEdit(); });
-  for (QLineEdit* edit : row_) connect(edit, &QLineEdit::textChanged, this, [this] { OnRowEdit(); });
+  for (QLineEdit* edit : row_)
+    connect(edit, &QLineEdit::textChanged, this, [this] { OnRowEdit(); });
   Refill();
 }
 
