@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <cmath>
 #include <vector>
 
 #include "aquarium_object.h"
+#include "editor/main_frame.h"
 #include "editor/number_edit.h"
 #include "fish_table.h"
 #include "saver/app/app_state.h"
@@ -137,6 +139,10 @@ CFishParamDlg::CFishParamDlg() : QDialog(nullptr) {
   for (QLineEdit* edit : row_)
     connect(edit, &QLineEdit::textChanged, this, [this] { OnRowEdit(); });
   Refill();
+  // The type edit shows the row from the start, as after every row edit.
+  updating_ = 0;
+  SetEditNumber(nullptr, type_, body_kind_);
+  updating_ = 1;
 }
 
 void CFishParamDlg::Refill() {
@@ -199,6 +205,12 @@ CFishParamDlg* OpenFishParamWindow() {
                      [] { CloseFishParamWindows(); });
   auto* window = new CFishParamDlg;
   Windows().emplace_back(window);
+  // No parent, but owned by the editor's frame as a dialog is on Windows: it stays above it.
+  if (CMainFrame* frame = MainFrame()) {
+    window->winId();
+    if (window->windowHandle() && frame->windowHandle())
+      window->windowHandle()->setTransientParent(frame->windowHandle());
+  }
   window->show();
   return window;
 }

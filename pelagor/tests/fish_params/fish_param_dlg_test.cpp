@@ -68,6 +68,7 @@ class FishParamDlgTest : public ::testing::Test {
 TEST_F(FishParamDlgTest, EachFieldShowsItsWordOfTheRow) {
   EXPECT_EQ(dlg_->windowTitle(), "Fish Param.");
   EXPECT_EQ(dlg_->BodyKind(), 0);
+  EXPECT_EQ(Text(1113), "0.0000");
   EXPECT_EQ(Text(1114), "Default");
   // The lionfish row: every field differs from its neighbours' words.
   ShowKind(4);
