@@ -1,0 +1,176 @@
+// The aquarium saver built with the build panel's "Build" from the generated aquarium scene,
+// with the fish folder of the build and no fish installed beside the data set: started with
+// "/s" on a display of its own it draws the tank, its fish coming from its own pack, and
+// ends on a key.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "child_program.h"
+#include "editor/build_panel.h"
+#include "fish_table.h"
+#include "platform/file_io.h"
+#include "platform/messages.h"
+#include "platform/native_path.h"
+#include "platform/process_list.h"
+#include "platform/registry.h"
+#include "private_display.h"
+#include "project.h"
+#include "qt_test_application.h"
+#include "saver/app/app_state.h"
+#include "saver/app/instance_rule.h"
+#include "saver/app/player_mark.h"
+#include "scene_file_test_support.h"
+#include "screen_saver_export.h"
+#include "screen_shot.h"
+#include "tank_state.h"
+#include "temp_env.h"
+
+namespace {
+
+const auto* const kApp = AddQtTestApplication<QApplication>();
+namespace fs = std::filesystem;
+
+// How many distinct colours the picture holds on a coarse grid: a drawn tank holds many.
+int Colours(const QImage& shot) {
+  std::vector<QRgb> seen;
+  for (int y = 0; y < shot.height(); y += 16)
+    for (int x = 0; x < shot.width(); x += 16) {
+      const QRgb p = shot.pixel(x, y) & 0xf0f0f0u;
+      if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+    }
+  return static_cast<int>(seen.size());
+}
+
+class AquariumPanelSaver : public SceneFileTest {
+ protected:
+  void SetUp() override {
+    const char* program = std::getenv("PELAGOR_PROGRAM");
+    const char* generator = std::getenv("PELAGOR_AQUARIUM_GENERATOR");
+    const char* assets = std::getenv("PELAGOR_ASSETS_DIR");
+    if (!program || !generator || !assets) GTEST_SKIP() << "program or assets not given";
+    program_ = program;
+    generator_ = generator;
+    assets_ = assets;
+    for (const ProcessEntry& p : ListProcesses())
+      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    SceneFileTest::SetUp();
+    old_box_ = SetMessageBoxHook([this](std::string_view, std::string_view text) {
+      boxes_.emplace_back(text);
+      return kMessageOk;
+    });
+    set_up_ = true;
+  }
+  void TearDown() override {
+    if (!set_up_) return;
+    SetMessageBoxHook(old_box_);
+    TheProject().DestroyScenes();
+    TheBuildSettings() = ScreenSaverBuildSettings();
+    TheAppState().aquarium = 0;
+    SceneFileTest::TearDown();
+  }
+
+  std::vector<std::string> Env() const {
+    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
+            "XDG_RUNTIME_DIR=" + env_.Path("runtime")};
+  }
+
+  TempEnv env_;
+  PrivateDisplay display_{true};
+  std::string program_, generator_, assets_;
+  std::vector<std::string> boxes_;
+  MessageBoxHook old_box_;
+  bool set_up_ = false;
+};
+
+TEST_F(AquariumPanelSaver, TheBuiltTankSwimsWithTheFishOfItsPack) {
+  // The generated aquarium scene and a project of it, loaded as the editor loads one.
+  fs::create_directories(Path("src"));
+  fs::copy(assets_ + "/creatures", Path("src/creatures"), fs::copy_options::recursive);
+  {
+    ChildProgram generate(generator_, {Path("src")}, env_.Path("generate.txt"),
+                          {"EGL_PLATFORM=surfaceless"});
+    ASSERT_TRUE(generate.WaitExit(120000));
+    ASSERT_EQ(generate.ExitCode(), 0) << generate.Errors();
+  }
+  CProject& project = TheProject();
+  project.NewProject();
+  ASSERT_GE(project.LoadScene(Path("src/aquarium/aquarium.X2").c_str(), -1), 0);
+  project.m_saverId = 3763;
+  ASSERT_TRUE(project.SaveProject(Path("src/aquarium.P3").c_str()));
+  TheAppState().aquarium = 1;  // what loading an aquarium project sets
+  ScreenSaverBuildSettings& settings = TheBuildSettings();
+  settings.program_path = program_;
+  settings.write_player_mark = WritePlayerMark;
+  settings.species = [] {
+    BuildSpeciesTable();
+    std::vector<BuildSpecies> species;
+    for (int slot = 0; slot < 50; ++slot)
+      if (const FishSpecies* s = SpeciesSlot(slot))
+        species.push_back({s->level, s->meshFile, s->skinFile});
+    return species;
+  };
+  settings.tank_set_level = [] { return g_tankState.setLevel; };
+  ASSERT_TRUE(WriteRegString("AquaFishDir", assets_ + "/fish"));
+  ASSERT_TRUE(WriteRegString("AquaPlayer", env_.Path("Aquarium.scr")));
+
+  // The output file typed into the panel, then "Build" (the load's own messages aside).
+  boxes_.clear();
+  CSaverBuildPanel panel;
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  panel.Select(nullptr);
+  panel.Edit(1180)->setFocus();
+  QTest::keyClicks(panel.Edit(1180), QString::fromStdString(env_.Path("aquarium.VQ")));
+  QTest::mouseClick(panel.findChild<QPushButton*>("1179"), Qt::LeftButton);
+  ASSERT_EQ(boxes_, std::vector<std::string>{"Done!\r\n"});
+  fs::rename(Path("src"), Path("moved"));
+
+  // Installed with the data set alone: no fish files anywhere but in the saver.
+  fs::create_directories(env_.Path("install/data"));
+  fs::copy_file(env_.Path("aquarium.VQ"), env_.Path("install/data/aquarium.VQ"));
+  fs::create_directories(env_.Path("runtime"));
+  ::chmod(env_.Path("runtime").c_str(), 0700);
+  ASSERT_TRUE(WriteRegString("Path", env_.Path("install")));
+  fs::create_directories(WindowsFolder());
+  fs::copy_file(env_.Path("Aquarium.scr"), WindowsFolder() + "/Aquarium.scr");
+
+  ChildProgram run(env_.Path("Aquarium.scr"), {"/s"}, env_.Path("saver.txt"), Env());
+  ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
+  QImage shot, later;
+  bool drawn = false;
+  for (int i = 0; i < 300 && !drawn; ++i) {
+    shot = Screenshot(display_.Name());
+    drawn = !shot.isNull() && Colours(shot) >= 12;
+    if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // Let the fish swim in a little before the picture that is kept.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  later = Screenshot(display_.Name());
+  const std::string dir = std::getenv("TEST_BINARY_DIR") ? std::getenv("TEST_BINARY_DIR") : ".";
+  later.save(QString::fromStdString(dir + "/aquarium_panel_saver.png"));
+  EXPECT_TRUE(drawn) << run.Errors();
+  EXPECT_NE(later, shot) << "the tank moves";
+
+  ASSERT_TRUE(display_.XDoTool({"search", "--sync", "--onlyvisible", "--name",
+                                "^(VSTL|Screen Saver)$", "windowactivate", "--sync"},
+                               env_.Path("xdotool.txt")))
+      << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(display_.XDoTool({"key", "space"}, env_.Path("xdotool.txt")));
+  ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+}  // namespace
