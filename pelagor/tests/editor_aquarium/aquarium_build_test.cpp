@@ -64,11 +64,11 @@ class AquariumBuildTest : public ::testing::Test {
     // The species as the program gives them to the build.
     settings.species = [] {
       BuildSpeciesTable();
-      std::vector<BuildSpecies> species;
+      std::vector<BuildSpecies> fish_table;
       for (int slot = 0; slot < 50; ++slot)
         if (const FishSpecies* s = SpeciesSlot(slot))
-          species.push_back({s->level, s->meshFile, s->skinFile});
-      return species;
+          fish_table.push_back({s->level, s->meshFile, s->skinFile});
+      return fish_table;
     };
     settings.tank_set_level = [] { return g_tankState.setLevel; };
     fs::create_directories(Path("out"));
@@ -138,15 +138,15 @@ TEST_F(AquariumBuildTest, TheAquariumPlayerCarriesTheFishOfTheFishFolder) {
     packed.insert(Lower(FileNameOf(bundle.Paths()[i])));
   }
   // Every species the editor's tank set shows has its model and skin in the pack.
-  int species = 0;
+  int shown = 0;
   for (int slot = 2; slot < 50; ++slot) {
     const FishSpecies* s = SpeciesSlot(slot);
     if (!s || s->level > g_tankState.setLevel) continue;
-    ++species;
+    ++shown;
     EXPECT_EQ(packed.count(Lower(s->meshFile)), 1u) << s->name;
     EXPECT_EQ(packed.count(Lower(s->skinFile)), 1u) << s->name;
   }
-  EXPECT_EQ(species, 41);
+  EXPECT_EQ(shown, 41);
   EXPECT_EQ(packed.count("bubbles.wav"), 1u);
   const std::uint8_t* thumbs = pack.Find("thumbs", &size);
   ASSERT_NE(thumbs, nullptr);

@@ -116,11 +116,11 @@ TEST_F(AquariumPanelSaver, TheBuiltTankSwimsWithTheFishOfItsPack) {
   settings.write_player_mark = WritePlayerMark;
   settings.species = [] {
     BuildSpeciesTable();
-    std::vector<BuildSpecies> species;
+    std::vector<BuildSpecies> fish_table;
     for (int slot = 0; slot < 50; ++slot)
       if (const FishSpecies* s = SpeciesSlot(slot))
-        species.push_back({s->level, s->meshFile, s->skinFile});
-    return species;
+        fish_table.push_back({s->level, s->meshFile, s->skinFile});
+    return fish_table;
   };
   settings.tank_set_level = [] { return g_tankState.setLevel; };
   ASSERT_TRUE(WriteRegString("AquaFishDir", assets_ + "/fish"));
