@@ -12,6 +12,7 @@
 #include "aquarium_object.h"
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
+#include "editor/transform_panel.h"
 #include "fish_space_grid.h"
 #include "frame.h"
 #include "platform/file_io.h"
@@ -22,11 +23,6 @@
 #include "tank_state.h"
 
 namespace {
-
-std::function<void(CFrame*)>& TransformPanelTarget() {
-  static std::function<void(CFrame*)> target;
-  return target;
-}
 
 // The slot of the root object whose tree holds the frame; -2 when no object holds it, -1
 // when it is a frame inside an object's tree.
@@ -70,10 +66,6 @@ std::vector<std::uint8_t> CollectObstacleMap(const FishSpaceGrid& grid, int exte
 std::string MapFilePath() {
   const std::string path = ReadRegString("MapFile", "");
   return path.empty() ? MakeDataPath("map.bin") : path;
-}
-
-void CAquariumParamPage::SetTransformPanelTarget(std::function<void(CFrame*)> target) {
-  TransformPanelTarget() = std::move(target);
 }
 
 CAquariumParamPage::CAquariumParamPage(QWidget* parent) : QWidget(parent) {
@@ -145,7 +137,7 @@ void CAquariumParamPage::Select(const TreeItemRecord* record) {
   scene->m_selectedSlot = slot;
   scene->m_selectionKind = slot < 0 ? CScene::kSelectNone : CAquariumObject::kType;
   if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(this);
-  if (TransformPanelTarget()) TransformPanelTarget()(frame);
+  if (CTransformPanel* panel = TheTransformPanel()) panel->SetObject(&frame->m_transform);
 }
 
 void CAquariumParamPage::OnEditMap() { MapPaintingFlag() = edit_map_->isChecked() ? 1 : 0; }

@@ -6,7 +6,6 @@
 
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,9 +56,6 @@ class CAquariumParamPage : public QWidget, public CPageInterface {
 
   CFrame* SelectedFrame() const { return frame_.Get(); }
   CAquariumObject* SelectedAquarium() const { return aquarium_.Get(); }
-
-  // Hands the selected frame to the transform panel (nothing until the panel is there).
-  static void SetTransformPanelTarget(std::function<void(CFrame*)> target);
 
  private:
   void Clear();

@@ -23,6 +23,7 @@
 #include "editor/editor_overlays.h"
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
+#include "editor/transform_panel.h"
 #include "fish_space_grid.h"
 #include "kind_factory.h"
 #include "kinds_test_support.h"
@@ -189,12 +190,11 @@ TEST_F(AquariumPageTest, SelectTakesOnlyAnAquariumTheSceneHolds) {
     EXPECT_EQ(scene.m_selectedTransform, &aquarium_frame->m_transform);
   }
   // The frame goes to the transform panel.
-  CFrame* handed = nullptr;
-  CAquariumParamPage::SetTransformPanelTarget([&handed](CFrame* f) { handed = f; });
+  CTransformPanel panel;
+  ASSERT_EQ(TheTransformPanel(), &panel);
   const TreeItemRecord record = RecordOf(aquarium_frame);
   page->Select(&record);
-  EXPECT_EQ(handed, aquarium_frame);
-  CAquariumParamPage::SetTransformPanelTarget({});
+  EXPECT_EQ(panel.Object(), &aquarium_frame->m_transform);
   page->setParent(nullptr);
 }
 
