@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "chunk_container.h"
+#include "creature_kinds.h"
 #include "child_program.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -60,6 +61,8 @@ class AquariumSaverRoad : public SceneFileTest {
       if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
     SceneFileTest::SetUp();
+    // The scene's plants and creatures are kept when the build saves the scene again.
+    RegisterCreatureKinds();
     set_up_ = true;
   }
   void TearDown() override {

@@ -3,6 +3,8 @@
 // "/s" on a display of its own it draws the tank, its fish coming from its own pack, and
 // ends on a key.
 #include <gtest/gtest.h>
+
+#include "creature_kinds.h"
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -66,6 +68,8 @@ class AquariumPanelSaver : public SceneFileTest {
       if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
     SceneFileTest::SetUp();
+    // The scene's plants and creatures are kept when the build saves the scene again.
+    RegisterCreatureKinds();
     old_box_ = SetMessageBoxHook([this](std::string_view, std::string_view text) {
       boxes_.emplace_back(text);
       return kMessageOk;
