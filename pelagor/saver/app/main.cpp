@@ -15,6 +15,7 @@
 #include "editor/aquarium_page_connect.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/panels_connect.h"
+#include "editor/object_pages_connect.h"
 #include "editor/scene_tree.h"
 #include "editor/timeline_bar.h"
 #include "editor/view_host.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     AddTreeMakers(makers);
     AddColorPickerMaker(makers);
     AddScenePanelMaker();
+    AddObjectPageMakers();
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
