@@ -45,6 +45,8 @@ CLensFlarePage::CLensFlarePage(QWidget* parent)
   grid->addWidget(burnout_, row++, 0, 1, 2);
   grid->addWidget(strength_, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
+  grid->setColumnStretch(1, 1);
+  resize(sizeHint());
 
   // A trackbar applies when the mouse lets go of it (after a drag or a click on its
   // channel), once the trackbar has taken the release.

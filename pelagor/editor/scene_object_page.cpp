@@ -77,6 +77,8 @@ CSceneObjectPage::CSceneObjectPage(QWidget* parent)
   grid->addWidget(how, row++, 0, 1, 2);
   grid->addWidget(play, row++, 1);
   grid->setRowStretch(row, 1);
+  grid->setColumnStretch(1, 1);
+  resize(sizeHint());
 
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
   connect(online_, &QCheckBox::clicked, this, [this](bool on) {

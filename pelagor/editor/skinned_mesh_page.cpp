@@ -65,6 +65,8 @@ CSkinnedMeshPage::CSkinnedMeshPage(QWidget* parent)
   grid->addWidget(how_, row++, 0, 1, 3);
   grid->addWidget(play, row++, 1);
   grid->setRowStretch(row, 1);
+  grid->setColumnStretch(1, 1);
+  resize(sizeHint());
 
   connect(position_, &QLineEdit::textChanged, this, [this] {
     if (filled_ && Mesh()) Mesh()->SetAnimPosition(static_cast<float>(GetEditNumber(position_)));

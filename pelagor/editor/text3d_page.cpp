@@ -65,6 +65,7 @@ C3DTextPage::C3DTextPage(QWidget* parent) : CObjectPage(kTemplate, C3DTextObject
   face_->setReadOnly(true);
   auto* choose = new QPushButton(">>", this);
   choose->setObjectName("1119");
+  choose->setFixedWidth(32);
   auto* apply = new QPushButton("Apply", this);
   apply->setObjectName("1106");
 
@@ -81,6 +82,8 @@ C3DTextPage::C3DTextPage(QWidget* parent) : CObjectPage(kTemplate, C3DTextObject
   grid->addWidget(choose, row++, 2);
   grid->addWidget(apply, row++, 1);
   grid->setRowStretch(row, 1);
+  grid->setColumnStretch(1, 1);
+  resize(sizeHint());
 
   connect(choose, &QPushButton::clicked, this, [this] { OnChooseFont(); });
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
@@ -93,6 +96,7 @@ void C3DTextPage::Fill() {
   deviation_->setText(QString::asprintf("%.2f", static_cast<double>(text->m_deviation)));
   text_->setText(QString::fromLatin1(text->m_text));
   face_->setText(QString::fromLatin1(text->m_face));
+  face_->setCursorPosition(0);
   font_.face = text->m_face;
   font_.height = text->m_fontHeight;
   font_.italic = text->m_italic;
@@ -103,6 +107,7 @@ void C3DTextPage::OnChooseFont() {
   // A cancelled choice leaves the record as it was: the edit shows the face it had.
   if (Chooser()) Chooser()(font_, this);
   face_->setText(QString::fromLatin1(font_.face.c_str()));
+  face_->setCursorPosition(0);
 }
 
 void C3DTextPage::OnApply() {
