@@ -19,6 +19,13 @@ QSlider* MakeTrackbar(QWidget* parent, int id) {
   return slider;
 }
 
+// A trackbar position from a stored value (any float, also one out of range or not a number).
+int Position(float value, float scale) {
+  const float v = value * scale;
+  if (!(v > 0.0f)) return 0;
+  return v >= 100.0f ? 100 : static_cast<int>(v);
+}
+
 CLensFlareObject* FlareOf(CSceneObject* object) {
   return object && object->GetType() == CLensFlareObject::kType
              ? static_cast<CLensFlareObject*>(object)
@@ -65,9 +72,9 @@ void CLensFlarePage::Fill() {
   CLensFlareObject* flare = FlareOf(Object());
   if (!flare) return;
   burnout_->setChecked(flare->m_burnout != 0);
-  strength_->setValue(static_cast<int>(flare->m_burnoutStrength * 100.0f));
-  fade_in_->setValue(static_cast<int>(flare->m_fadeIn * 500.0f));
-  fade_out_->setValue(static_cast<int>(flare->m_fadeOut * 500.0f));
+  strength_->setValue(Position(flare->m_burnoutStrength, 100.0f));
+  fade_in_->setValue(Position(flare->m_fadeIn, 500.0f));
+  fade_out_->setValue(Position(flare->m_fadeOut, 500.0f));
 }
 
 void CLensFlarePage::Apply() {

@@ -20,19 +20,20 @@ void CObjectPage::Select(const TreeItemRecord* record) { SelectRecord(record); }
 
 int CObjectPage::SelectRecord(const TreeItemRecord* record) {
   CScene* scene = TheCurrentScene();
-  auto* frame = record ? static_cast<CFrame*>(record->object) : nullptr;
+  // Only records of frames name a frame; the frame is read only once the scene is found to
+  // hold it among its objects (kinds sit on root frames), so a stale record ends here.
+  const int record_code = record ? record->PageCode() : 0;
+  const bool names_frame = record_code == page_codes::kFrame || record_code > 100;
+  const void* wanted = record && names_frame ? record->object : nullptr;
+  int slot = -1;
+  for (int i = 0; scene && wanted && i < CScene::kMaxObjects && slot < 0; ++i)
+    if (scene->m_objects[static_cast<std::size_t>(i)].get() == wanted) slot = i;
+  CFrame* frame = slot >= 0 ? scene->m_objects[static_cast<std::size_t>(slot)].get() : nullptr;
   CSceneObject* object = frame ? frame->m_sceneObject : nullptr;
   const int code = object ? object->GetType() : 0;
-  // Kinds sit on root frames: the frame must be one of the scene's object slots (a stale
-  // record of a deleted object ends here).
-  int slot = -1;
-  if (scene && frame && code == kind_) {
-    for (int i = 0; i < CScene::kMaxObjects && slot < 0; ++i)
-      if (scene->m_objects[static_cast<std::size_t>(i)].get() == frame) slot = i;
-  }
-  if (slot < 0) {
+  if (code != kind_) {
     Drop();
-    return code == kind_ ? 0 : code;
+    return code;
   }
   frame_.Bind(frame);
   object_.Bind(object);

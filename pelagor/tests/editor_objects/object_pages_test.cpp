@@ -102,16 +102,23 @@ TEST_F(ObjectPages, SelectTakesOnlyAnObjectOfItsKindThatTheSceneHolds) {
     EXPECT_EQ(page->SelectRecord(&model), 0);
     EXPECT_EQ(page->Object(), nullptr);
     EXPECT_EQ(page->SelectRecord(nullptr), 0);
+    // A record of a camera or light names no frame.
+    TreeItemRecord camera = own;
+    camera.pageCode = 6;
+    EXPECT_EQ(page->SelectRecord(&camera), 0);
   }
   ObjectPageTransformHandOff() = nullptr;
 }
 
 TEST_F(ObjectPages, ARecordOfAnObjectNoLongerInTheSceneIsRefused) {
-  const TreeItemRecord stale = RecordOf(4);
+  const TreeItemRecord moved = RecordOf(4);
   auto taken = std::move(scene->m_objects[4]);  // out of the scene, still alive
+  const TreeItemRecord deleted = RecordOf(7);
+  scene->m_objects[7].reset();  // its frame is freed: the record must not be read through
   scene->m_selectedSlot = -1;
-  EXPECT_EQ(Page(105)->SelectRecord(&stale), 0);
+  EXPECT_EQ(Page(105)->SelectRecord(&moved), 0);
   EXPECT_EQ(Page(105)->Frame(), nullptr);
+  EXPECT_EQ(Page(106)->SelectRecord(&deleted), 0);
   EXPECT_EQ(scene->m_selectedSlot, -1);
   EXPECT_EQ(properties->ShownPage(), nullptr);
 }

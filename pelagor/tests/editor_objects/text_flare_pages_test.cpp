@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <limits>
 
 #include "editor/lens_flare_page.h"
 #include "editor/text3d_page.h"
@@ -164,6 +165,8 @@ TEST_F(FlarePage, SelectSetsTheTrackbarsFromTheObject) {
       {1, 0.999f, 0.2f, 0.0019f, 99, 100, 0},
       {0, 0.0f, 0.0f, 0.0f, 0, 0, 0},
       {1, 3.0f, 1.0f, -1.0f, 100, 100, 0},  // kept to the trackbars' range
+      {0, 0.29f, 0.066f, 0.0f, 29, 33, 0},
+      {0, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), 100, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.strength);
