@@ -4,9 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
+#include <QTreeWidget>
 
 #include "editor/lens_flare_page.h"
 #include "editor/scene_object_page.h"
+#include "editor/scene_tree.h"
+#include "editor/tree_items.h"
+#include "editor/tree_items_fill.h"
 #include "editor/skinned_mesh_page.h"
 #include "editor/text3d_page.h"
 #include "lens_flare_object.h"
@@ -108,6 +112,31 @@ TEST_F(ObjectPages, SelectTakesOnlyAnObjectOfItsKindThatTheSceneHolds) {
     EXPECT_EQ(page->SelectRecord(&camera), 0);
   }
   ObjectPageTransformHandOff() = nullptr;
+}
+
+TEST_F(ObjectPages, ClickingAKindItemInTheSceneTreeShowsItsPage) {
+  const SceneTreeHooks saved = TheSceneTreeHooks();
+  CSceneTreeDlg tree;
+  tree.resize(240, 600);
+  ConnectTreeHooks();
+  ASSERT_EQ(tree.FillTree(true), 1);
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  for (const PageCase& c : kPages) {
+    SCOPED_TRACE(c.code);
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree.Tree()); *it && !item; ++it) {
+      const auto record = FindTreeItemRecord(ItemData(*it));
+      if (record && record->PageCode() == c.code) item = *it;
+    }
+    ASSERT_NE(item, nullptr);
+    tree.Tree()->scrollToItem(item);
+    QTest::mouseClick(tree.Tree()->viewport(), Qt::LeftButton, {},
+                      tree.Tree()->visualItemRect(item).center());
+    EXPECT_EQ(properties->ShownPage(), Page(c.code));
+    EXPECT_EQ(Page(c.code)->Frame(), Slot(SlotOfCode(c.code)));
+  }
+  TheSceneTreeHooks() = saved;
 }
 
 TEST_F(ObjectPages, ARecordOfAnObjectNoLongerInTheSceneIsRefused) {
