@@ -53,7 +53,10 @@ CLensFlarePage::CLensFlarePage(QWidget* parent)
   grid->addWidget(strength_, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
-  resize(sizeHint());
+  // Tight margins: the properties window is narrow.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
+  FinishLayout();
 
   // A trackbar applies when the mouse lets go of it (after a drag or a click on its
   // channel), once the trackbar has taken the release.

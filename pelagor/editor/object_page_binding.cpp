@@ -1,19 +1,26 @@
 #include "editor/object_page_binding.h"
 
+#include <QLabel>
+#include <QLineEdit>
+
 #include "editor/properties_wnd.h"
+#include "editor/transform_panel.h"
 #include "frame.h"
 #include "scene.h"
 #include "scene_object.h"
-
-std::function<void(CFrame*)>& ObjectPageTransformHandOff() {
-  static std::function<void(CFrame*)> hand_off;
-  return hand_off;
-}
 
 CObjectPage::CObjectPage(int templateId, int kind, QWidget* parent)
     : QWidget(parent), kind_(kind), frame_([this] { Drop(); }), object_([this] { Drop(); }) {
   setObjectName(QString::number(templateId));
   setAutoFillBackground(true);
+}
+
+void CObjectPage::FinishLayout() {
+  for (QLabel* label : findChildren<QLabel*>()) label->setMinimumWidth(label->sizeHint().width());
+  // The page's own edits only: a spin button holds an edit of its own.
+  for (QLineEdit* edit : findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+    edit->setMinimumWidth(40);
+  resize(sizeHint());
 }
 
 void CObjectPage::Select(const TreeItemRecord* record) { SelectRecord(record); }
@@ -43,7 +50,7 @@ int CObjectPage::SelectRecord(const TreeItemRecord* record) {
   scene->m_selectionKind = code;
   Fill();
   if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(this);
-  if (ObjectPageTransformHandOff()) ObjectPageTransformHandOff()(frame);
+  if (CTransformPanel* panel = TheTransformPanel()) panel->SetObject(&frame->m_transform);
   return 1;
 }
 

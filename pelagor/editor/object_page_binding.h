@@ -6,17 +6,12 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 #include "editor/object_notice.h"
 #include "editor/page_table.h"
 
 class CFrame;
 class CSceneObject;
-
-// Where the object pages hand their frame (null: none) to the transform panel; empty until
-// the frame's hook-up sets it.
-std::function<void(CFrame*)>& ObjectPageTransformHandOff();
 
 class CObjectPage : public QWidget, public CPageInterface {
   Q_OBJECT
@@ -38,6 +33,9 @@ class CObjectPage : public QWidget, public CPageInterface {
   virtual void Fill() = 0;
   // The object was dropped or destroyed.
   virtual void Dropped() {}
+  // Ends a page's construction: its labels keep their whole text in the narrow properties
+  // window (the edits give up width instead) and the page takes the height of its controls.
+  void FinishLayout();
 
  private:
   void Drop();

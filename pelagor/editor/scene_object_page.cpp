@@ -75,10 +75,13 @@ CSceneObjectPage::CSceneObjectPage(QWidget* parent)
   grid->addWidget(new QLabel("Speed Index", this), row, 0);
   grid->addWidget(speed_, row++, 1);
   grid->addWidget(how, row++, 0, 1, 2);
-  grid->addWidget(play, row++, 1);
+  grid->addWidget(play, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
-  resize(sizeHint());
+  // Tight margins: the properties window is narrow.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
+  FinishLayout();
 
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
   connect(online_, &QCheckBox::clicked, this, [this](bool on) {

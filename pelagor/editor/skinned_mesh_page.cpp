@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,17 +57,23 @@ CSkinnedMeshPage::CSkinnedMeshPage(QWidget* parent)
   int row = 0;
   grid->addWidget(new QLabel("Skinned Mesh Settings", this), row++, 0, 1, 3);
   grid->addWidget(new QLabel("Position [sec]", this), row, 0);
-  grid->addWidget(position_, row, 1);
-  grid->addWidget(spin_, row++, 2);
+  auto* position_row = new QHBoxLayout;
+  position_row->setSpacing(1);
+  position_row->addWidget(position_, 1);
+  position_row->addWidget(spin_);
+  grid->addLayout(position_row, row++, 1, 1, 2);
   grid->addWidget(sequential_, row++, 0, 1, 3);
   grid->addWidget(continuous_, row++, 0, 1, 3);
   grid->addWidget(new QLabel("Speed Index", this), row, 0);
   grid->addWidget(speed_, row++, 1);
   grid->addWidget(how_, row++, 0, 1, 3);
-  grid->addWidget(play, row++, 1);
+  grid->addWidget(play, row++, 1, 1, 2);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
-  resize(sizeHint());
+  // Tight margins: the properties window is narrow.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
+  FinishLayout();
 
   connect(position_, &QLineEdit::textChanged, this, [this] {
     if (filled_ && Mesh()) Mesh()->SetAnimPosition(static_cast<float>(GetEditNumber(position_)));

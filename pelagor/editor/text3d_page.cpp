@@ -80,10 +80,13 @@ C3DTextPage::C3DTextPage(QWidget* parent) : CObjectPage(kTemplate, C3DTextObject
   grid->addWidget(new QLabel("Font Name", this), row, 0);
   grid->addWidget(face_, row, 1);
   grid->addWidget(choose, row++, 2);
-  grid->addWidget(apply, row++, 1);
+  grid->addWidget(apply, row++, 1, 1, 2);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
-  resize(sizeHint());
+  // Tight margins: the properties window is narrow.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
+  FinishLayout();
 
   connect(choose, &QPushButton::clicked, this, [this] { OnChooseFont(); });
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });

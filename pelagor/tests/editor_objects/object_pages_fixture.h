@@ -35,7 +35,7 @@ class ObjectPagesTest : public ::testing::Test {
     scene->SetName("Reef");
     TheCurrentScene() = scene;
     properties = std::make_unique<CPropertiesWnd>();
-    properties->resize(280, 520);
+    properties->resize(192, 480);  // as wide as the frame's bar
     ASSERT_TRUE(properties->OnCreate());
     properties->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(properties.get()));

@@ -13,6 +13,7 @@
 #include "editor/tree_items_fill.h"
 #include "editor/skinned_mesh_page.h"
 #include "editor/text3d_page.h"
+#include "editor/transform_panel.h"
 #include "lens_flare_object.h"
 #include "object_pages_fixture.h"
 #include "qt_test_application.h"
@@ -77,8 +78,7 @@ TEST_F(ObjectPages, EachCodeHasItsPageInPlaceOfThePlaceholder) {
 }
 
 TEST_F(ObjectPages, SelectTakesOnlyAnObjectOfItsKindThatTheSceneHolds) {
-  CFrame* handedToPanel = nullptr;
-  ObjectPageTransformHandOff() = [&](CFrame* frame) { handedToPanel = frame; };
+  CTransformPanel panel;
   for (const PageCase& c : kPages) {
     SCOPED_TRACE(c.code);
     CObjectPage* page = Page(c.code);
@@ -94,7 +94,7 @@ TEST_F(ObjectPages, SelectTakesOnlyAnObjectOfItsKindThatTheSceneHolds) {
     EXPECT_EQ(scene->m_pickedFrame, Slot(slot));
     EXPECT_EQ(scene->m_selectedSlot, slot);
     EXPECT_EQ(scene->m_selectionKind, c.code);
-    EXPECT_EQ(handedToPanel, Slot(slot));
+    EXPECT_EQ(panel.Object(), &Slot(slot)->m_transform);
 
     // Another kind answers with its code, a model or nothing with 0; each drops the object.
     const int other = c.code == 101 ? 104 : 101;
@@ -111,7 +111,6 @@ TEST_F(ObjectPages, SelectTakesOnlyAnObjectOfItsKindThatTheSceneHolds) {
     camera.pageCode = 6;
     EXPECT_EQ(page->SelectRecord(&camera), 0);
   }
-  ObjectPageTransformHandOff() = nullptr;
 }
 
 TEST_F(ObjectPages, ClickingAKindItemInTheSceneTreeShowsItsPage) {
