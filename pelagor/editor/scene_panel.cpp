@@ -94,9 +94,15 @@ CScenePanel::CScenePanel(QWidget* parent) : QWidget(parent), scene_([this] { Ref
   grid->addWidget(interval_, row, 1);
   grid->addWidget(interval_spin, row++, 2);
   grid->addWidget(new QLabel("Size", this), row, 0);
-  grid->addWidget(size_, row++, 1);
-  grid->addWidget(apply, row++, 1);
+  grid->addWidget(size_, row++, 1, 1, 2);
+  grid->addWidget(apply, row++, 1, 1, 2);
   grid->setRowStretch(row, 1);
+  // Laid out for the narrow properties window: captions whole, the edits give way.
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
+  for (QLabel* label : findChildren<QLabel*>()) label->setMinimumWidth(label->sizeHint().width());
+  for (QLineEdit* edit : {speed_, fog_begin_, fog_end_, interval_}) edit->setMinimumWidth(40);
+  resize(sizeHint());
 
   connect(background_, &CColorSwatch::clicked, this,
           [this] { OpenPicker(CScene::kBackgroundColor, background_); });

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 #include "editor/color_picker.h"
@@ -51,10 +52,29 @@ TEST_F(ScenePanelTest, PropertiesWindowShowsThePanelBoundToTheScene) {
   auto* panel = qobject_cast<CScenePanel*>(properties.ScenePanel());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->objectName(), "152");
+  // The width the editor's frame gives its properties window.
+  properties.resize(188, 600);
+  properties.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&properties));
   ConnectTreeHooks();
   TheSceneHooks().editor.show_scene_panel(*scene_);
   EXPECT_EQ(properties.ShownPage(), panel);
   EXPECT_EQ(panel->Scene(), scene_.get());
+  // The page shows at its own height, every control at least as tall as it needs and every
+  // caption whole.
+  EXPECT_GE(panel->height(), panel->sizeHint().height());
+  for (QWidget* control : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    EXPECT_GE(control->height(), control->minimumSizeHint().height())
+        << control->metaObject()->className() << " " << control->objectName().toStdString();
+  for (QLabel* label : panel->findChildren<QLabel*>()) {
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    for (QWidget* control : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (control != label && control->isVisible())
+        EXPECT_FALSE(control->geometry().intersects(label->geometry()))
+            << label->text().toStdString() << " under " << control->objectName().toStdString();
+  }
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  EXPECT_TRUE(properties.grab().save(QString(dir ? dir : ".") + "/scene_panel_in_properties.png"));
   TheSceneHooks().editor = {};
   CPropertiesWnd::SetPageMaker(152, {});
 }
