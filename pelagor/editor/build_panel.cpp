@@ -37,6 +37,15 @@ std::optional<int> ParseSaverId(const std::string& text) {
   return static_cast<int>(value);
 }
 
+namespace {
+
+// Each line of the panel is its caption over its edit and button, so that captions and paths
+// show whole in the narrow properties window.
+int CaptionRow(int line) { return 2 * line; }
+int EditRow(int line) { return 2 * line + 1; }
+
+}  // namespace
+
 CSaverBuildPanel::CSaverBuildPanel(QWidget* parent) : QWidget(parent) {
   setObjectName("176");
   setWindowTitle("Screen Saver ");
@@ -52,18 +61,20 @@ CSaverBuildPanel::CSaverBuildPanel(QWidget* parent) : QWidget(parent) {
 
   id_ = new QLineEdit(this);
   id_->setObjectName("1187");
-  grid->addWidget(new QLabel("Scr ID", this), 6, 0);
-  grid->addWidget(id_, 6, 1);
+  grid->addWidget(new QLabel("Scr ID", this), CaptionRow(6), 0, 1, 3);
+  grid->addWidget(id_, EditRow(6), 0, 1, 3);
   id_->installEventFilter(this);
   connect(id_, &QLineEdit::textChanged, this, &CSaverBuildPanel::OnSaverIdChanged);
 
   auto button = [this](int id, const char* text) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(QString::number(id));
+    // As wide as the caption needs, which leaves the edits beside the buttons their room.
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
     return b;
   };
   QPushButton* music_browse = button(1025, "<<");
-  grid->addWidget(music_browse, 1, 2);
+  grid->addWidget(music_browse, EditRow(1), 2);
   connect(music_browse, &QPushButton::clicked, this, &CSaverBuildPanel::OnBrowseMusic);
   auto* music_row = new QHBoxLayout;
   QPushButton* play = button(1175, "Play");
@@ -71,26 +82,28 @@ CSaverBuildPanel::CSaverBuildPanel(QWidget* parent) : QWidget(parent) {
   music_row->addWidget(play);
   music_row->addWidget(stop);
   music_row->addStretch();
-  grid->addLayout(music_row, 2, 1);
+  grid->addLayout(music_row, EditRow(2), 0, 1, 3);
   connect(play, &QPushButton::clicked, this,
           [] { TheProjectHooks().play_music(TheProject().m_musicFile); });
   connect(stop, &QPushButton::clicked, this, [] { TheProjectHooks().stop_music(); });
   QPushButton* browse = button(1178, "Browse");
-  grid->addWidget(browse, 5, 2);
+  grid->addWidget(browse, EditRow(5), 2);
   connect(browse, &QPushButton::clicked, this, &CSaverBuildPanel::OnBrowseOutput);
   QPushButton* setup_browse = button(1181, "<<");
-  grid->addWidget(setup_browse, 7, 2);
+  grid->addWidget(setup_browse, EditRow(7), 2);
   connect(setup_browse, &QPushButton::clicked, this,
           [this] { OnBrowseMovie(setup_, "Screensaver Setup Flash Template"); });
   QPushButton* preview_browse = button(1182, "<<");
-  grid->addWidget(preview_browse, 8, 2);
+  grid->addWidget(preview_browse, EditRow(8), 2);
   connect(preview_browse, &QPushButton::clicked, this,
           [this] { OnBrowseMovie(preview_, "Screensaver Preview Flash Template"); });
   QPushButton* build = button(1179, "Build");
-  grid->addWidget(build, 9, 2);
+  grid->addWidget(build, EditRow(9), 2);
   connect(build, &QPushButton::clicked, this, &CSaverBuildPanel::OnBuild);
-  grid->setRowStretch(10, 1);
+  grid->setRowStretch(EditRow(10), 1);
   grid->setColumnStretch(1, 1);
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(3);
   // The page keeps its own height in the properties window, which sets only the width.
   setAutoFillBackground(true);
   resize(sizeHint());
@@ -102,8 +115,10 @@ QLineEdit* CSaverBuildPanel::AddEdit(int id, const char* label, int max_length,
   edit->setObjectName(QString::number(id));
   edit->setMaxLength(max_length);
   auto* grid = static_cast<QGridLayout*>(layout());
-  grid->addWidget(new QLabel(label, this), row, 0);
-  grid->addWidget(edit, row, 1);
+  grid->addWidget(new QLabel(label, this), CaptionRow(row), 0, 1, 3);
+  // The music, output and two movie lines hold a button beside their edit.
+  const bool has_button = row == 1 || row == 5 || row == 7 || row == 8;
+  grid->addWidget(edit, EditRow(row), 0, 1, has_button ? 2 : 3);
   auto* text = &field;
   connect(edit, &QLineEdit::textChanged, this, [this, text, max_length](const QString& value) {
     if (filling_) return;

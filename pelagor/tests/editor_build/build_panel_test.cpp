@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -326,6 +327,33 @@ TEST(BuildPanelPage, ClickingTheProjectRootShowsThePanelFilledFromTheProject) {
   EXPECT_TRUE(
       properties.grab().save(QString(dir ? dir : ".") + "/editor_build_panel_in_properties.png"));
   TheCurrentScene() = nullptr;
+  TheProject().NewProject();
+}
+
+TEST(BuildPanelPage, AtTheFramesWidthEveryCaptionAndButtonShowsWhole) {
+  TempEnv env;
+  TheProject().NewProject();
+  CProject::SetText(TheProject().m_outputFile, "/home/diver/Reef.scr");
+  CPropertiesWnd properties;
+  properties.resize(188, 600);  // the width the editor's frame gives its properties window
+  ASSERT_TRUE(properties.OnCreate());
+  auto* panel = dynamic_cast<CSaverBuildPanel*>(properties.PageOf(page_codes::kBuildPanel));
+  ASSERT_NE(panel, nullptr);
+  properties.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&properties));
+  panel->Select(nullptr);
+  properties.ShowPage(panel);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }));
+  for (QLabel* label : panel->findChildren<QLabel*>())
+    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+  for (QPushButton* button : panel->findChildren<QPushButton*>())
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
+        << button->text().toStdString();
+  // The edits take the panel's width less their buttons.
+  for (int id : {1177, 1115, 1117, 1116, 1180, 1187, 1118, 1119})
+    EXPECT_GE(panel->Edit(id)->width(), panel->width() / 2) << id;
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  EXPECT_TRUE(properties.grab().save(QString(dir ? dir : ".") + "/editor_build_panel_narrow.png"));
   TheProject().NewProject();
 }
 
