@@ -83,6 +83,10 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   grid->addWidget(render_object_, row++, 0, 1, 3);
   grid->addWidget(apply, row++, 1);
   grid->setRowStretch(row, 1);
+  // The two long captions take two lines in the narrow properties window.
+  WrapPageCheck(two_textures_, 170);
+  WrapPageCheck(render_object_, 170);
+  KeepPageCaptions(this);
   // Shown at the height of its controls (the properties window scrolls a taller page).
   resize(sizeHint());
 

@@ -96,6 +96,7 @@ CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refre
   grid->addWidget(new QLabel("Specular", this), row, 0);
   grid->addWidget(highlight_, row++, 1);
   grid->setRowStretch(row, 1);
+  KeepPageCaptions(this);
   // Shown at the height of its controls (the properties window scrolls a taller page).
   resize(sizeHint());
 

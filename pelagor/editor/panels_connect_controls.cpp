@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
@@ -27,6 +29,29 @@ QCheckBox* MakePageCheck(QWidget* parent, int id, const char* caption) {
   auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
   check->setObjectName(QString::number(id));
   return check;
+}
+
+void WrapPageCheck(QCheckBox* check, int width) {
+  const QFontMetrics metrics = check->fontMetrics();
+  QString wrapped;
+  QString line;
+  for (const QString& word : check->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+      wrapped += line + QLatin1Char('\n');
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  check->setText(wrapped + line);
+}
+
+void KeepPageCaptions(QWidget* page) {
+  for (QLabel* label : page->findChildren<QLabel*>())
+    label->setMinimumWidth(label->sizeHint().width());
+  for (QLineEdit* edit : page->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+    edit->setMinimumWidth(40);
 }
 
 int ChooseFromPageMenu(int menuId, const PageMenuItems& items) {

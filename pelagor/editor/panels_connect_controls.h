@@ -15,6 +15,10 @@ class QWidget;
 QLineEdit* MakePageEdit(QWidget* parent, int id);
 CSpinButton* MakePageSpin(QWidget* parent, int id);
 QCheckBox* MakePageCheck(QWidget* parent, int id, const char* caption);
+// Breaks the box's caption between words into lines of at most `width` pixels.
+void WrapPageCheck(QCheckBox* check, int width);
+// Labels keep the width of their text and number edits give way to them.
+void KeepPageCaptions(QWidget* page);
 
 // The chosen command of a popup menu at the cursor (moved 10 pixels left and up), 0 for
 // none; the scene tree's popup hook answers in its place when it is set.

@@ -52,6 +52,9 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
   m_client->setObjectName(QStringLiteral("PropertiesClient"));
   m_bar->setObjectName(QStringLiteral("PropertiesScrollBar"));
   m_bar->hide();
+  // The window's own size, which its docking bar takes: wide enough for the pages' captions
+  // beside their number edits.
+  resize(kWidth, 400);
   // Any move of the bar (arrows, page clicks, the thumb, the wheel) scrolls the pages there.
   connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
     if (value != m_currentPos) OnVScroll(kSbThumbTrack, value);

@@ -16,6 +16,7 @@ class CPropertiesWnd : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kTemplate = 143;
+  static constexpr int kWidth = 224;
 
   explicit CPropertiesWnd(QWidget* parent = nullptr);
   ~CPropertiesWnd() override;

@@ -335,7 +335,7 @@ TEST(BuildPanelPage, AtTheFramesWidthEveryCaptionAndButtonShowsWhole) {
   TheProject().NewProject();
   CProject::SetText(TheProject().m_outputFile, "/home/diver/Reef.scr");
   CPropertiesWnd properties;
-  properties.resize(188, 600);  // the width the editor's frame gives its properties window
+  properties.resize(properties.width(), 600);  // the width the editor's frame gives it
   ASSERT_TRUE(properties.OnCreate());
   auto* panel = dynamic_cast<CSaverBuildPanel*>(properties.PageOf(page_codes::kBuildPanel));
   ASSERT_NE(panel, nullptr);

@@ -52,8 +52,8 @@ TEST_F(ScenePanelTest, PropertiesWindowShowsThePanelBoundToTheScene) {
   auto* panel = qobject_cast<CScenePanel*>(properties.ScenePanel());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->objectName(), "152");
-  // The width the editor's frame gives its properties window.
-  properties.resize(188, 600);
+  // The width the editor's frame gives its properties window: the window's own.
+  properties.resize(properties.width(), 600);
   properties.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&properties));
   ConnectTreeHooks();

@@ -3,8 +3,11 @@
 // in the frame's properties window and its transform in the frame's panel.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -32,6 +35,23 @@ void ClickItemOf(QTreeWidget* control, std::uintptr_t handle) {
   QTest::mouseClick(control->viewport(), Qt::LeftButton, {},
                     control->visualItemRect(item).center());
   ASSERT_EQ(control->currentItem(), item);
+}
+
+// At the width the frame gives the page: every caption whole and every number in full.
+void ExpectReadsWhole(QWidget* page) {
+  for (QLabel* label : page->findChildren<QLabel*>())
+    if (label->isVisible())
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+  for (QAbstractButton* box : page->findChildren<QAbstractButton*>())
+    if (box->isVisible() && !box->text().isEmpty())
+      EXPECT_GE(box->width(), qobject_cast<QPushButton*>(box)
+                                  ? box->fontMetrics().horizontalAdvance(box->text()) + 8
+                                  : box->sizeHint().width())
+          << box->text().toStdString();
+  for (QLineEdit* edit : page->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+    if (edit->isVisible())
+      EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8)
+          << edit->objectName().toStdString() << " " << edit->text().toStdString();
 }
 
 TEST(FramePanels, TheFramesTreeShowsCamerasAndLightsInItsPagesAndPanel) {
@@ -71,10 +91,22 @@ TEST(FramePanels, TheFramesTreeShowsCamerasAndLightsInItsPagesAndPanel) {
     EXPECT_EQ(properties->ShownPage(), properties->PageByTemplate(CCameraPage::kTemplate));
     EXPECT_EQ(panel->Object(), camera);
     EXPECT_EQ(panel->Edit(CTransformPanel::kPosition, 0)->text(), "-10.0000");
+    {
+      SCOPED_TRACE("camera page");
+      ExpectReadsWhole(properties->ShownPage());
+    }
     ClickItemOf(tree->Tree(), light->m_treeItem);
     EXPECT_EQ(properties->ShownPage(), properties->PageByTemplate(CLightPage::kTemplate));
     EXPECT_EQ(panel->Object(), light);
     EXPECT_EQ(panel->Edit(CTransformPanel::kPosition, 2)->text(), "6.0000");
+    light->m_light.Range = 1000.0f;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      return properties->ShownPage()->findChild<QLineEdit*>("1049")->text() == "1000.0000";
+    }));
+    {
+      SCOPED_TRACE("light page");
+      ExpectReadsWhole(properties->ShownPage());
+    }
     const char* dir = std::getenv("TEST_BINARY_DIR");
     ASSERT_TRUE(frame.grab().save(QString(dir ? dir : ".") + "/editor_frame_light_selected.png"));
   }
