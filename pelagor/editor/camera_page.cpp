@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -207,7 +208,13 @@ void CCameraPage::OnApply() {
 
 void CCameraPage::FillTree(QTreeWidget* tree, QTreeWidgetItem** root, bool rebuild) {
   CScene* scene = TheCurrentScene();
-  if (scene && root && *root) FillCameraItems(tree, *root, *scene, rebuild);
+  if (!scene || !root || !*root) return;
+  FillCameraItems(tree, *root, *scene, rebuild);
+  // A camera renamed since its item was made (a new scene names its first camera after
+  // adding it) shows its name.
+  for (const auto& camera : scene->m_cameras)
+    if (QTreeWidgetItem* item = camera ? FindItem(tree, camera->m_treeItem) : nullptr)
+      item->setText(0, QString::fromLatin1(camera->Name()));
 }
 
 void CCameraPage::Select(const TreeItemRecord* record) {

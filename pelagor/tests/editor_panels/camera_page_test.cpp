@@ -51,6 +51,17 @@ TEST_F(CameraPage, ClickingTheItemShowsTheCameraAndSelectsIt) {
   EXPECT_FLOAT_EQ(camera->m_fieldOfView, 0.7853982f) << "filling the page is no edit";
 }
 
+TEST_F(CameraPage, ItemsShowTheCamerasNamesAfterANewScene) {
+  // A new scene puts its first camera in place of the old one and names it afterwards.
+  scene->NewScene();
+  tree->FillTree(false);
+  CCamera* first = scene->m_cameras[0].get();
+  ASSERT_STREQ(first->Name(), "Default Cam");
+  QTreeWidgetItem* item = ItemOf(first);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(0), "Default Cam");
+}
+
 TEST_F(CameraPage, EditsSetTheProjection) {
   struct {
     int id;
