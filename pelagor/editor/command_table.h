@@ -24,7 +24,7 @@ inline constexpr unsigned kLoadSkinnedMesh = 32844;
 inline constexpr unsigned kLoadSceneAsObject = 32845;
 inline constexpr unsigned kImportOldScene = 32822;
 inline constexpr unsigned kExit = 57665;
-inline constexpr unsigned kDirectories = 32855;  // no menu item, no key
+inline constexpr unsigned kDirectories = 32855;  // File menu, no key
 // Edit
 inline constexpr unsigned kDelete = 32794;
 inline constexpr unsigned kClone = 32841;
@@ -66,7 +66,7 @@ inline constexpr unsigned kSceneTree = 32819;
 inline constexpr unsigned kAnimToolbar = 32817;
 inline constexpr unsigned kTransformToolbar = 32818;
 inline constexpr unsigned kTimelineBar = 32856;  // no menu item, no key
-inline constexpr unsigned kColorPicker = 32864;  // no menu item, no key
+inline constexpr unsigned kColorPicker = 32864;  // Windows menu, no key
 // Help
 inline constexpr unsigned kAbout = 57664;
 inline constexpr unsigned kHelp = 32863;

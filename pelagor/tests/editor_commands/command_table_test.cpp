@@ -121,11 +121,14 @@ TEST(MainAccelerators, TheTable) {
   EXPECT_EQ(keys, expected);
 }
 
-TEST(MainMenu, CommandsWithoutItemOrKey) {
-  for (unsigned id : {kDirectories, kTimelineBar, kColorPicker}) {
-    EXPECT_EQ(LabelOf(id), "<none>");
+// The search folders and the colour picker are reached from the menu (no key); the
+// timeline bar's own command has neither, as "Timeline Window" shows that bar.
+TEST(MainMenu, CommandsWithoutKey) {
+  EXPECT_EQ(LabelOf(kDirectories), "Directories");
+  EXPECT_EQ(LabelOf(kColorPicker), "Color Picker Window");
+  EXPECT_EQ(LabelOf(kTimelineBar), "<none>");
+  for (unsigned id : {kDirectories, kTimelineBar, kColorPicker})
     for (const Accelerator& a : MainAccelerators()) EXPECT_NE(a.id, id);
-  }
 }
 
 TEST(AnimToolbar, ButtonOrder) {

@@ -69,9 +69,10 @@ TEST_F(ScenePanelTest, PropertiesWindowShowsThePanelBoundToTheScene) {
   for (QLabel* label : panel->findChildren<QLabel*>()) {
     EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     for (QWidget* control : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (control != label && control->isVisible())
+      if (control != label && control->isVisible()) {
         EXPECT_FALSE(control->geometry().intersects(label->geometry()))
             << label->text().toStdString() << " under " << control->objectName().toStdString();
+      }
   }
   const char* dir = std::getenv("TEST_BINARY_DIR");
   EXPECT_TRUE(properties.grab().save(QString(dir ? dir : ".") + "/scene_panel_in_properties.png"));

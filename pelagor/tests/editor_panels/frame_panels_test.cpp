@@ -40,18 +40,21 @@ void ClickItemOf(QTreeWidget* control, std::uintptr_t handle) {
 // At the width the frame gives the page: every caption whole and every number in full.
 void ExpectReadsWhole(QWidget* page) {
   for (QLabel* label : page->findChildren<QLabel*>())
-    if (label->isVisible())
+    if (label->isVisible()) {
       EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
   for (QAbstractButton* box : page->findChildren<QAbstractButton*>())
-    if (box->isVisible() && !box->text().isEmpty())
+    if (box->isVisible() && !box->text().isEmpty()) {
       EXPECT_GE(box->width(), qobject_cast<QPushButton*>(box)
                                   ? box->fontMetrics().horizontalAdvance(box->text()) + 8
                                   : box->sizeHint().width())
           << box->text().toStdString();
+    }
   for (QLineEdit* edit : page->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
-    if (edit->isVisible())
+    if (edit->isVisible()) {
       EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8)
           << edit->objectName().toStdString() << " " << edit->text().toStdString();
+    }
 }
 
 TEST(FramePanels, TheFramesTreeShowsCamerasAndLightsInItsPagesAndPanel) {
