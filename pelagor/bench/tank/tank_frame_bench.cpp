@@ -2,12 +2,14 @@
 // 30 fish (every species of the all-species switch and two more), the scene's plants,
 // creatures, caustic light and water fog. One iteration is the frame road: clear, begin,
 // CScene::StepFrame, CScene::Render, end, present, and a read of one back-buffer pixel so
-// that the frame is finished. The counter "fps" is frames per second.
+// that the frame is finished. The counter "fps" is frames per second; "faults" is the
+// process's minor page faults per frame (the renderer's fresh-memory churn).
 //
 // With TANK_FISH_LIST=<file> the run also writes one line per fish drawn: the vertices and
 // triangles of its model and the width and height of its skin (the figures a comparison
 // page draws with).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -168,7 +170,12 @@ void pelagor_TankFrame(benchmark::State& state) {
     state.SkipWithError(bench.error.c_str());
     return;
   }
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) bench.Frame();
+  getrusage(RUSAGE_SELF, &after);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt) / frames;
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["fish"] = static_cast<double>(TheCurrentTank()->m_fishCount);

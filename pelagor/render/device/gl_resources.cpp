@@ -150,6 +150,8 @@ int GlSurface::samples() const {
                                                            : 0;
 }
 
+bool GlSurface::RgbaStorage() const { return !container_ || container_->renderTarget(); }
+
 GlDevice* GlSurface::dev() const { return container_ ? container_->device() : device(); }
 
 ULONG GlSurface::AddRef() { return container_ ? container_->DoAddRef() : DoAddRef(); }
@@ -178,19 +180,26 @@ bool GlSurface::ReadPixels(std::vector<BYTE>* out) {
     *out = cpu_;
     return true;
   }
+  RECT all = {0, 0, static_cast<LONG>(desc_.Width), static_cast<LONG>(desc_.Height)};
+  out->resize(desc_.Size);
+  return ReadRect(all, RowPitch(desc_.Format, desc_.Width), out->data());
+}
+
+bool GlSurface::ReadRect(const RECT& r, UINT pitch, BYTE* out) {
   if (!texture_ || !ConvertibleToBgra(desc_.Format)) return false;
   GlDevice* d = dev();
   d->MakeCurrent();
   unsigned fbo = d->ReadFramebufferFor(this);
   if (!fbo) return false;
-  std::vector<BYTE> bgra(static_cast<std::size_t>(desc_.Width) * desc_.Height * 4);
+  const std::size_t w = static_cast<std::size_t>(r.right - r.left);
+  const std::size_t h = static_cast<std::size_t>(r.bottom - r.top);
+  std::vector<BYTE> bgra(w * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height), GL_BGRA,
+  // Rows are stored top first, so the rectangle's rows are the GL rows directly.
+  glReadPixels(r.left, r.top, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA,
                GL_UNSIGNED_BYTE, bgra.data());
-  out->assign(desc_.Size, 0);
-  FromBgra8(desc_.Format, bgra.data(), out->data(),
-            static_cast<std::size_t>(desc_.Width) * desc_.Height);
+  for (std::size_t y = 0; y < h; ++y) FromBgra8(desc_.Format, &bgra[y * w * 4], out + y * pitch, w);
   GL_CHECK("LockRect");
   return true;
 }
@@ -204,13 +213,9 @@ void GlSurface::WritePixels(const BYTE* data) {
   glBindTexture(bindTarget, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLsizei w = static_cast<GLsizei>(desc_.Width), h = static_cast<GLsizei>(desc_.Height);
-  bool rgbaStorage = !container_ || container_->renderTarget();
-  if (rgbaStorage) {
-    if (!ConvertibleToBgra(desc_.Format)) return;
-    std::vector<BYTE> bgra(static_cast<std::size_t>(w) * h * 4);
-    ToBgra8(desc_.Format, data, bgra.data(), static_cast<std::size_t>(w) * h);
-    glTexSubImage2D(target_, level_, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-    GL_CHECK("UnlockRect");
+  if (RgbaStorage()) {
+    RECT all = {0, 0, w, h};
+    WriteRect(all, RowPitch(desc_.Format, desc_.Width), data);
     return;
   }
   GlFormat g = GetGlFormat(desc_.Format);
@@ -219,6 +224,22 @@ void GlSurface::WritePixels(const BYTE* data) {
                               static_cast<GLsizei>(desc_.Size), data);
   else if (g.internalFormat)
     glTexSubImage2D(target_, level_, 0, 0, w, h, g.format, g.type, data);
+  GL_CHECK("UnlockRect");
+}
+
+void GlSurface::WriteRect(const RECT& r, UINT pitch, const BYTE* data) {
+  if (!texture_ || !ConvertibleToBgra(desc_.Format)) return;
+  GlDevice* d = dev();
+  d->MakeCurrent();
+  glActiveTexture(kUploadUnit);
+  glBindTexture(container_ ? container_->glTarget() : GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::size_t w = static_cast<std::size_t>(r.right - r.left);
+  const std::size_t h = static_cast<std::size_t>(r.bottom - r.top);
+  std::vector<BYTE> bgra(w * h * 4);
+  for (std::size_t y = 0; y < h; ++y) ToBgra8(desc_.Format, data + y * pitch, &bgra[y * w * 4], w);
+  glTexSubImage2D(target_, level_, r.left, r.top, static_cast<GLsizei>(w), static_cast<GLsizei>(h),
+                  GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
   GL_CHECK("UnlockRect");
 }
 
@@ -233,15 +254,23 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   }
   bool compressed = IsCompressed(desc_.Format);
   if (compressed && ((r.left | r.top) & 3)) return D3DERR_INVALIDCALL;
-  BYTE* base = nullptr;
-  if (!cpu_.empty()) {
-    base = cpu_.data();
-  } else {
-    if (!ReadPixels(&lockBuf_)) return D3DERR_INVALIDCALL;
-    base = lockBuf_.data();
-  }
   UINT pitch = RowPitch(desc_.Format, desc_.Width);
   FormatInfo f = GetFormatInfo(desc_.Format);
+  if (cpu_.empty()) {
+    // GL storage: only the rectangle's rows are read, at the surface's own pitch, so that
+    // a small lock of a large render target stays cheap.
+    if (compressed) return D3DERR_INVALIDCALL;
+    const std::size_t rowBytes = static_cast<std::size_t>(r.right - r.left) * f.bytesPerPixel;
+    lockBuf_.resize(static_cast<std::size_t>(r.bottom - r.top - 1) * pitch + rowBytes);
+    if (!ReadRect(r, pitch, lockBuf_.data())) return D3DERR_INVALIDCALL;
+    locked->Pitch = static_cast<int>(pitch);
+    locked->pBits = lockBuf_.data();
+    lockRect_ = r;
+    locked_ = true;
+    lockFlags_ = flags;
+    return D3D_OK;
+  }
+  BYTE* base = cpu_.data();
   std::size_t offset = compressed ? static_cast<std::size_t>(r.top / 4) * pitch +
                                         static_cast<std::size_t>(r.left / 4) * f.blockBytes
                                   : static_cast<std::size_t>(r.top) * pitch +
@@ -256,8 +285,12 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
 HRESULT GlSurface::UnlockRect() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
-  if (!(lockFlags_ & D3DLOCK_READONLY) && kind_ != Kind::Image)
-    WritePixels(cpu_.empty() ? lockBuf_.data() : cpu_.data());
+  if (!(lockFlags_ & D3DLOCK_READONLY) && kind_ != Kind::Image) {
+    if (cpu_.empty())
+      WriteRect(lockRect_, RowPitch(desc_.Format, desc_.Width), lockBuf_.data());
+    else
+      WritePixels(cpu_.data());
+  }
   lockBuf_.clear();
   lockBuf_.shrink_to_fit();
   return D3D_OK;

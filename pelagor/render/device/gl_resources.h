@@ -76,6 +76,9 @@ class GlSurface final : public IDirect3DSurface8, public GlResourceBase {
   bool ReadPixels(std::vector<BYTE>* out);
   // Writes a whole level from packed data in the surface's format.
   void WritePixels(const BYTE* data);
+  // GL-stored colour surfaces: reads or writes the rectangle r, its rows `pitch` bytes apart.
+  bool ReadRect(const RECT& r, UINT pitch, BYTE* out);
+  void WriteRect(const RECT& r, UINT pitch, const BYTE* data);
   bool locked() const { return locked_; }
   // Multisampled colour storage drawn into in place of the texture (back buffers and
   // render targets created with a multisample type), resolved into it before reading.
@@ -87,6 +90,7 @@ class GlSurface final : public IDirect3DSurface8, public GlResourceBase {
   GlDevice* dev() const;
 
  private:
+  bool RgbaStorage() const;
   Kind kind_;
   GlTextureBase* container_ = nullptr;
   D3DSURFACE_DESC desc_{};
@@ -95,7 +99,8 @@ class GlSurface final : public IDirect3DSurface8, public GlResourceBase {
   int level_ = 0;
   unsigned renderbuffer_ = 0;
   std::vector<BYTE> cpu_;      // managed texture levels and image surfaces
-  std::vector<BYTE> lockBuf_;  // render targets while locked
+  std::vector<BYTE> lockBuf_;  // render targets while locked: the locked rows only
+  RECT lockRect_{};
   bool locked_ = false;
   DWORD lockFlags_ = 0;
   unsigned msColor_ = 0;

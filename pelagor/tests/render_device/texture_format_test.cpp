@@ -87,4 +87,51 @@ TEST_F(DeviceTest, LockedRectanglesAddressTheRightTexels) {
   EXPECT_EQ(t->LockRect(1, &lr, nullptr, 0), D3DERR_INVALIDCALL);
 }
 
+TEST_F(DeviceTest, RenderTargetLocksReadAndWriteOnlyTheirRectangle) {
+  ComPtr<IDirect3DSurface8> bb;
+  ASSERT_EQ(dev_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, bb.out()), D3D_OK);
+  const D3DRECT green = {10, 5, 20, 9};
+  dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xffff0000, 1.0f, 0);
+  dev_->Clear(1, &green, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0);
+  struct Case {
+    RECT rect;
+    int x, y;  // a pixel of the surface inside the rectangle
+    D3DCOLOR expected;
+  };
+  const Case cases[] = {
+      {{8, 4, 12, 10}, 8, 4, 0xffff0000},  {{8, 4, 12, 10}, 10, 5, 0xff00ff00},
+      {{8, 4, 12, 10}, 11, 8, 0xff00ff00}, {{8, 4, 12, 10}, 11, 9, 0xffff0000},
+      {{19, 8, 20, 9}, 19, 8, 0xff00ff00}, {{63, 63, 64, 64}, 63, 63, 0xffff0000},
+      {{0, 0, 64, 64}, 15, 6, 0xff00ff00},
+  };
+  for (const Case& c : cases) {
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(bb->LockRect(&lr, &c.rect, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(lr.Pitch, static_cast<int>(kWidth * 4));  // the surface's own pitch
+    D3DCOLOR got;
+    std::memcpy(&got,
+                static_cast<const BYTE*>(lr.pBits) + (c.y - c.rect.top) * lr.Pitch +
+                    (c.x - c.rect.left) * 4,
+                4);
+    EXPECT_EQ(got, c.expected) << "pixel " << c.x << "," << c.y;
+    EXPECT_EQ(bb->UnlockRect(), D3D_OK);
+  }
+  // A written lock puts back its rectangle and nothing else.
+  RECT blue = {30, 40, 33, 42};
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(bb->LockRect(&lr, &blue, 0), D3D_OK);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const D3DCOLOR b = 0xff0000ff;
+      std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4, &b, 4);
+    }
+  ASSERT_EQ(bb->UnlockRect(), D3D_OK);
+  EXPECT_TRUE(Near(Pixel(30, 40), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(32, 41), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(29, 40), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(33, 41), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(30, 42), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(15, 6), {0, 255, 0, 255}));
+}
+
 }  // namespace
