@@ -3,7 +3,9 @@
 // creatures, caustic light and water fog. One iteration is the frame road: clear, begin,
 // CScene::StepFrame, CScene::Render, end, present, and a read of one back-buffer pixel so
 // that the frame is finished. The counter "fps" is frames per second; "faults" is the
-// process's minor page faults per frame (the renderer's fresh-memory churn).
+// process's minor page faults per frame (the renderer's fresh-memory churn) and
+// "process_ms" the CPU time of all its threads per frame (the renderer draws on threads of
+// its own, so this is the frame's whole work, however busy the machine is).
 //
 // With TANK_FISH_LIST=<file> the run also writes one line per fish drawn: the vertices and
 // triangles of its model and the width and height of its skin (the figures a comparison
@@ -176,6 +178,10 @@ void pelagor_TankFrame(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &after);
   const double frames = static_cast<double>(state.iterations());
   state.counters["faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt) / frames;
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  state.counters["process_ms"] =
+      (ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime)) /
+      frames;
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["fish"] = static_cast<double>(TheCurrentTank()->m_fishCount);

@@ -13,6 +13,7 @@
 #include "gl_format.h"
 #include "gl_limits.h"
 #include "gl_resources.h"
+#include "heap_policy.h"
 #include "state_block.h"
 
 HRESULT CreateGlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation,
@@ -30,6 +31,7 @@ GlDevice::GlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creat
 HRESULT GlDevice::Create(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation,
                          const D3DCAPS8& caps, D3DPRESENT_PARAMETERS& params,
                          IDirect3DDevice8** out) {
+  KeepFreedHeapForDrawing();
   GlDevice* d = new GlDevice(object, creation, caps);
   d->window_ = params.hDeviceWindow ? params.hDeviceWindow : creation.hFocusWindow;
   d->presentWindow_ = d->window_;
