@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs the full tank frame benchmark (30 fish of the generated aquarium scene at 1024 x 768
-# on the off-screen device) and the WebGL fish page with the same fish meshes (vertex and
-# triangle counts, skin sizes) in headless Chromium, and prints both frame rates side by side.
+# Runs the tank frame benchmarks (30 fish of the generated aquarium scene at 1024 x 768 on the
+# off-screen device: the full frame, and the fish alone with the scene's dressing undrawn)
+# and the WebGL fish page with the same fish meshes (vertex and triangle counts, skin sizes)
+# in headless Chromium, and prints the three frame rates side by side with both ratios.
 #   pelagor/bench/tank/run_webgl_compare.sh [release build dir]
 # The build dir (default <repo>/build/bench) is configured Release with the benchmarks on.
 # Environment: CHROMIUM (default chromium), PAGE_FRAMES (default 300), CHROMIUM_GL (the
-# renderer switches, default SwiftShader through ANGLE).
+# renderer switches, default SwiftShader through ANGLE), TANK_FRAME_PNG (a file: the
+# benchmarks save their last frame there, the fish-only one last).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
@@ -29,12 +31,16 @@ echo "tank frame benchmark (llvmpipe, EGL surfaceless) ..." >&2
 TANK_FISH_LIST="$work/fish.txt" EGL_PLATFORM=surfaceless "$bench" \
   --benchmark_format=json --benchmark_out="$work/bench.json" --benchmark_out_format=json \
   >/dev/null 2>"$work/bench.log" || { cat "$work/bench.log" >&2; fail "the benchmark failed"; }
-ours="$(python3 -c '
+rates="$(python3 -c '
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-run = next(r for r in runs if r["name"].startswith("pelagor_TankFrame"))
-if run.get("error_occurred"): sys.exit("the benchmark: " + run.get("error_message", ""))
-print("%.1f" % run["fps"])' "$work/bench.json")" || fail "no frame rate from the benchmark"
+for name in ("pelagor_TankFrame/", "pelagor_TankFrameFishOnly/"):
+    run = next((r for r in runs if r["name"].startswith(name)), None)
+    if run is None: sys.exit("no " + name.rstrip("/") + " in the results")
+    if run.get("error_occurred"): sys.exit(name + ": " + run.get("error_message", ""))
+    print("%.1f" % run["fps"])' "$work/bench.json")" || fail "no frame rates from the benchmark"
+ours="$(sed -n 1p <<<"$rates")"
+fishonly="$(sed -n 2p <<<"$rates")"
 [ -s "$work/fish.txt" ] || fail "the benchmark listed no drawn fish"
 fish="$(awk '{printf "%s%s,%s,%s,%s", (NR > 1 ? ";" : ""), $1, $2, $3, $4}' "$work/fish.txt")"
 count="$(wc -l <"$work/fish.txt")"
@@ -53,7 +59,14 @@ renderer="$(python3 -c 'import json, sys; print(json.loads(sys.argv[1])["rendere
 
 printf '%-34s %10s\n' "1024 x 768, $count fish" "frames/s"
 printf '%-34s %10s\n' "tank frame (aquarium scene)" "$ours"
+printf '%-34s %10s\n' "tank frame, fish only" "$fishonly"
 printf '%-34s %10s\n' "WebGL fish page" "$theirs"
 printf 'fish meshes: %s vertices, %s triangles in all\n' "$vertices" "$triangles"
 printf 'page renderer: %s\n' "$renderer"
-python3 -c 'import sys; r = float(sys.argv[1]) / float(sys.argv[2]); print("ratio: %.2fx (goal 3x: %s)" % (r, "met" if r >= 3 else "not met"))' "$ours" "$theirs"
+python3 -c '
+import sys
+page = float(sys.argv[3])
+for label, fps in (("tank frame / page", sys.argv[1]), ("fish only / page", sys.argv[2])):
+    r = float(fps) / page
+    print("ratio, %-18s %.2fx (goal 3x: %s)" % (label + ":", r, "met" if r >= 3 else "not met"))
+' "$ours" "$fishonly" "$theirs"

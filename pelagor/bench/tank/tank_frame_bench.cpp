@@ -7,9 +7,16 @@
 // "process_ms" the CPU time of all its threads per frame (the renderer draws on threads of
 // its own, so this is the frame's whole work, however busy the machine is).
 //
+// pelagor_TankFrameFishOnly is the same tank and the same 30 fish, swum and skinned on the
+// CPU every frame, lit, textured and fogged as in the tank, with the scene's dressing (sand,
+// walls, caustic and fog layers, water, bubbles, plankton, plants, creatures) left undrawn:
+// every scene object but the aquarium object is hidden after load. It draws what the WebGL
+// fish page draws.
+//
 // With TANK_FISH_LIST=<file> the run also writes one line per fish drawn: the vertices and
 // triangles of its model and the width and height of its skin (the figures a comparison
-// page draws with).
+// page draws with). With TANK_FRAME_PNG=<file> it saves its last frame as a PNG.
+#include <QImage>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -59,6 +66,25 @@ void CountFrames(const SkinFrame* frame, long& vertices, long& faces) {
   }
 }
 
+bool TreeHolds(const CFrame* frame, const CFrame* target) {
+  for (; frame; frame = frame->m_next.get())
+    if (frame == target || TreeHolds(frame->m_child.get(), target)) return true;
+  return false;
+}
+
+// Hides every scene object but the one whose tree holds the tank (the aquarium object): a
+// render pass no pass loop visits. Their state (colours, bindings) stays as the tank set it.
+int HideAllButTheTank(CScene& scene, const CAquariumTank& tank) {
+  constexpr int kNoPass = -1;
+  int hidden = 0;
+  for (auto& o : scene.m_objects)
+    if (o && !TreeHolds(o.get(), tank.m_ownerFrame)) {
+      o->m_renderPass = kNoPass;
+      ++hidden;
+    }
+  return hidden;
+}
+
 struct TankFrame {
   IDirect3D8* d3d = nullptr;
   IDirect3DDevice8* dev = nullptr;
@@ -67,7 +93,9 @@ struct TankFrame {
   std::unique_ptr<ScopedTankRandom> scopedRandom;
   std::string error;
 
-  bool Init() {
+  int hiddenObjects = 0;
+
+  bool Init(bool fishOnly) {
     const std::filesystem::path assets = AssetsDir();
     const std::filesystem::path file = assets / "aquarium" / "aquarium.X2";
     if (!std::filesystem::exists(file)) return Fail("no aquarium scene at " + file.string());
@@ -104,6 +132,10 @@ struct TankFrame {
       if (tank->m_fishCount < CAquariumTank::kMaxFish) tank->AddFish(s);
     if (tank->m_fishCount != CAquariumTank::kMaxFish)
       return Fail("the tank has " + std::to_string(tank->m_fishCount) + " fish");
+    if (fishOnly) {
+      if (!tank->m_ownerFrame) return Fail("the tank has no aquarium object");
+      hiddenObjects = HideAllButTheTank(*scene, *tank);
+    }
     for (int i = 0; i < 20; ++i) Frame();  // warm-up: textures made, caches full
     WriteFishList(*tank);
     return true;
@@ -132,6 +164,21 @@ struct TankFrame {
       if (texture) texture->GetLevelDesc(0, &desc);
       list << vertices << ' ' << faces << ' ' << desc.Width << ' ' << desc.Height << '\n';
     }
+  }
+
+  void SavePng() {
+    const char* out = std::getenv("TANK_FRAME_PNG");
+    if (!out || !*out) return;
+    IDirect3DSurface8* back = nullptr;
+    dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    D3DLOCKED_RECT lr;
+    if (back && back->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      QImage image(static_cast<const uchar*>(lr.pBits), kWidth, kHeight, lr.Pitch,
+                   QImage::Format_RGB32);
+      image.copy().save(QString::fromLocal8Bit(out));
+      back->UnlockRect();
+    }
+    if (back) back->Release();
   }
 
   void Frame() {
@@ -166,9 +213,9 @@ struct TankFrame {
   }
 };
 
-void pelagor_TankFrame(benchmark::State& state) {
+void RunTankFrame(benchmark::State& state, bool fishOnly) {
   TankFrame bench;
-  if (!bench.Init()) {
+  if (!bench.Init(fishOnly)) {
     state.SkipWithError(bench.error.c_str());
     return;
   }
@@ -176,6 +223,7 @@ void pelagor_TankFrame(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) bench.Frame();
   getrusage(RUSAGE_SELF, &after);
+  bench.SavePng();
   const double frames = static_cast<double>(state.iterations());
   state.counters["faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt) / frames;
   auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
@@ -185,9 +233,14 @@ void pelagor_TankFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["fish"] = static_cast<double>(TheCurrentTank()->m_fishCount);
+  if (fishOnly) state.counters["hidden"] = static_cast<double>(bench.hiddenObjects);
 }
 
+void pelagor_TankFrame(benchmark::State& state) { RunTankFrame(state, false); }
+void pelagor_TankFrameFishOnly(benchmark::State& state) { RunTankFrame(state, true); }
+
 BENCHMARK(pelagor_TankFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(pelagor_TankFrameFishOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 
