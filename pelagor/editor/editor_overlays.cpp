@@ -172,7 +172,8 @@ void CEditorOverlays::DrawBox(D3DCOLOR rgb) {
 void CEditorOverlays::CreateDeviceResources(const std::string& folder) {
   m_grid.m_color = {7.0f / 15.0f, 7.0f / 15.0f, 7.0f / 15.0f, 7.0f / 15.0f};
   m_grid.Build();
-  if (gizmos_tried_) return;
+  // The models are loaded for a device; without one they wait for the next call.
+  if (gizmos_tried_ || !Device()) return;
   gizmos_tried_ = true;
   const std::filesystem::path dir =
       folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);

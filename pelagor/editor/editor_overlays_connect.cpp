@@ -3,16 +3,23 @@
 #include "color_picker.h"
 #include "editor_commands.h"
 #include "editor_overlays.h"
+#include "engine_context.h"
 #include "grid_panel.h"
 #include "main_frame.h"
 #include "properties_wnd.h"
 #include "scene_panel.h"
 #include "saver/app/editor_settings.h"
+#include "saver/app/scene_app.h"
 #include "saver/app/scene_app_hooks.h"
 
 void ConnectEditorOverlays(SceneAppHooks& hooks) {
   ConnectEditorOverlays();
-  hooks.create_overlays = [] { TheEditorOverlays().CreateDeviceResources(); };
+  // The application makes the overlays before the scene takes its device: they are made
+  // with the application's device.
+  hooks.create_overlays = [] {
+    TheEngineContext().device = TheDevice();
+    TheEditorOverlays().CreateDeviceResources();
+  };
   hooks.reset_overlays = [] { TheEditorOverlays().ResetDeviceResources(); };
   hooks.lose_overlays = [] { TheEditorOverlays().LoseDeviceResources(); };
   TheEditorCommands().make_grid_dialog = [](QWidget* parent) -> QWidget* {

@@ -71,7 +71,9 @@ class CCamera : public CAnimTransform {
   float m_cameraLastTime = -2.0f;
   CFloatTrack m_fieldOfViewTrack;
   CFloatTrack m_aspectTrack;
-  std::int32_t m_gizmoColor = 0;
+  // A new camera's marker is white (black would vanish on the default background); a loaded
+  // camera keeps its stored colour.
+  std::int32_t m_gizmoColor = 0x00ffffff;
   D3DXMATRIX m_view;
   D3DXMATRIX m_rotation;
   float m_fieldOfView = 0.7853982f;
