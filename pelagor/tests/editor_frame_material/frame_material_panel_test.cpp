@@ -10,11 +10,15 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 #include "editor/frame_material_panel.h"
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
+#include "editor/scene_tree.h"
+#include "editor/tree_items.h"
+#include "editor/tree_items_fill.h"
 #include "frame.h"
 #include "material.h"
 #include "material_colors.h"
@@ -412,6 +416,32 @@ TEST_F(FramePanel, ADestroyedFrameIsDroppedAndTheControlsDoNothing) {
   Show(Flare());
   properties.reset();
   scene->m_objects[static_cast<std::size_t>(flareSlot)].reset();
+}
+
+TEST_F(FramePanel, TheSceneTreeShowsThePanelForAFrameItemAndAgainAfterColoursAreMade) {
+  const SceneTreeHooks savedTree = TheSceneTreeHooks();
+  int trackShows = 0;
+  TheSceneTreeHooks().show_item_tracks = [&](const TreeItemRecord&) { ++trackShows; };
+  CSceneTreeDlg tree;
+  ASSERT_EQ(tree.FillTree(true), 1);
+  QTreeWidgetItem* boat = FindItem(tree.Tree(), Boat()->m_transform.m_treeItem);
+  ASSERT_NE(boat, nullptr);
+  EXPECT_EQ(boat->text(0), "Boat - Glass");
+  tree.Tree()->setCurrentItem(boat);
+  EXPECT_EQ(properties->ShownPage(), panel);
+  EXPECT_EQ(panel->Frame(), Boat());
+  const int shows = trackShows;
+  // New keyed colours select the item again, so that the track view shows their tracks.
+  Click(1090);
+  EXPECT_EQ(trackShows, shows + 1);
+  EXPECT_EQ(panel->Frame(), Boat());
+  EXPECT_EQ(Boat()->m_binding->m_materialColors->m_state, 1);
+  // A nested frame's item shows the panel on that frame.
+  QTreeWidgetItem* mast = FindItem(tree.Tree(), Mast()->m_transform.m_treeItem);
+  ASSERT_NE(mast, nullptr);
+  tree.Tree()->setCurrentItem(mast);
+  EXPECT_EQ(panel->Frame(), Mast());
+  TheSceneTreeHooks() = savedTree;
 }
 
 }  // namespace
