@@ -21,6 +21,7 @@
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
+#include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
 #include "frame.h"
 #include "material.h"
@@ -364,8 +365,7 @@ void CFrameMaterialPanel::Select(const TreeItemRecord* record) {
   if (!SelectFrameInScene(*scene, frame)) return;
   Bind(frame);
   if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(this);
-  if (TheFrameMaterialHooks().show_transform)
-    TheFrameMaterialHooks().show_transform(&frame->m_transform);
+  if (CTransformPanel* panel = TheTransformPanel()) panel->SetObject(&frame->m_transform);
 }
 
 void CFrameMaterialPanel::Bind(CFrame* frame) {

@@ -15,7 +15,6 @@
 #include "editor/object_notice.h"
 #include "editor/page_table.h"
 
-class CAnimTransform;
 class CColorSwatch;
 class CFrame;
 class CMaterialColors;
@@ -29,10 +28,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// What the panel asks of windows it does not own: the transform panel shows the selected
-// frame's transform; "Edit" shows a material in the material editor. Unset hooks do nothing.
+// What the panel asks of the material editor: "Edit" shows a material there. Unset, it
+// does nothing.
 struct FrameMaterialHooks {
-  std::function<void(CAnimTransform*)> show_transform;
   std::function<void(int materialId)> edit_material;
 };
 FrameMaterialHooks& TheFrameMaterialHooks();

@@ -17,6 +17,7 @@
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
+#include "editor/transform_panel.h"
 #include "editor/tree_items.h"
 #include "editor/tree_items_fill.h"
 #include "frame.h"
@@ -124,12 +125,11 @@ class FramePanel : public ::testing::Test {
 };
 
 TEST_F(FramePanel, SelectShowsThePanelMakesTheSelectionAndShowsTheTransform) {
-  CAnimTransform* shown = nullptr;
-  TheFrameMaterialHooks().show_transform = [&](CAnimTransform* t) { shown = t; };
+  CTransformPanel transform;
   Show(Mast());
   EXPECT_EQ(properties->ShownPage(), panel);
   EXPECT_TRUE(panel->isVisible());
-  EXPECT_EQ(shown, &Mast()->m_transform);
+  EXPECT_EQ(transform.Object(), &Mast()->m_transform);
   EXPECT_EQ(scene->m_pickedFrame, Mast());
   EXPECT_EQ(scene->m_selectedTransform, &Mast()->m_transform);
   EXPECT_EQ(Control<QLabel>(1065)->text(), "Mast");

@@ -42,9 +42,11 @@
 #include "editor/frame_material_panel.h"
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
+#include "editor/panels_connect.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
 #include "editor/timeline_bar.h"
+#include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
 #include "editor/view_host.h"
 #include "frame.h"
@@ -85,6 +87,8 @@ std::string ShotDir() {
   const char* dir = std::getenv("TEST_BINARY_DIR");
   return dir ? dir : ".";
 }
+
+std::string Number(float value) { return QString::asprintf("%.4f", value).toStdString(); }
 
 bool Near(QRgb a, QRgb b, int tolerance) {
   return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -147,6 +151,7 @@ class EditorRoad : public ::testing::Test {
     AddScenePanelMaker();
     AddFrameMaterialMakers(makers);
     AddTimelineMaker(makers);
+    AddPanelMakers(makers);
     frame_ = std::make_unique<CMainFrame>(std::move(makers));
     ASSERT_TRUE(frame_->OnCreate());
     ConnectEditorCommands(*frame_);
@@ -266,11 +271,20 @@ TEST_F(EditorRoad, FromANewSceneToABuiltSaverThatDraws) {
   QTreeWidgetItem* reefItem = FindItem(tree_->Tree(), reef->m_transform.m_treeItem);
   ASSERT_NE(reefItem, nullptr);
   EXPECT_EQ(reefItem->parent(), tree_->m_scene);
-  // Small enough to stand on the background, turned to show three faces. The transform
-  // panel is not in the editor yet: the transform's setters, which it calls, stand in for it.
+  // Selected, it shows in the transform panel: made small enough to stand on the
+  // background and turned to show three faces.
+  ClickItem(reefItem);
+  CTransformPanel* transform = TheTransformPanel();
+  ASSERT_NE(transform, nullptr);
+  ASSERT_EQ(transform->Object(), &reef->m_transform);
   const D3DXVECTOR3 size = reef->m_transform.m_scale;
-  reef->m_transform.SetScale(size.x * 0.3f, size.y * 0.3f, size.z * 0.3f);
-  reef->m_transform.SetAngles(0.6f, 0.5f, 0.0f);
+  const float scaled[] = {size.x * 0.3f, size.y * 0.3f, size.z * 0.3f};
+  for (int axis = 0; axis < 3; ++axis)
+    Type(transform->Edit(CTransformPanel::kScale, axis), Number(scaled[axis]));
+  Type(transform->Edit(CTransformPanel::kSetDirection, 0), "0.6");
+  Type(transform->Edit(CTransformPanel::kSetDirection, 1), "0.5");
+  EXPECT_NEAR(reef->m_transform.m_scale.x, scaled[0], 1e-3);
+  EXPECT_NEAR(reef->m_transform.m_scale.z, scaled[2], 1e-3);
 
   // A point light and a camera from the roots' menus.
   int lightsBefore = 0, camerasBefore = 0;
@@ -328,7 +342,7 @@ TEST_F(EditorRoad, FromANewSceneToABuiltSaverThatDraws) {
   EXPECT_EQ(reefItem->text(0).toStdString(), std::string(reef->Caption()) + " - Reef Skin");
 
   // Two position keys: recording on (Alt+A), the time typed into the timeline bar, the
-  // model moved at each (through the transform's setter, in place of the transform panel).
+  // model moved at each in the transform panel.
   Key(Qt::AltModifier | Qt::Key_A);
   ASSERT_TRUE(IsAnimationRecording());
   auto* timeline = qobject_cast<CTimelineBar*>(frame_->m_timeline);
@@ -348,9 +362,11 @@ TEST_F(EditorRoad, FromANewSceneToABuiltSaverThatDraws) {
   ASSERT_EQ(scene->m_direction, 0);
   ASSERT_TRUE(seek("0.5", 0.5f));
   ASSERT_TRUE(seek("0", 0.0f));
-  reef->m_transform.SetPosition(start.x - 1.0f, start.y, start.z);
+  ClickItem(reefItem);
+  Type(transform->Edit(CTransformPanel::kPosition, 0), Number(start.x - 1.0f));
   ASSERT_TRUE(seek("2", 2.0f));
-  reef->m_transform.SetPosition(start.x + 1.0f, start.y, start.z);
+  Type(transform->Edit(CTransformPanel::kPosition, 0), Number(start.x + 1.0f));
+  EXPECT_NEAR(reef->m_transform.m_position.x, start.x + 1.0f, 1e-3);
   Key(Qt::AltModifier | Qt::Key_A);
   EXPECT_FALSE(IsAnimationRecording());
   ASSERT_NE(reef->m_transform.m_positionTrack.Keys(), nullptr);
