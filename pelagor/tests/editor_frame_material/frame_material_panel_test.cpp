@@ -13,6 +13,9 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "editor/color_picker.h"
+#include "editor/color_picker_hsl.h"
+#include "editor/color_picker_swatch.h"
 #include "editor/frame_material_panel.h"
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
@@ -241,6 +244,33 @@ TEST_F(FramePanel, KeyedColoursAreMadeOnUseAndTakeThePower) {
   Click(1090);
   EXPECT_EQ(colors->m_state, 0);
   EXPECT_EQ(Boat()->m_binding->m_materialColors, colors);  // kept, only not used
+}
+
+TEST_F(FramePanel, SwatchesOpenThePickerOnTheirColourOfTheKeyedColours) {
+  CColorPickerDlg picker;
+  Show(Boat());
+  // Without keyed colours a swatch opens nothing.
+  QTest::mouseClick(Control<CColorSwatch>(1091), Qt::LeftButton);
+  EXPECT_FALSE(picker.isVisible());
+  Click(1090);
+  CMaterialColors* colors = Boat()->m_binding->m_materialColors;
+  ASSERT_NE(colors, nullptr);
+  const struct {
+    int swatch;
+    D3DCOLORVALUE CMaterialColors::*colour;
+  } cases[] = {{1091, &CMaterialColors::m_color},
+               {1066, &CMaterialColors::m_emissive},
+               {1067, &CMaterialColors::m_specular}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.swatch);
+    QTest::mouseClick(Control<CColorSwatch>(c.swatch), Qt::LeftButton);
+    ASSERT_TRUE(picker.isVisible());
+    EXPECT_EQ(picker.Target(), static_cast<CColorTarget*>(colors));
+    // The picker's colour goes to that colour of the frame.
+    CColorPickerDlg::OnColorChanged(MakeWinColor(255, 0, 0), &picker);
+    EXPECT_FLOAT_EQ((colors->*c.colour).r, 1.0f);
+    EXPECT_FLOAT_EQ((colors->*c.colour).g, 0.0f);
+  }
 }
 
 TEST_F(FramePanel, GridCellsMakeAndDeleteTheEntriesOfTheirRowAndStage) {
