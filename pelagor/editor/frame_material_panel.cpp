@@ -381,7 +381,7 @@ void CFrameMaterialPanel::Bind(CFrame* frame) {
   auto* object = dynamic_cast<CObj*>(frame);
   CheckInGroup(order_, object && !object->m_sceneObject ? object->m_renderPass : -1);
   RefreshGrid();
-  if (selected_) FillMapping();
+  if (Selected()) FillMapping();
   ready_ = true;
 }
 
@@ -476,7 +476,7 @@ void CFrameMaterialPanel::SelectEntry(CTextureMapping* entry) {
 }
 
 void CFrameMaterialPanel::FillMapping() {
-  const CTextureMapping* m = selected_;
+  const CTextureMapping* m = Selected();
   if (!m) return;
   const bool wasReady = ready_;
   ready_ = false;
@@ -508,7 +508,7 @@ void CFrameMaterialPanel::FillMapping() {
 }
 
 void CFrameMaterialPanel::OnMappingEdit(int group) {
-  CTextureMapping* m = selected_;
+  CTextureMapping* m = Selected();
   if (!ready_ || !m || !frame_) return;
   const auto number = [](QLineEdit* e) { return static_cast<float>(GetEditNumber(e)); };
   switch (group) {
@@ -533,7 +533,7 @@ void CFrameMaterialPanel::OnMappingEdit(int group) {
 }
 
 void CFrameMaterialPanel::OnKindRadio(int kind) {
-  CTextureMapping* m = selected_;
+  CTextureMapping* m = Selected();
   if (!ready_ || !m || !frame_) return;
   m->m_kind = static_cast<std::uint16_t>(kind);
   // The static part of the transform depends on the kind.
@@ -566,6 +566,18 @@ void CFrameMaterialPanel::OnMaterialFlag(bool on) {
   CFrame* f = frame_.Get();
   if (!ready_ || !f) return;
   f->Binding().m_materialFlag = on ? 1 : 0;
+}
+
+CTextureMapping* CFrameMaterialPanel::Selected() {
+  // The entry must still be one of the frame's (its table may have changed elsewhere).
+  CFrame* f = frame_.Get();
+  bool held = false;
+  for (int row = 0; f && f->m_binding && selected_ && !held && row < CTextureMappingTable::kRows;
+       ++row)
+    for (int stage = 0; stage < CTextureMappingTable::kStages; ++stage)
+      held = held || f->m_binding->Peek(row, stage) == selected_;
+  if (!held) selected_ = nullptr;
+  return selected_;
 }
 
 CMaterialColors* CFrameMaterialPanel::Colors() const {

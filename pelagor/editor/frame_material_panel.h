@@ -66,7 +66,7 @@ class CFrameMaterialPanel : public QWidget, public CPageInterface {
   void Refresh();
 
   CFrame* Frame() const { return frame_.Get(); }
-  CTextureMapping* SelectedEntry() const { return selected_; }
+  CTextureMapping* SelectedEntry() { return Selected(); }
   int FirstRow() const { return firstRow_; }
   int FirstStage() const { return firstStage_; }
   int Refreshes() const { return refreshes_; }
@@ -96,6 +96,8 @@ class CFrameMaterialPanel : public QWidget, public CPageInterface {
   void OnPower();
   void OpenPicker(int kind, CColorSwatch* swatch);
   void SelectEntry(CTextureMapping* entry);
+  // The selected entry while the frame's table still holds it (else none).
+  CTextureMapping* Selected();
   CMaterialColors* Colors() const;
   void Unbound();
 

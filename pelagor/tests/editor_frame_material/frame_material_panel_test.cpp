@@ -380,6 +380,18 @@ TEST_F(FramePanel, MappingEditsAndKindRadiosWriteTheSelectedEntry) {
   ASSERT_TRUE(panel->grab().save(QString(dir ? dir : ".") + "/editor_frame_material_panel.png"));
 }
 
+TEST_F(FramePanel, AnEntryReplacedElsewhereIsNoLongerEdited) {
+  Show(Boat());
+  Click(1200);
+  Click(1210);
+  ASSERT_NE(panel->SelectedEntry(), nullptr);
+  // A stored frame read into the table (or any other owner) replaces the entry.
+  Boat()->m_binding->SetStage(0, 0, std::make_unique<CTextureMapping>());
+  Type(1023, "4");
+  EXPECT_EQ(panel->SelectedEntry(), nullptr);
+  EXPECT_FLOAT_EQ(Boat()->m_binding->Peek(0, 0)->m_tiling.x, 1.0f);
+}
+
 TEST_F(FramePanel, SpinsStepOnlyTheFocusedEditOfTheirGroup) {
   Show(Boat());
   Click(1200);
