@@ -36,12 +36,14 @@
 #include "child_program.h"
 #include "data_pack_connection.h"
 #include "engine_context.h"
+#include "editor/aquarium_page_connect.h"
 #include "editor/command_table.h"
 #include "editor/editor_overlays_connect.h"
 #include "editor/frame_material_connect.h"
 #include "editor/frame_material_panel.h"
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
+#include "editor/object_pages_connect.h"
 #include "editor/panels_connect.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
@@ -144,11 +146,13 @@ class EditorRoad : public ::testing::Test {
     ConnectDataPack();
     TheBuildSettings().program_path = program_;
     TheBuildSettings().write_player_mark = WritePlayerMark;
+    AddAquariumPageMaker();
     FrameWindowMakers makers;
     AddViewMakers(makers);
     AddTreeMakers(makers);
     AddColorPickerMaker(makers);
     AddScenePanelMaker();
+    AddObjectPageMakers();
     AddFrameMaterialMakers(makers);
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
