@@ -162,9 +162,10 @@ void CFrameMaterialPanel::BuildControls() {
   materials_->setObjectName(QStringLiteral("1093"));
   edit_ = new QPushButton(QStringLiteral("Edit"), materialBox);
   edit_->setObjectName(QStringLiteral("1095"));
+  // The list on a line of its own, so that names show whole in the narrow window.
   mg->addWidget(useMaterial_, 0, 0);
-  mg->addWidget(materials_, 0, 1);
-  mg->addWidget(edit_, 0, 2);
+  mg->addWidget(edit_, 0, 1);
+  mg->addWidget(materials_, 1, 0, 1, 2);
   grid->addWidget(materialBox, row++, 0, 1, 4);
 
   // The keyed material colours.
@@ -204,13 +205,13 @@ void CFrameMaterialPanel::BuildControls() {
   order_->addButton(last, kOrderLast);
   og->addWidget(first, 0, 0);
   og->addWidget(middle, 0, 1);
-  og->addWidget(last, 0, 2);
+  og->addWidget(last, 1, 0);
   fixToCamera_ = MakeCheck(orderBox, 1183, "Fix 2 Cam");
   faceCamera_ = MakeCheck(orderBox, 1184, "Look at Cam");
   animate_ = MakeCheck(orderBox, 1182, "Animate");
   animate_->hide();
-  og->addWidget(fixToCamera_, 1, 0);
-  og->addWidget(faceCamera_, 1, 1, 1, 2);
+  og->addWidget(fixToCamera_, 2, 0, 1, 2);
+  og->addWidget(faceCamera_, 3, 0, 1, 2);
   grid->addWidget(orderBox, row++, 0, 1, 4);
 
   // The grid of subset rows and stages.
@@ -265,12 +266,12 @@ void CFrameMaterialPanel::BuildControls() {
   for (const auto& kind : kinds) {
     QRadioButton* radio = MakeRadio(mapping, kind.id, kind.caption);
     kinds_->addButton(radio, kind.kind);
-    mgrid->addWidget(radio, k / 2, k % 2 * 2, 1, 2);
+    mgrid->addWidget(radio, k, 0, 1, 4);
     if (kind.kind == CTextureMapping::kCubeMapping) radio->hide();
     ++k;
   }
   connect(kinds_, &QButtonGroup::idClicked, this, [this](int kind) { OnKindRadio(kind); });
-  int mrow = 3;
+  int mrow = 5;
   const auto addPair = [&](const char* caption, std::array<QLineEdit*, 2>& edits, int idX, int idY,
                            int group) {
     edits[0] = MakeEdit(mapping, idX);
@@ -287,7 +288,9 @@ void CFrameMaterialPanel::BuildControls() {
   addPair("Velocity", velocity_, 1028, 1029, kVelocity);
   const auto addTriple = [&](const char* caption, std::array<QLineEdit*, 3>& edits, int firstId,
                              int group) {
-    mgrid->addWidget(new QLabel(QString::fromLatin1(caption), mapping), mrow++, 0, 1, 4);
+    auto* label = new QLabel(QString::fromLatin1(caption), mapping);
+    label->setWordWrap(true);
+    mgrid->addWidget(label, mrow++, 0, 1, 4);
     for (int i = 0; i < 3; ++i) {
       edits[static_cast<std::size_t>(i)] = MakeEdit(mapping, firstId + i);
       mgrid->addWidget(edits[static_cast<std::size_t>(i)], mrow, i);
@@ -309,10 +312,10 @@ void CFrameMaterialPanel::BuildControls() {
   CSpinButton* velocitySpin = MakeSpin(mapping, 1153);
   CSpinButton* directionSpin = MakeSpin(mapping, 1150);
   CSpinButton* rotationSpin = MakeSpin(mapping, 1149);
-  mgrid->addWidget(tileSpin, 3, 3, 2, 1);
-  mgrid->addWidget(velocitySpin, 5, 3);
-  mgrid->addWidget(directionSpin, 7, 3);
-  mgrid->addWidget(rotationSpin, 9, 3);
+  mgrid->addWidget(tileSpin, 5, 3, 2, 1);
+  mgrid->addWidget(velocitySpin, 7, 3);
+  mgrid->addWidget(directionSpin, 9, 3);
+  mgrid->addWidget(rotationSpin, 11, 3);
   bindSpin(tileSpin, {tile_[0], tile_[1], origin_[0], origin_[1]}, kTileStep);
   bindSpin(velocitySpin, {velocity_[0], velocity_[1]}, kVelocityStep);
   bindSpin(directionSpin, {direction_[0], direction_[1], direction_[2]}, kDirectionStep);

@@ -342,6 +342,8 @@ TEST_F(EditorRoad, FromANewSceneToABuiltSaverThatDraws) {
   EXPECT_EQ(reef->m_binding->m_materialFlag, 1);
   ASSERT_NE(reef->m_binding->Peek(0, 0), nullptr);
   EXPECT_EQ(reef->m_binding->Peek(0, 0)->m_kind, CTextureMapping::kOriginal);
+  ASSERT_TRUE(
+      panel->grab().save(QString::fromStdString(ShotDir() + "/editor_road_frame_panel.png")));
   tree_->FillTree(false);
   EXPECT_EQ(reefItem->text(0).toStdString(), std::string(reef->Caption()) + " - Reef Skin");
 
