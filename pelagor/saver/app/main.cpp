@@ -13,6 +13,7 @@
 #include "editor/main_frame.h"
 #include "editor/editor_overlays_connect.h"
 #include "editor/aquarium_page_connect.h"
+#include "editor/frame_material_connect.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/panels_connect.h"
 #include "editor/object_pages_connect.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     AddColorPickerMaker(makers);
     AddScenePanelMaker();
     AddObjectPageMakers();
+    AddFrameMaterialMakers(makers);
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));

@@ -1,0 +1,468 @@
+// The whole road through the editor's windows, as a user takes it: a new scene, a model
+// loaded with F4, a light and a camera from the scene tree's menus, a material with a
+// texture and a bump layer given to the model in the frame material panel, two position
+// keys recorded on the timeline, the scene saved with F3, the project saved, the screen
+// saver built from the build panel, and the built copy started with "/s" on a display of
+// its own, where it draws the model and ends on a key.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "animation_recording.h"
+#include "child_program.h"
+#include "data_pack_connection.h"
+#include "engine_context.h"
+#include "editor/aquarium_page_connect.h"
+#include "editor/command_table.h"
+#include "editor/editor_overlays_connect.h"
+#include "editor/frame_material_connect.h"
+#include "editor/frame_material_panel.h"
+#include "editor/main_frame.h"
+#include "editor/main_frame_hooks.h"
+#include "editor/object_pages_connect.h"
+#include "editor/panels_connect.h"
+#include "editor/properties_wnd.h"
+#include "editor/scene_tree.h"
+#include "editor/timeline_bar.h"
+#include "editor/transform_panel.h"
+#include "editor/tree_items_fill.h"
+#include "editor/view_host.h"
+#include "frame.h"
+#include "light.h"
+#include "material.h"
+#include "material_effect.h"
+#include "material_list.h"
+#include "material_scene.h"
+#include "platform/file_dialog.h"
+#include "platform/file_io.h"
+#include "platform/messages.h"
+#include "platform/native_path.h"
+#include "platform/process_list.h"
+#include "platform/registry.h"
+#include "private_display.h"
+#include "project.h"
+#include "qt_test_application.h"
+#include "saver/app/app_state.h"
+#include "saver/app/instance_rule.h"
+#include "saver/app/player_mark.h"
+#include "saver/app/scene_app.h"
+#include "saver/app/scene_connection.h"
+#include "scene.h"
+#include "screen_saver_export.h"
+#include "screen_shot.h"
+#include "temp_env.h"
+#include "texture_library.h"
+#include "x_models.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace editor_cmd;
+
+const auto* const kApp = AddQtTestApplication<QApplication>();
+
+std::string ShotDir() {
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  return dir ? dir : ".";
+}
+
+std::string Number(float value) { return QString::asprintf("%.4f", value).toStdString(); }
+
+bool Near(QRgb a, QRgb b, int tolerance) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class EditorRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* program = std::getenv("PELAGOR_PROGRAM");
+    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    program_ = program;
+    for (const ProcessEntry& p : ListProcesses())
+      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    TheAppState() = AppState();
+    SetAnimationRecording(false);
+    oldMessages_ = SetMessageBoxHook([this](std::string_view, std::string_view text) {
+      messages.emplace_back(text);
+      return kMessageOk;
+    });
+    oldDialogs_ =
+        SetFileDialogHook([this](const FileDialogRequest& r) -> std::optional<std::string> {
+          titles.push_back(r.title);
+          if (answers.empty()) return std::nullopt;
+          std::string answer = answers.front();
+          answers.erase(answers.begin());
+          return answer;
+        });
+    oldTree_ = TheSceneTreeHooks();
+    set_up_ = true;
+  }
+  void TearDown() override {
+    if (!set_up_) return;
+    if (app_) app_->ShutdownScene();
+    app_.reset();
+    frame_.reset();
+    TheProject().DestroyScenes();
+    TheBuildSettings() = ScreenSaverBuildSettings();
+    TheSceneTreeHooks() = oldTree_;
+    SetFileDialogHook(oldDialogs_);
+    SetMessageBoxHook(oldMessages_);
+    SetAnimationRecording(false);
+    TheAppState() = AppState();
+  }
+
+  // The editor as the program's editor road makes it: the application and its engine
+  // connections, the frame with every window of the editor, the device in its 3D view.
+  void StartEditor() {
+    app_ = std::make_unique<CSceneApp>();
+    ConnectSceneEngine(*app_);
+    ConnectDataPack();
+    TheBuildSettings().program_path = program_;
+    TheBuildSettings().write_player_mark = WritePlayerMark;
+    AddAquariumPageMaker();
+    FrameWindowMakers makers;
+    AddViewMakers(makers);
+    AddTreeMakers(makers);
+    AddColorPickerMaker(makers);
+    AddScenePanelMaker();
+    AddObjectPageMakers();
+    AddFrameMaterialMakers(makers);
+    AddTimelineMaker(makers);
+    AddPanelMakers(makers);
+    frame_ = std::make_unique<CMainFrame>(std::move(makers));
+    ASSERT_TRUE(frame_->OnCreate());
+    ConnectEditorCommands(*frame_);
+    ConnectFrameHooks(app_->Hooks());
+    ConnectEditorOverlays(app_->Hooks());
+    frame_->resize(1200, 900);
+    frame_->show();
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    frame_->OnRun();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TheCurrentScene() != nullptr; }, 20000));
+    tree_ = qobject_cast<CSceneTreeDlg*>(frame_->m_sceneTree);
+    properties_ = qobject_cast<CPropertiesWnd*>(frame_->m_properties);
+    ASSERT_TRUE(tree_ && properties_);
+  }
+
+  QAction* MenuItem(unsigned id) {
+    for (QAction* a : frame_->menuBar()->findChildren<QAction*>())
+      if (a->data().toUInt() == id && !a->menu()) return a;
+    return nullptr;
+  }
+  void Menu(unsigned id) {
+    QAction* item = MenuItem(id);
+    ASSERT_NE(item, nullptr) << id;
+    item->trigger();
+    QApplication::processEvents();
+  }
+  void Key(QKeyCombination key) {
+    frame_->activateWindow();
+    QTest::keyClick(frame_.get(), key.key(), key.keyboardModifiers());
+    QApplication::processEvents();
+  }
+  void ClickItem(QTreeWidgetItem* item, Qt::MouseButton button = Qt::LeftButton) {
+    QTreeWidget* list = tree_->Tree();
+    list->scrollToItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    if (button == Qt::RightButton) {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(list->viewport(), &event);
+    } else {
+      QTest::mouseClick(list->viewport(), button, {}, at);
+    }
+    QApplication::processEvents();
+  }
+  // Chooses the command of the tree's popup menu the right click opens.
+  void RightClickChoosing(QTreeWidgetItem* item, int command) {
+    TheSceneTreeHooks().popup_menu = [command](int) { return command; };
+    ClickItem(item, Qt::RightButton);
+  }
+  template <class W>
+  W* PageControl(QWidget* page, int id) {
+    W* w = page->findChild<W*>(QString::number(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+  }
+  void ClickMark(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(7, b->height() / 2));
+  }
+  void Type(QLineEdit* edit, const std::string& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(text));
+  }
+  std::string Path(const std::string& name) const { return env_.Path(name); }
+  std::string WritePicture(const std::string& name, const std::function<QRgb(int, int)>& texel) {
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) picture.setPixel(x, y, texel(x, y));
+    EXPECT_TRUE(picture.save(QString::fromStdString(Path(name))));
+    return Path(name);
+  }
+
+  TempEnv env_;
+  PrivateDisplay display_{true};
+  std::string program_;
+  std::unique_ptr<CSceneApp> app_;
+  std::unique_ptr<CMainFrame> frame_;
+  CSceneTreeDlg* tree_ = nullptr;
+  CPropertiesWnd* properties_ = nullptr;
+  std::vector<std::string> messages;
+  std::vector<std::string> titles;
+  std::vector<std::string> answers;
+  bool set_up_ = false;
+
+ private:
+  MessageBoxHook oldMessages_;
+  FileDialogHook oldDialogs_;
+  SceneTreeHooks oldTree_;
+};
+
+TEST_F(EditorRoad, FromANewSceneToABuiltSaverThatDraws) {
+  fs::create_directories(Path("src"));
+  const std::string stripes = WritePicture("src/stripes.png", [](int x, int) {
+    return x / 8 % 2 ? qRgb(255, 255, 255) : qRgb(40, 200, 90);
+  });
+  const std::string bumps = WritePicture("src/bumps.png", [](int x, int y) {
+    return (x / 16 + y / 16) % 2 ? qRgb(160, 128, 230) : qRgb(100, 128, 230);
+  });
+  // A white cube without a texture of its own: the material gives it its pictures.
+  const auto model = pelagor::xfile::writeXModel(pelagor::assets::cubeModel(""), {});
+  const std::string modelPath = Path("src/reef.x");
+  ASSERT_EQ(WriteNewFile(modelPath, model.data(), model.size()), int(model.size()));
+
+  StartEditor();
+  // A new project and a new scene from the menus.
+  Menu(kNewAll);
+  Menu(kNewScene);
+  CScene* scene = TheCurrentScene();
+  ASSERT_NE(scene, nullptr);
+
+  // F4 loads the model; the tree shows it under "Scene".
+  answers = {modelPath};
+  Key(QKeyCombination(Qt::Key_F4));
+  ASSERT_EQ(titles.back(), "Load X-Files");
+  CObj* reef = scene->m_objects[0].get();
+  ASSERT_NE(reef, nullptr);
+  QTreeWidgetItem* reefItem = FindItem(tree_->Tree(), reef->m_transform.m_treeItem);
+  ASSERT_NE(reefItem, nullptr);
+  EXPECT_EQ(reefItem->parent(), tree_->m_scene);
+  // Selected, it shows in the transform panel: made small enough to stand on the
+  // background and turned to show three faces.
+  ClickItem(reefItem);
+  CTransformPanel* transform = TheTransformPanel();
+  ASSERT_NE(transform, nullptr);
+  ASSERT_EQ(transform->Object(), &reef->m_transform);
+  const D3DXVECTOR3 size = reef->m_transform.m_scale;
+  const float scaled[] = {size.x * 0.3f, size.y * 0.3f, size.z * 0.3f};
+  for (int axis = 0; axis < 3; ++axis)
+    Type(transform->Edit(CTransformPanel::kScale, axis), Number(scaled[axis]));
+  Type(transform->Edit(CTransformPanel::kSetDirection, 0), "0.6");
+  Type(transform->Edit(CTransformPanel::kSetDirection, 1), "0.5");
+  EXPECT_NEAR(reef->m_transform.m_scale.x, scaled[0], 1e-3);
+  EXPECT_NEAR(reef->m_transform.m_scale.z, scaled[2], 1e-3);
+
+  // A point light and a camera from the roots' menus.
+  int lightsBefore = 0, camerasBefore = 0;
+  for (const auto& l : scene->m_lights) lightsBefore += l ? 1 : 0;
+  for (const auto& c : scene->m_cameras) camerasBefore += c ? 1 : 0;
+  RightClickChoosing(tree_->m_lights, tree_menus::kAddPointLight);
+  RightClickChoosing(tree_->m_cameras, tree_menus::kAddCamera);
+  int lights = 0, cameras = 0;
+  for (const auto& l : scene->m_lights) lights += l ? 1 : 0;
+  for (const auto& c : scene->m_cameras) cameras += c ? 1 : 0;
+  EXPECT_EQ(lights, lightsBefore + 1);
+  EXPECT_EQ(cameras, camerasBefore + 1);
+  EXPECT_EQ(tree_->m_lights->childCount(), lights);
+  EXPECT_EQ(tree_->m_cameras->childCount(), cameras);
+
+  // The material: a texture layer and a bump layer. The material editor's window is not in
+  // the editor yet: its engine calls stand in for it.
+  CMaterial* material = MaterialListOf(*scene).AddMaterial();
+  ASSERT_NE(material, nullptr);
+  material->SetName("Reef Skin");
+  const int stripesId = TheTextureLibrary().Load(stripes.c_str(), -1);
+  const int bumpsId = TheTextureLibrary().Load(bumps.c_str(), -1);
+  ASSERT_GT(stripesId, 0);
+  ASSERT_GT(bumpsId, 0);
+  auto* texture = static_cast<CTextureShader*>(material->AddEffect(101, nullptr));
+  ASSERT_NE(texture, nullptr);
+  texture->m_stages[0] = {1, 0, stripesId, 0, 4, 4, 2, 1, 2, 1};
+  auto* bump = static_cast<CShaderEffect*>(material->AddEffect(102, nullptr));
+  ASSERT_NE(bump, nullptr);
+  bump->m_lightIndex = 0;
+  bump->m_shader.m_stages[0] = {1, 0, bumpsId, 0, 4, 4, 2, 1, 2, 1};
+  tree_->FillTree(false);
+
+  // The frame material panel gives the model the material and a mapping of its own
+  // coordinates on the first stage.
+  ClickItem(reefItem);
+  auto* panel = dynamic_cast<CFrameMaterialPanel*>(properties_->ShownPage());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->Frame(), reef);
+  auto* list = PageControl<QComboBox>(panel, 1093);
+  list->setFocus();
+  const int wanted = list->findText("Reef Skin");
+  ASSERT_GT(wanted, 0);
+  while (list->currentIndex() < wanted) QTest::keyClick(list, Qt::Key_Down);
+  ClickMark(PageControl<QCheckBox>(panel, 1089));
+  ClickMark(PageControl<QCheckBox>(panel, 1200));
+  ClickMark(PageControl<QRadioButton>(panel, 1210));
+  ClickMark(PageControl<QRadioButton>(panel, 1101));
+  ASSERT_NE(reef->m_binding, nullptr);
+  EXPECT_EQ(MaterialListOf(*scene).Material(reef->m_binding->m_materialId), material);
+  EXPECT_EQ(reef->m_binding->m_materialFlag, 1);
+  ASSERT_NE(reef->m_binding->Peek(0, 0), nullptr);
+  EXPECT_EQ(reef->m_binding->Peek(0, 0)->m_kind, CTextureMapping::kOriginal);
+  ASSERT_TRUE(
+      panel->grab().save(QString::fromStdString(ShotDir() + "/editor_road_frame_panel.png")));
+  tree_->FillTree(false);
+  EXPECT_EQ(reefItem->text(0).toStdString(), std::string(reef->Caption()) + " - Reef Skin");
+
+  // Two position keys: recording on (Alt+A), the time typed into the timeline bar, the
+  // model moved at each in the transform panel.
+  Key(Qt::AltModifier | Qt::Key_A);
+  ASSERT_TRUE(IsAnimationRecording());
+  auto* timeline = qobject_cast<CTimelineBar*>(frame_->m_timeline);
+  ASSERT_NE(timeline, nullptr);
+  const D3DXVECTOR3 start = reef->m_transform.m_position;
+  // The next frame's step publishes the time that a key goes to.
+  const auto seek = [&](const char* text, float t) {
+    Type(timeline->TimeEdit(), text);
+    return QTest::qWaitFor([t] { return std::fabs(TheEngineContext().frame.time - t) < 1e-4f; });
+  };
+  // The playing scene stops (the animation toolbar's "Stop\Continue") while the keys go in.
+  Menu(kAnimToolbar);
+  ASSERT_TRUE(frame_->m_animToolBar->isVisible());
+  QAction* stop = frame_->m_animToolBar->findChild<QAction*>(QString::number(kStopContinue));
+  ASSERT_NE(stop, nullptr);
+  QTest::mouseClick(frame_->m_animToolBar->widgetForAction(stop), Qt::LeftButton);
+  ASSERT_EQ(scene->m_direction, 0);
+  ASSERT_TRUE(seek("0.5", 0.5f));
+  ASSERT_TRUE(seek("0", 0.0f));
+  ClickItem(reefItem);
+  Type(transform->Edit(CTransformPanel::kPosition, 0), Number(start.x - 1.0f));
+  ASSERT_TRUE(seek("2", 2.0f));
+  Type(transform->Edit(CTransformPanel::kPosition, 0), Number(start.x + 1.0f));
+  EXPECT_NEAR(reef->m_transform.m_position.x, start.x + 1.0f, 1e-3);
+  Key(Qt::AltModifier | Qt::Key_A);
+  EXPECT_FALSE(IsAnimationRecording());
+  ASSERT_NE(reef->m_transform.m_positionTrack.Keys(), nullptr);
+  EXPECT_EQ(reef->m_transform.m_positionTrack.Keys()->Count(), 2);
+  ASSERT_TRUE(seek("0", 0.0f));
+  QTest::mouseClick(frame_->m_animToolBar->widgetForAction(stop), Qt::LeftButton);
+  EXPECT_NE(scene->m_direction, 0);
+
+  // F3 saves the scene; the project is saved as a file of its own.
+  answers = {Path("src/reef.X2")};
+  Key(QKeyCombination(Qt::Key_F3));
+  EXPECT_EQ(titles.back(), "Save Scene");
+  ASSERT_TRUE(fs::exists(Path("src/reef.X2")));
+  answers = {Path("src/reef.P3")};
+  Menu(kSaveProject);
+  ASSERT_TRUE(fs::exists(Path("src/reef.P3")));
+
+  // The build panel (the "Project" root) builds the saver into the file typed into it.
+  ClickItem(tree_->m_project);
+  QWidget* build = properties_->ShownPage();
+  ASSERT_NE(build, nullptr);
+  ASSERT_EQ(build->objectName(), "176");
+  Type(PageControl<QLineEdit>(build, 1177), "Reef Road");
+  Type(PageControl<QLineEdit>(build, 1180), env_.Path("Reef.scr"));
+  auto* buildButton = PageControl<QPushButton>(build, 1179);
+  ASSERT_NE(buildButton, nullptr);
+  ASSERT_EQ(buildButton->text(), "Build");
+  messages.clear();
+  QTest::mouseClick(buildButton, Qt::LeftButton);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().rfind("Done!", 0), 0u) << messages.back();
+  const std::string saver = env_.Path("Reef.scr");
+  ASSERT_TRUE(fs::exists(saver));
+  // The editor as it stands (from the screen: the 3D view draws through its own GL context).
+  frame_->raise();
+  const float shownAt = TheEngineContext().frame.time;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TheEngineContext().frame.time > shownAt + 0.2f; }));
+  const QPoint origin = frame_->mapToGlobal(QPoint(0, 0));
+  ASSERT_TRUE(QGuiApplication::primaryScreen()
+                  ->grabWindow(0, origin.x(), origin.y(), frame_->width(), frame_->height())
+                  .save(QString::fromStdString(ShotDir() + "/editor_road_editor.png")));
+  const D3DCOLORVALUE background = scene->m_background;
+  // The editor ends as the program ends: the application (and its device) before the windows.
+  app_->ShutdownScene();
+  app_.reset();
+  frame_.reset();
+
+  // The sources go away: the copy plays from its pack, installed as a first start installs it.
+  fs::rename(Path("src"), Path("moved"));
+  fs::create_directories(env_.Path("install/data"));
+  fs::create_directories(env_.Path("runtime"));
+  ::chmod(env_.Path("runtime").c_str(), 0700);
+  ASSERT_TRUE(WriteRegString("Path", env_.Path("install")));
+  fs::create_directories(WindowsFolder());
+  fs::copy_file(saver, WindowsFolder() + "/Reef.scr");
+  ChildProgram run(
+      saver, {"/s"}, env_.Path("saver.txt"),
+      {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb",
+       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0", "XDG_RUNTIME_DIR=" + env_.Path("runtime")});
+  if (!run.WaitReady(60000)) {
+    Screenshot(display_.Name())
+        .save(QString::fromStdString(ShotDir() + "/editor_road_not_ready.png"));
+    FAIL() << "the saver did not get ready: " << run.Errors();
+  }
+
+  // The model stands in the middle of the scene's background.
+  const QRgb back = qRgb(int(background.r * 255.0f + 0.5f), int(background.g * 255.0f + 0.5f),
+                         int(background.b * 255.0f + 0.5f));
+  QImage shot;
+  bool drawn = false;
+  for (int i = 0; i < 200 && !drawn; ++i) {
+    shot = Screenshot(display_.Name());
+    drawn = !shot.isNull() && Near(shot.pixel(20, 20), back, 3) &&
+            !Near(shot.pixel(shot.width() / 2, shot.height() / 2), back, 30);
+    if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const std::string png = ShotDir() + "/editor_road_saver.png";
+  shot.save(QString::fromStdString(png));
+  EXPECT_TRUE(drawn) << png << " " << std::hex << shot.pixel(shot.width() / 2, shot.height() / 2)
+                     << "\n"
+                     << run.Errors();
+
+  // A key ends it.
+  ASSERT_TRUE(display_.XDoTool(
+      {"search", "--sync", "--onlyvisible", "--name", "^Screen Saver$", "windowactivate", "--sync"},
+      env_.Path("xdotool.txt")))
+      << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(display_.XDoTool({"key", "space"}, env_.Path("xdotool.txt")));
+  ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+}  // namespace
