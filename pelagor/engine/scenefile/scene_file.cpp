@@ -84,12 +84,23 @@ void ReadHeader(CScene& s, const unsigned char* p) {
 
 // Steps and draws the scene once so that drawing marks the textures it really uses; the
 // textures its materials name are marked as well, so that a material no frame shows at this
-// moment keeps its textures in the saved file.
+// moment keeps its textures in the saved file, and so are the textures the models name
+// themselves: a model drawn through a material alone still loads them in a player.
 void MarkUsedTextures(CScene& scene) {
   TheTextureLibrary().ClearUsedMarks();
   CMaterialList& materials = MaterialListOf(scene);
   for (int m = CMaterialList::kFirstSlot; m <= CMaterialList::kLastSlot; ++m)
     if (const CMaterial* material = materials.Material(m)) material->MarkTextures();
+  for (auto& object : scene.m_objects) {
+    if (!object) continue;
+    object->ForEachFrame(
+        [](CFrame* frame, void*) {
+          if (!frame->m_mesh) return;
+          for (int id : frame->m_mesh->m_textureIds)
+            if (id > 0) TheTextureLibrary().MarkUsed(id);
+        },
+        nullptr);
+  }
   IDirect3DDevice8* device = TheEngineContext().device;
   if (!device) return;
   scene.StepFrame();

@@ -382,4 +382,36 @@ TEST_F(SceneFileTest, TexturesOfMaterialsThatNothingDrawsAreKept) {
   TheCurrentScene() = &scene;
 }
 
+TEST_F(SceneFileTest, TexturesTheModelsNameAreKeptWhenNothingDrawsThem) {
+  // A model drawn through a material alone (or hidden) does not draw its own textures, yet a
+  // player loads them with the model: saving must keep them in the texture list.
+  const std::string bitmap = Path("hull.bmp");
+  WriteBytes(bitmap, TinyBitmap());
+  const int id = TheTextureLibrary().Load(bitmap.c_str(), -1);
+  ASSERT_GT(id, 0);
+  const int model = scene.LoadXObject(WriteModel().c_str(), -1);
+  ASSERT_GE(model, 0);
+  CFrame* meshFrame = nullptr;
+  scene.m_objects[static_cast<std::size_t>(model)]->ForEachFrame(
+      [](CFrame* f, void* user) {
+        if (f->m_mesh && !*static_cast<CFrame**>(user)) *static_cast<CFrame**>(user) = f;
+      },
+      &meshFrame);
+  ASSERT_NE(meshFrame, nullptr);
+  meshFrame->m_mesh->m_textureIds.assign(meshFrame->m_mesh->m_subsetCount + 1, id);
+  meshFrame->m_mesh->m_visible = false;
+
+  const std::string path = Path("hull.X2");
+  ASSERT_EQ(scene.SaveToFile(path.c_str()), 1);
+  CChunkContainer c = Open(path);
+  int size = 0;
+  const std::uint8_t* list = c.GetChunk(scene_file::kTextureListChunk, &size);
+  ASSERT_NE(list, nullptr);
+  CChunkContainer textures;
+  ASSERT_TRUE(textures.Deserialize(list, static_cast<std::size_t>(size)));
+  int kept = 0;
+  for (int entry = 100; entry < 1100; ++entry) kept += textures.GetChunk(entry) != nullptr;
+  EXPECT_EQ(kept, 1);
+}
+
 }  // namespace
