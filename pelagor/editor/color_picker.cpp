@@ -60,6 +60,7 @@ CColorPickerDlg::CColorPickerDlg(QWidget* parent)
 }
 
 CColorPickerDlg::~CColorPickerDlg() {
+  UnwatchFloatOwner();
   if (g_picker == this) g_picker = nullptr;
 }
 
@@ -179,8 +180,28 @@ void CColorPickerDlg::ShowPicker() {
   setFocus();
 }
 
+void CColorPickerDlg::WatchFloatOwner(const std::array<const void*, 4>& keys) {
+  UnwatchFloatOwner();
+  float_owner_ = keys;
+  float_listener_ = AddObjectNoticeListener([this](const void* gone) {
+    for (const void* key : float_owner_)
+      if (key && key == gone) {
+        floats_ = nullptr;
+        UnwatchFloatOwner();
+        return;
+      }
+  });
+}
+
+void CColorPickerDlg::UnwatchFloatOwner() {
+  if (float_listener_) RemoveObjectNoticeListener(float_listener_);
+  float_listener_ = 0;
+  float_owner_ = {};
+}
+
 void CColorPickerDlg::OpenForTarget(int kind, CColorTarget* target, std::uint32_t argb) {
   WriteBackOn() = false;
+  UnwatchFloatOwner();
   slider_->setRange(0, 255);
   floats_ = nullptr;
   kind_ = kind;
@@ -194,6 +215,7 @@ void CColorPickerDlg::OpenForTarget(int kind, CColorTarget* target, std::uint32_
 
 void CColorPickerDlg::OpenForFloats(float* floats, QWidget* swatch) {
   WriteBackOn() = false;
+  UnwatchFloatOwner();
   target_.Unbind();
   kind_ = 0;
   swatch_ = swatch;

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <array>
 #include <cstdint>
 
 #include "editor/object_notice.h"
@@ -26,6 +27,13 @@ class CColorPickerDlg : public QDialog {
   void SetSwatch(QWidget* swatch) { swatch_ = swatch; }
   void OpenForTarget(int kind, CColorTarget* target, std::uint32_t argb);
   void OpenForFloats(float* floats, QWidget* swatch);
+  // The same on four floats that belong to an engine object (the keyed colours of a
+  // material, say): when that object is destroyed the picker lets go of the floats.
+  template <class Owner>
+  void OpenForFloats(float* floats, QWidget* swatch, const Owner* owner) {
+    OpenForFloats(floats, swatch);
+    WatchFloatOwner(ObjectKeysOf(owner));
+  }
 
   // The write-back of the colour window's changes.
   static void OnColorChanged(std::uint32_t color, void* dialog);
@@ -48,6 +56,8 @@ class CColorPickerDlg : public QDialog {
   void WriteRgbEdits();
   // The colour window and the R, G, B edits take the colour (nothing is written back).
   void ShowColor(std::uint32_t win_color);
+  void WatchFloatOwner(const std::array<const void*, 4>& keys);
+  void UnwatchFloatOwner();
 
   int red_ = 0, green_ = 0, blue_ = 0;
   QLineEdit* red_edit_ = nullptr;
@@ -60,6 +70,9 @@ class CColorPickerDlg : public QDialog {
   int kind_ = 0;
   ObjectBinding<CColorTarget> target_;
   float* floats_ = nullptr;
+  // The owner of the floats, followed through the destruction notice.
+  std::array<const void*, 4> float_owner_{};
+  int float_listener_ = 0;
   QPointer<QWidget> swatch_;
 };
 
