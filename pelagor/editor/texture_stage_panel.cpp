@@ -153,11 +153,11 @@ void CTextureStagePanel::BuildControls() {
   };
   diffuse_ = new CColorSwatch(1091, keyed(&CMaterialColors::m_color), this);
   emissive_ = new CColorSwatch(1066, keyed(&CMaterialColors::m_emissive), this);
-  specular_ = new CColorSwatch(1067, keyed(&CMaterialColors::m_specular), this);
+  highlight_ = new CColorSwatch(1067, keyed(&CMaterialColors::m_specular), this);
   tex_factor_ = new CColorSwatch(
       1068, [this]() -> std::uint32_t { return layer_ ? layer_->m_textureFactor & 0xffffffu : 0u; },
       this);
-  for (CColorSwatch* swatch : {diffuse_, emissive_, specular_, tex_factor_})
+  for (CColorSwatch* swatch : {diffuse_, emissive_, highlight_, tex_factor_})
     swatch->setMinimumWidth(28);
   auto* swatches = new QGridLayout;
   swatches->setHorizontalSpacing(4);
@@ -166,7 +166,7 @@ void CTextureStagePanel::BuildControls() {
   swatches->addWidget(label("Emissive"), 0, 2);
   swatches->addWidget(emissive_, 0, 3);
   swatches->addWidget(label("Specular"), 1, 0);
-  swatches->addWidget(specular_, 1, 1);
+  swatches->addWidget(highlight_, 1, 1);
   swatches->addWidget(label("Tex Factor"), 1, 2);
   swatches->addWidget(tex_factor_, 1, 3);
   grid->addLayout(swatches, row++, 0, 1, 3);
@@ -174,8 +174,8 @@ void CTextureStagePanel::BuildControls() {
           [this] { OpenPicker(CMaterialColors::kColorKind, diffuse_); });
   connect(emissive_, &CColorSwatch::clicked, this,
           [this] { OpenPicker(CMaterialColors::kEmissiveKind, emissive_); });
-  connect(specular_, &CColorSwatch::clicked, this,
-          [this] { OpenPicker(CMaterialColors::kSpecularKind, specular_); });
+  connect(highlight_, &CColorSwatch::clicked, this,
+          [this] { OpenPicker(CMaterialColors::kSpecularKind, highlight_); });
   connect(tex_factor_, &CColorSwatch::clicked, this, [this] { OpenPicker(1, tex_factor_); });
 
   // The stages.
@@ -285,7 +285,7 @@ void CTextureStagePanel::Fill() {
   }
   FillStage();
   for (QWidget* swatch : {static_cast<QWidget*>(diffuse_), static_cast<QWidget*>(emissive_),
-                          static_cast<QWidget*>(specular_), static_cast<QWidget*>(tex_factor_)})
+                          static_cast<QWidget*>(highlight_), static_cast<QWidget*>(tex_factor_)})
     swatch->update();
   ready_ = true;
 }

@@ -81,7 +81,7 @@ class CTextureStagePanel : public QWidget {
   QLineEdit* alpha_ref_ = nullptr;
   CColorSwatch* diffuse_ = nullptr;
   CColorSwatch* emissive_ = nullptr;
-  CColorSwatch* specular_ = nullptr;
+  CColorSwatch* highlight_ = nullptr;
   CColorSwatch* tex_factor_ = nullptr;
 
   // The stage controls: colour argument 1, operation, argument 2, then the alpha ones.
