@@ -14,6 +14,7 @@
 #include "editor/editor_overlays_connect.h"
 #include "editor/aquarium_page_connect.h"
 #include "editor/frame_material_connect.h"
+#include "editor/texture_stage_panel_connect.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/panels_connect.h"
 #include "editor/object_pages_connect.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     AddScenePanelMaker();
     AddObjectPageMakers();
     AddFrameMaterialMakers(makers);
+    AddTextureStagePanelLinks();
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));

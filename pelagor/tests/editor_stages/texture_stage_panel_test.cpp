@@ -19,6 +19,8 @@
 #include "editor/color_picker.h"
 #include "editor/material_name_tables.h"
 #include "editor/texture_stage_panel.h"
+#include "editor/texture_stage_panel_connect.h"
+#include "editor/texture_viewer.h"
 #include "effect_kinds.h"
 #include "engine_context.h"
 #include "material_effect.h"
@@ -432,6 +434,25 @@ TEST_F(TextureStagePanelTest, ShowTakesTheListsChoiceAndShowsIt) {
   Click(Button(1025));
   EXPECT_EQ(layer.m_stages[0].texture, water_);
   EXPECT_EQ(shown, std::vector<int>{water_});
+}
+
+TEST_F(TextureStagePanelTest, ShowPutsTheLibraryTextureInTheViewer) {
+  CTextureViewer viewer;
+  ASSERT_EQ(TheTextureViewer(), &viewer);
+  AddTextureStagePanelLinks();
+  CTextureShader layer;
+  layer.m_stages[0].texture = brick_;
+  panel_->LoadFromMaterial(&layer);
+  Click(Button(1025));
+  EXPECT_TRUE(viewer.isVisible());
+  EXPECT_EQ(viewer.ShownWidth(), 32);
+  EXPECT_EQ(viewer.Picture().pixelColor(5, 5), QColor(0x88, 0x44, 0x22));
+  // The mesh's own textures are no library picture: the viewer hides.
+  Key(List(1244), Qt::Key_End);
+  Click(Button(1025));
+  EXPECT_EQ(layer.m_stages[0].texture, texture_ids::kDefaultTexture);
+  EXPECT_FALSE(viewer.isVisible());
+  EXPECT_EQ(viewer.ShownWidth(), 0);
 }
 
 TEST_F(TextureStagePanelTest, SwatchesOpenThePickerOnTheirColours) {
