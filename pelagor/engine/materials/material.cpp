@@ -3,12 +3,14 @@
 #include "effect_kinds.h"
 #include "material_effect.h"
 #include "material_hooks.h"
+#include "object_notice.h"
 #include "record_bytes.h"
 
 using namespace pelagor::storage;
 
 CMaterial::CMaterial() = default;
-CMaterial::~CMaterial() = default;
+// Editor windows bound to the material drop it here.
+CMaterial::~CMaterial() { NoticeObjectGone(this); }
 
 void CMaterial::SetName(const char* name) { CopyTextField(m_name, kNameSize, name, kNameSize); }
 
@@ -28,6 +30,15 @@ CMaterialEffect* CMaterial::AddEffect(int code, QWidget* pageParent) {
     }
   }
   return added;
+}
+
+void CMaterial::RemoveLayer(int index) {
+  if (index < 0 || index >= LayerCount()) return;
+  const auto at = static_cast<std::size_t>(index);
+  std::unique_ptr<CMaterialEffect> gone = std::move(m_layers[at]);
+  m_layers.erase(m_layers.begin() + index);
+  m_view.erase(m_view.begin() + index);
+  if (index > 0) m_layers[at - 1]->m_next = at < m_layers.size() ? m_layers[at].get() : nullptr;
 }
 
 const std::uint8_t* CMaterial::Save(int* size) {

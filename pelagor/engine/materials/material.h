@@ -36,6 +36,8 @@ class CMaterial {
   // Appends a new layer of the code and returns it; null, adding nothing, for an unknown code.
   // With a page parent the layer uses its kind's shared settings page, made by the first one.
   CMaterialEffect* AddEffect(int code, QWidget* pageParent);
+  // Unlinks the layer of the chain and releases it (nothing for a layer outside the chain).
+  void RemoveLayer(int index);
   CMaterialEffect* FirstLayer() const {
     return m_layers.empty() ? nullptr : m_layers.front().get();
   }

@@ -8,6 +8,7 @@
 #include "light.h"
 #include "material_hooks.h"
 #include "mesh_object.h"
+#include "object_notice.h"
 #include "record_bytes.h"
 #include "texture_ids.h"
 
@@ -51,7 +52,8 @@ std::int32_t TruncatedReference(float ref) {
 // ---- CMaterialEffect ----
 
 CMaterialEffect::CMaterialEffect() { apply_mapping = 1; }
-CMaterialEffect::~CMaterialEffect() = default;
+// Editor pages bound to the layer drop it here.
+CMaterialEffect::~CMaterialEffect() { NoticeObjectGone(this); }
 
 int CMaterialEffect::Init() {
   m_initialised = 1;
@@ -66,10 +68,12 @@ void CMaterialEffect::RestoreDevice(EffectInstance&) {}
 void CMaterialEffect::ReleaseDevice(EffectInstance&) {}
 void CMaterialEffect::RemapTextures(const std::vector<TextureRemap>&) {}
 void CMaterialEffect::MarkTextures() const {}
-QWidget* CMaterialEffect::CreatePage(QWidget*, QWidget* existing) {
+QWidget* CMaterialEffect::CreatePage(QWidget* parent, QWidget* existing) {
   m_page = existing;
+  if (!m_page && parent) m_page = TheMaterialHooks().make_page(*this, parent);
   return m_page;
 }
+void CMaterialEffect::ShowPage() { TheMaterialHooks().show_page(*this); }
 
 // ---- CTextureShader ----
 

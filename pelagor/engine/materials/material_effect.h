@@ -74,7 +74,8 @@ class CMaterialEffect : public MaterialLayer {
   virtual void MarkTextures() const;
   // The settings page of the kind, made under parent; null where there is no editor.
   virtual QWidget* CreatePage(QWidget* parent, QWidget* existing);
-  virtual void ShowPage() {}
+  // Shows the layer's page(s) in the editor.
+  virtual void ShowPage();
   // Uses the page another layer of the kind created.
   void UsePage(QWidget* page) { m_page = page; }
   QWidget* Page() const { return m_page; }

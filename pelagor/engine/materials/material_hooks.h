@@ -8,6 +8,7 @@
 
 class QWidget;
 class CMaterialList;
+class CMaterialEffect;
 
 struct MaterialHooks {
   std::function<bool()> aquarium_edition = [] { return false; };
@@ -21,6 +22,11 @@ struct MaterialHooks {
   std::function<int(int camera)> camera_picture_state = [](int) { return 0; };
   // The material editor dialog, parent of the layers' settings pages (null in the player).
   std::function<QWidget*()> page_parent = []() -> QWidget* { return nullptr; };
+  // The editor makes the settings page of a layer's kind under the parent (null: none) and
+  // shows the page(s) of a layer.
+  std::function<QWidget*(CMaterialEffect& layer, QWidget* parent)> make_page =
+      [](CMaterialEffect&, QWidget*) -> QWidget* { return nullptr; };
+  std::function<void(CMaterialEffect& layer)> show_page = [](CMaterialEffect&) {};
 };
 
 MaterialHooks& TheMaterialHooks();

@@ -5,6 +5,7 @@
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
+#include "object_notice.h"
 #include "scene_hooks.h"
 #include "texture_library.h"
 
@@ -19,7 +20,8 @@ void ShowListFull() {
 }  // namespace
 
 CMaterialList::CMaterialList() : m_kinds(&TheEffectKinds()) {}
-CMaterialList::~CMaterialList() = default;
+// Editor windows bound to the list drop it here.
+CMaterialList::~CMaterialList() { NoticeObjectGone(this); }
 
 int CMaterialList::FirstFreeSlot() const {
   for (int i = kFirstSlot; i <= kLastSlot; ++i)

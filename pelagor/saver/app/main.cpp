@@ -21,6 +21,7 @@
 #include "editor/scene_tree.h"
 #include "editor/timeline_bar.h"
 #include "editor/view_host.h"
+#include "editor/material_editor_connect.h"
 #include "find_data_file.h"
 #include "fish_param_dlg.h"
 #include "fish_table.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     AddTextureStagePanelLinks();
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
+    AddMaterialEditorMakers(makers);
     editor_frame = std::make_unique<CMainFrame>(std::move(makers));
     CMainFrame* frame = editor_frame.get();
     if (!frame->OnCreate()) return false;

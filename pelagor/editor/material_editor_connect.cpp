@@ -1,0 +1,33 @@
+#include "material_editor_connect.h"
+
+#include "editor/main_frame.h"
+#include "editor/material_editor.h"
+#include "material_effect.h"
+#include "material_hooks.h"
+#include "material_scene.h"
+#include "scene.h"
+#include "scene_hooks.h"
+
+void AddMaterialEditorMakers(FrameWindowMakers& makers) {
+  makers.material_editor = [](QWidget* parent) -> QWidget* {
+    auto* editor = new CMaterialEditorDlg(parent);
+    if (CScene* scene = TheCurrentScene()) editor->SetMaterialList(&MaterialListOf(*scene));
+    return editor;
+  };
+  MaterialHooks& hooks = TheMaterialHooks();
+  hooks.page_parent = []() -> QWidget* {
+    CMaterialEditorDlg* editor = TheMaterialEditor();
+    return editor ? editor->PageArea() : nullptr;
+  };
+  hooks.make_page = [](CMaterialEffect& layer, QWidget* parent) -> QWidget* {
+    CMaterialEditorDlg* editor = TheMaterialEditor();
+    return editor ? editor->MakeKindPage(layer.GetKind(), parent) : nullptr;
+  };
+  hooks.show_page = [](CMaterialEffect& layer) {
+    if (CMaterialEditorDlg* editor = TheMaterialEditor()) editor->ShowLayerPages(layer);
+  };
+  TheSceneHooks().editor.material_editor_list = [](CScene& scene) {
+    if (CMaterialEditorDlg* editor = TheMaterialEditor())
+      editor->SetMaterialList(&MaterialListOf(scene));
+  };
+}
