@@ -25,6 +25,8 @@ CLightListPage::CLightListPage(int templateId, const char* title, QWidget* paren
   row->addWidget(new QLabel("Light", box));
   light_ = new QComboBox(box);
   light_->setObjectName(QString::number(kLightList));
+  light_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  light_->setMinimumContentsLength(6);
   row->addWidget(light_, 1);
   body_->addLayout(row);
   connect(light_, &QComboBox::activated, this, [this](int index) { OnLightChosen(index); });

@@ -16,6 +16,7 @@ CCartoonSettingsDlg::CCartoonSettingsDlg(QWidget* parent)
   silhouettes_->setObjectName(QString::number(kSilhouettes));
   default_ = new QPushButton("Default", this);
   default_->setObjectName(QString::number(kDefault));
+  default_->setAutoDefault(false);
   Body()->addWidget(shading_);
   Body()->addWidget(silhouettes_);
   Body()->addWidget(default_);

@@ -81,6 +81,7 @@ QTreeWidget* MakeTree(QWidget* parent, int id, int height) {
 QPushButton* MakeButton(QWidget* parent, int id, const char* caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::number(id));
+  button->setAutoDefault(false);  // Return in the name edit adds nothing
   return button;
 }
 
@@ -88,7 +89,9 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* caption) {
 QWidget* PlainStagePanel(QWidget* parent) {
   auto* panel = new QGroupBox("Texture Shader", parent);
   auto* layout = new QVBoxLayout(panel);
-  layout->addWidget(new QLabel("Texture stages and render states", panel));
+  auto* text = new QLabel("Texture stages and render states", panel);
+  text->setWordWrap(true);
+  layout->addWidget(text);
   return panel;
 }
 
@@ -152,6 +155,8 @@ CMaterialEditorDlg::CMaterialEditorDlg(QWidget* parent)
   auto* kind_row = new QHBoxLayout;
   kinds_ = new QComboBox(content_);
   kinds_->setObjectName(QString::number(kKinds));
+  kinds_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  kinds_->setMinimumContentsLength(6);
   for (const EffectKindRow& row : TheEffectKinds())
     if (row.name) kinds_->insertItem(0, row.name, row.code);
   kinds_->setCurrentIndex(0);
