@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include "editor/bump_settings_page.h"
+#include "editor/command_table.h"
+#include "editor/editor_commands.h"
 #include "editor/material_editor_ops.h"
 #include "frame.h"
 #include "material_editor_fixture.h"
@@ -363,6 +366,47 @@ TEST_F(MaterialEditorTest, LibraryRoundTripThroughTheMenus) {
   dlg_->RunCommand(kCmdLoadMaterials);
   EXPECT_EQ(list_->Count(), 4);
   SetFileDialogHook({});
+}
+
+TEST(MaterialEditorInFrame, TheFrameMakesTheEditorAndItsCommandTogglesIt) {
+  TempEnv env;
+  const SceneEngineHooks saved_scene = TheSceneHooks();
+  const MaterialHooks saved_materials = TheMaterialHooks();
+  ConnectSceneMaterials();
+  auto scene = std::make_unique<CScene>();
+  TheCurrentScene() = scene.get();
+  scene->NewScene();
+  MaterialListOf(*scene).AddMaterial();
+  {
+    FrameWindowMakers makers;
+    AddMaterialEditorMakers(makers);
+    CMainFrame frame(std::move(makers));
+    ASSERT_TRUE(frame.OnCreate());
+    ConnectEditorCommands(frame);
+    auto* editor = qobject_cast<CMaterialEditorDlg*>(frame.m_materialEditor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(TheMaterialEditor(), editor);
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_EQ(editor->Materials()->topLevelItemCount(), 1);
+    EXPECT_TRUE(frame.OnCmdMsg(static_cast<int>(editor_cmd::kMaterialEditor)));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(frame.OnCmdMsg(static_cast<int>(editor_cmd::kMaterialEditor)));
+    EXPECT_TRUE(editor->isHidden());
+    // A new scene reaches the editor with its empty list.
+    scene->NewScene();
+    EXPECT_EQ(editor->Materials()->topLevelItemCount(), 0);
+    // Layers added now make their pages in the editor.
+    CMaterial* material = MaterialListOf(*scene).AddMaterial();
+    EXPECT_EQ(TheMaterialHooks().page_parent(), editor->PageArea());
+    material->AddEffect(102, TheMaterialHooks().page_parent());
+    EXPECT_EQ(editor->PageArea()->findChildren<CBumpSettingsDlg*>().size(), 1u);
+    DisconnectEditorCommands(frame);
+  }
+  EXPECT_EQ(TheMaterialEditor(), nullptr);
+  TheCurrentScene() = nullptr;
+  scene.reset();
+  TheSceneHooks() = saved_scene;
+  TheMaterialHooks() = saved_materials;
 }
 
 }  // namespace
