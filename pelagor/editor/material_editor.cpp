@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <utility>
@@ -34,6 +36,7 @@ using namespace material_editor_ids;
 namespace {
 
 constexpr int kTextureShader = 101;
+constexpr int kScrollBarWidth = 8;
 
 struct MenuEntry {
   const char* text;  // null: a separator
@@ -85,6 +88,16 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* caption) {
   return button;
 }
 
+// A scroll bar of kScrollBarWidth pixels, so the pages keep the rest of the width.
+class NarrowBarStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_ScrollBarExtent) return kScrollBarWidth;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 // The stage panel until the real one is connected.
 QWidget* PlainStagePanel(QWidget* parent) {
   auto* panel = new QGroupBox("Texture Shader", parent);
@@ -123,13 +136,19 @@ CMaterialEditorDlg::CMaterialEditorDlg(QWidget* parent)
   outer->setContentsMargins(0, 0, 0, 0);
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
+  // The pages use the whole width: no frame, a narrow scroll bar that is always there.
+  scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  auto* narrow = new NarrowBarStyle;
+  narrow->setParent(bar);
+  bar->setStyle(narrow);
   outer->addWidget(scroll_);
   content_ = new QWidget(scroll_);
   auto* column = new QVBoxLayout(content_);
   // The scroll range reaches 30 pixels past the page.
-  column->setContentsMargins(4, 4, 4, 30);
+  column->setContentsMargins(0, 4, 0, 30);
   column->setSpacing(3);
 
   column->addWidget(new QLabel("Materials", content_));

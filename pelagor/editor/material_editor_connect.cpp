@@ -2,6 +2,7 @@
 
 #include "editor/main_frame.h"
 #include "editor/material_editor.h"
+#include "editor/texture_stage_panel.h"
 #include "material_effect.h"
 #include "material_hooks.h"
 #include "material_scene.h"
@@ -13,6 +14,13 @@ void AddMaterialEditorMakers(FrameWindowMakers& makers) {
     auto* editor = new CMaterialEditorDlg(parent);
     if (CScene* scene = TheCurrentScene()) editor->SetMaterialList(&MaterialListOf(*scene));
     return editor;
+  };
+  MaterialEditorLinks& links = TheMaterialEditorLinks();
+  links.make_stage_panel = [](QWidget* parent) -> QWidget* {
+    return new CTextureStagePanel(parent);
+  };
+  links.load_stage_panel = [](QWidget* panel, CTextureShader& shader) {
+    if (auto* stages = qobject_cast<CTextureStagePanel*>(panel)) stages->LoadFromMaterial(&shader);
   };
   MaterialHooks& hooks = TheMaterialHooks();
   hooks.page_parent = []() -> QWidget* {

@@ -7,6 +7,7 @@
 #include "editor/bump_settings_page.h"
 #include "editor/cartoon_settings_page.h"
 #include "editor/fur_settings_page.h"
+#include "editor/texture_stage_panel.h"
 #include "effect_kinds.h"
 #include "material_editor_fixture.h"
 #include "shader_effects.h"
@@ -21,11 +22,15 @@ class EffectPagesTest : public MaterialEditorFixture {
  protected:
   void SetUp() override {
     MaterialEditorFixture::SetUp();
-    TheMaterialEditorLinks().load_stage_panel = [this](QWidget* panel, CTextureShader& shader) {
+    // The program's stage panel, filled as the program fills it; the test sees what it got.
+    auto load = TheMaterialEditorLinks().load_stage_panel;
+    TheMaterialEditorLinks().load_stage_panel = [this, load](QWidget* panel,
+                                                             CTextureShader& shader) {
       loaded_panel_ = panel;
       loaded_shader_ = &shader;
+      load(panel, shader);
     };
-    dlg_->resize(kMaterialEditorWidth, 700);
+    dlg_->resize(kMaterialEditorWidth, 980);
     dlg_->RunCommand(kCmdAddMaterial);
     material_ = list_->Material(1);
   }
@@ -75,6 +80,11 @@ TEST_F(EffectPagesTest, EachKindShowsItsPagesAboveItsTextureShadersPanel) {
     ASSERT_EQ(dlg_->SelectedLayer(), layer);
     QApplication::processEvents();
     EXPECT_EQ(ShownPages(), c.pages);
+    auto* stages = Child<CTextureStagePanel>(CTextureStagePanel::kTemplate);
+    ASSERT_NE(stages, nullptr);
+    if (!c.pages.empty()) {
+      EXPECT_EQ(stages->Layer(), loaded_shader_);
+    }
     if (auto* effect = dynamic_cast<CShaderEffect*>(layer))
       EXPECT_EQ(loaded_shader_, &effect->m_shader);
     else if (c.code == 101)
