@@ -1,7 +1,9 @@
 #include "material_editor_connect.h"
 
+#include "editor/frame_material_panel.h"
 #include "editor/main_frame.h"
 #include "editor/material_editor.h"
+#include "editor/properties_wnd.h"
 #include "editor/texture_stage_panel.h"
 #include "material_effect.h"
 #include "material_hooks.h"
@@ -9,10 +11,30 @@
 #include "scene.h"
 #include "scene_hooks.h"
 
+namespace {
+
+CFrameMaterialPanel* FramePanel() {
+  CPropertiesWnd* properties = ThePropertiesWnd();
+  return properties ? dynamic_cast<CFrameMaterialPanel*>(
+                          properties->PageByTemplate(CFrameMaterialPanel::kTemplate))
+                    : nullptr;
+}
+
+}  // namespace
+
 void AddMaterialEditorMakers(FrameWindowMakers& makers) {
   makers.material_editor = [](QWidget* parent) -> QWidget* {
     auto* editor = new CMaterialEditorDlg(parent);
     if (CScene* scene = TheCurrentScene()) editor->SetMaterialList(&MaterialListOf(*scene));
+    // Set here, once every maker has run: the frame material panel's "Edit" selects the
+    // material's item and shows the editor.
+    TheFrameMaterialHooks().edit_material = [](int materialId) {
+      CMaterialEditorDlg* shown = TheMaterialEditor();
+      if (!shown) return;
+      shown->SelectMaterial(materialId);
+      shown->show();
+      shown->raise();
+    };
     return editor;
   };
   MaterialEditorLinks& links = TheMaterialEditorLinks();
@@ -21,6 +43,12 @@ void AddMaterialEditorMakers(FrameWindowMakers& makers) {
   };
   links.load_stage_panel = [](QWidget* panel, CTextureShader& shader) {
     if (auto* stages = qobject_cast<CTextureStagePanel*>(panel)) stages->LoadFromMaterial(&shader);
+  };
+  links.refresh_frame_materials = [] {
+    if (CFrameMaterialPanel* panel = FramePanel()) panel->RefreshMaterialList();
+  };
+  links.fill_frame_panel = [](CFrame& frame) {
+    if (CFrameMaterialPanel* panel = FramePanel()) panel->Bind(&frame);
   };
   MaterialHooks& hooks = TheMaterialHooks();
   hooks.page_parent = []() -> QWidget* {

@@ -5,13 +5,18 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <optional>
 
 #include "editor/bump_settings_page.h"
 #include "editor/command_table.h"
 #include "editor/editor_commands.h"
+#include "editor/frame_material_connect.h"
+#include "editor/frame_material_panel.h"
 #include "editor/material_editor_ops.h"
+#include "editor/properties_wnd.h"
+#include "editor/scene_tree.h"
 #include "frame.h"
 #include "material_editor_fixture.h"
 #include "platform/file_dialog.h"
@@ -407,6 +412,76 @@ TEST(MaterialEditorInFrame, TheFrameMakesTheEditorAndItsCommandTogglesIt) {
   scene.reset();
   TheSceneHooks() = saved_scene;
   TheMaterialHooks() = saved_materials;
+}
+
+// The editor and the frame material panel as the program connects them: "Wrap 2 Object"
+// fills the panel from the frame, new materials reach its list, its "Edit" shows the
+// material in the editor.
+TEST(MaterialEditorInFrame, WrapAddAndEditReachTheFrameMaterialPanel) {
+  TempEnv env;
+  const SceneEngineHooks saved_scene = TheSceneHooks();
+  const MaterialHooks saved_materials = TheMaterialHooks();
+  const FrameMaterialHooks saved_frame = TheFrameMaterialHooks();
+  ConnectSceneMaterials();
+  auto scene = std::make_unique<CScene>();
+  TheCurrentScene() = scene.get();
+  scene->NewScene();
+  {
+    FrameWindowMakers makers;
+    AddTreeMakers(makers);
+    AddFrameMaterialMakers(makers);
+    AddMaterialEditorMakers(makers);
+    CMainFrame frame(std::move(makers));
+    ASSERT_TRUE(frame.OnCreate());
+    frame.resize(1000, 760);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* editor = qobject_cast<CMaterialEditorDlg*>(frame.m_materialEditor);
+    auto* properties = qobject_cast<CPropertiesWnd*>(frame.m_properties);
+    ASSERT_TRUE(editor && properties);
+    auto* panel = dynamic_cast<CFrameMaterialPanel*>(
+        properties->PageByTemplate(CFrameMaterialPanel::kTemplate));
+    ASSERT_NE(panel, nullptr);
+    auto* panel_list = panel->findChild<QComboBox*>("1093");
+    ASSERT_NE(panel_list, nullptr);
+
+    editor->show();
+    editor->RunCommand(kCmdAddMaterial);
+    editor->RunCommand(kCmdAddMaterial);
+    ASSERT_EQ(panel_list->count(), 3);  // "None" and the two
+    EXPECT_EQ(panel_list->itemText(2).toStdString(), "Material #2");
+
+    scene->m_objects[0] = std::make_unique<CObj>();
+    CFrame* object = scene->m_objects[0].get();
+    scene->m_pickedFrame = object;
+    scene->m_selectedSlot = 0;
+    scene->m_selectionKind = CScene::kSelectObject;
+    ASSERT_TRUE(editor->SelectMaterial(2));
+    QTest::mouseClick(editor->findChild<QPushButton*>("1086"), Qt::LeftButton);
+    EXPECT_EQ(panel->Frame(), object);
+    EXPECT_EQ(panel_list->currentData().toInt(), 2);
+
+    // Renaming reaches the panel's list.
+    auto* name = editor->findChild<QLineEdit*>("1230");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Kelp");
+    EXPECT_EQ(panel_list->itemText(2).toStdString(), "Kelp");
+
+    // "Edit" in the panel selects the frame's material in the hidden editor and shows it.
+    editor->hide();
+    ASSERT_TRUE(editor->SelectMaterial(1));
+    properties->ShowPage(panel);
+    ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->isVisible(); }));
+    QTest::mouseClick(panel->findChild<QPushButton*>("1095"), Qt::LeftButton);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->SelectedSlot(), 2);
+  }
+  TheCurrentScene() = nullptr;
+  scene.reset();
+  TheSceneHooks() = saved_scene;
+  TheMaterialHooks() = saved_materials;
+  TheFrameMaterialHooks() = saved_frame;
 }
 
 }  // namespace
