@@ -5,11 +5,13 @@
 #include "editor/material_editor.h"
 #include "editor/properties_wnd.h"
 #include "editor/texture_stage_panel.h"
+#include "editor/texture_viewer.h"
 #include "material_effect.h"
 #include "material_hooks.h"
 #include "material_scene.h"
 #include "scene.h"
 #include "scene_hooks.h"
+#include "texture_library.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ void AddMaterialEditorMakers(FrameWindowMakers& makers) {
   };
   links.load_stage_panel = [](QWidget* panel, CTextureShader& shader) {
     if (auto* stages = qobject_cast<CTextureStagePanel*>(panel)) stages->LoadFromMaterial(&shader);
+  };
+  // The stage panel's "Show" puts the library texture in the frame's texture viewer.
+  CTextureStagePanel::TextureViewerHook() = [](int texture_id) {
+    CTextureViewer* viewer = TheTextureViewer();
+    const CTextureEntry* entry = TheTextureLibrary().Entry(texture_id);
+    if (viewer && entry && entry->m_texture) viewer->ShowTexture(entry->m_texture);
   };
   links.refresh_frame_materials = [] {
     if (CFrameMaterialPanel* panel = FramePanel()) panel->RefreshMaterialList();

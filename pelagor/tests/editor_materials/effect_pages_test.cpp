@@ -8,6 +8,10 @@
 #include "editor/cartoon_settings_page.h"
 #include "editor/fur_settings_page.h"
 #include "editor/texture_stage_panel.h"
+#include "editor/texture_viewer.h"
+#include "offscreen_device.h"
+#include "temp_env.h"
+#include "texture_library.h"
 #include "effect_kinds.h"
 #include "material_editor_fixture.h"
 #include "shader_effects.h"
@@ -209,6 +213,43 @@ TEST_F(EffectPagesTest, CartoonOptionsSetTheStageOperations) {
   EXPECT_EQ(edge.color_arg1, D3DTA_CURRENT);
   EXPECT_EQ(edge.color_arg2, D3DTA_TEXTURE);
   EXPECT_EQ(toon->m_shader.m_textureFactor, 0xffffffffu);
+}
+
+// "Show" on the Texture Shader's stage panel takes the chosen texture and shows it in the
+// texture viewer.
+TEST_F(EffectPagesTest, ShowPutsTheStageTextureInTheViewer) {
+  OffscreenDevice dev = CreateOffscreenDevice(64, 64);
+  ASSERT_EQ(dev.result, D3D_OK);
+  TheTextureLibrary().Clear();
+  TheTextureLibrary().SetDevice(dev.device.get());
+  TempEnv env;
+  // A 64 x 64 uncompressed 32-bit Targa file.
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[12] = tga[14] = 64;
+  tga[16] = 32;
+  tga[17] = 0x28;
+  tga.append(64 * 64 * 4, '\x7f');
+  env.WriteFile("kelp.tga", tga);
+  const int id = TheTextureLibrary().Load(env.Path("kelp.tga").c_str(), -1);
+  ASSERT_GT(id, 0);
+  CTextureViewer viewer;
+  {
+    dlg_->SelectLayer(0);  // the new material's Texture Shader
+    auto* stages = Child<CTextureStagePanel>(CTextureStagePanel::kTemplate);
+    ASSERT_TRUE(stages && stages->isVisible());
+    auto* list = stages->findChild<QComboBox*>("1244");
+    ASSERT_NE(list, nullptr);
+    const int index = list->findData(id);
+    ASSERT_GE(index, 0);
+    list->setCurrentIndex(index);
+    QTest::mouseClick(stages->findChild<QPushButton*>("1025"), Qt::LeftButton);
+    EXPECT_EQ(static_cast<CTextureShader*>(material_->Layer(0))->m_stages[0].texture, id);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_EQ(viewer.ShownWidth(), 64);
+  }
+  TheTextureLibrary().Clear();
+  TheTextureLibrary().SetDevice(nullptr);
 }
 
 }  // namespace
