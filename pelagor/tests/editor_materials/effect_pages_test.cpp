@@ -8,6 +8,7 @@
 #include "editor/cartoon_settings_page.h"
 #include "editor/fur_settings_page.h"
 #include "editor/texture_stage_panel.h"
+#include "editor/track_view.h"
 #include "editor/texture_viewer.h"
 #include "offscreen_device.h"
 #include "temp_env.h"
@@ -213,6 +214,22 @@ TEST_F(EffectPagesTest, CartoonOptionsSetTheStageOperations) {
   EXPECT_EQ(edge.color_arg1, D3DTA_CURRENT);
   EXPECT_EQ(edge.color_arg2, D3DTA_TEXTURE);
   EXPECT_EQ(toon->m_shader.m_textureFactor, 0xffffffffu);
+}
+
+// A Texture Shader's four keyed tracks show in the track view; other layers empty it.
+TEST_F(EffectPagesTest, TheTrackViewShowsATextureShadersTracks) {
+  CTrackViewDlg view;
+  ASSERT_EQ(TheTrackView(), &view);
+  AddLayer(102);
+  EXPECT_TRUE(view.Groups().empty());
+  ASSERT_TRUE(dlg_->SelectLayer(0));
+  ASSERT_EQ(view.Groups().size(), 1u);
+  EXPECT_EQ(view.Groups()[0].names,
+            (std::vector<std::string>{"Shader", "Color", "Specular", "Emissive", "Tex.Factor"}));
+  EXPECT_EQ(view.Groups()[0].owner,
+            static_cast<const CAnimatable*>(static_cast<CTextureShader*>(material_->Layer(0))));
+  ASSERT_TRUE(dlg_->SelectLayer(1));
+  EXPECT_TRUE(view.Groups().empty());
 }
 
 // "Show" on the Texture Shader's stage panel takes the chosen texture and shows it in the
