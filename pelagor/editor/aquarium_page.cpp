@@ -19,32 +19,11 @@
 #include "platform/messages.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
+#include "editor/page_table.h"
 #include "scene.h"
 #include "tank_state.h"
 
 namespace {
-
-// The slot of the root object whose tree holds the frame; -2 when no object holds it, -1
-// when it is a frame inside an object's tree.
-int SlotHolding(CScene& scene, const CFrame* frame) {
-  for (int i = 0; i < CScene::kMaxObjects; ++i) {
-    CFrame* root = scene.m_objects[static_cast<std::size_t>(i)].get();
-    if (!root) continue;
-    if (root == frame) return i;
-    struct Look {
-      const CFrame* wanted;
-      bool found;
-    } look{frame, false};
-    root->ForEachFrame(
-        [](CFrame* f, void* user) {
-          auto* l = static_cast<Look*>(user);
-          l->found = l->found || f == l->wanted;
-        },
-        &look);
-    if (look.found) return -1;
-  }
-  return -2;
-}
 
 }  // namespace
 
@@ -124,7 +103,7 @@ void CAquariumParamPage::Select(const TreeItemRecord* record) {
   CScene* scene = TheCurrentScene();
   auto* frame = record && scene ? static_cast<CFrame*>(record->object) : nullptr;
   // Only a frame the scene still holds (a stale record ends quietly).
-  const int slot = frame ? SlotHolding(*scene, frame) : -2;
+  const int slot = frame ? SlotHoldingFrame(*scene, frame) : -2;
   if (slot == -2 || !frame->m_sceneObject ||
       frame->m_sceneObject->GetType() != CAquariumObject::kType)
     return;

@@ -85,38 +85,6 @@ void CheckInGroup(QButtonGroup* group, int id) {
   group->setExclusive(true);
 }
 
-// Makes the frame the scene's selection; false when the scene holds no such frame.
-bool SelectFrameInScene(CScene& scene, CFrame* frame) {
-  bool held = false;
-  int slot = -1;
-  for (int i = 0; i < CScene::kMaxObjects && !held; ++i) {
-    CFrame* root = scene.m_objects[static_cast<std::size_t>(i)].get();
-    if (!root) continue;
-    struct Look {
-      const CFrame* wanted;
-      bool found;
-    } look{frame, false};
-    root->ForEachFrame(
-        [](CFrame* f, void* user) {
-          auto* l = static_cast<Look*>(user);
-          l->found = l->found || f == l->wanted;
-        },
-        &look);
-    if (look.found) {
-      held = true;
-      if (root == frame) slot = i;
-    }
-  }
-  if (!held) return false;
-  scene.m_selectedTransform = &frame->m_transform;
-  scene.m_pickedFrame = frame;
-  scene.m_selectedSlot = slot;
-  scene.m_selectionKind =
-      slot < 0 ? CScene::kSelectNone
-               : (frame->m_sceneObject ? frame->m_sceneObject->GetType() : CScene::kSelectObject);
-  return true;
-}
-
 std::uint32_t PackRgb(const D3DCOLORVALUE& c) {
   return PackColorArgb(c.r, c.g, c.b, c.a) & 0xffffffu;
 }

@@ -107,34 +107,8 @@ void CPlaceholderPage::Select(const TreeItemRecord* record) {
       scene->m_selectionKind = CScene::kSelectCamera;
     } else if (code == page_codes::kFrame || code > 100) {
       auto* frame = static_cast<CFrame*>(record->object);
-      bool held = false;
-      int slot = -1;
-      for (int i = 0; i < CScene::kMaxObjects && !held; ++i) {
-        CFrame* root = scene->m_objects[static_cast<std::size_t>(i)].get();
-        if (!root) continue;
-        struct Look {
-          const CFrame* wanted;
-          bool found;
-        } look{frame, false};
-        root->ForEachFrame(
-            [](CFrame* f, void* user) {
-              auto* l = static_cast<Look*>(user);
-              l->found = l->found || f == l->wanted;
-            },
-            &look);
-        if (look.found) {
-          held = true;
-          if (root == frame) slot = i;
-        }
-      }
-      if (!held) return;
+      if (!SelectFrameInScene(*scene, frame)) return;
       binding_->frame.Bind(frame);
-      scene->m_selectedTransform = &frame->m_transform;
-      scene->m_pickedFrame = frame;
-      scene->m_selectedSlot = slot;
-      scene->m_selectionKind = slot < 0 ? CScene::kSelectNone
-                                        : (frame->m_sceneObject ? frame->m_sceneObject->GetType()
-                                                                : CScene::kSelectObject);
     }
   }
   Refresh();
@@ -158,4 +132,36 @@ void CPlaceholderPage::Refresh() {
     text = QString::fromLatin1(camera->Name());
   if (title_->text() != text) title_->setText(text);
   ++refreshes_;
+}
+
+int SlotHoldingFrame(const CScene& scene, const CFrame* frame) {
+  for (int i = 0; i < CScene::kMaxObjects; ++i) {
+    CFrame* root = scene.m_objects[static_cast<std::size_t>(i)].get();
+    if (!root) continue;
+    if (root == frame) return i;
+    struct Look {
+      const CFrame* wanted;
+      bool found;
+    } look{frame, false};
+    root->ForEachFrame(
+        [](CFrame* f, void* user) {
+          auto* l = static_cast<Look*>(user);
+          l->found = l->found || f == l->wanted;
+        },
+        &look);
+    if (look.found) return -1;
+  }
+  return -2;
+}
+
+bool SelectFrameInScene(CScene& scene, CFrame* frame) {
+  const int slot = frame ? SlotHoldingFrame(scene, frame) : -2;
+  if (slot == -2) return false;
+  scene.m_selectedTransform = &frame->m_transform;
+  scene.m_pickedFrame = frame;
+  scene.m_selectedSlot = slot;
+  scene.m_selectionKind =
+      slot < 0 ? CScene::kSelectNone
+               : (frame->m_sceneObject ? frame->m_sceneObject->GetType() : CScene::kSelectObject);
+  return true;
 }

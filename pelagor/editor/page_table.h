@@ -45,6 +45,15 @@ class CPageInterface {
 
 using PageTable = std::array<CPageInterface*, page_codes::kTableSize>;
 
+class CScene;
+class CFrame;
+// The slot of the root object whose tree holds the frame; -2 when no object holds it, -1
+// when it is a frame inside an object's tree.
+int SlotHoldingFrame(const CScene& scene, const CFrame* frame);
+// Makes a frame the scene holds the scene's selection (an object by its kind, a frame inside
+// a tree as no kind); false, and nothing changed, when the scene holds no such frame.
+bool SelectFrameInScene(CScene& scene, CFrame* frame);
+
 // The page of a code that is still to come: an empty page with the template's number as
 // its object name. It fills its kind of items into the tree, shows itself on Select and
 // makes the item the scene's selection; the pages that follow take its place. Pages that
