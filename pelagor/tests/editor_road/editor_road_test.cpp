@@ -1,9 +1,9 @@
 // The whole road through the editor's windows, as a user takes it: a new scene, a model
-// loaded with F4, a light and a camera from the scene tree's menus, a material with a
-// texture and a bump layer given to the model in the frame material panel, two position
-// keys recorded on the timeline, the scene saved with F3, the project saved, the screen
-// saver built from the build panel, and the built copy started with "/s" on a display of
-// its own, where it draws the model and ends on a key.
+// loaded with F4, a light and a camera from the scene tree's menus, a material made in the
+// material editor with a texture and a bump layer and given to the model in the frame
+// material panel, two position keys recorded on the timeline, the scene saved with F3, the
+// project saved, the screen saver built from the build panel, and the built copy started
+// with "/s" on a display of its own, where it draws the model and ends on a key.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -37,16 +37,21 @@
 #include "data_pack_connection.h"
 #include "engine_context.h"
 #include "editor/aquarium_page_connect.h"
+#include "editor/bump_settings_page.h"
 #include "editor/command_table.h"
 #include "editor/editor_overlays_connect.h"
 #include "editor/frame_material_connect.h"
 #include "editor/frame_material_panel.h"
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
+#include "editor/material_editor.h"
+#include "editor/material_editor_connect.h"
 #include "editor/object_pages_connect.h"
 #include "editor/panels_connect.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
+#include "editor/texture_stage_panel.h"
+#include "editor/texture_stage_panel_connect.h"
 #include "editor/timeline_bar.h"
 #include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
@@ -75,7 +80,6 @@
 #include "screen_saver_export.h"
 #include "screen_shot.h"
 #include "temp_env.h"
-#include "texture_library.h"
 #include "x_models.h"
 
 namespace {
@@ -154,8 +158,10 @@ class EditorRoad : public ::testing::Test {
     AddScenePanelMaker();
     AddObjectPageMakers();
     AddFrameMaterialMakers(makers);
+    AddTextureStagePanelLinks();
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
+    AddMaterialEditorMakers(makers);
     frame_ = std::make_unique<CMainFrame>(std::move(makers));
     ASSERT_TRUE(frame_->OnCreate());
     ConnectEditorCommands(*frame_);
@@ -304,23 +310,77 @@ TEST_F(EditorRoad, FromANewSceneToABuiltSaverThatDraws) {
   EXPECT_EQ(tree_->m_lights->childCount(), lights);
   EXPECT_EQ(tree_->m_cameras->childCount(), cameras);
 
-  // The material: a texture layer and a bump layer. The material editor's window is not in
-  // the editor yet: its engine calls stand in for it.
-  CMaterial* material = MaterialListOf(*scene).AddMaterial();
+  // The material editor (its menu command): "Add" makes a material with a Texture Shader, named in the
+  // name edit; its first stage is enabled and given the stripes through "Browse".
+  Menu(kMaterialEditor);
+  auto* editor = qobject_cast<CMaterialEditorDlg*>(frame_->m_materialEditor);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+  editor->resize(kMaterialEditorWidth, 980);
+  const auto editorControl = [editor](int id) {
+    QWidget* w = editor->findChild<QWidget*>(QString::number(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+  };
+  QTest::mouseClick(editorControl(material_editor_ids::kAdd), Qt::LeftButton);
+  CMaterial* material = editor->SelectedMaterial();
   ASSERT_NE(material, nullptr);
-  material->SetName("Reef Skin");
-  const int stripesId = TheTextureLibrary().Load(stripes.c_str(), -1);
-  const int bumpsId = TheTextureLibrary().Load(bumps.c_str(), -1);
-  ASSERT_GT(stripesId, 0);
-  ASSERT_GT(bumpsId, 0);
-  auto* texture = static_cast<CTextureShader*>(material->AddEffect(101, nullptr));
+  EXPECT_EQ(MaterialListOf(*scene).Material(editor->SelectedSlot()), material);
+  auto* name = qobject_cast<QLineEdit*>(editorControl(material_editor_ids::kName));
+  ASSERT_NE(name, nullptr);
+  Type(name, "Reef Skin");
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_STREQ(material->Name(), "Reef Skin");
+  ASSERT_EQ(material->LayerCount(), 1);
+  auto* texture = dynamic_cast<CTextureShader*>(material->Layer(0));
   ASSERT_NE(texture, nullptr);
-  texture->m_stages[0] = {1, 0, stripesId, 0, 4, 4, 2, 1, 2, 1};
-  auto* bump = static_cast<CShaderEffect*>(material->AddEffect(102, nullptr));
+  // Fills the shown stage panel's first stage: "Enable" and a picture through "Browse".
+  const auto fillStage = [&](CTextureShader& layer, const std::string& picture) {
+    auto* stages =
+        editor->findChild<CTextureStagePanel*>(QString::number(CTextureStagePanel::kTemplate));
+    ASSERT_NE(stages, nullptr);
+    ASSERT_TRUE(stages->isVisible());
+    ASSERT_EQ(stages->Layer(), &layer);
+    ASSERT_EQ(stages->Stage(), 0);
+    auto* enable = stages->findChild<QCheckBox*>("1246");
+    ASSERT_NE(enable, nullptr);
+    if (!enable->isChecked()) ClickMark(enable);
+    answers = {picture};
+    QTest::mouseClick(stages->findChild<QPushButton*>("1245"), Qt::LeftButton);
+    EXPECT_EQ(titles.back(), "Select Texture");
+    EXPECT_EQ(layer.m_stages[0].enabled, 1);
+    ASSERT_GT(layer.m_stages[0].texture, 0);
+    // The stage's texture list shows what "Browse" loaded.
+    auto* list = stages->findChild<QComboBox*>("1244");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentData().toInt(), layer.m_stages[0].texture);
+  };
+  ASSERT_NO_FATAL_FAILURE(fillStage(*texture, stripes));
+  // A bump layer: its kind in the combo, "+"; its light from the page's list, the bumps on
+  // its own first stage.
+  auto* kinds = qobject_cast<QComboBox*>(editorControl(material_editor_ids::kKinds));
+  ASSERT_NE(kinds, nullptr);
+  kinds->setFocus();
+  const int bumpKind = kinds->findData(102);
+  ASSERT_GE(bumpKind, 0);
+  while (kinds->currentIndex() < bumpKind) QTest::keyClick(kinds, Qt::Key_Down);
+  QTest::mouseClick(editorControl(material_editor_ids::kAddLayer), Qt::LeftButton);
+  ASSERT_EQ(material->LayerCount(), 2);
+  auto* bump = dynamic_cast<CShaderEffect*>(material->Layer(1));
   ASSERT_NE(bump, nullptr);
-  bump->m_lightIndex = 0;
-  bump->m_shader.m_stages[0] = {1, 0, bumpsId, 0, 4, 4, 2, 1, 2, 1};
-  tree_->FillTree(false);
+  ASSERT_EQ(editor->SelectedLayer(), bump);
+  auto* bumpPage = editor->findChild<CLightListPage*>(QString::number(CBumpSettingsDlg::kTemplate));
+  ASSERT_NE(bumpPage, nullptr);
+  QComboBox* lightList = bumpPage->LightList();
+  const int firstLight = lightList->findText("Light 0");
+  ASSERT_GT(firstLight, 0);
+  lightList->setFocus();
+  while (lightList->currentIndex() < firstLight) QTest::keyClick(lightList, Qt::Key_Down);
+  EXPECT_EQ(bump->m_lightIndex, 0);
+  ASSERT_NO_FATAL_FAILURE(fillStage(bump->m_shader, bumps));
+  QApplication::processEvents();
+  ASSERT_TRUE(
+      editor->grab().save(QString::fromStdString(ShotDir() + "/editor_road_material_editor.png")));
 
   // The frame material panel gives the model the material and a mapping of its own
   // coordinates on the first stage.
