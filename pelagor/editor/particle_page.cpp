@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -114,7 +115,7 @@ class CPageSlider : public QSlider {
     setObjectName(QString::number(id));
     setRange(0, CParticlePage::kSliderSteps);
     setPageStep(10);
-    setMinimumWidth(110);
+    setMinimumWidth(60);
   }
 
  protected:
@@ -131,7 +132,7 @@ class CPageSlider : public QSlider {
 QLineEdit* MakeEdit(QWidget* parent, int id) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::number(id));
-  e->setMaximumWidth(70);
+  e->setMinimumWidth(34);
   return e;
 }
 
@@ -218,81 +219,89 @@ CParticlePage::CParticlePage(QWidget* parent)
     };
   };
 
+  // Two columns narrow enough for the properties window: short captions beside their
+  // sliders, the longer ones on a line of their own above what they label.
   int row = 0;
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(2);
+  grid->setColumnStretch(1, 1);
+  const auto line = [&](QWidget* w) { grid->addWidget(w, row++, 0, 1, 2); };
+  const auto beside = [&](const char* text, QWidget* w) {
+    grid->addWidget(label(text), row, 0);
+    grid->addWidget(w, row++, 1);
+  };
   auto* title = label("Particle System Params");
   title->setObjectName("PageTitle");
-  grid->addWidget(title, row++, 0, 1, 4);
-  const struct {
-    const char* text;
-    int id;
-  } plain[] = {
-      {"Speed", kSpeed}, {"Lifetime", kLifetime}, {"Emmision", kEmission}, {"Spread", kSpread}};
-  for (const auto& p : plain) {
-    grid->addWidget(label(p.text), row, 0);
-    grid->addWidget(slider(p.id), row++, 1, 1, 3);
-  }
-  grid->addWidget(label("Size"), row++, 0);
-  grid->addWidget(label("Begin"), row, 0);
-  grid->addWidget(slider(kStartSize), row++, 1, 1, 3);
-  grid->addWidget(slider(kMiddleSize), row++, 1, 1, 3);
-  grid->addWidget(label("End"), row, 0);
-  grid->addWidget(slider(kEndSize), row++, 1, 1, 3);
+  line(title);
+  beside("Speed", slider(kSpeed));
+  beside("Lifetime", slider(kLifetime));
+  beside("Emmision", slider(kEmission));
+  beside("Spread", slider(kSpread));
+  line(label("Size"));
+  beside("Begin", slider(kStartSize));
+  beside("", slider(kMiddleSize));
+  beside("End", slider(kEndSize));
 
-  const auto direction_row = [&](QLineEdit** edits, const int(&ids)[3]) {
+  const auto xyz_row = [&](QLineEdit** edits, const int(&ids)[3]) {
     const char* axes[] = {"X", "Y", "Z"};
-    auto* line = new QHBoxLayout;
+    auto* edits_line = new QHBoxLayout;
+    edits_line->setSpacing(2);
     for (int i = 0; i < 3; ++i) {
       edits[i] = MakeEdit(this, ids[i]);
-      line->addWidget(label(axes[i]));
-      line->addWidget(edits[i]);
+      edits_line->addWidget(label(axes[i]));
+      edits_line->addWidget(edits[i], 1);
     }
-    grid->addLayout(line, row++, 0, 1, 4);
+    grid->addLayout(edits_line, row++, 0, 1, 2);
   };
-  grid->addWidget(label("Gravity Start"), row, 0);
-  grid->addWidget(slider(kStartGravity), row++, 1, 1, 3);
-  direction_row(start_direction_, {1137, 1138, 1139});
-  grid->addWidget(label("Gravity End"), row, 0);
-  grid->addWidget(slider(kEndGravity), row++, 1, 1, 3);
-  direction_row(end_direction_, {1148, 1151, 1152});
+  line(label("Gravity Start"));
+  beside("", slider(kStartGravity));
+  xyz_row(start_direction_, {1137, 1138, 1139});
+  line(label("Gravity End"));
+  beside("", slider(kEndGravity));
+  xyz_row(end_direction_, {1148, 1151, 1152});
+  beside("f", slider(kWobbleFrequency));
+  beside("i", slider(kWobbleAmplitude));
 
-  grid->addWidget(label("f"), row, 0);
-  grid->addWidget(slider(kWobbleFrequency), row++, 1, 1, 3);
-  grid->addWidget(label("i"), row, 0);
-  grid->addWidget(slider(kWobbleAmplitude), row++, 1, 1, 3);
+  line(label("Variability"));
+  beside("Speed", slider(kSpeedVariability));
+  beside("Lifetime", slider(kLifetimeVariability));
+  beside("Size", slider(kSizeVariability));
+  beside("Color", slider(kColorVariability));
+  beside("Alpha ", slider(kAlphaVariability));
+  beside("Gravity", slider(kGravityVariability));
 
-  grid->addWidget(label("Variability"), row++, 0, 1, 4);
-  const struct {
-    const char* text;
-    int id;
-  } variability[] = {{"Speed", kSpeedVariability},  {"Lifetime", kLifetimeVariability},
-                     {"Size", kSizeVariability},    {"Color", kColorVariability},
-                     {"Alpha ", kAlphaVariability}, {"Gravity", kGravityVariability}};
-  for (const auto& v : variability) {
-    grid->addWidget(label(v.text), row, 0);
-    grid->addWidget(slider(v.id), row++, 1, 1, 3);
-  }
-
-  grid->addWidget(label("Emmiter Box Size"), row++, 0, 1, 4);
-  direction_row(box_, {1129, 1130, 1131});
+  line(label("Emmiter Box Size"));
+  xyz_row(box_, {1129, 1130, 1131});
 
   start_color_ = new CColorSwatch(1128, colour(&CParticleSystem::StartColor), this);
   middle_color_ = new CColorSwatch(1132, colour(&CParticleSystem::MiddleColor), this);
   end_color_ = new CColorSwatch(1065, colour(&CParticleSystem::EndColor), this);
-  grid->addWidget(label("Start Color"), row, 0);
-  grid->addWidget(label("End Color"), row++, 2);
-  grid->addWidget(start_color_, row, 0);
-  grid->addWidget(middle_color_, row, 1);
-  grid->addWidget(end_color_, row++, 2);
+  auto* captions = new QHBoxLayout;
+  captions->addWidget(label("Start Color"));
+  captions->addStretch(1);
+  captions->addWidget(label("End Color"));
+  grid->addLayout(captions, row++, 0, 1, 2);
+  auto* swatches = new QHBoxLayout;
+  swatches->setSpacing(4);
+  for (CColorSwatch* swatch : {start_color_, middle_color_, end_color_}) {
+    swatch->setMinimumSize(30, 20);
+    swatches->addWidget(swatch, 1);
+  }
+  grid->addLayout(swatches, row++, 0, 1, 2);
 
   live_ = new QLabel("0", this);
   live_->setObjectName("1153");
   live_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  grid->addWidget(label("Live Particles"), row, 0);
-  grid->addWidget(live_, row++, 1);
+  auto* count = new QHBoxLayout;
+  count->addWidget(label("Live Particles"));
+  count->addWidget(live_, 1);
+  grid->addLayout(count, row++, 0, 1, 2);
   auto* reset = MakeButton(this, 1134, "Reset");
   auto* defaults = MakeButton(this, 1133, "Default");
-  grid->addWidget(reset, row, 0);
-  grid->addWidget(defaults, row++, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(reset);
+  buttons->addWidget(defaults);
+  grid->addLayout(buttons, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
   resize(sizeHint());
 

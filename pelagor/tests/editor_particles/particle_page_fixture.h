@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +25,7 @@
 #include "engine_context.h"
 #include "frame.h"
 #include "particle_object.h"
+#include "slider_drag.h"
 #include "scene.h"
 #include "text3d_object.h"
 
@@ -36,32 +35,6 @@ inline W* Child(QWidget* parent, int id) {
 }
 
 inline int KeyCount(const CKeyTrack& track) { return track.Keys() ? track.Keys()->Count() : 0; }
-
-// Drags the slider's handle from where it stands to the given position and lets go.
-inline void DragSlider(QSlider* slider, int position) {
-  QStyleOptionSlider option;
-  option.initFrom(slider);
-  option.orientation = slider->orientation();
-  option.minimum = slider->minimum();
-  option.maximum = slider->maximum();
-  option.sliderPosition = slider->sliderPosition();
-  option.sliderValue = slider->value();
-  const QRect handle =
-      slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-  const QRect groove =
-      slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-  const int span = groove.width() - handle.width();
-  const int from = QStyle::sliderPositionFromValue(option.minimum, option.maximum,
-                                                   slider->sliderPosition(), span);
-  const int to = QStyle::sliderPositionFromValue(option.minimum, option.maximum, position, span);
-  const QPoint start = handle.center();
-  QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
-  QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(to - from, 0)),
-                   slider->mapToGlobal(QPointF(start + QPoint(to - from, 0))), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(slider, &move);
-  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, start + QPoint(to - from, 0));
-}
 
 inline void SaveShot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("PELAGOR_SHOTS"))
