@@ -20,6 +20,7 @@
 
 #include "animation_recording.h"
 #include "editor/color_picker.h"
+#include "editor/command_table.h"
 #include "editor/editor_overlays_connect.h"
 #include "editor/key_clipboard.h"
 #include "editor/main_frame.h"
@@ -120,11 +121,16 @@ class EditorTest : public ::testing::Test {
 
   CScene& Scene() { return *TheCurrentScene(); }
 
-  // Runs a command as its menu item does.
+  // Runs a command through its menu item. The items the menu keeps grayed ("Load Skined
+  // Mesh", "Load Scene As Object": such objects come with scene files) run their handler
+  // through the command table.
   void Command(unsigned id) {
     for (QAction* a : frame->menuBar()->findChildren<QAction*>())
       if (a->data().toUInt() == id && !a->menu()) {
-        a->trigger();
+        if (a->isEnabled())
+          a->trigger();
+        else
+          TheCommandTable().Run(id);
         QApplication::processEvents();
         return;
       }
