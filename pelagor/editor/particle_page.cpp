@@ -15,6 +15,7 @@
 #include "editor/color_picker_swatch.h"
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
+#include "editor/transform_panel.h"
 #include "frame.h"
 #include "particle_object.h"
 #include "scene.h"
@@ -193,11 +194,6 @@ const CParticlePage::SliderRange* CParticlePage::RangeOf(int id) {
   return nullptr;
 }
 
-std::function<void(CFrame*)>& CParticlePage::TransformHandOff() {
-  static std::function<void(CFrame*)> hand_off;
-  return hand_off;
-}
-
 CParticlePage::CParticlePage(QWidget* parent)
     : QWidget(parent), frame_([this] { Drop(); }), object_([this] { Drop(); }) {
   setObjectName(QString::number(kTemplate));
@@ -351,7 +347,7 @@ void CParticlePage::Select(const TreeItemRecord* record) {
   scene->m_selectedSlot = slot;
   scene->m_selectionKind = slot < 0 ? CScene::kSelectNone : CParticleObject::kTypeCode;
   Refresh();
-  if (TransformHandOff()) TransformHandOff()(frame);
+  if (CTransformPanel* panel = TheTransformPanel()) panel->SetObject(&frame->m_transform);
   if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(this);
 }
 

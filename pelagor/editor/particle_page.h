@@ -7,7 +7,6 @@
 
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <vector>
 
 #include "editor/object_notice.h"
@@ -40,9 +39,6 @@ class CParticlePage : public QWidget, public CPageInterface {
   static float ValueAt(const SliderRange& range, int position);
   // The range of a slider id, or null for an id without one.
   static const SliderRange* RangeOf(int id);
-
-  // Where the page hands its frame for the transform panel (set once by the editor).
-  static std::function<void(CFrame*)>& TransformHandOff();
 
   explicit CParticlePage(QWidget* parent = nullptr);
 

@@ -9,7 +9,9 @@
 
 #include "../editor_particles/slider_drag.h"
 #include "editor/color_picker_swatch.h"
+#include "camera.h"
 #include "editor/command_table.h"
+#include "light.h"
 #include "editor_fixture.h"
 #include "qt_test_application.h"
 
@@ -61,7 +63,28 @@ class AnimateScene : public EditorTest {
     ClickItem(tree->m_scene);
     QWidget* panel = properties->ScenePanel();
     ASSERT_EQ(properties->ShownPage(), panel);
-    QTest::mouseClick(Child<CColorSwatch>(panel, 1066), Qt::LeftButton);
+    PickColour(Child<CColorSwatch>(panel, 1066), r, g, b);
+  }
+  // The light's item, its page, the colour swatch and the picker set to a colour.
+  void PickLightColour(int r, int g, int b) {
+    ClickItem(LastChild(tree->m_lights));
+    QWidget* page = properties->ShownPage();
+    ASSERT_TRUE(page && page->objectName() == "145");
+    PickColour(Child<CColorSwatch>(page, 1059), r, g, b);
+  }
+  // The camera's item, its page, and its x position typed into the transform panel.
+  void MoveCamera(const char* x) {
+    ClickItem(LastChild(tree->m_cameras));
+    QWidget* page = properties->ShownPage();
+    ASSERT_TRUE(page && page->objectName() == "14400");
+    auto* edit = Child<QLineEdit>(frame->m_transformPanel, 1003);
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, x);
+  }
+  void PickColour(CColorSwatch* swatch, int r, int g, int b) {
+    ASSERT_NE(swatch, nullptr);
+    QTest::mouseClick(swatch, Qt::LeftButton);
     auto* picker = TheColorPicker();
     ASSERT_TRUE(picker && QTest::qWaitFor([&] { return picker->isVisible(); }, 2000));
     const std::pair<int, int> channels[] = {{1060, r}, {1061, g}, {1062, b}, {1025, 255}};
@@ -85,6 +108,19 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   ASSERT_GE(slot, 0);
   CFrame* object = scene.m_objects[static_cast<std::size_t>(slot)].get();
   CParticleSystem& system = static_cast<CParticleObject*>(object->m_sceneObject)->System();
+  // A point light and a second camera, with pages of their own.
+  Command(editor_cmd::kPointLight);
+  Command(editor_cmd::kNewCamera);
+  int light_slot = -1;
+  int camera_slot = -1;
+  for (int i = 0; i < CScene::kLightSlots; ++i)
+    if (scene.m_lights[static_cast<std::size_t>(i)]) light_slot = i;
+  for (int i = 0; i < CScene::kMaxCameras; ++i)
+    if (scene.m_cameras[static_cast<std::size_t>(i)]) camera_slot = i;
+  ASSERT_GE(light_slot, 0);
+  ASSERT_GT(camera_slot, scene.m_currentCamera);
+  CLight& light = *scene.m_lights[static_cast<std::size_t>(light_slot)];
+  CCamera& camera = *scene.m_cameras[static_cast<std::size_t>(camera_slot)];
 
   // Selected in the tree: the particle page shows, bound to the running emitter.
   ClickKindItem(object);
@@ -105,18 +141,24 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   const float key_rate = object->m_transform.m_rate;
   const float scale = object->m_transform.m_scale.x;
 
-  // At 0 s: speed 50 on the page, 3 % larger through the view, a black background.
+  // At 0 s: speed 50 on the page, 3 % larger through the view, a black background, a blue
+  // light, the camera at x = 4.
   GoTo("0");
   ClickKindItem(object);
   DragSlider(Child<QSlider>(page, 1126), 20);
   Grow(1);
   PickBackground(0, 0, 0);
-  // At 2 s: speed 200, 3 % larger three times again, an orange background.
+  PickLightColour(0, 0, 255);
+  MoveCamera("4");
+  // At 2 s: speed 200, 3 % larger three times again, an orange background, a red light, the
+  // camera at x = 8.
   GoTo("2");
   ClickKindItem(object);
   DragSlider(Child<QSlider>(page, 1126), 80);
   Grow(3);
   PickBackground(200, 100, 50);
+  PickLightColour(255, 0, 0);
+  MoveCamera("8");
   Command(editor_cmd::kRecordAnimation);
   ASSERT_FALSE(IsAnimationRecording());
   TheColorPicker()->close();
@@ -127,6 +169,10 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   EXPECT_EQ(FramesOf(object->m_transform.m_scaleTrack), both);
   const std::vector<int> both_scene{0, static_cast<int>(2.0f * scene.m_keyRate)};
   EXPECT_EQ(FramesOf(scene.m_backgroundTrack), both_scene);
+  EXPECT_EQ(FramesOf(light.m_colorTrack), both_scene);
+  EXPECT_EQ(FramesOf(camera.m_positionTrack), both_scene);
+  const Keys light_keys = KeysOf(light.m_colorTrack);
+  const Keys camera_keys = KeysOf(camera.m_positionTrack);
   const Keys speed_keys = KeysOf(system.m_speedTrack);
   const Keys scale_keys = KeysOf(object->m_transform.m_scaleTrack);
   const Keys background_keys = KeysOf(scene.m_backgroundTrack);
@@ -137,6 +183,10 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   EXPECT_NEAR(system.m_speed, 125.0f, 1.0f);
   EXPECT_NEAR(scene.m_background.r, 100.0f / 255.0f, 0.01f);
   EXPECT_NEAR(scene.m_background.g, 50.0f / 255.0f, 0.01f);
+  EXPECT_NEAR(light.m_color.r, 0.5f, 0.01f);
+  EXPECT_NEAR(light.m_color.b, 0.5f, 0.01f);
+  EXPECT_GT(camera.m_position.x, 4.0f);
+  EXPECT_LT(camera.m_position.x, 8.0f);
   EXPECT_GT(object->m_transform.m_scale.x, scale * 1.03f);
   EXPECT_LT(object->m_transform.m_scale.x, scale * 1.03f * 1.03f * 1.03f * 1.03f);
   SaveShot(timeline, "editor_animated_timeline");
@@ -149,6 +199,8 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return scene.m_time > 2.2f; }, 10000));
   EXPECT_NEAR(system.m_speed, 200.0f, 0.01f);
   EXPECT_NEAR(scene.m_background.r, 200.0f / 255.0f, 0.01f);
+  EXPECT_NEAR(light.m_color.r, 1.0f, 0.01f);
+  EXPECT_NEAR(camera.m_position.x, 8.0f, 1e-3f);
   EXPECT_NEAR(object->m_transform.m_scale.x, scale * 1.03f * 1.03f * 1.03f * 1.03f, 1e-3f);
   SaveScreenShot(frame.get(), "editor_animated_playing");
   Command(editor_cmd::kStopContinue);
@@ -167,6 +219,12 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   EXPECT_EQ(KeysOf(reloaded_system.m_speedTrack), speed_keys);
   EXPECT_EQ(KeysOf(reloaded->m_transform.m_scaleTrack), scale_keys);
   EXPECT_EQ(KeysOf(loaded.m_backgroundTrack), background_keys);
+  ASSERT_TRUE(loaded.m_lights[static_cast<std::size_t>(light_slot)]);
+  EXPECT_EQ(KeysOf(loaded.m_lights[static_cast<std::size_t>(light_slot)]->m_colorTrack),
+            light_keys);
+  ASSERT_TRUE(loaded.m_cameras[static_cast<std::size_t>(camera_slot)]);
+  EXPECT_EQ(KeysOf(loaded.m_cameras[static_cast<std::size_t>(camera_slot)]->m_positionTrack),
+            camera_keys);
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

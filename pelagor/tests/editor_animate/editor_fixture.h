@@ -26,6 +26,7 @@
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/panel_bar.h"
+#include "editor/panels_connect.h"
 #include "editor/particle_page.h"
 #include "editor/particle_page_connect.h"
 #include "editor/properties_wnd.h"
@@ -84,6 +85,7 @@ class EditorTest : public ::testing::Test {
     AddScenePanelMaker();
     AddParticlePageMaker();
     AddTimelineMaker(makers);
+    AddPanelMakers(makers);
     frame = std::make_unique<CMainFrame>(std::move(makers));
     ASSERT_TRUE(frame->OnCreate());
     ConnectEditorCommands(*frame);
@@ -154,6 +156,12 @@ class EditorTest : public ::testing::Test {
     return item->child(0);
   }
   void ClickKindItem(const CFrame* object) { ClickItem(KindItem(object)); }
+  // The last item under a branch ("Lights", "Cameras").
+  static QTreeWidgetItem* LastChild(QTreeWidgetItem* parent) {
+    if (!parent || parent->childCount() == 0) return nullptr;
+    parent->setExpanded(true);
+    return parent->child(parent->childCount() - 1);
+  }
 
   // Types a time into the timeline's edit.
   void TypeTime(const char* text) {

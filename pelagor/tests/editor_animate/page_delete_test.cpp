@@ -102,11 +102,6 @@ class PageDelete : public EditorTest {
     for (const auto& entry : table) n += entry ? 1 : 0;
     return n;
   }
-  static QTreeWidgetItem* LastChild(QTreeWidgetItem* parent) {
-    if (!parent || parent->childCount() == 0) return nullptr;
-    parent->setExpanded(true);
-    return parent->child(parent->childCount() - 1);
-  }
 
   // Ctrl+Delete on the frame. The key goes to the active window only, and the tests'
   // windows share one display: the frame is made active again until the key is taken.

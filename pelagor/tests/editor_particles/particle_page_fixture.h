@@ -66,7 +66,6 @@ class ParticlePageTest : public ::testing::Test {
   void TearDown() override {
     properties_.reset();
     CPropertiesWnd::SetPageMaker(CParticlePage::kTemplate, {});
-    CParticlePage::TransformHandOff() = {};
     TheCurrentScene() = nullptr;
     SetAnimationRecording(false);
   }

@@ -1,5 +1,6 @@
 // The particle page on a display: its sliders dragged with the mouse, its edits typed into,
 // its swatches and buttons clicked, bound to the emitter of a particle object in the scene.
+#include "editor/transform_panel.h"
 #include "particle_page_fixture.h"
 #include "qt_test_application.h"
 
@@ -44,13 +45,12 @@ TEST(ParticleSliders, PositionsAndValuesFollowEachRange) {
 }
 
 TEST_F(ParticlePageTest, SelectingShowsThePageAndMakesTheFrameTheSelection) {
-  CFrame* handed = nullptr;
-  CParticlePage::TransformHandOff() = [&](CFrame* f) { handed = f; };
+  CTransformPanel transform;
   SelectFrame(particles_);
   EXPECT_EQ(properties_->ShownPage(), page_);
   EXPECT_EQ(page_->Frame(), particles_);
   EXPECT_EQ(page_->System(), system_);
-  EXPECT_EQ(handed, particles_);
+  EXPECT_EQ(transform.Object(), &particles_->m_transform);
   EXPECT_EQ(scene_.m_selectedTransform, &particles_->m_transform);
   EXPECT_EQ(scene_.m_pickedFrame, particles_);
   EXPECT_EQ(scene_.m_selectedSlot, 0);
