@@ -6,11 +6,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 #include "../editor_particles/slider_drag.h"
 #include "editor/color_picker_swatch.h"
 #include "editor/command_table.h"
 #include "editor_fixture.h"
+#include "render_target.h"
+#include "texture_library.h"
 
 namespace {
 
@@ -148,6 +151,26 @@ TEST_F(PageDelete, EachPageOutlivesANewScene) {
     page->show();
     LetPageTimersRun();
   }
+}
+
+// Nothing in the editor's windows makes a cube render target yet: the test puts one into the
+// texture library, shows its page through its tree item, and takes it out again.
+TEST_F(PageDelete, TheRenderTargetPageOutlivesItsTarget) {
+  CTextureLibrary& library = TheTextureLibrary();
+  auto target = std::make_unique<CRenderTarget>();
+  std::snprintf(target->m_name, sizeof target->m_name, "%s", "Mirror cube");
+  library.SetCubeTarget(0, std::move(target));
+  tree->Refill();
+  QTreeWidgetItem* item = LastChild(tree->m_textures);
+  ASSERT_NE(item, nullptr);
+  ClickItem(item);
+  QWidget* page = properties->ShownPage();
+  ASSERT_TRUE(page && page->objectName() == "159");
+  LetPageTimersRun();
+  library.SetCubeTarget(0, nullptr);
+  LetPageTimersRun();
+  page->show();
+  LetPageTimersRun();
 }
 
 TEST_F(PageDelete, ThePickerLetsGoOfTheColourOfADeletedEmitter) {
