@@ -370,6 +370,11 @@ void CParticlePage::Refresh() {
       SetEditNumber(focused, end_direction_[i], ends[i]);
       SetEditNumber(focused, box_[i], box[i]);
     }
+    // Narrow edits show the start of their numbers.
+    for (QLineEdit* e :
+         {start_direction_[0], start_direction_[1], start_direction_[2], end_direction_[0],
+          end_direction_[1], end_direction_[2], box_[0], box_[1], box_[2]})
+      if (e != focused) e->setCursorPosition(0);
   }
   start_color_->update();
   middle_color_->update();

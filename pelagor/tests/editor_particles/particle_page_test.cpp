@@ -57,6 +57,11 @@ TEST_F(ParticlePageTest, SelectingShowsThePageAndMakesTheFrameTheSelection) {
   EXPECT_EQ(scene_.m_selectionKind, CParticleObject::kTypeCode);
   EXPECT_EQ(Slider(1126)->value(), 8) << "speed 20 of 250";
   EXPECT_EQ(Edit(1138)->text(), "1.0000") << "start gravity direction y";
+  // In the frame's properties window at its first width.
+  properties_->resize(192, 900);
+  properties_->ShowPage(page_);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page_->width() <= 192; }, 2000));
+  SaveShot(properties_.get(), "particle_page_narrow");
 }
 
 TEST_F(ParticlePageTest, EachSliderReleasedWritesItsParameter) {
