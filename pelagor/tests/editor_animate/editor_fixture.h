@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "animation_recording.h"
+#include "editor/aquarium_page_connect.h"
 #include "editor/color_picker.h"
 #include "editor/command_table.h"
 #include "editor/editor_overlays_connect.h"
@@ -78,6 +79,7 @@ class EditorTest : public ::testing::Test {
     TheKeyClipboard().Clear();
     app = std::make_unique<CSceneApp>();
     ConnectSceneEngine(*app);
+    AddAquariumPageMaker();
     FrameWindowMakers makers;
     AddViewMakers(makers);
     AddTreeMakers(makers);
