@@ -27,6 +27,7 @@
 #include "editor/main_frame.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/panel_bar.h"
+#include "editor/object_pages_connect.h"
 #include "editor/panels_connect.h"
 #include "editor/particle_page.h"
 #include "editor/particle_page_connect.h"
@@ -85,6 +86,7 @@ class EditorTest : public ::testing::Test {
     AddTreeMakers(makers);
     AddColorPickerMaker(makers);
     AddScenePanelMaker();
+    AddObjectPageMakers();
     AddParticlePageMaker();
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
