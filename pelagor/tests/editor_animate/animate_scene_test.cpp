@@ -38,12 +38,13 @@ std::vector<int> FramesOf(const CKeyTrack& track) {
   return frames;
 }
 
-CFrame* FirstParticleObject(CScene& scene) {
+CFrame* FirstObjectOfKind(CScene& scene, int kind) {
   for (auto& o : scene.m_objects)
-    if (o && o->m_sceneObject && o->m_sceneObject->GetType() == CParticleObject::kTypeCode)
-      return o.get();
+    if (o && o->m_sceneObject && o->m_sceneObject->GetType() == kind) return o.get();
   return nullptr;
 }
+
+constexpr int kText3DKind = 101;
 
 class AnimateScene : public EditorTest {
  protected:
@@ -77,10 +78,20 @@ class AnimateScene : public EditorTest {
     ClickItem(LastChild(tree->m_cameras));
     QWidget* page = properties->ShownPage();
     ASSERT_TRUE(page && page->objectName() == "14400");
-    auto* edit = Child<QLineEdit>(frame->m_transformPanel, 1003);
+    TypeIntoTransformPanel(1003, x);
+  }
+  // The 3D text's item, its page, and its y position typed into the transform panel.
+  void MoveText(const CFrame* text, const char* y) {
+    ClickKindItem(text);
+    QWidget* page = properties->ShownPage();
+    ASSERT_TRUE(page && page->objectName() == "161");
+    TypeIntoTransformPanel(1004, y);
+  }
+  void TypeIntoTransformPanel(int id, const char* text) {
+    auto* edit = Child<QLineEdit>(frame->m_transformPanel, id);
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
-    QTest::keyClicks(edit, x);
+    QTest::keyClicks(edit, text);
   }
   void PickColour(CColorSwatch* swatch, int r, int g, int b) {
     ASSERT_NE(swatch, nullptr);
@@ -108,7 +119,10 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   ASSERT_GE(slot, 0);
   CFrame* object = scene.m_objects[static_cast<std::size_t>(slot)].get();
   CParticleSystem& system = static_cast<CParticleObject*>(object->m_sceneObject)->System();
-  // A point light and a second camera, with pages of their own.
+  // A 3D text, a point light and a second camera, with pages of their own.
+  const int text_slot = NewObject(editor_cmd::kText3D);
+  ASSERT_GE(text_slot, 0);
+  CFrame* text = scene.m_objects[static_cast<std::size_t>(text_slot)].get();
   Command(editor_cmd::kPointLight);
   Command(editor_cmd::kNewCamera);
   int light_slot = -1;
@@ -150,6 +164,7 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   PickBackground(0, 0, 0);
   PickLightColour(0, 0, 255);
   MoveCamera("4");
+  MoveText(text, "1");
   // At 2 s: speed 200, 3 % larger three times again, an orange background, a red light, the
   // camera at x = 8.
   GoTo("2");
@@ -159,6 +174,7 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   PickBackground(200, 100, 50);
   PickLightColour(255, 0, 0);
   MoveCamera("8");
+  MoveText(text, "5");
   Command(editor_cmd::kRecordAnimation);
   ASSERT_FALSE(IsAnimationRecording());
   TheColorPicker()->close();
@@ -171,6 +187,8 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   EXPECT_EQ(FramesOf(scene.m_backgroundTrack), both_scene);
   EXPECT_EQ(FramesOf(light.m_colorTrack), both_scene);
   EXPECT_EQ(FramesOf(camera.m_positionTrack), both_scene);
+  EXPECT_EQ(FramesOf(text->m_transform.m_positionTrack), both);
+  const Keys text_keys = KeysOf(text->m_transform.m_positionTrack);
   const Keys light_keys = KeysOf(light.m_colorTrack);
   const Keys camera_keys = KeysOf(camera.m_positionTrack);
   const Keys speed_keys = KeysOf(system.m_speedTrack);
@@ -187,6 +205,8 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   EXPECT_NEAR(light.m_color.b, 0.5f, 0.01f);
   EXPECT_GT(camera.m_position.x, 4.0f);
   EXPECT_LT(camera.m_position.x, 8.0f);
+  EXPECT_GT(text->m_transform.m_position.y, 1.0f);
+  EXPECT_LT(text->m_transform.m_position.y, 5.0f);
   EXPECT_GT(object->m_transform.m_scale.x, scale * 1.03f);
   EXPECT_LT(object->m_transform.m_scale.x, scale * 1.03f * 1.03f * 1.03f * 1.03f);
   SaveShot(timeline, "editor_animated_timeline");
@@ -201,6 +221,7 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   EXPECT_NEAR(scene.m_background.r, 200.0f / 255.0f, 0.01f);
   EXPECT_NEAR(light.m_color.r, 1.0f, 0.01f);
   EXPECT_NEAR(camera.m_position.x, 8.0f, 1e-3f);
+  EXPECT_NEAR(text->m_transform.m_position.y, 5.0f, 1e-3f);
   EXPECT_NEAR(object->m_transform.m_scale.x, scale * 1.03f * 1.03f * 1.03f * 1.03f, 1e-3f);
   SaveScreenShot(frame.get(), "editor_animated_playing");
   Command(editor_cmd::kStopContinue);
@@ -212,13 +233,16 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   Command(editor_cmd::kOpenScene);
   CScene& loaded = Scene();
   ASSERT_NE(&loaded, &scene);
-  CFrame* reloaded = FirstParticleObject(loaded);
+  CFrame* reloaded = FirstObjectOfKind(loaded, CParticleObject::kTypeCode);
   ASSERT_NE(reloaded, nullptr);
   CParticleSystem& reloaded_system =
       static_cast<CParticleObject*>(reloaded->m_sceneObject)->System();
   EXPECT_EQ(KeysOf(reloaded_system.m_speedTrack), speed_keys);
   EXPECT_EQ(KeysOf(reloaded->m_transform.m_scaleTrack), scale_keys);
   EXPECT_EQ(KeysOf(loaded.m_backgroundTrack), background_keys);
+  CFrame* reloaded_text = FirstObjectOfKind(loaded, kText3DKind);
+  ASSERT_NE(reloaded_text, nullptr);
+  EXPECT_EQ(KeysOf(reloaded_text->m_transform.m_positionTrack), text_keys);
   ASSERT_TRUE(loaded.m_lights[static_cast<std::size_t>(light_slot)]);
   EXPECT_EQ(KeysOf(loaded.m_lights[static_cast<std::size_t>(light_slot)]->m_colorTrack),
             light_keys);
