@@ -22,6 +22,7 @@
 #include "editor/aquarium_page_connect.h"
 #include "editor/color_picker.h"
 #include "editor/command_table.h"
+#include "editor/frame_material_connect.h"
 #include "editor/editor_overlays_connect.h"
 #include "editor/key_clipboard.h"
 #include "editor/main_frame.h"
@@ -87,6 +88,7 @@ class EditorTest : public ::testing::Test {
     AddColorPickerMaker(makers);
     AddScenePanelMaker();
     AddObjectPageMakers();
+    AddFrameMaterialMakers(makers);
     AddParticlePageMaker();
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
