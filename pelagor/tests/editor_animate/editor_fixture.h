@@ -26,6 +26,8 @@
 #include "editor/editor_overlays_connect.h"
 #include "editor/key_clipboard.h"
 #include "editor/main_frame.h"
+#include "editor/material_editor_connect.h"
+#include "editor/texture_stage_panel_connect.h"
 #include "editor/main_frame_hooks.h"
 #include "editor/panel_bar.h"
 #include "editor/object_pages_connect.h"
@@ -89,9 +91,11 @@ class EditorTest : public ::testing::Test {
     AddScenePanelMaker();
     AddObjectPageMakers();
     AddFrameMaterialMakers(makers);
+    AddTextureStagePanelLinks();
     AddParticlePageMaker();
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
+    AddMaterialEditorMakers(makers);
     frame = std::make_unique<CMainFrame>(std::move(makers));
     ASSERT_TRUE(frame->OnCreate());
     ConnectEditorCommands(*frame);
