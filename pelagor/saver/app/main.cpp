@@ -18,6 +18,7 @@
 #include "editor/main_frame_hooks.h"
 #include "editor/panels_connect.h"
 #include "editor/object_pages_connect.h"
+#include "editor/particle_page_connect.h"
 #include "editor/scene_tree.h"
 #include "editor/timeline_bar.h"
 #include "editor/view_host.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     AddObjectPageMakers();
     AddFrameMaterialMakers(makers);
     AddTextureStagePanelLinks();
+    AddParticlePageMaker();
     AddTimelineMaker(makers);
     AddPanelMakers(makers);
     AddMaterialEditorMakers(makers);
