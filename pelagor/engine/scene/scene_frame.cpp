@@ -354,9 +354,11 @@ void CScene::RestoreDeviceResources() {
 }
 
 void CScene::LoseDeviceResources() {
-  if (!m_deviceObjectsMade) return;
+  // A kind made before the scene's first frame has drawn once and holds device objects of
+  // its own: those go whether or not the scene's own device objects were made.
   for (auto& o : m_objects)
     if (o) o->ReleaseTree();
+  if (!m_deviceObjectsMade) return;
   for (auto& c : m_cameras)
     if (c) c->ReleaseRenderTargets();
   m_deviceObjectsMade = 0;

@@ -419,3 +419,48 @@ TEST_F(SceneLoad, EveryGeneratedModelLoadsAsAnObject) {
   }
   EXPECT_GE(loaded, 20);
 }
+
+// A kind drawn once when it is made holds device buffers before the scene's first frame: a
+// device reset at that moment (a resized view) must find them released.
+class BufferKind : public CSceneObject {
+ public:
+  int GetType() override { return 101; }
+  int Render(float, int, int, int) override {
+    IDirect3DDevice8* device = TheEngineContext().device;
+    if (!buffer_ && device)
+      device->CreateVertexBuffer(256, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT,
+                                 &buffer_);
+    return 0;
+  }
+  void LoseDeviceResources() override {
+    if (buffer_) buffer_->Release();
+    buffer_ = nullptr;
+  }
+  void Destroy() override { LoseDeviceResources(); }
+  ~BufferKind() override { LoseDeviceResources(); }
+  IDirect3DVertexBuffer8* buffer_ = nullptr;
+};
+
+TEST_F(SceneLoad, AResetBeforeTheFirstFrameReleasesTheBuffersOfNewKinds) {
+  BufferKind* made = nullptr;
+  TheSceneHooks().create_kind = [&made](int) -> std::unique_ptr<CSceneObject> {
+    auto kind = std::make_unique<BufferKind>();
+    made = kind.get();
+    return kind;
+  };
+  ASSERT_GE(scene_.CreateObject(101, 0), 0);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->buffer_, nullptr);
+  scene_.LoseDeviceResources();
+  EXPECT_EQ(made->buffer_, nullptr);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = kWidth;
+  pp.BackBufferHeight = kHeight;
+  pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.Windowed = TRUE;
+  pp.EnableAutoDepthStencil = TRUE;
+  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+  EXPECT_EQ(dev_->Reset(&pp), D3D_OK);
+}
