@@ -1,6 +1,6 @@
 // The page interface of the property pages that own scene tree items, the page table the
 // scene tree finds them through, and the empty page that stands in for a page code whose
-// page is not there yet.
+// page has no maker.
 #pragma once
 
 #include <QWidget>
@@ -54,9 +54,9 @@ int SlotHoldingFrame(const CScene& scene, const CFrame* frame);
 // a tree as no kind); false, and nothing changed, when the scene holds no such frame.
 bool SelectFrameInScene(CScene& scene, CFrame* frame);
 
-// The page of a code that is still to come: an empty page with the template's number as
-// its object name. It fills its kind of items into the tree, shows itself on Select and
-// makes the item the scene's selection; the pages that follow take its place. Pages that
+// The page of a template that has no maker (a window made without its pages, as in tests):
+// an empty page with the template's number as its object name. It fills its kind of items
+// into the tree, shows itself on Select and makes the item the scene's selection. Pages that
 // refresh from their object on timer 100 get the same timer here; it reads the bound
 // object only while the page shows and drops the binding when the object is destroyed.
 class CPlaceholderPage : public QWidget, public CPageInterface {
