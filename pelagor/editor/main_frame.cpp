@@ -284,17 +284,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_F12 && !key->isAutoRepeat())
+      if (key->key() == Qt::Key_F12 && !key->isAutoRepeat()) {
         f12_down_ = event->type() == QEvent::KeyPress;
+        material_key_tapped_ = material_key_tapped_ || f12_down_;
+      }
       break;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
         middle_down_ = event->type() == QEvent::MouseButtonPress;
+        material_key_tapped_ = material_key_tapped_ || middle_down_;
+      }
       break;
     case QEvent::ApplicationDeactivate:
-      f12_down_ = middle_down_ = false;
+      f12_down_ = middle_down_ = material_key_tapped_ = false;
       break;
     default:
       break;

@@ -80,8 +80,13 @@ class CMainFrame : public QMainWindow {
   void UpdateCommandStates();
   // The record button shows whether recording is on.
   void ShowRecording(bool recording);
-  // F12 or the middle mouse button is held down (the material editor's key).
-  bool MaterialKeyDown() const { return f12_down_ || middle_down_; }
+  // F12 or the middle mouse button is held down (the material editor's key), or was pressed
+  // since the last look: a tap shorter than a frame still counts once.
+  bool MaterialKeyDown() {
+    const bool down = f12_down_ || middle_down_ || material_key_tapped_;
+    material_key_tapped_ = false;
+    return down;
+  }
 
   // Every docking bar, in the order of creation.
   std::vector<CPanelBar*> Bars() const;
@@ -120,6 +125,7 @@ class CMainFrame : public QMainWindow {
   bool created_ = false;
   bool f12_down_ = false;
   bool middle_down_ = false;
+  bool material_key_tapped_ = false;
 };
 
 // Hands the frame's windows to the editor's command handlers, puts the handlers into the

@@ -9,7 +9,7 @@ void ConnectFrameHooks(SceneAppHooks& hooks) {
     return frame && frame->isMinimized();
   };
   hooks.material_key_down = [] {
-    const CMainFrame* frame = MainFrame();
+    CMainFrame* frame = MainFrame();
     return frame && frame->MaterialKeyDown();
   };
   hooks.toggle_material_editor = [] {

@@ -353,6 +353,10 @@ TEST(MainFrame, F12OrTheMiddleButtonHeldAnywhereTogglesTheMaterialEditorThroughT
   EXPECT_TRUE(hooks.material_key_down());
   QTest::mouseRelease(inside, Qt::MiddleButton);
   EXPECT_FALSE(hooks.material_key_down());
+  // A tap between two looks counts once.
+  QTest::keyClick(inside, Qt::Key_F12);
+  EXPECT_TRUE(hooks.material_key_down());
+  EXPECT_FALSE(hooks.material_key_down());
   hooks.toggle_material_editor();
   EXPECT_TRUE(frame->m_materialEditor->isVisible());
   hooks.toggle_material_editor();
