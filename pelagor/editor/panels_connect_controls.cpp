@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -29,6 +30,12 @@ QCheckBox* MakePageCheck(QWidget* parent, int id, const char* caption) {
   auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
   check->setObjectName(QString::number(id));
   return check;
+}
+
+QRadioButton* MakePageRadio(QWidget* parent, int id, const char* caption) {
+  auto* radio = new QRadioButton(QString::fromLatin1(caption), parent);
+  radio->setObjectName(QString::number(id));
+  return radio;
 }
 
 void WrapPageCheck(QCheckBox* check, int width) {

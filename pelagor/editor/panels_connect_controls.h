@@ -1,5 +1,5 @@
-// What the camera, light and render-target pages share: their controls made with the
-// dialog ids as object names, their items' popup menus and their calls into the scene tree.
+// What the property pages share: their controls made with the dialog ids as object names, their
+// items' popup menus and their calls into the scene tree.
 #pragma once
 
 #include <QString>
@@ -10,11 +10,13 @@
 class CSpinButton;
 class QCheckBox;
 class QLineEdit;
+class QRadioButton;
 class QWidget;
 
 QLineEdit* MakePageEdit(QWidget* parent, int id);
 CSpinButton* MakePageSpin(QWidget* parent, int id);
 QCheckBox* MakePageCheck(QWidget* parent, int id, const char* caption);
+QRadioButton* MakePageRadio(QWidget* parent, int id, const char* caption);
 // Breaks the box's caption between words into lines of at most `width` pixels.
 void WrapPageCheck(QCheckBox* check, int width);
 // Labels keep the width of their text and number edits give way to them.

@@ -13,26 +13,11 @@
 #include <QVBoxLayout>
 #include <strings.h>
 
+#include "editor/panels_connect_controls.h"
 #include "editor/number_edit.h"
 #include "project.h"
 #include "scene.h"
 #include "scene_ref_object.h"
-
-namespace {
-
-QLineEdit* MakeEdit(QWidget* parent, int id) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::number(id));
-  return edit;
-}
-
-QRadioButton* MakeRadio(QWidget* parent, int id, const char* caption) {
-  auto* radio = new QRadioButton(caption, parent);
-  radio->setObjectName(QString::number(id));
-  return radio;
-}
-
-}  // namespace
 
 CSceneObjectPage::CSceneObjectPage(QWidget* parent)
     : CObjectPage(kTemplate, CSceneRefObject::kType, parent) {
@@ -47,10 +32,10 @@ CSceneObjectPage::CSceneObjectPage(QWidget* parent)
   scene_layout->addWidget(apply, 0, 1);
   online_ = new QCheckBox("Online", this);
   online_->setObjectName("1191");
-  position_ = MakeEdit(this, 1168);
-  speed_ = MakeEdit(this, 1126);
-  sequential_ = MakeRadio(this, 1192, "Sequential Play");
-  continuous_ = MakeRadio(this, 1193, "Continuous Play");
+  position_ = MakePageEdit(this, 1168);
+  speed_ = MakePageEdit(this, 1126);
+  sequential_ = MakePageRadio(this, 1192, "Sequential Play");
+  continuous_ = MakePageRadio(this, 1193, "Continuous Play");
   auto* modes = new QButtonGroup(this);
   modes->addButton(sequential_);
   modes->addButton(continuous_);
@@ -58,7 +43,7 @@ CSceneObjectPage::CSceneObjectPage(QWidget* parent)
   auto* how_layout = new QVBoxLayout(how);
   const char* captions[3] = {"Once", "Loop", "Ping Pong"};
   for (int i = 0; i < 3; ++i) {
-    play_modes_[i] = MakeRadio(how, 1220 + i, captions[i]);
+    play_modes_[i] = MakePageRadio(how, 1220 + i, captions[i]);
     how_layout->addWidget(play_modes_[i]);
   }
   auto* play = new QPushButton("Play", this);

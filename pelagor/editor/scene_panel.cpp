@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/panels_connect_controls.h"
 #include "color_picker.h"
 #include "color_picker_swatch.h"
 #include "number_edit.h"
@@ -18,24 +19,6 @@
 namespace {
 
 constexpr int kSizes[] = {32, 64, 128, 256, 512, 1024};
-
-QLineEdit* MakeEdit(QWidget* parent, int id) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::number(id));
-  return e;
-}
-
-CSpinButton* MakeSpin(QWidget* parent, int id) {
-  auto* s = new CSpinButton(parent);
-  s->setObjectName(QString::number(id));
-  return s;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, int id, const char* caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(QString::number(id));
-  return c;
-}
 
 }  // namespace
 
@@ -53,22 +36,22 @@ CScenePanel::CScenePanel(QWidget* parent) : QWidget(parent), scene_([this] { Ref
   background_ = new CColorSwatch(1066, colour(&CScene::m_background), this);
   ambient_ = new CColorSwatch(1060, colour(&CScene::m_ambient), this);
   fog_color_ = new CColorSwatch(1061, colour(&CScene::m_fogColor), this);
-  speed_ = MakeEdit(this, 1070);
-  fog_begin_ = MakeEdit(this, 1068);
-  fog_end_ = MakeEdit(this, 1069);
-  interval_ = MakeEdit(this, 1074);
-  motion_blur_ = MakeCheck(this, 1136, "Scene Motion Blur");
-  fog_ = MakeCheck(this, 1067, "Apply Fog");
-  render_to_texture_ = MakeCheck(this, 1071, "Render To Texture");
+  speed_ = MakePageEdit(this, 1070);
+  fog_begin_ = MakePageEdit(this, 1068);
+  fog_end_ = MakePageEdit(this, 1069);
+  interval_ = MakePageEdit(this, 1074);
+  motion_blur_ = MakePageCheck(this, 1136, "Scene Motion Blur");
+  fog_ = MakePageCheck(this, 1067, "Apply Fog");
+  render_to_texture_ = MakePageCheck(this, 1071, "Render To Texture");
   size_ = new QComboBox(this);
   size_->setObjectName("1195");
   for (int s : kSizes) size_->addItem(QString::asprintf("%d", s), s);
   auto* apply = new QPushButton("Apply", this);
   apply->setObjectName("1106");
-  CSpinButton* speed_spin = MakeSpin(this, 1154);
-  CSpinButton* begin_spin = MakeSpin(this, 1161);
-  CSpinButton* end_spin = MakeSpin(this, 1153);
-  CSpinButton* interval_spin = MakeSpin(this, 1163);
+  CSpinButton* speed_spin = MakePageSpin(this, 1154);
+  CSpinButton* begin_spin = MakePageSpin(this, 1161);
+  CSpinButton* end_spin = MakePageSpin(this, 1153);
+  CSpinButton* interval_spin = MakePageSpin(this, 1163);
 
   int row = 0;
   grid->addWidget(name_, row++, 0, 1, 3);

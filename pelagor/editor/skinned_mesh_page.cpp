@@ -11,34 +11,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/panels_connect_controls.h"
 #include "editor/number_edit.h"
 #include "skinned_mesh_object.h"
-
-namespace {
-
-QLineEdit* MakeEdit(QWidget* parent, int id) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::number(id));
-  return edit;
-}
-
-QRadioButton* MakeRadio(QWidget* parent, int id, const char* caption) {
-  auto* radio = new QRadioButton(caption, parent);
-  radio->setObjectName(QString::number(id));
-  return radio;
-}
-
-}  // namespace
 
 CSkinnedMeshPage::CSkinnedMeshPage(QWidget* parent)
     : CObjectPage(kTemplate, CSkinnedMeshObject::kType, parent) {
   auto* grid = new QGridLayout(this);
-  position_ = MakeEdit(this, 1168);
+  position_ = MakePageEdit(this, 1168);
   spin_ = new CSpinButton(this);
   spin_->setObjectName("1152");
-  speed_ = MakeEdit(this, 1126);
-  sequential_ = MakeRadio(this, 1192, "Sequential Play");
-  continuous_ = MakeRadio(this, 1193, "Continuous Play");
+  speed_ = MakePageEdit(this, 1126);
+  sequential_ = MakePageRadio(this, 1192, "Sequential Play");
+  continuous_ = MakePageRadio(this, 1193, "Continuous Play");
   auto* modes = new QButtonGroup(this);
   modes->addButton(sequential_);
   modes->addButton(continuous_);
@@ -47,7 +32,7 @@ CSkinnedMeshPage::CSkinnedMeshPage(QWidget* parent)
   auto* how_layout = new QVBoxLayout(how_);
   const char* captions[3] = {"Once", "Loop", "Ping Pong"};
   for (int i = 0; i < 3; ++i) {
-    play_modes_[i] = MakeRadio(how_, 1220 + i, captions[i]);
+    play_modes_[i] = MakePageRadio(how_, 1220 + i, captions[i]);
     how_layout->addWidget(play_modes_[i]);
   }
   how_->hide();

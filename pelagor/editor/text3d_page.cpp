@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/panels_connect_controls.h"
 #include "editor/number_edit.h"
 #include "frame.h"
 #include "mesh_object.h"
@@ -36,12 +37,6 @@ bool ChooseSystemFont(C3DTextPage::LogicalFont& font, QWidget* owner) {
   return true;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, int id) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::number(id));
-  return edit;
-}
-
 C3DTextObject* TextOf(CSceneObject* object) {
   return object && object->GetType() == C3DTextObject::kType ? static_cast<C3DTextObject*>(object)
                                                              : nullptr;
@@ -57,11 +52,11 @@ C3DTextPage::FontChooser& C3DTextPage::Chooser() {
 C3DTextPage::C3DTextPage(QWidget* parent) : CObjectPage(kTemplate, C3DTextObject::kType, parent) {
   auto* grid = new QGridLayout(this);
   auto* title = new QLabel("3D Text Settings", this);
-  text_ = MakeEdit(this, 1054);
+  text_ = MakePageEdit(this, 1054);
   text_->setMaxLength(C3DTextObject::kTextSize - 1);
-  extrude_ = MakeEdit(this, 1049);
-  deviation_ = MakeEdit(this, 1050);
-  face_ = MakeEdit(this, 1120);
+  extrude_ = MakePageEdit(this, 1049);
+  deviation_ = MakePageEdit(this, 1050);
+  face_ = MakePageEdit(this, 1120);
   face_->setReadOnly(true);
   auto* choose = new QPushButton(">>", this);
   choose->setObjectName("1119");
