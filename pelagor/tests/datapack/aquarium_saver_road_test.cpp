@@ -35,18 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How many distinct colours the picture holds on a coarse grid: a drawn tank holds many, a
-// cleared or black window one or two.
-int Colours(const QImage& shot) {
-  std::vector<QRgb> seen;
-  for (int y = 0; y < shot.height(); y += 16)
-    for (int x = 0; x < shot.width(); x += 16) {
-      const QRgb p = shot.pixel(x, y) & 0xf0f0f0u;
-      if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
-    }
-  return static_cast<int>(seen.size());
-}
-
 class AquariumSaverRoad : public SceneFileTest {
  protected:
   void SetUp() override {

@@ -1,5 +1,8 @@
 #include "screen_shot.h"
 
+#include <algorithm>
+#include <vector>
+
 // Xlib last: its macros would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,4 +25,14 @@ QImage Screenshot(const std::string& display_name) {
   }
   XCloseDisplay(display);
   return shot;
+}
+
+int Colours(const QImage& shot) {
+  std::vector<QRgb> seen;
+  for (int y = 0; y < shot.height(); y += 16)
+    for (int x = 0; x < shot.width(); x += 16) {
+      const QRgb p = shot.pixel(x, y) & 0xf0f0f0u;
+      if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+    }
+  return static_cast<int>(seen.size());
 }
