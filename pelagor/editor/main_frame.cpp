@@ -27,12 +27,9 @@ namespace {
 
 CMainFrame* g_mainFrame = nullptr;
 
-// A window standing in for one that is not built: an empty dialog of the given size.
-QWidget* Placeholder(QWidget* parent, QSize size, bool popup, const char* caption) {
-  QWidget* window = popup ? new QDialog(parent) : new QWidget(parent);
-  window->resize(size);
-  if (caption) window->setWindowTitle(caption);
-  return window;
+CMainFrame::MissingWindowMaker& MissingWindowMakerFn() {
+  static CMainFrame::MissingWindowMaker maker;
+  return maker;
 }
 
 // The record button's picture while recording is on (not a command id).
@@ -86,6 +83,10 @@ QIcon ToolImage(int command) {
 
 CMainFrame* MainFrame() { return g_mainFrame; }
 
+void CMainFrame::SetMissingWindowMaker(MissingWindowMaker maker) {
+  MissingWindowMakerFn() = std::move(maker);
+}
+
 CMainFrame::CMainFrame(FrameWindowMakers makers) : makers_(std::move(makers)) {
   setObjectName(QString::number(frame_ids::kMenu));
   setWindowTitle("Pelagor 3D");
@@ -125,7 +126,8 @@ bool CMainFrame::OnCreate() {
   FrameWindowMakers::Maker host_maker = makers_.view_host;
   if (!host_maker)
     host_maker = [](QWidget* parent) {
-      QWidget* host = Placeholder(parent, QSize(640, 480), false, nullptr);
+      QWidget* host = new QWidget(parent);
+      host->resize(640, 480);
       auto* layout = new QVBoxLayout(host);
       layout->setContentsMargins(0, 0, 0, 0);
       return host;
@@ -152,8 +154,9 @@ bool CMainFrame::OnCreate() {
   auto make_or_placeholder = [this](const FrameWindowMakers::Maker& maker, QWidget* parent, int id,
                                     QSize size, bool popup, const char* caption) {
     if (maker) return Make(maker, parent, id);
-    QWidget* window = Placeholder(parent, size, popup, caption);
-    window->setObjectName(QString::number(id));
+    if (!MissingWindowMakerFn()) return static_cast<QWidget*>(nullptr);
+    QWidget* window = MissingWindowMakerFn()(parent, size, popup, caption);
+    if (window) window->setObjectName(QString::number(id));
     return window;
   };
   m_sceneTree = make_or_placeholder(makers_.scene_tree, m_sceneBar, kSceneTree, QSize(180, 300),

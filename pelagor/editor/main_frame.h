@@ -40,7 +40,8 @@ inline constexpr int kRun = 40010;
 
 // How the frame makes the windows it hosts. Each maker returns the new window (its
 // object name is its resource number) or null when it cannot be made; the frame then
-// ends its creation with a message. An empty maker makes a plain placeholder window.
+// ends its creation with a message. For an empty maker the frame asks the missing-window
+// maker (tests make frames without some of their windows); without one it fails.
 struct FrameWindowMakers {
   using Maker = std::function<QWidget*(QWidget* parent)>;
   Maker view_host;                                     // the client window, 0xE900
@@ -60,6 +61,11 @@ class CMainFrame : public QMainWindow {
  public:
   explicit CMainFrame(FrameWindowMakers makers = {});
   ~CMainFrame() override;
+
+  // What makes a window whose maker is empty: (parent, size, popup, caption).
+  using MissingWindowMaker =
+      std::function<QWidget*(QWidget* parent, QSize size, bool popup, const char* caption)>;
+  static void SetMissingWindowMaker(MissingWindowMaker maker);
 
   // Creates every window and bar in the frame's order and loads the "default" layout.
   // False (after a message naming what failed) when one cannot be made.

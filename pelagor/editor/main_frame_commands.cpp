@@ -7,6 +7,8 @@
 #include "editor/main_frame.h"
 #include "editor/panel_bar.h"
 #include "editor/search_folders_dialog.h"
+#include "editor/view_3d.h"
+#include "editor/view_3d_navigation.h"
 #include "saver/creatures/creature_kinds.h"
 #include "saver/creatures/creature_object.h"
 
@@ -48,6 +50,7 @@ void ConnectEditorCommands(CMainFrame& frame) {
     static_cast<CCreatureObject*>(kind.GetObject())->SetPath(path.c_str());
   };
   commands.run_directories = RunSearchFoldersDialog;
+  commands.show_system_cursor = [] { TheViewNavigation().ShowSystemCursor(); };
   commands.Register(TheCommandTable());
   frame.SetCommandRouter([](int id) { return RouteEditorCommand(static_cast<unsigned>(id)); });
 }

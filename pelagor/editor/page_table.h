@@ -1,6 +1,5 @@
-// The page interface of the property pages that own scene tree items, the page table the
-// scene tree finds them through, and the empty page that stands in for a page code whose
-// page has no maker.
+// The page interface of the property pages that own scene tree items and the page table the
+// scene tree finds them through.
 #pragma once
 
 #include <QWidget>
@@ -54,35 +53,3 @@ int SlotHoldingFrame(const CScene& scene, const CFrame* frame);
 // a tree as no kind); false, and nothing changed, when the scene holds no such frame.
 bool SelectFrameInScene(CScene& scene, CFrame* frame);
 
-// The page of a template that has no maker (a window made without its pages, as in tests):
-// an empty page with the template's number as its object name. It fills its kind of items
-// into the tree, shows itself on Select and makes the item the scene's selection. Pages that
-// refresh from their object on timer 100 get the same timer here; it reads the bound
-// object only while the page shows and drops the binding when the object is destroyed.
-class CPlaceholderPage : public QWidget, public CPageInterface {
-  Q_OBJECT
- public:
-  CPlaceholderPage(int templateId, int pageCode, bool refreshTimer, QWidget* parent);
-  ~CPlaceholderPage() override;
-
-  void FillTree(QTreeWidget* tree, QTreeWidgetItem** root, bool rebuild) override;
-  void Select(const TreeItemRecord* record) override;
-
-  int PageCode() const { return pageCode_; }
-  // The bound object (null when none or destroyed) and the refreshes run while shown.
-  const void* Bound() const;
-  int Refreshes() const { return refreshes_; }
-
- protected:
-  void timerEvent(QTimerEvent* event) override;
-
- private:
-  void Refresh();
-
-  int pageCode_;
-  int timerId_ = 0;
-  int refreshes_ = 0;
-  QLabel* title_ = nullptr;
-  struct Binding;
-  Binding* binding_;
-};

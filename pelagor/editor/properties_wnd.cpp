@@ -38,9 +38,18 @@ std::map<int, CPropertiesWnd::PageMaker>& PageMakers() {
   return makers;
 }
 
+CPropertiesWnd::MissingPageMaker& MissingMaker() {
+  static CPropertiesWnd::MissingPageMaker maker;
+  return maker;
+}
+
 }  // namespace
 
 CPropertiesWnd* ThePropertiesWnd() { return g_properties; }
+
+void CPropertiesWnd::SetMissingPageMaker(MissingPageMaker maker) {
+  MissingMaker() = std::move(maker);
+}
 
 void CPropertiesWnd::SetPageMaker(int templateId, PageMaker maker) {
   PageMakers()[templateId] = std::move(maker);
@@ -84,11 +93,14 @@ bool CPropertiesWnd::OnCreate() {
       auto* built = new CSaverBuildPanel(m_client);
       page = built;
       pageInterface = built;
+    } else if (MissingMaker()) {
+      page = MissingMaker()(page_entry.templateId, page_entry.code, page_entry.timer, m_client);
+      if (!page) return false;
+      page->setObjectName(QString::number(page_entry.templateId));
+      pageInterface = dynamic_cast<CPageInterface*>(page);
+      if (page_entry.code > 0 && !pageInterface) return false;
     } else {
-      auto* placeholder =
-          new CPlaceholderPage(page_entry.templateId, page_entry.code, page_entry.timer, m_client);
-      page = placeholder;
-      pageInterface = placeholder;
+      return false;
     }
     page->hide();
     m_pages.push_back(page);

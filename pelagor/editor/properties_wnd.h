@@ -21,10 +21,15 @@ class CPropertiesWnd : public QWidget {
   explicit CPropertiesWnd(QWidget* parent = nullptr);
   ~CPropertiesWnd() override;
 
-  // The maker of a template's page; a template without one gets a placeholder page. A page
-  // with a page code must also be a CPageInterface. Makers are set before the window is made.
+  // The maker of a template's page. A page with a page code must also be a CPageInterface.
+  // Makers are set before the window is made.
   using PageMaker = std::function<QWidget*(QWidget* parent)>;
   static void SetPageMaker(int templateId, PageMaker maker);
+  // What makes the page of a template that has no maker (a window made without its pages,
+  // in tests); without it such a window cannot be made.
+  using MissingPageMaker =
+      std::function<QWidget*(int templateId, int pageCode, bool refreshTimer, QWidget* parent)>;
+  static void SetMissingPageMaker(MissingPageMaker maker);
 
   // Makes every page as a hidden child and fills the page table; false when a page
   // cannot be made.

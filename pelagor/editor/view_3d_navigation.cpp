@@ -58,12 +58,9 @@ ViewTransport EditorTransport() {
 ViewNavigation::ViewNavigation(ViewPlatform& platform, ViewTransport transport)
     : platform_(platform), transport_(std::move(transport)) {}
 
-void ViewNavigation::NudgeTurnRate(float amount) {
-  float& sway = HorizontalSway();
-  sway += 0.02f * amount;
-  if (sway > 0.2f) sway = 0.19f;
-  if (sway < -0.2f) sway = -0.19f;
-}
+void ViewNavigation::NudgeTurnRate(float amount) { NudgeHorizontalSway(amount); }
+
+void ViewNavigation::ShowSystemCursor() { platform_.ShowCursor(true); }
 
 CAnimTransform* ViewNavigation::Target(CScene& scene) {
   if (platform_.CapsLock() && scene.m_pickedMeshFrame) return &scene.m_pickedMeshFrame->m_transform;

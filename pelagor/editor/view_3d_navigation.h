@@ -83,6 +83,9 @@ class ViewNavigation {
   // becomes -0.19.
   static void NudgeTurnRate(float amount);
 
+  // Shows the system cursor once more (its display count goes up by one).
+  void ShowSystemCursor();
+
   // The transform that the numpad scale keys and the mouse act on: the picked mesh frame's
   // with Caps Lock on and a picked mesh frame, else the scene's selected transform.
   CAnimTransform* Target(CScene& scene);

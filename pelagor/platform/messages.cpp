@@ -1,11 +1,11 @@
 #include "platform/messages.h"
+#include "platform/log.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
 #include <cstdarg>
-#include <cstdio>
 
 #include "platform/c_format.h"
 
@@ -29,9 +29,8 @@ bool CanShowBox() {
 
 int DefaultBox(std::string_view title, std::string_view text) {
   if (!CanShowBox()) {
-    std::fprintf(stderr, "%.*s: %.*s", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    std::fflush(stderr);
+    qCInfo(lcPlatform, "%.*s: %.*s", static_cast<int>(title.size()), title.data(),
+              static_cast<int>(text.size()), text.data());
     return kMessageOk;
   }
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title.data(), qsizetype(title.size())),

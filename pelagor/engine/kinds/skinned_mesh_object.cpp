@@ -98,23 +98,9 @@ int CSkinnedMeshObject::Render(float, int row, int setMaterials, int setTextures
   }
   m_mesh.SetTime(m_clock.m_time);
 
-  IDirect3DDevice8* device = TheEngineContext().device;
-  D3DXMATRIX world;
-  D3DXMatrixIdentity(&world);
-  if (device) device->GetTransform(D3DTS_WORLD, &world);
   // The animation's length is kept in ticks; the clock runs in seconds.
   if (m_mesh.m_current) m_clock.m_length = m_mesh.m_animationLength / kSkinTicksPerSecond;
-  int result = 1;
-  for (SkinnedModel* model = m_mesh.Models(); model; model = model->next) {
-    m_mesh.UpdateFrames(model->root, world);
-    const HRESULT hr = m_mesh.DrawFrames(model->root, nullptr, setMaterials, setTextures);
-    if (FAILED(hr)) {
-      result = hr;
-      break;
-    }
-  }
-  if (device) device->SetTransform(D3DTS_WORLD, &world);
-  return result;
+  return m_mesh.DrawModels(setMaterials, setTextures);
 }
 
 std::uint8_t* CSkinnedMeshObject::Save(int* size, void* collector) {

@@ -142,6 +142,8 @@ void CProject::DestroySlot(int slot, bool tell_editor) {
   if (!owned) return;
   if (tell_editor && Editor()) TheSceneHooks().editor.delete_scene_item(*owned);
   if (TheCurrentScene() == owned.get()) TheCurrentScene() = nullptr;
+  // The timeline never shows the clock of a scene that is gone.
+  if (m_timelineClock == owned.get()) m_timelineClock = this;
   owned.reset();
 }
 

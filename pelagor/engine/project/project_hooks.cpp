@@ -2,11 +2,10 @@
 
 #include "platform/file_io.h"
 
-ProjectHooks::ProjectHooks()
-    : resolve_file([](const std::string& path) -> std::optional<std::string> {
-        if (path.empty() || !FileExists(path)) return std::nullopt;
-        return path;
-      }) {}
+std::optional<std::string> ResolveExistingFile(const std::string& path) {
+  if (path.empty() || !FileExists(path)) return std::nullopt;
+  return path;
+}
 
 ProjectHooks& TheProjectHooks() {
   static ProjectHooks hooks;

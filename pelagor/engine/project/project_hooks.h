@@ -22,6 +22,9 @@ enum SceneMenuCommand {
   kSceneMenuSaveProject,  // "Save Project"
 };
 
+// A stored path as it is: the path when that file exists.
+std::optional<std::string> ResolveExistingFile(const std::string& path);
+
 struct ProjectHooks {
   // Music: plays a file (the result is ignored), stops everything, and whether music plays
   // (the music state is not 0).
@@ -33,7 +36,8 @@ struct ProjectHooks {
 
   // The file lookup for a scene path stored in a project image: the path to load, or nothing
   // when it does not resolve. The default takes the path itself when that file exists.
-  std::function<std::optional<std::string>(const std::string& path)> resolve_file;
+  std::function<std::optional<std::string>(const std::string& path)> resolve_file =
+      ResolveExistingFile;
 
   // The tank: the screen-saver id is applied (tank mode and tank set), and the process-wide
   // tank variant takes a project's variant.
@@ -49,8 +53,6 @@ struct ProjectHooks {
   std::function<SceneMenuCommand(int item_id)> scene_menu = [](int) { return kSceneMenuNone; };
   // The track view shows the project timeline (its mode 103).
   std::function<bool()> track_view_shows_project = [] { return false; };
-
-  ProjectHooks();
 };
 
 ProjectHooks& TheProjectHooks();

@@ -502,3 +502,21 @@ void CSkinnedMesh::Clear() {
   m_rootFrame = nullptr;
   m_boneMatrices.clear();
 }
+
+int CSkinnedMesh::DrawModels(int setMaterials, int setTextures) {
+  IDirect3DDevice8* device = TheEngineContext().device;
+  D3DXMATRIX world;
+  D3DXMatrixIdentity(&world);
+  if (device) device->GetTransform(D3DTS_WORLD, &world);
+  int result = 1;
+  for (SkinnedModel* model = m_models; model; model = model->next) {
+    UpdateFrames(model->root, world);
+    const HRESULT hr = DrawFrames(model->root, nullptr, setMaterials, setTextures);
+    if (FAILED(hr)) {
+      result = hr;
+      break;
+    }
+  }
+  if (device) device->SetTransform(D3DTS_WORLD, &world);
+  return result;
+}

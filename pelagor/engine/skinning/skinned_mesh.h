@@ -2,8 +2,8 @@
 // meshes and its animation sets), posed at a time and drawn with the skin meshes' CPU
 // skinning on the engine's device.
 //
-// Owners draw it so: SetTime(seconds); then for every model, UpdateFrames(root, world) and
-// DrawFrames(root, ...); a negative result ends the draw.
+// Owners draw it so: SetTime(seconds), then DrawModels (for every model, UpdateFrames(root,
+// world) and DrawFrames(root, ...); a negative result ends the draw).
 //
 // Bones: each bone of a skin mesh follows the combined matrix of the frame of its name. A
 // bone that names no frame follows the identity (the mesh is drawn with its offset alone).
@@ -71,6 +71,9 @@ class CSkinnedMesh {
   void SetTime(float seconds);
   void UpdateFrames(SkinFrame* frame, const D3DXMATRIX& parent);
   HRESULT DrawFrames(SkinFrame* frame, DWORD* faces, int setMaterials, int setTextures);
+  // Poses and draws every model under the engine device's world matrix, which it keeps: 1, or
+  // the first failed draw's result.
+  int DrawModels(int setMaterials, int setTextures);
   static SkinFrame* FindFrame(SkinFrame* frame, const char* name);
   void ReleaseDevice();
   void Clear();

@@ -4,10 +4,6 @@
 
 #include "render/d3dx/d3dx_vector.h"
 
-float D3DXPlaneDot(const D3DXPLANE* p, const D3DXVECTOR4* v) {
-  return p->a * v->x + p->b * v->y + p->c * v->z + p->d * v->w;
-}
-
 float D3DXPlaneDotCoord(const D3DXPLANE* p, const D3DXVECTOR3* v) {
   return p->a * v->x + p->b * v->y + p->c * v->z + p->d;
 }

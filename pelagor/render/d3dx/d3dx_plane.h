@@ -3,7 +3,6 @@
 
 #include "render/d3dx/d3dx_math_types.h"
 
-float D3DXPlaneDot(const D3DXPLANE* p, const D3DXVECTOR4* v);
 float D3DXPlaneDotCoord(const D3DXPLANE* p, const D3DXVECTOR3* v);   // w = 1
 float D3DXPlaneDotNormal(const D3DXPLANE* p, const D3DXVECTOR3* v);  // w = 0
 // Scales the plane to a unit normal; a plane with a zero normal becomes all zero.

@@ -4,10 +4,7 @@
 
 #include "render/d3dx/d3dx_math_types.h"
 
-float D3DXVec2Length(const D3DXVECTOR2* v);
 float D3DXVec2LengthSq(const D3DXVECTOR2* v);
-float D3DXVec2Dot(const D3DXVECTOR2* a, const D3DXVECTOR2* b);
-float D3DXVec2CCW(const D3DXVECTOR2* a, const D3DXVECTOR2* b);
 D3DXVECTOR2* D3DXVec2Add(D3DXVECTOR2* out, const D3DXVECTOR2* a, const D3DXVECTOR2* b);
 D3DXVECTOR2* D3DXVec2Subtract(D3DXVECTOR2* out, const D3DXVECTOR2* a, const D3DXVECTOR2* b);
 D3DXVECTOR2* D3DXVec2Scale(D3DXVECTOR2* out, const D3DXVECTOR2* v, float s);
@@ -35,7 +32,6 @@ D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, cons
 // (x, y, z, 0) x M: turns a direction, ignoring the translation.
 D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
 
-float D3DXVec4Length(const D3DXVECTOR4* v);
 float D3DXVec4LengthSq(const D3DXVECTOR4* v);
 float D3DXVec4Dot(const D3DXVECTOR4* a, const D3DXVECTOR4* b);
 D3DXVECTOR4* D3DXVec4Add(D3DXVECTOR4* out, const D3DXVECTOR4* a, const D3DXVECTOR4* b);

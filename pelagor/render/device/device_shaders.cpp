@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "render/device/gl_device.h"
+#include "render/device/device_log.h"
 #include "render/device/shader_source.h"
 #include "render/device/state_block.h"
 
@@ -14,18 +15,18 @@ HRESULT GlDevice::CreateVertexShader(const DWORD* declaration, const DWORD* func
   VertexShaderObject vs;
   std::string error;
   if (!ParseVertexDeclaration(declaration, &vs.declaration, &error)) {
-    std::fprintf(stderr, "device: CreateVertexShader: %s\n", error.c_str());
+    qCWarning(lcDevice, "CreateVertexShader: %s", error.c_str());
     return D3DERR_INVALIDCALL;
   }
   vs.program = ParseVertexProgramFunction(function, &error);
   if (vs.program == VertexProgramId::None) {
-    std::fprintf(stderr, "device: CreateVertexShader: %s\n", error.c_str());
+    qCWarning(lcDevice, "CreateVertexShader: %s", error.c_str());
     return D3DERR_INVALIDCALL;
   }
   const unsigned needed = VertexProgramInputs(vs.program);
   for (DWORD r = 0; r < kVertexInputRegisters; ++r)
     if ((needed & (1u << r)) && !vs.declaration.registerTypes[r]) {
-      std::fprintf(stderr, "device: CreateVertexShader: %s reads v%u, which is not declared\n",
+      qCWarning(lcDevice, "CreateVertexShader: %s reads v%u, which is not declared",
                    VertexProgramName(vs.program), static_cast<unsigned>(r));
       return D3DERR_INVALIDCALL;
     }

@@ -1,14 +1,14 @@
 #include "render/device/gl_check.h"
+#include "render/device/device_log.h"
 
 #include <epoxy/gl.h>
 
 #include <atomic>
-#include <cstdio>
 
 namespace {
 
 void PrintGlError(const char* where, unsigned error) {
-  std::fprintf(stderr, "device: GL error 0x%04x in %s\n", error, where);
+  qCWarning(lcDevice, "GL error 0x%04x in %s", error, where);
 }
 
 std::atomic<GlErrorHandler> g_handler{PrintGlError};

@@ -1,9 +1,9 @@
 // Device life: creation, swap chain, reset, device loss, presentation and teardown.
 #include "render/device/gl_device.h"
+#include "render/device/device_log.h"
 
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "render/device/d3d_object.h"
@@ -55,7 +55,7 @@ HRESULT GlDevice::InitGl() {
     std::string error;
     egl_ = EglContext::Create(creation_.DeviceType == D3DDEVTYPE_REF, &error);
     if (!egl_ || !egl_->MakeCurrent()) {
-      std::fprintf(stderr, "device: %s\n", error.c_str());
+      qCWarning(lcDevice, "%s", error.c_str());
       egl_.reset();
       return D3DERR_NOTAVAILABLE;
     }
@@ -237,7 +237,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   }
   MakeCurrent();
   ReleaseBindings();
-  // Like the original, a reset needs every default-pool resource released first.
+  // A reset needs every default-pool resource released first: with one still held it fails.
   for (GlResourceBase* r : resources_) {
     if (!r->ownedByDevice() && r->pool() == D3DPOOL_DEFAULT && r->refs() > 0) {
       lost_ = true;

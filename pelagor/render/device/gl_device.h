@@ -181,7 +181,6 @@ class GlDevice final : public IDirect3DDevice8 {
   void BindTextures();
   void UpdateCameraLights();
 
-  void RecordRenderState(DWORD state);
   void RecordStageState(DWORD stage, DWORD type);
 
   friend struct StateBlock;

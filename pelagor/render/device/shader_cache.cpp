@@ -1,8 +1,8 @@
 #include "render/device/shader_cache.h"
+#include "render/device/device_log.h"
 
 #include <epoxy/gl.h>
 
-#include <cstdio>
 
 #include "render/device/shader_source.h"
 
@@ -52,12 +52,12 @@ ShaderProgram* ShaderCache::Get(const ShaderKey& key) {
 std::unique_ptr<ShaderProgram> ShaderCache::Build(const ShaderKey& key) {
   GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key), &lastError_);
   if (!vs) {
-    std::fprintf(stderr, "device: shader build failed: %s\n", lastError_.c_str());
+    qCWarning(lcDevice, "shader build failed: %s", lastError_.c_str());
     return nullptr;
   }
   GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key), &lastError_);
   if (!fs) {
-    std::fprintf(stderr, "device: shader build failed: %s\n", lastError_.c_str());
+    qCWarning(lcDevice, "shader build failed: %s", lastError_.c_str());
     glDeleteShader(vs);
     return nullptr;
   }
@@ -73,7 +73,7 @@ std::unique_ptr<ShaderProgram> ShaderCache::Build(const ShaderKey& key) {
     char log[2048] = {};
     glGetProgramInfoLog(prog, sizeof log - 1, nullptr, log);
     lastError_ = std::string("link: ") + log;
-    std::fprintf(stderr, "device: shader build failed: %s\n", lastError_.c_str());
+    qCWarning(lcDevice, "shader build failed: %s", lastError_.c_str());
     glDeleteProgram(prog);
     return nullptr;
   }

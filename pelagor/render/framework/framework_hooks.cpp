@@ -1,9 +1,9 @@
 #include "render/framework/framework_hooks.h"
+#include "render/framework/framework_log.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
-#include <cstdio>
 
 namespace framework {
 namespace {
@@ -12,7 +12,7 @@ void DefaultMessageBox(const std::string& title, const std::string& text) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
     QMessageBox::information(nullptr, QString::fromStdString(title), QString::fromStdString(text));
   } else {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    qCWarning(lcFramework, "%s: %s", title.c_str(), text.c_str());
   }
 }
 

@@ -110,7 +110,6 @@ HRESULT CRenderFramework::DrawFrame() { return S_OK; }
 HRESULT CRenderFramework::LoseDeviceResources() { return S_OK; }
 HRESULT CRenderFramework::FreeDeviceResources() { return S_OK; }
 HRESULT CRenderFramework::ShutdownScene() { return S_OK; }
-int CRenderFramework::MessageLoop() { return 0; }
 bool CRenderFramework::ConfirmExit(RenderWindowHandle) { return true; }
 
 // ---- records ----

@@ -51,7 +51,6 @@ class CRenderFramework {
   virtual HRESULT FreeDeviceResources();
   virtual HRESULT ShutdownScene();
   virtual HRESULT CreateWindowAndDevice();
-  virtual int MessageLoop();
   virtual framework::LRESULT HandleMessage(RenderWindowHandle window, UINT message,
                                            framework::WPARAM wParam, framework::LPARAM lParam);
   virtual void SetPaused(bool pause);

@@ -8,6 +8,13 @@ float& HorizontalSway() {
   return sway;
 }
 
+void NudgeHorizontalSway(float amount) {
+  float& sway = HorizontalSway();
+  sway += 0.02f * amount;
+  if (sway > 0.2f) sway = 0.19f;
+  if (sway < -0.2f) sway = -0.19f;
+}
+
 void SaverFrameTimer::Tick(SwayHost& host) {
   float& sway = HorizontalSway();
   SwayHost::Row* row = host.CurrentRow();

@@ -33,6 +33,10 @@ class SwayHost {
 // texture mappings, the fish and the editor's turn keys.
 float& HorizontalSway();
 
+// The turn keys of the editor and the saver: the sway += 0.02 x amount; above 0.2 it becomes
+// 0.19, below -0.2 it becomes -0.19.
+void NudgeHorizontalSway(float amount);
+
 struct SwayState {
   float smoothed_x = 123.0f;  // 123 until the first tick
   float smoothed_y = 0.0f;

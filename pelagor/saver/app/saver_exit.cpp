@@ -14,7 +14,6 @@ int RequestSaverExit() {
   g_exiting = true;
   SaverExitHooks& hooks = TheSaverExitHooks();
   if (hooks.player_mode()) {
-    hooks.stop_sounds();
     hooks.stop_music();
     hooks.save_tank_settings();
     hooks.restore_volume();

@@ -1,6 +1,6 @@
-// The one road that ends the running program: the first request stops the music, keeps the
-// tank's settings, gives back the volume found at start, removes the extracted files and
-// leaves the event loop; later requests do nothing.
+// The one road that ends the running program: the first request stops the music (and every
+// sound it plays), keeps the tank's settings, gives back the volume found at start, removes
+// the extracted files and leaves the event loop; later requests do nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 
 struct SaverExitHooks {
   std::function<bool()> player_mode = [] { return false; };
-  std::function<void()> stop_sounds = [] {};
   std::function<void()> stop_music = [] {};
   std::function<void()> save_tank_settings = [] {};
   // The volume to give back (the saved wave-out volume of start-up).

@@ -7,6 +7,7 @@
 #include "saver/app/saver_exit.h"
 #include "saver/app/saver_tank_actions.h"
 #include "saver/music/wave_volume.h"
+#include "saver/tanksettings/step_range.h"
 #include "saver/tanksettings/tank_settings_globals.h"
 #include "saver/tanksettings/tank_settings_hooks.h"
 
@@ -15,21 +16,6 @@ namespace {
 // The volume step of A and Q, and the bound a stepped volume stays under (0xFF00).
 constexpr int kVolumeStep = 768;
 constexpr int kVolumeBound = 65280;
-
-// A stepped value replaces the value only inside its range; a value left outside it (as one
-// read from the settings file can be) becomes the reset value.
-struct StepRange {
-  float low, high;
-  bool open;  // both ends excluded
-  float reset;
-
-  bool Inside(float v) const { return open ? v > low && v < high : v >= low && v <= high; }
-  void Step(float& value, float step) const {
-    const float v = value + step;
-    if (Inside(v)) value = v;
-    if (!Inside(value)) value = reset;
-  }
-};
 
 void ShowText(const std::string& text) { SetStatusText(text.c_str(), SaverKeys::kTextSeconds); }
 

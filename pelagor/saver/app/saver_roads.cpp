@@ -9,7 +9,7 @@
 #include "saver/app/exit_signals.h"
 #include "saver/app/frame_timer.h"
 #include "saver/app/saver_exit.h"
-#include "saver/app/saver_tank_wiring.h"
+#include "saver/app/tank_mirror.h"
 #include "saver/app/scene_app.h"
 #include "saver/music/music_player.h"
 #include "saver/music/wave_volume.h"
@@ -20,42 +20,6 @@
 #include "saver/app/tank_mode_choice.h"
 #include "saver/tanksettings/tank_settings_globals.h"
 #include "saver/tanksettings/tank_settings_hooks.h"
-
-void ConnectSaver(SystemStartUpHost& host) {
-  ConnectSaverTank();
-  ProjectHooks& project = TheProjectHooks();
-  project.play_music = [](const std::string& path) { return PlayMusic(path); };
-  project.stop_music = [] { StopMusic(); };
-  project.music_playing = [] { return MusicState() != kMusicStopped; };
-  project.apply_saver_id = [](int saver_id) { ApplySceneKind(saver_id); };
-  host.select_tank_mode = [] {
-    if (g_tankSettingsStore.Path().empty()) g_tankSettingsStore.SetPath(TheAppState().config_file);
-    SelectTankMode(TheProject().m_saverId);
-  };
-  // The tank settings' default volumes are the program's own volume.
-  TankHooks().readDeviceVolume = [](float& right, float& left) {
-    const std::uint32_t volume = music::WaveVolume();
-    left = static_cast<float>(volume & 0xffffu);
-    right = static_cast<float>(volume >> 16);
-  };
-
-  SaverExitHooks& hooks = TheSaverExitHooks();
-  hooks.player_mode = [] { return TheAppState().player_mode != 0; };
-  hooks.stop_music = [] { StopMusic(); };
-  hooks.save_tank_settings = [] { SaveTankSettings(TheProject().m_saverId); };
-  hooks.restore_volume = [] { music::SetPackedWaveVolume(TheAppState().saved_wave_volume); };
-  hooks.delete_temp_files = [] { DeleteTempFiles(); };
-  // Ending the program may be asked before the loop runs (a failed device in the saver): the
-  // request waits in the queue for the loop. The loop is left with exit(), not quit(): quit()
-  // first asks every window to close, and the saver window answers a close request with this
-  // very request.
-  hooks.quit = [] {
-    if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(
-          app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-  };
-  framework::SetRequestSaverExitFn([] { RequestSaverExit(); });
-}
 
 unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent) {
   windows.saver = std::make_unique<SaverWindow>(parent);

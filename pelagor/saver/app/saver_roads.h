@@ -17,10 +17,6 @@ struct SaverWindows {
   std::unique_ptr<PreviewWindow> preview;
 };
 
-// The exit road of the whole program (the framework's requests to end included), the
-// project's music and tank-mode choice, and start-up's tank-mode selection.
-void ConnectSaver(SystemStartUpHost& host);
-
 // Shows the saver window (inside the given window when it is not 0) with the device in it;
 // returns the window's number.
 unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent);

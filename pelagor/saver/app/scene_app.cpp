@@ -59,7 +59,6 @@ CSceneApp::CSceneApp() : status_font_(std::make_unique<CTextureFont>("Trebucher 
 
 CSceneApp::~CSceneApp() {
   timers_.KillTimer(FrameTimer::kTimerId);
-  timers_.KillTimer(SaverFrameTimer::kTimerId);
   // The scene's meshes and textures are device objects: they go while the device and its
   // window still exist, not when the process ends.
   if (m_device) {
@@ -255,11 +254,6 @@ HRESULT CSceneApp::DrawStatusText() {
   in.frame_rate = m_frameRate;
   ::DrawStatusText(*status_font_, TheStatusMessage(), in);
   return 0;
-}
-
-void CSceneApp::StartSaverFrameTimer(SwayHost& host) {
-  timers_.SetTimer(SaverFrameTimer::kTimerId, SaverFrameTimer::kPeriodMs,
-                   [this, &host] { saver_timer_.Tick(host); });
 }
 
 // ---- the timer's view ----

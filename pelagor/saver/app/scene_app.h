@@ -60,7 +60,6 @@ class CSceneApp : public CRenderFramework {
   // Called by the scene render inside the scene.
   HRESULT DrawStatusText();
   // Starts timer 100 (the camera sway) for the saver window.
-  void StartSaverFrameTimer(SwayHost& host);
 
   SceneAppHooks& Hooks() { return hooks_; }
   CTextureFont* StatusFont() { return status_font_.get(); }
@@ -99,7 +98,6 @@ class CSceneApp : public CRenderFramework {
   WindowTimers timers_;
   FrameTimer frame_timer_;
   ProjectStartGate project_gate_;
-  SaverFrameTimer saver_timer_;
   bool wbuffer_capable_ = false;
   TickHost tick_host_{*this};
 };

@@ -74,21 +74,7 @@ int CCreatureObject::Render(float, int, int setMaterials, int setTextures) {
   if (!m_created) return 0;
   Animate();
 
-  IDirect3DDevice8* device = TheEngineContext().device;
-  D3DXMATRIX world;
-  D3DXMatrixIdentity(&world);
-  if (device) device->GetTransform(D3DTS_WORLD, &world);
-  int result = 1;
-  for (SkinnedModel* model = m_mesh.Models(); model; model = model->next) {
-    m_mesh.UpdateFrames(model->root, world);
-    const HRESULT hr = m_mesh.DrawFrames(model->root, nullptr, setMaterials, setTextures);
-    if (FAILED(hr)) {
-      result = hr;
-      break;
-    }
-  }
-  if (device) device->SetTransform(D3DTS_WORLD, &world);
-  return result;
+  return m_mesh.DrawModels(setMaterials, setTextures);
 }
 
 std::uint8_t* CCreatureObject::Save(int* size, void* collector) {

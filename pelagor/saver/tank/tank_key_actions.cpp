@@ -7,23 +7,10 @@
 #include "platform/c_format.h"
 #include "engine/objects/engine_context.h"
 #include "saver/tank/tank_hooks.h"
+#include "saver/tanksettings/step_range.h"
 #include "saver/tanksettings/tank_settings_globals.h"
 
 namespace {
-
-// One adjustment rule: the stepped value replaces the value only inside the range; a value
-// left outside the range (as a loaded one can be) becomes the reset value.
-struct Range {
-  float low, high;
-  bool open;  // both ends excluded
-  float reset;
-  bool Inside(float v) const { return open ? (v > low && v < high) : (v >= low && v <= high); }
-};
-
-void Step(float& value, float stepped, const Range& r) {
-  if (r.Inside(stepped)) value = stepped;
-  if (!r.Inside(value)) value = r.reset;
-}
 
 std::string Percent(const char* name, int percent) { return FormatC("%s:  %d%%", name, percent); }
 
@@ -70,7 +57,7 @@ void NextImageMode() {
 
 std::string StepWaterFlowSpeed(float step) {
   float& v = Edited().waterFlowSpeed;
-  Step(v, v + step, {0.12f, 2.1f, true, 1.36f});
+  StepRange{0.12f, 2.1f, true, 1.36f}.Step(v, step);
   int percent = static_cast<int>((v - 0.12f) * 50.50505f);
   if (percent > 97) percent = 100;
   if (percent < 5) percent = 0;
@@ -81,56 +68,17 @@ std::string StepFogLevel(float step) {
   float& v = Edited().fogLevel;
   int percent;
   if (g_tankState.mode == 2) {
-    Step(v, v - step, {0.0f, 1.0f, false, 0.0f});
+    StepRange{0.0f, 1.0f, false, 0.0f}.Step(v, -step);
     percent = static_cast<int>(100.0f - v * 100.0f);
     if (percent > 97) percent = 100;
   } else if (g_tankState.mode == 3) {
-    Step(v, v + step, {0.0f, 0.5f, false, 0.0f});
+    StepRange{0.0f, 0.5f, false, 0.0f}.Step(v, step);
     percent = static_cast<int>(v * 200.0f);
     if (percent > 95) percent = 100;
   } else {
     return {};
   }
   return Percent("Fog", percent);
-}
-
-std::string StepCausticsIntensity(float step) {
-  float& v = Edited().causticsIntensity;
-  int percent;
-  if (g_tankState.mode == 3) {
-    Step(v, v + step, {0.12f, 1.0f, false, 0.13f});
-    percent = static_cast<int>((v - 0.12f) * 113.63636f);
-    if (percent > 97) percent = 100;
-  } else {
-    Step(v, v + step, {0.05f, 0.4f, false, 0.06f});
-    percent = static_cast<int>((v - 0.05f) * 285.71428f);
-    if (percent > 93) percent = 100;
-  }
-  return Percent("Caustics Light Intensity", percent);
-}
-
-std::string StepContrast(float step) {
-  float& v = g_tankOptions.gamma;
-  Step(v, v + step, {0.0f, 2.0f, true, 1.0f});
-  SetGammaFactor(v);
-  return FormatC("%s: %d%%", "Contrast", static_cast<int>(v * 50.0f));
-}
-
-std::string StepSaturation(float step) {
-  float& v = Edited().saturation;
-  Step(v, v + step, {0.0f, 1.0f, false, 0.0f});
-  int percent = static_cast<int>(v * 100.0f);
-  if (percent > 97) percent = 100;
-  return Percent("Saturation of Light Color", percent);
-}
-
-std::string StepLightIntensity(float step) {
-  float& v = Edited().lightIntensity;
-  v = std::clamp(v, 0.17f, 1.0f);
-  Step(v, v + step, {0.17f, 1.0f, false, 0.17f});
-  int percent = static_cast<int>((v - 0.17f) * 120.48193f);
-  if (percent > 97) percent = 100;
-  return Percent("Light Intensity", percent);
 }
 
 std::string StepEditedColour(float dr, float dg, float db) {
@@ -143,24 +91,6 @@ std::string StepEditedColour(float dr, float dg, float db) {
   c.b = std::clamp(c.b + db, 0.0f, 1.0f);
   return FormatC("%s  R:%d%% G:%d%% B:%d%%", name, static_cast<int>(c.r * 100.0f),
                  static_cast<int>(c.g * 100.0f), static_cast<int>(c.b * 100.0f));
-}
-
-std::string ShowEditedColourTarget() {
-  switch (g_tankOptions.editedColor) {
-    case 1:
-      return "Edit Fog Color";
-    case 2:
-      return "Edit Background Fade Color";
-    default:
-      return "Edit Light Color";
-  }
-}
-
-std::string NextEditedColourTarget() {
-  if (g_tankState.mode != 3 && g_tankState.mode != 5) return {};
-  int& target = g_tankOptions.editedColor;
-  target = target >= 2 || target < 0 ? 0 : target + 1;
-  return ShowEditedColourTarget();
 }
 
 void SetGammaFactor(float factor) {

@@ -22,15 +22,7 @@ void NextImageMode();
 
 std::string StepWaterFlowSpeed(float step);
 std::string StepFogLevel(float step);
-std::string StepCausticsIntensity(float step);
-std::string StepContrast(float step);
-std::string StepSaturation(float step);
-std::string StepLightIntensity(float step);
 std::string StepEditedColour(float dr, float dg, float db);
-std::string ShowEditedColourTarget();
-// The colour edit key: in tank modes 3 and 5 the next target (0, 1, 2, 0 ...) and its text;
-// other modes change nothing and show nothing.
-std::string NextEditedColourTarget();
 
 // The gamma ramp of a factor on the device (nothing without a device): entry i is
 // clamp(i x f, 0, 255) x 256 on each channel.

@@ -145,7 +145,7 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   // Larger particles, to be seen in the view.
   for (int id : {1145, 1150, 1149}) DragSlider(Child<QSlider>(page, id), 20);
   ASSERT_TRUE(WaitForFrames());
-  SaveScreenShot(frame.get(), "editor_particle_page_running");
+  SaveScreenShot(frame, "editor_particle_page_running");
 
   // The clock stands while the keys are set.
   if (scene.m_direction != 0) Command(editor_cmd::kStopContinue);
@@ -223,7 +223,7 @@ TEST_F(AnimateScene, KeysSetThroughTheWindowsPlayBackAndComeBackFromTheFile) {
   EXPECT_NEAR(camera.m_position.x, 8.0f, 1e-3f);
   EXPECT_NEAR(text->m_transform.m_position.y, 5.0f, 1e-3f);
   EXPECT_NEAR(object->m_transform.m_scale.x, scale * 1.03f * 1.03f * 1.03f * 1.03f, 1e-3f);
-  SaveScreenShot(frame.get(), "editor_animated_playing");
+  SaveScreenShot(frame, "editor_animated_playing");
   Command(editor_cmd::kStopContinue);
 
   // Saved, then opened as a new scene of the project: the same keys.

@@ -1,4 +1,4 @@
-// The whole editor on the X display, put together as the program's editor road does: the
+// The whole editor on the X display, put together as the program puts it together: the
 // scene application with its device on the 3D view, the main frame with the pages and
 // windows of the editor, its commands, and helpers that drive them as a user would.
 #pragma once
@@ -18,22 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "app/program_hooks.h"
+#include "app/program_parts.h"
 #include "engine/storage/animation_recording.h"
-#include "editor/aquarium_page_connect.h"
 #include "editor/color_picker.h"
 #include "editor/command_table.h"
-#include "editor/frame_material_connect.h"
-#include "editor/editor_overlays_connect.h"
 #include "editor/key_clipboard.h"
 #include "editor/main_frame.h"
-#include "editor/material_editor_connect.h"
-#include "editor/texture_stage_panel_connect.h"
-#include "editor/main_frame_hooks.h"
 #include "editor/panel_bar.h"
-#include "editor/object_pages_connect.h"
-#include "editor/panels_connect.h"
 #include "editor/particle_page.h"
-#include "editor/particle_page_connect.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
 #include "editor/timeline_bar.h"
@@ -47,7 +40,6 @@
 #include "engine/project/project.h"
 #include "engine/project/project_hooks.h"
 #include "saver/app/scene_app.h"
-#include "saver/app/scene_connection.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_hooks.h"
 #include "tests/platform/temp_env.h"
@@ -81,29 +73,14 @@ class EditorTest : public ::testing::Test {
     SetFileDialogHook(
         [this](const FileDialogRequest&) -> std::optional<std::string> { return answer; });
     TheKeyClipboard().Clear();
-    app = std::make_unique<CSceneApp>();
-    ConnectSceneEngine(*app);
-    AddAquariumPageMaker();
-    FrameWindowMakers makers;
-    AddViewMakers(makers);
-    AddTreeMakers(makers);
-    AddColorPickerMaker(makers);
-    AddScenePanelMaker();
-    AddObjectPageMakers();
-    AddFrameMaterialMakers(makers);
-    AddTextureStagePanelLinks();
-    AddParticlePageMaker();
-    AddTimelineMaker(makers);
-    AddPanelMakers(makers);
-    AddMaterialEditorMakers(makers);
-    frame = std::make_unique<CMainFrame>(std::move(makers));
-    ASSERT_TRUE(frame->OnCreate());
-    ConnectEditorCommands(*frame);
-    ConnectFrameHooks(app->Hooks());
-    ConnectEditorOverlays(app->Hooks());
+    parts = std::make_unique<ProgramParts>();
+    InstallProgramHooks(*parts);
+    ASSERT_TRUE(OpenEditorFrame(*parts));
+    app = &parts->app;
+    frame = parts->editor_frame.get();
     frame->resize(1240, 980);
     frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->OnRun();
     ASSERT_TRUE(QTest::qWaitFor([] { return TheCurrentScene() != nullptr; }, 5000));
     tree = qobject_cast<CSceneTreeDlg*>(frame->m_sceneTree);
@@ -119,8 +96,9 @@ class EditorTest : public ::testing::Test {
 
   void TearDown() override {
     // The windows the device draws into outlive the application, as in the program.
-    app.reset();
-    frame.reset();
+    app = nullptr;
+    frame = nullptr;
+    parts.reset();
     CPropertiesWnd::SetPageMaker(CParticlePage::kTemplate, {});
     CPropertiesWnd::SetPageMaker(152, {});
     TheKeyClipboard().Clear();
@@ -210,8 +188,9 @@ class EditorTest : public ::testing::Test {
   TempEnv env;
   std::vector<std::string> messages;
   std::optional<std::string> answer;
-  std::unique_ptr<CSceneApp> app;
-  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<ProgramParts> parts;
+  CSceneApp* app = nullptr;
+  CMainFrame* frame = nullptr;
   CSceneTreeDlg* tree = nullptr;
   CPropertiesWnd* properties = nullptr;
   CTimelineBar* timeline = nullptr;

@@ -115,8 +115,8 @@ class PageDelete : public EditorTest {
     const int before = things();
     for (int attempt = 0; attempt < 5 && things() == before; ++attempt) {
       frame->activateWindow();
-      if (!QTest::qWaitForWindowActive(frame.get(), 1000)) continue;
-      QTest::keyClick(frame.get(), Qt::Key_Delete, Qt::ControlModifier);
+      if (!QTest::qWaitForWindowActive(frame, 1000)) continue;
+      QTest::keyClick(frame, Qt::Key_Delete, Qt::ControlModifier);
       QApplication::processEvents();
     }
     EXPECT_EQ(things(), before - 1) << "Ctrl+Delete deleted nothing";

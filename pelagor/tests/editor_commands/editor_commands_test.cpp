@@ -36,7 +36,7 @@
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/scene_app.h"
-#include "saver/app/scene_connection.h"
+#include "app/scene_connection.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_hooks.h"
 #include "tests/platform/temp_env.h"

@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_hooks.h"
+#include "app/program_parts.h"
 #include "engine/storage/animation_recording.h"
 #include "tests/saver_app/child_program.h"
 #include "engine/datapack/data_pack_connection.h"
@@ -75,7 +77,7 @@
 #include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "saver/app/scene_app.h"
-#include "saver/app/scene_connection.h"
+#include "app/scene_connection.h"
 #include "engine/scene/scene.h"
 #include "engine/datapack/screen_saver_export.h"
 #include "tests/datapack/screen_shot.h"
@@ -131,8 +133,9 @@ class EditorRoad : public ::testing::Test {
   void TearDown() override {
     if (!set_up_) return;
     if (app_) app_->ShutdownScene();
-    app_.reset();
-    frame_.reset();
+    app_ = nullptr;
+    frame_ = nullptr;
+    parts_.reset();
     TheProject().DestroyScenes();
     TheBuildSettings() = ScreenSaverBuildSettings();
     TheSceneTreeHooks() = oldTree_;
@@ -142,35 +145,19 @@ class EditorRoad : public ::testing::Test {
     TheAppState() = AppState();
   }
 
-  // The editor as the program's editor road makes it: the application and its engine
-  // connections, the frame with every window of the editor, the device in its 3D view.
+  // The editor as the program makes it: every hook of the program, the frame with every
+  // window of the editor, the device in its 3D view.
   void StartEditor() {
-    app_ = std::make_unique<CSceneApp>();
-    ConnectSceneEngine(*app_);
-    ConnectDataPack();
+    parts_ = std::make_unique<ProgramParts>();
+    InstallProgramHooks(*parts_);
     TheBuildSettings().program_path = program_;
-    TheBuildSettings().write_player_mark = WritePlayerMark;
-    AddAquariumPageMaker();
-    FrameWindowMakers makers;
-    AddViewMakers(makers);
-    AddTreeMakers(makers);
-    AddColorPickerMaker(makers);
-    AddScenePanelMaker();
-    AddObjectPageMakers();
-    AddFrameMaterialMakers(makers);
-    AddTextureStagePanelLinks();
-    AddTimelineMaker(makers);
-    AddPanelMakers(makers);
-    AddMaterialEditorMakers(makers);
-    frame_ = std::make_unique<CMainFrame>(std::move(makers));
-    ASSERT_TRUE(frame_->OnCreate());
-    ConnectEditorCommands(*frame_);
-    ConnectFrameHooks(app_->Hooks());
-    ConnectEditorOverlays(app_->Hooks());
+    ASSERT_TRUE(OpenEditorFrame(*parts_));
+    app_ = &parts_->app;
+    frame_ = parts_->editor_frame.get();
     frame_->resize(1200, 900);
     frame_->show();
     frame_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
     frame_->OnRun();
     ASSERT_TRUE(QTest::qWaitFor([] { return TheCurrentScene() != nullptr; }, 20000));
     tree_ = qobject_cast<CSceneTreeDlg*>(frame_->m_sceneTree);
@@ -191,7 +178,7 @@ class EditorRoad : public ::testing::Test {
   }
   void Key(QKeyCombination key) {
     frame_->activateWindow();
-    QTest::keyClick(frame_.get(), key.key(), key.keyboardModifiers());
+    QTest::keyClick(frame_, key.key(), key.keyboardModifiers());
     QApplication::processEvents();
   }
   void ClickItem(QTreeWidgetItem* item, Qt::MouseButton button = Qt::LeftButton) {
@@ -237,8 +224,9 @@ class EditorRoad : public ::testing::Test {
   TempEnv env_;
   PrivateDisplay display_{true};
   std::string program_;
-  std::unique_ptr<CSceneApp> app_;
-  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<ProgramParts> parts_;
+  CSceneApp* app_ = nullptr;
+  CMainFrame* frame_ = nullptr;
   CSceneTreeDlg* tree_ = nullptr;
   CPropertiesWnd* properties_ = nullptr;
   std::vector<std::string> messages;
@@ -477,8 +465,9 @@ TEST_F(EditorRoad, FromANewSceneToABuiltSaverThatDraws) {
   const D3DCOLORVALUE background = scene->m_background;
   // The editor ends as the program ends: the application (and its device) before the windows.
   app_->ShutdownScene();
-  app_.reset();
-  frame_.reset();
+  app_ = nullptr;
+  frame_ = nullptr;
+  parts_.reset();
 
   // The sources go away: the copy plays from its pack, installed as a first start installs it.
   fs::rename(Path("src"), Path("moved"));

@@ -11,6 +11,7 @@
 
 #include "engine/objects/camera.h"
 #include "editor/page_table.h"
+#include "tests/support/editor_placeholders.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
 #include "editor/tree_items_fill.h"

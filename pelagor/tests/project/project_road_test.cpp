@@ -16,7 +16,7 @@
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/scene_app.h"
-#include "saver/app/scene_connection.h"
+#include "app/scene_connection.h"
 #include "engine/scene/scene.h"
 #include "tests/platform/temp_env.h"
 
@@ -85,6 +85,7 @@ TEST_F(ProjectRoad, TheDeviceSceneIsTheProjectsFirstAndEveryFrameStepsTheProject
   EXPECT_EQ(project.Scene(0), nullptr);
   EXPECT_EQ(project.Scene(1), nullptr);
   EXPECT_EQ(TheCurrentScene(), nullptr);
+  EXPECT_EQ(project.m_timelineClock, &project);  // not the clock of a scene that is gone
 }
 
 TEST_F(ProjectRoad, ThePlayersProjectStartsHalfASecondAfterTheFirstFrame) {

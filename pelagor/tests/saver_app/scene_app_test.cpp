@@ -14,7 +14,7 @@
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/frame_texts.h"
-#include "saver/app/scene_connection.h"
+#include "app/scene_connection.h"
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
 #include "assets/x_models.h"

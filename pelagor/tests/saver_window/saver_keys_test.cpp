@@ -297,7 +297,6 @@ TEST(SaverExit, FirstRequestEndsTheProgramOnce) {
     SaverExitHooks& h = TheSaverExitHooks();
     h = {};
     h.player_mode = [player] { return player; };
-    h.stop_sounds = [&] { steps.push_back("sounds"); };
     h.stop_music = [&] { steps.push_back("music"); };
     h.save_tank_settings = [&] { steps.push_back("tank settings"); };
     h.restore_volume = [&] { steps.push_back("volume"); };
@@ -307,8 +306,7 @@ TEST(SaverExit, FirstRequestEndsTheProgramOnce) {
     EXPECT_EQ(RequestSaverExit(), 0);
     EXPECT_TRUE(SaverExiting());
     const std::vector<std::string> expected =
-        player ? std::vector<std::string>{"sounds", "music",      "tank settings",
-                                          "volume", "temp files", "quit"}
+        player ? std::vector<std::string>{"music", "tank settings", "volume", "temp files", "quit"}
                : std::vector<std::string>{"temp files", "quit"};
     EXPECT_EQ(steps, expected);
     h = {};

@@ -44,22 +44,6 @@ TEST_F(KeyActionsTest, AdjustmentsKeepTheirRangesAndShowTheirPercent) {
        [] { return StepFogLevel(0.02f); }, 0.49f, "Fog:  100%"},
       {"fog other modes: nothing", 1, &TankLightPreset::fogLevel, 0.3f,
        [] { return StepFogLevel(0.02f); }, 0.3f, ""},
-      {"caustics mode 3", 3, &TankLightPreset::causticsIntensity, 0.5f,
-       [] { return StepCausticsIntensity(0.02f); }, 0.52f, "Caustics Light Intensity:  45%"},
-      {"caustics mode 3 outside resets", 3, &TankLightPreset::causticsIntensity, 0.05f,
-       [] { return StepCausticsIntensity(0.02f); }, 0.13f, "Caustics Light Intensity:  1%"},
-      {"caustics other modes", 1, &TankLightPreset::causticsIntensity, 0.25f,
-       [] { return StepCausticsIntensity(-0.02f); }, 0.23f, "Caustics Light Intensity:  51%"},
-      {"caustics other modes near top", 1, &TankLightPreset::causticsIntensity, 0.39f,
-       [] { return StepCausticsIntensity(0.02f); }, 0.39f, "Caustics Light Intensity:  100%"},
-      {"saturation", 1, &TankLightPreset::saturation, 0.505f, [] { return StepSaturation(0.02f); },
-       0.525f, "Saturation of Light Color:  52%"},
-      {"saturation at 1 stays", 1, &TankLightPreset::saturation, 1.0f,
-       [] { return StepSaturation(0.02f); }, 1.0f, "Saturation of Light Color:  100%"},
-      {"intensity clamped first", 1, &TankLightPreset::lightIntensity, 0.05f,
-       [] { return StepLightIntensity(0.012f); }, 0.182f, "Light Intensity:  1%"},
-      {"intensity at the top", 1, &TankLightPreset::lightIntensity, 1.0f,
-       [] { return StepLightIntensity(0.012f); }, 1.0f, "Light Intensity:  100%"},
   };
   for (const RuleCase& c : cases) {
     g_tankState.mode = c.tankMode;
@@ -69,36 +53,16 @@ TEST_F(KeyActionsTest, AdjustmentsKeepTheirRangesAndShowTheirPercent) {
   }
 }
 
-TEST_F(KeyActionsTest, ContrastStepsTheGammaWithinItsOpenRange) {
-  const struct {
-    float start, step, expected;
-    const char* text;
-  } cases[] = {{1.005f, 0.02f, 1.025f, "Contrast: 51%"},
-               {1.99f, 0.02f, 1.99f, "Contrast: 99%"},
-               {0.01f, -0.02f, 0.01f, "Contrast: 0%"},
-               {2.0f, -0.0f, 1.0f, "Contrast: 50%"}};
-  for (const auto& c : cases) {
-    g_tankOptions.gamma = c.start;
-    EXPECT_EQ(StepContrast(c.step), c.text);
-    EXPECT_NEAR(g_tankOptions.gamma, c.expected, 1e-5f);
-  }
-}
-
-TEST_F(KeyActionsTest, EditedColourTargetsAndClamps) {
-  g_tankState.mode = 1;
-  EXPECT_EQ(NextEditedColourTarget(), "");  // only tank modes 3 and 5 switch the target
-  EXPECT_EQ(g_tankOptions.editedColor, 0);
+TEST_F(KeyActionsTest, EditedColourStepsItsTargetAndClamps) {
+  g_tankOptions.editedColor = 0;
   Current().lightColor = {0.99f, 0.505f, 0.01f, 1.0f};
   EXPECT_EQ(StepEditedColour(0.03f, 0.03f, -0.03f), "Light Color  R:100% G:53% B:0%");
-  g_tankState.mode = 3;
-  EXPECT_EQ(NextEditedColourTarget(), "Edit Fog Color");
+  g_tankOptions.editedColor = 1;
   Current().fogColor = {0.205f, 0.205f, 0.205f, 1.0f};
   EXPECT_EQ(StepEditedColour(-0.03f, 0.0f, 0.0f), "Fog Color  R:17% G:20% B:20%");
-  EXPECT_EQ(NextEditedColourTarget(), "Edit Background Fade Color");
+  g_tankOptions.editedColor = 2;
   Current().fadeColor = {0.0f, 0.0f, 0.005f, 1.0f};
   EXPECT_EQ(StepEditedColour(0.0f, 0.0f, 0.03f), "Fade Color  R:0% G:0% B:3%");
-  EXPECT_EQ(NextEditedColourTarget(), "Edit Light Color");
-  EXPECT_EQ(ShowEditedColourTarget(), "Edit Light Color");
 }
 
 TEST_F(KeyActionsTest, WithoutATankTheActionsDoNothing) {

@@ -1,6 +1,4 @@
-// The saver's side of the aquarium: the saver's tank table filled with the current tank's
-// operations, and the tank's hooks filled with the saver's services (the exit, the volume,
-// the status line, the applied mirror and the pan of the camera sway).
+// The tank mode's mirror on the scene cameras.
 #pragma once
 
 // The mirror state last applied to the scene cameras (0 or 1).
@@ -10,5 +8,3 @@ int& AppliedMirror();
 // differs from the applied one and the scene has camera 1: a negative aspect mirrors the
 // picture left to right.
 void ApplyMirror();
-
-void ConnectSaverTank();

@@ -1,40 +1,31 @@
-#include "saver/app/saver_tank_wiring.h"
+#include "app/saver_connection.h"
 
-#include <cmath>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <cstdint>
 #include <string>
 
-#include "saver/tank/aquarium_tank.h"
-#include "engine/objects/camera.h"
+#include "engine/datapack/private_temp_folder.h"
 #include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
+#include "render/framework/framework_hooks.h"
+#include "saver/app/app_state.h"
 #include "saver/app/frame_texts.h"
 #include "saver/app/saver_exit.h"
+#include "saver/app/camera_sway.h"
 #include "saver/app/saver_sway_host.h"
 #include "saver/app/saver_tank_actions.h"
+#include "saver/app/system_start_up_host.h"
+#include "saver/app/tank_mirror.h"
+#include "saver/app/tank_mode_choice.h"
+#include "saver/music/music_player.h"
 #include "saver/music/wave_volume.h"
-#include "engine/scene/scene.h"
+#include "saver/tank/aquarium_tank.h"
 #include "saver/tank/tank_hooks.h"
 #include "saver/tank/tank_key_actions.h"
-#include "saver/tanksettings/tank_settings_globals.h"
 #include "saver/tankcore/tank_state.h"
-
-int& AppliedMirror() {
-  static int applied = 0;
-  return applied;
-}
-
-void ApplyMirror() {
-  CScene* scene = TheCurrentScene();
-  const int mirror = g_tankModeTable.CurrentRow().mirror;
-  if (AppliedMirror() == mirror || !scene || !scene->m_cameras[1]) return;
-  AppliedMirror() = mirror;
-  const float sign = mirror == 1 ? -1.0f : 1.0f;
-  for (int c = 0; c < 2; ++c) {
-    CCamera* camera = scene->m_cameras[static_cast<std::size_t>(c)].get();
-    if (!camera) continue;
-    camera->SetAspect(std::fabs(camera->m_aspect) * sign);
-    camera->BuildProjection();
-  }
-}
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 namespace {
 
@@ -58,6 +49,7 @@ void ConnectSaverTank() {
   t.StepFogLevel = [](float step) { return StepFogLevel(step); };
   t.StepEditedColour = [](float r, float g, float b) { return StepEditedColour(r, g, b); };
   t.ApplyMirror = [] { ApplyMirror(); };
+  t.NudgeTurnRate = [](int direction) { NudgeHorizontalSway(static_cast<float>(direction)); };
   t.FadeDirection = [] { return g_tankState.fadeDirection; };
   t.FadeLevel = [] { return g_tankState.fadeLevel; };
   t.SetFadeSpeed = [](float speed) { g_tankState.fadeSpeed = speed; };
@@ -92,4 +84,40 @@ void ConnectSaverTank() {
   };
   hooks.pan_value = [] { return SaverPanPosition(); };
   hooks.scene_kind = [] { return TheProject().m_saverId; };
+}
+
+void ConnectSaver(SystemStartUpHost& host) {
+  ConnectSaverTank();
+  ProjectHooks& project = TheProjectHooks();
+  project.play_music = [](const std::string& path) { return PlayMusic(path); };
+  project.stop_music = [] { StopMusic(); };
+  project.music_playing = [] { return MusicState() != kMusicStopped; };
+  project.apply_saver_id = [](int saver_id) { ApplySceneKind(saver_id); };
+  host.select_tank_mode = [] {
+    if (g_tankSettingsStore.Path().empty()) g_tankSettingsStore.SetPath(TheAppState().config_file);
+    SelectTankMode(TheProject().m_saverId);
+  };
+  // The tank settings' default volumes are the program's own volume.
+  TankHooks().readDeviceVolume = [](float& right, float& left) {
+    const std::uint32_t volume = music::WaveVolume();
+    left = static_cast<float>(volume & 0xffffu);
+    right = static_cast<float>(volume >> 16);
+  };
+
+  SaverExitHooks& hooks = TheSaverExitHooks();
+  hooks.player_mode = [] { return TheAppState().player_mode != 0; };
+  hooks.stop_music = [] { StopMusic(); };
+  hooks.save_tank_settings = [] { SaveTankSettings(TheProject().m_saverId); };
+  hooks.restore_volume = [] { music::SetPackedWaveVolume(TheAppState().saved_wave_volume); };
+  hooks.delete_temp_files = [] { DeleteTempFiles(); };
+  // Ending the program may be asked before the loop runs (a failed device in the saver): the
+  // request waits in the queue for the loop. The loop is left with exit(), not quit(): quit()
+  // first asks every window to close, and the saver window answers a close request with this
+  // very request.
+  hooks.quit = [] {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  };
+  framework::SetRequestSaverExitFn([] { RequestSaverExit(); });
 }

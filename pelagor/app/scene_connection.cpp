@@ -1,4 +1,4 @@
-#include "saver/app/scene_connection.h"
+#include "app/scene_connection.h"
 
 #include <memory>
 
@@ -18,7 +18,11 @@
 #include "saver/tank/aquarium_tank.h"
 #include "saver/tank/tank_hooks.h"
 #include "saver/tankcore/tank_state.h"
+#include "engine/objects/camera.h"
+#include "engine/storage/animation_recording.h"
 #include "engine/textures/texture_library.h"
+#include "saver/app/camera_sway.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 
 namespace {
 
@@ -49,6 +53,16 @@ void ConnectSceneEngine(CSceneApp& app) {
   // The frames and texture mappings bend by the horizontal sway that the saver's timer and
   // the editor's sway keys drive.
   TheEngineContext().hooks.horizontal_sway = [] { return HorizontalSway(); };
+  // Texture sequences step once per frame of the application's clock.
+  TheEngineContext().hooks.app_clock = [&app] { return app.m_time; };
+  MaterialHooks& materials = TheMaterialHooks();
+  materials.display_width = [] { return static_cast<int>(g_saverDisplaySettings.screenWidth); };
+  materials.camera_picture_state = [](int camera) {
+    CScene* scene = TheCurrentScene();
+    if (!scene || camera < 0 || camera >= CScene::kMaxCameras) return 0;
+    const CCamera* c = scene->m_cameras[static_cast<std::size_t>(camera)].get();
+    return c ? static_cast<int>(c->m_pictureState) : 0;
+  };
   TheEngineContext().hooks.project_scene_target = [](int slot) -> IDirect3DBaseTexture8* {
     CScene* scene = TheProject().Scene(slot);
     return scene && scene->m_renderToTexture ? scene->m_renderTexture : nullptr;
@@ -73,6 +87,11 @@ void ConnectSceneEngine(CSceneApp& app) {
     UseDevice();
     if (CScene* scene = TheCurrentScene()) scene->RenderBackground();
   };
+  hooks.background_alpha = [] {
+    CScene* scene = TheCurrentScene();
+    return scene ? scene->m_background.a : 1.0f;
+  };
+  hooks.recording = [] { return IsAnimationRecording(); };
   hooks.background_color = [](float* r, float* g, float* b) {
     CScene* scene = TheCurrentScene();
     *r = scene ? scene->m_background.r : 0.0f;

@@ -1,0 +1,3 @@
+#include "render/framework/framework_log.h"
+
+Q_LOGGING_CATEGORY(lcFramework, "pelagor.framework")
