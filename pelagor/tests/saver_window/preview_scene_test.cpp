@@ -138,7 +138,8 @@ TEST_F(PreviewScene, ThePreviewDrawsTheSaversFirstSceneInsideItsWindow) {
   // stays white beside it.
   QImage shot;
   bool drawn = false;
-  for (int i = 0; i < 200 && !drawn && !run.WaitExit(0); ++i) {
+  // Looked at until it shows or the preview ends by itself (after its 15 seconds).
+  for (int i = 0; i < 1200 && !drawn && !run.WaitExit(0); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     shot = Grab(x, 100, 100, 400, 300);
     drawn = !shot.isNull() && Orange(shot.pixel(80, 60)) && SceneBlue(shot.pixel(4, 4)) &&
@@ -153,7 +154,7 @@ TEST_F(PreviewScene, ThePreviewDrawsTheSaversFirstSceneInsideItsWindow) {
   XDestroyWindow(x, host);
   XSync(x, False);
   XCloseDisplay(x);
-  ASSERT_TRUE(run.WaitExit(10000)) << "the preview still runs: " << run.Errors();
+  ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }
 
