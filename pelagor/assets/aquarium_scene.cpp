@@ -1,4 +1,4 @@
-#include "aquarium_scene.h"
+#include "assets/aquarium_scene.h"
 
 #include <algorithm>
 #include <array>
@@ -9,25 +9,25 @@
 #include <functional>
 #include <memory>
 
-#include "chunk_container.h"
-#include "creature_models.h"
-#include "d3d8.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "kind_factory.h"
-#include "material.h"
-#include "material_colors.h"
-#include "material_effect.h"
-#include "material_list.h"
-#include "material_scene.h"
-#include "scene.h"
-#include "scene_file.h"
-#include "scene_hooks.h"
-#include "skin_builder.h"
-#include "tank_assets.h"
-#include "fish_skins.h"
-#include "texture_ids.h"
-#include "texture_library.h"
+#include "engine/storage/chunk_container.h"
+#include "assets/creature_models.h"
+#include "render/device/d3d8.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_colors.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
+#include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
+#include "engine/scene/scene_hooks.h"
+#include "assets/skin_builder.h"
+#include "assets/tank_assets.h"
+#include "assets/fish_skins.h"
+#include "engine/textures/texture_ids.h"
+#include "engine/textures/texture_library.h"
 
 namespace pelagor::assets {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "xfile_model.h"
+#include "render/xfile/xfile_model.h"
 
 namespace pelagor::assets {
 

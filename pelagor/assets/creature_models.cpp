@@ -1,10 +1,10 @@
-#include "creature_models.h"
+#include "assets/creature_models.h"
 
 #include <cmath>
 #include <functional>
 #include <list>
 
-#include "skin_builder.h"
+#include "assets/skin_builder.h"
 
 namespace pelagor::assets {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "xfile_model.h"
+#include "render/xfile/xfile_model.h"
 
 namespace pelagor::assets {
 

@@ -1,11 +1,11 @@
-#include "fish_models.h"
+#include "assets/fish_models.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <list>
 
-#include "skin_builder.h"
+#include "assets/skin_builder.h"
 
 namespace pelagor::assets {
 

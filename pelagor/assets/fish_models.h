@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "fish_shapes.h"
-#include "xfile_model.h"
+#include "assets/fish_shapes.h"
+#include "render/xfile/xfile_model.h"
 
 namespace pelagor::assets {
 

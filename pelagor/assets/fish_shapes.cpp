@@ -1,4 +1,4 @@
-#include "fish_shapes.h"
+#include "assets/fish_shapes.h"
 
 #include <algorithm>
 #include <cmath>

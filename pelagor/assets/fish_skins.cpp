@@ -1,9 +1,9 @@
-#include "fish_skins.h"
+#include "assets/fish_skins.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "fish_shapes.h"
+#include "assets/fish_shapes.h"
 
 namespace pelagor::assets {
 

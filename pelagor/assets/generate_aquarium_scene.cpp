@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "aquarium_scene.h"
+#include "assets/aquarium_scene.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "x_models.h"
+#include "assets/x_models.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

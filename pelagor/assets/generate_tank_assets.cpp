@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tank_assets.h"
+#include "assets/tank_assets.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

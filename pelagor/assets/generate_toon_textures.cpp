@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "toon_textures.h"
+#include "assets/toon_textures.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "skin_builder.h"
+#include "assets/skin_builder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "tank_assets.h"
+#include "assets/tank_assets.h"
 
 #include <fstream>
 
-#include "creature_models.h"
-#include "fish_models.h"
-#include "fish_skins.h"
+#include "assets/creature_models.h"
+#include "assets/fish_models.h"
+#include "assets/fish_skins.h"
 
 namespace pelagor::assets {
 

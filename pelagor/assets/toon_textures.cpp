@@ -1,4 +1,4 @@
-#include "toon_textures.h"
+#include "assets/toon_textures.h"
 
 namespace pelagor::assets {
 

@@ -1,4 +1,4 @@
-#include "x_models.h"
+#include "assets/x_models.h"
 
 #include <cmath>
 

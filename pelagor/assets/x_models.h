@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "xfile_model.h"
+#include "render/xfile/xfile_model.h"
 
 namespace pelagor::assets {
 

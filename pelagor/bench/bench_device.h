@@ -2,7 +2,7 @@
 // size with a D24X8 depth buffer, through the default adapter.
 #pragma once
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 inline bool CreateBenchDevice(IDirect3D8** d3d, IDirect3DDevice8** dev, UINT width, UINT height) {
   *d3d = Direct3DCreate8(D3D_SDK_VERSION);

@@ -3,7 +3,7 @@
 #include "platform/path_builders.h"
 #include "platform/registry.h"
 #include "saver/app/app_state.h"
-#include "screen_saver_export.h"
+#include "engine/datapack/screen_saver_export.h"
 
 AquariumBuildFolders ReadAquariumBuildFolders(const std::string& output_file) {
   AquariumBuildFolders folders;

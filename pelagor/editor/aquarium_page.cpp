@@ -9,19 +9,19 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "aquarium_object.h"
+#include "engine/kinds/aquarium_object.h"
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
 #include "editor/transform_panel.h"
-#include "fish_space_grid.h"
-#include "frame.h"
+#include "saver/fish/fish_space_grid.h"
+#include "engine/scene/frame.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
 #include "editor/page_table.h"
-#include "scene.h"
-#include "tank_state.h"
+#include "engine/scene/scene.h"
+#include "saver/tankcore/tank_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "editor/aquarium_page.h"
 #include "editor/properties_wnd.h"
-#include "fish_space_grid.h"
-#include "scene_hooks.h"
-#include "tank_state.h"
+#include "saver/fish/fish_space_grid.h"
+#include "engine/scene/scene_hooks.h"
+#include "saver/tankcore/tank_state.h"
 
 void AddAquariumPageMaker() {
   CPropertiesWnd::SetPageMaker(CAquariumParamPage::kTemplate, [](QWidget* parent) -> QWidget* {

@@ -14,7 +14,7 @@
 #include "editor/number_edit.h"
 #include "engine/project/project.h"
 #include "engine/project/project_hooks.h"
-#include "screen_saver_export.h"
+#include "engine/datapack/screen_saver_export.h"
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"

@@ -1,4 +1,4 @@
-#include "bump_settings_page.h"
+#include "editor/bump_settings_page.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "editor/material_editor_ops.h"
-#include "material_effect.h"
-#include "scene.h"
+#include "engine/materials/material_effect.h"
+#include "engine/scene/scene.h"
 
 CLightListPage::CLightListPage(int templateId, const char* title, QWidget* parent)
     : QWidget(parent), effect_([this] {

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 
 class CMaterialEffect;
 class CShaderEffect;

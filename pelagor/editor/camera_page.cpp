@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camera.h"
+#include "engine/objects/camera.h"
 #include "editor/number_edit.h"
 #include "editor/panels_connect_controls.h"
 #include "editor/properties_wnd.h"
 #include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
-#include "engine_context.h"
-#include "scene.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "cartoon_settings_page.h"
+#include "editor/cartoon_settings_page.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "d3d8.h"
-#include "shader_effects.h"
-#include "texture_library.h"
+#include "render/device/d3d8.h"
+#include "engine/materials/shader_effects.h"
+#include "engine/textures/texture_library.h"
 
 CCartoonSettingsDlg::CCartoonSettingsDlg(QWidget* parent)
     : CLightListPage(kTemplate, "Cartoon Rendering Settings", parent) {

@@ -1,4 +1,4 @@
-#include "color_picker.h"
+#include "editor/color_picker.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "color_picker_field.h"
-#include "color_picker_hsl.h"
-#include "main_frame.h"
-#include "number_edit.h"
+#include "editor/color_picker_field.h"
+#include "editor/color_picker_hsl.h"
+#include "editor/main_frame.h"
+#include "editor/number_edit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 #include "engine/storage/color_target.h"
 
 class CColorFieldWnd;

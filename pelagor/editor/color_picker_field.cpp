@@ -1,4 +1,4 @@
-#include "color_picker_field.h"
+#include "editor/color_picker_field.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "color_picker_hsl.h"
+#include "editor/color_picker_hsl.h"
 
 class CColorFieldWnd : public QWidget {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "color_picker_hsl.h"
+#include "editor/color_picker_hsl.h"
 
 #include <algorithm>
 #include <cmath>

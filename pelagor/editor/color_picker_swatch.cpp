@@ -1,4 +1,4 @@
-#include "color_picker_swatch.h"
+#include "editor/color_picker_swatch.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -10,23 +10,23 @@
 #include <optional>
 #include <string>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/about_box.h"
 #include "editor/command_table.h"
 #include "editor/main_frame.h"
-#include "engine_context.h"
-#include "framework_errors.h"
+#include "engine/objects/engine_context.h"
+#include "render/framework/framework_errors.h"
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/path_builders.h"
-#include "project.h"
-#include "project_hooks.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/scene_app.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "skinned_mesh_object.h"
-#include "texture_library.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/kinds/skinned_mesh_object.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "editor_overlays.h"
+#include "editor/editor_overlays.h"
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
-#include "d3dx_shapes.h"
-#include "engine_context.h"
-#include "mesh_object.h"
+#include "render/d3dx/mesh/d3dx_shapes.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/mesh_object.h"
 #include "saver/app/editor_settings.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "d3d8.h"
-#include "d3dx_mesh.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
 
 class CMeshObject;
 struct EditorSettings;

@@ -23,14 +23,14 @@
 #include "editor/scene_tree.h"
 #include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
-#include "frame.h"
-#include "material.h"
-#include "material_colors.h"
-#include "material_list.h"
-#include "material_scene.h"
-#include "scene.h"
-#include "texture_mapping.h"
-#include "texture_mapping_table.h"
+#include "engine/scene/frame.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_colors.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
+#include "engine/scene/scene.h"
+#include "engine/textures/texture_mapping.h"
+#include "engine/textures/texture_mapping_table.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <array>
 #include <functional>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 #include "editor/page_table.h"
 
 class CColorSwatch;

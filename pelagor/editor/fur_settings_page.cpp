@@ -1,4 +1,4 @@
-#include "fur_settings_page.h"
+#include "editor/fur_settings_page.h"
 
 #include <QVBoxLayout>
 

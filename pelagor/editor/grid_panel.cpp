@@ -1,4 +1,4 @@
-#include "grid_panel.h"
+#include "editor/grid_panel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "color_picker.h"
-#include "color_picker_hsl.h"
-#include "color_picker_swatch.h"
-#include "editor_overlays.h"
-#include "number_edit.h"
+#include "editor/color_picker.h"
+#include "editor/color_picker_hsl.h"
+#include "editor/color_picker_swatch.h"
+#include "editor/editor_overlays.h"
+#include "editor/number_edit.h"
 #include "platform/c_format.h"
 #include "saver/app/editor_settings.h"
 

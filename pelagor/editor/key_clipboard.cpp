@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 #include "engine/storage/object_notice.h"
-#include "key_track.h"
-#include "value_tracks.h"
+#include "engine/storage/key_track.h"
+#include "engine/storage/value_tracks.h"
 
 std::unique_ptr<CKeyTrack> MakeTrackLike(const CKeyTrack& track) {
   switch (track.Kind()) {

@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "lens_flare_object.h"
+#include "engine/kinds/lens_flare_object.h"
 
 namespace {
 

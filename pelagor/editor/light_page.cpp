@@ -17,8 +17,8 @@
 #include "editor/properties_wnd.h"
 #include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
-#include "light.h"
-#include "scene.h"
+#include "engine/objects/light.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 #include "editor/page_table.h"
 
 class CColorSwatch;

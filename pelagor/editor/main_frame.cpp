@@ -19,7 +19,7 @@
 #include "editor/panel_bar.h"
 #include "editor/view_3d.h"
 #include "platform/messages.h"
-#include "render_framework.h"
+#include "render/framework/render_framework.h"
 #include "saver/app/gl_render_widget.h"
 #include "saver/app/scene_app.h"
 

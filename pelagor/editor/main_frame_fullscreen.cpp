@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "framework_hooks.h"
-#include "render_framework.h"
+#include "render/framework/framework_hooks.h"
+#include "render/framework/render_framework.h"
 
 CFullscreenWnd::CFullscreenWnd(QWidget* owner, std::function<void(QEvent*)> forward)
     : GlRenderWidget(owner), forward_(std::move(forward)) {

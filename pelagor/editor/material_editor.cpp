@@ -1,4 +1,4 @@
-#include "material_editor.h"
+#include "editor/material_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,12 +23,12 @@
 #include "editor/fur_settings_page.h"
 #include "editor/material_editor_ops.h"
 #include "editor/track_view.h"
-#include "effect_kinds.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_list.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/materials/effect_kinds.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 using namespace material_editor_ids;
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 
 class CFrame;
 class CMaterial;

@@ -1,4 +1,4 @@
-#include "material_editor_connect.h"
+#include "editor/material_editor_connect.h"
 
 #include "editor/frame_material_panel.h"
 #include "editor/main_frame.h"
@@ -6,12 +6,12 @@
 #include "editor/properties_wnd.h"
 #include "editor/texture_stage_panel.h"
 #include "editor/texture_viewer.h"
-#include "material_effect.h"
-#include "material_hooks.h"
-#include "material_scene.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "texture_library.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/materials/material_scene.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "material_editor_ops.h"
+#include "editor/material_editor_ops.h"
 
-#include "frame.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_list.h"
-#include "scene.h"
+#include "engine/scene/frame.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "material_name_tables.h"
+#include "editor/material_name_tables.h"
 
 #include <cctype>
 #include <string_view>

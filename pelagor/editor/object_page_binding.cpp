@@ -5,9 +5,9 @@
 
 #include "editor/properties_wnd.h"
 #include "editor/transform_panel.h"
-#include "frame.h"
-#include "scene.h"
-#include "scene_object.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 
 CObjectPage::CObjectPage(int templateId, int kind, QWidget* parent)
     : QWidget(parent), kind_(kind), frame_([this] { Drop(); }), object_([this] { Drop(); }) {

@@ -5,14 +5,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "camera.h"
-#include "editor/object_notice.h"
+#include "engine/objects/camera.h"
+#include "editor/object_binding.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
 #include "editor/tree_items_fill.h"
-#include "frame.h"
-#include "light.h"
-#include "scene.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/light.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
 #include "editor/transform_panel.h"
-#include "frame.h"
-#include "particle_object.h"
-#include "scene.h"
+#include "engine/scene/frame.h"
+#include "engine/particles/particle_object.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 #include "editor/page_table.h"
 
 class CColorSwatch;

@@ -13,8 +13,8 @@
 #include "editor/panels_connect_controls.h"
 #include "editor/properties_wnd.h"
 #include "editor/tree_items_fill.h"
-#include "engine_context.h"
-#include "texture_library.h"
+#include "engine/objects/engine_context.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 #include "editor/page_table.h"
 
 class CRenderTarget;

@@ -15,9 +15,9 @@
 
 #include "editor/panels_connect_controls.h"
 #include "editor/number_edit.h"
-#include "project.h"
-#include "scene.h"
-#include "scene_ref_object.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
+#include "engine/kinds/scene_ref_object.h"
 
 CSceneObjectPage::CSceneObjectPage(QWidget* parent)
     : CObjectPage(kTemplate, CSceneRefObject::kType, parent) {

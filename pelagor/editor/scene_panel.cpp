@@ -1,4 +1,4 @@
-#include "scene_panel.h"
+#include "editor/scene_panel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,10 +11,10 @@
 #include <cmath>
 
 #include "editor/panels_connect_controls.h"
-#include "color_picker.h"
-#include "color_picker_swatch.h"
-#include "number_edit.h"
-#include "scene.h"
+#include "editor/color_picker.h"
+#include "editor/color_picker_swatch.h"
+#include "editor/number_edit.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 
 class CScene;
 class CColorSwatch;

@@ -17,14 +17,14 @@
 #include "editor/page_table.h"
 #include "editor/properties_wnd.h"
 #include "editor/tree_items_fill.h"
-#include "frame.h"
-#include "light.h"
-#include "project.h"
-#include "project_hooks.h"
-#include "render_target.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "texture_library.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/light.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
+#include "engine/textures/render_target.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "editor/properties_wnd.h"
 #include "editor/scene_panel.h"
 #include "editor/scene_tree.h"
-#include "project_hooks.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/project/project_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -13,7 +13,7 @@
 
 #include "editor/panels_connect_controls.h"
 #include "editor/number_edit.h"
-#include "skinned_mesh_object.h"
+#include "engine/kinds/skinned_mesh_object.h"
 
 CSkinnedMeshPage::CSkinnedMeshPage(QWidget* parent)
     : CObjectPage(kTemplate, CSkinnedMeshObject::kType, parent) {

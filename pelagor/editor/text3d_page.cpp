@@ -10,9 +10,9 @@
 
 #include "editor/panels_connect_controls.h"
 #include "editor/number_edit.h"
-#include "frame.h"
-#include "mesh_object.h"
-#include "text3d_object.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

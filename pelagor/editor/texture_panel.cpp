@@ -13,7 +13,7 @@
 #include "editor/scene_tree.h"
 #include "editor/texture_viewer.h"
 #include "editor/tree_items_fill.h"
-#include "texture_library.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

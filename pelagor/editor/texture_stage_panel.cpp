@@ -1,4 +1,4 @@
-#include "texture_stage_panel.h"
+#include "editor/texture_stage_panel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -15,14 +15,14 @@
 #include <cstring>
 #include <string>
 
-#include "color_picker.h"
-#include "color_picker_hsl.h"
-#include "color_picker_swatch.h"
-#include "material_effect.h"
-#include "number_edit.h"
-#include "scene_hooks.h"
-#include "texture_ids.h"
-#include "texture_library.h"
+#include "editor/color_picker.h"
+#include "editor/color_picker_hsl.h"
+#include "editor/color_picker_swatch.h"
+#include "engine/materials/material_effect.h"
+#include "editor/number_edit.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_ids.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "editor/material_name_tables.h"
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 
 class CTextureShader;
 class CColorSwatch;

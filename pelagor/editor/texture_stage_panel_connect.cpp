@@ -1,9 +1,9 @@
 #include "editor/texture_stage_panel_connect.h"
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 #include "editor/texture_stage_panel.h"
 #include "editor/texture_viewer.h"
-#include "texture_library.h"
+#include "engine/textures/texture_library.h"
 
 void AddTextureStagePanelLinks() {
   CTextureStagePanel::TextureViewerHook() = [](int id) {

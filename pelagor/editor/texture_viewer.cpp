@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "d3d8.h"
-#include "pixel_convert.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/image/pixel_convert.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "editor/anim_setup.h"
 #include "editor/track_view.h"
-#include "project.h"
-#include "scene.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
 
 using namespace track_view;
 

@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor/number_edit.h"
 #include "editor/scene_tree.h"
 #include "editor/tree_items.h"
 #include "editor/track_view.h"
-#include "project.h"
-#include "scene.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
 
 using namespace track_view;
 

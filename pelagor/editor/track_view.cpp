@@ -8,18 +8,18 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "camera.h"
-#include "command_table.h"
+#include "engine/objects/camera.h"
+#include "editor/command_table.h"
 #include "editor/key_clipboard.h"
 #include "editor/main_frame.h"
 #include "engine/storage/object_notice.h"
-#include "frame.h"
-#include "key_track.h"
-#include "light.h"
-#include "material_colors.h"
-#include "project.h"
-#include "scene.h"
-#include "scene_object.h"
+#include "engine/scene/frame.h"
+#include "engine/storage/key_track.h"
+#include "engine/objects/light.h"
+#include "engine/materials/material_colors.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 
 using namespace track_view;
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "anim_transform.h"
+#include "engine/objects/anim_transform.h"
 #include "editor/number_edit.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <array>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 
 class CAnimTransform;
 class CSpinButton;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 
 namespace {
 

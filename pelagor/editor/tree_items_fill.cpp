@@ -10,16 +10,16 @@
 #include <functional>
 #include <string>
 
-#include "camera.h"
+#include "engine/objects/camera.h"
 #include "editor/page_table.h"
 #include "editor/tree_items.h"
-#include "frame.h"
-#include "light.h"
-#include "material.h"
-#include "material_list.h"
-#include "render_target.h"
-#include "scene.h"
-#include "texture_library.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/light.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_list.h"
+#include "engine/textures/render_target.h"
+#include "engine/scene/scene.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "editor/view_3d_caps_lock.h"
-#include "render_framework.h"
-#include "scene_hooks.h"
+#include "render/framework/render_framework.h"
+#include "engine/scene/scene_hooks.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "editor/view_3d_navigation.h"
 
 #include "editor/editor_commands.h"
-#include "project.h"
-#include "project_hooks.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
 #include "saver/app/camera_sway.h"
-#include "scene.h"
-#include "timeline_clock.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/timeline_clock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "editor/object_notice.h"
+#include "editor/object_binding.h"
 
 class CAnimTransform;
 class CCamera;

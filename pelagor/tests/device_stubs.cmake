@@ -72,8 +72,8 @@ function(device_stubs_for target hresult)
     string(APPEND classes "${code}\n")
   endforeach()
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated/${target})
-  file(CONFIGURE OUTPUT ${dir}/device_stubs.h CONTENT
-    "// Generated from the device interfaces.\n#pragma once\n#include \"d3d8.h\"\n#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wunused-parameter\"\n${classes}#pragma GCC diagnostic pop\n")
+  file(CONFIGURE OUTPUT ${dir}/tests/device_stubs.h CONTENT
+    "// Generated from the device interfaces.\n#pragma once\n#include \"render/device/d3d8.h\"\n#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wunused-parameter\"\n${classes}#pragma GCC diagnostic pop\n")
   if(TARGET ${target})
     target_include_directories(${target} PRIVATE ${dir})
   endif()

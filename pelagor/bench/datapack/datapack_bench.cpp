@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "../bench_device.h"
-#include "engine_context.h"
-#include "kind_factory.h"
-#include "material_scene.h"
+#include "bench/bench_device.h"
+#include "engine/objects/engine_context.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/materials/material_scene.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
-#include "project.h"
+#include "engine/project/project.h"
 #include "saver/app/player_mark.h"
-#include "scene.h"
-#include "scene_file.h"
-#include "scene_hooks.h"
-#include "screen_saver_export.h"
-#include "texture_library.h"
-#include "x_models.h"
+#include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/datapack/screen_saver_export.h"
+#include "engine/textures/texture_library.h"
+#include "assets/x_models.h"
 
 namespace {
 

@@ -21,24 +21,24 @@
 #include <thread>
 #include <vector>
 
-#include "../bench_device.h"
-#include "child_program.h"
-#include "engine_context.h"
-#include "kind_factory.h"
-#include "material_scene.h"
+#include "bench/bench_device.h"
+#include "tests/saver_app/child_program.h"
+#include "engine/objects/engine_context.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/materials/material_scene.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/native_path.h"
 #include "platform/registry.h"
-#include "project.h"
+#include "engine/project/project.h"
 #include "saver/app/player_mark.h"
-#include "scene.h"
-#include "scene_file.h"
-#include "scene_hooks.h"
-#include "screen_saver_export.h"
-#include "texture_library.h"
+#include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/datapack/screen_saver_export.h"
+#include "engine/textures/texture_library.h"
 #include "platform/file_dialog.h"
-#include "x_models.h"
+#include "assets/x_models.h"
 
 // Xlib last: its macros would break the headers above.
 #include <X11/Xlib.h>

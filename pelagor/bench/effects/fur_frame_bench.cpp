@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "d3d8.h"
-#include "d3dx_math.h"
-#include "d3dx_mesh_all.h"
-#include "effect_kinds.h"
-#include "effect_programs.h"
-#include "engine_context.h"
-#include "mesh_object.h"
-#include "shader_effects.h"
-#include "../bench_device.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/d3dx_math.h"
+#include "render/d3dx/mesh/d3dx_mesh_all.h"
+#include "engine/materials/effect_kinds.h"
+#include "engine/materials/effect_programs.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/materials/shader_effects.h"
+#include "bench/bench_device.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "fish.h"
-#include "fish_table.h"
-#include "tank_random.h"
-#include "tank_state.h"
-#include "timeline_clock.h"
+#include "saver/fish/fish.h"
+#include "saver/tankcore/fish_table.h"
+#include "saver/tankcore/tank_random.h"
+#include "saver/tankcore/tank_state.h"
+#include "engine/scene/timeline_clock.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "d3d8.h"
-#include "d3dx_math.h"
-#include "engine_context.h"
-#include "particle_system.h"
-#include "../bench_device.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/objects/engine_context.h"
+#include "engine/particles/particle_system.h"
+#include "bench/bench_device.h"
 
 namespace {
 

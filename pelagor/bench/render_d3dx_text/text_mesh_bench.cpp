@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
-#include "d3d8.h"
-#include "d3dx_text.h"
-#include "glyph_outline.h"
-#include "text_font_match.h"
-#include "text_mesh_builder.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/text/d3dx_text.h"
+#include "render/d3dx/text/glyph_outline.h"
+#include "render/d3dx/text/text_font_match.h"
+#include "render/d3dx/text/text_mesh_builder.h"
 
 namespace {
 

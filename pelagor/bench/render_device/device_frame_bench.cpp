@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "d3d8.h"
-#include "egl_context.h"
-#include "../bench_device.h"
+#include "render/device/d3d8.h"
+#include "render/device/egl_context.h"
+#include "bench/bench_device.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <new>
 
-#include "x_models.h"
-#include "xfile_reader.h"
-#include "xmesh_builder.h"
+#include "assets/x_models.h"
+#include "render/xfile/xfile_reader.h"
+#include "render/d3dx/xmesh/xmesh_builder.h"
 
 namespace {
 

@@ -21,15 +21,15 @@
 #include <span>
 #include <vector>
 
-#include "d3d8.h"
-#include "d3dx_mesh.h"
-#include "engine_context.h"
-#include "material_layer.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "texture_library.h"
-#include "transparent_queue.h"
-#include "../bench_device.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/material_layer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_library.h"
+#include "engine/scene/transparent_queue.h"
+#include "bench/bench_device.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "chunk_container.h"
-#include "engine_context.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/objects/engine_context.h"
 #include "platform/messages.h"
-#include "scene.h"
-#include "scene_file.h"
+#include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "d3d8.h"
-#include "d3dx_matrix.h"
-#include "skinned_mesh.h"
-#include "xfile_model.h"
-#include "../bench_device.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "render/xfile/xfile_model.h"
+#include "bench/bench_device.h"
 
 namespace {
 

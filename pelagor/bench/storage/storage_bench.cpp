@@ -7,12 +7,12 @@
 #include <random>
 #include <vector>
 
-#include "chunk_container.h"
-#include "key_list.h"
-#include "package.h"
-#include "package_scramble.h"
-#include "data_file_key.h"
-#include "value_tracks.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/key_list.h"
+#include "engine/storage/package.h"
+#include "engine/storage/package_scramble.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/storage/value_tracks.h"
 
 namespace {
 

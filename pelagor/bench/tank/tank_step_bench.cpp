@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "aquarium_tank.h"
-#include "fish.h"
-#include "fish_table.h"
-#include "tank_random.h"
-#include "tank_state.h"
+#include "saver/tank/aquarium_tank.h"
+#include "saver/fish/fish.h"
+#include "saver/tankcore/fish_table.h"
+#include "saver/tankcore/tank_random.h"
+#include "saver/tankcore/tank_state.h"
 
 namespace {
 

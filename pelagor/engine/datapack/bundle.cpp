@@ -1,4 +1,4 @@
-#include "bundle.h"
+#include "engine/datapack/bundle.h"
 
 #include <algorithm>
 #include <cctype>

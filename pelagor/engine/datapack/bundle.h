@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 
 inline constexpr int kBundlePathListChunk = 0;
 inline constexpr int kBundleProjectChunk = 10001;

@@ -1,12 +1,12 @@
-#include "data_pack_connection.h"
+#include "engine/datapack/data_pack_connection.h"
 
-#include "find_data_file.h"
-#include "material_hooks.h"
-#include "package_set.h"
-#include "player_data_files.h"
-#include "project.h"
-#include "project_hooks.h"
-#include "texture_source.h"
+#include "engine/datapack/find_data_file.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/datapack/package_set.h"
+#include "engine/datapack/player_data_files.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
+#include "engine/textures/texture_source.h"
 
 void ConnectDataPack() {
   TextureLookups& lookups = TheTextureLookups();

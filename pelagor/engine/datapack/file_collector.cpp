@@ -1,17 +1,17 @@
-#include "file_collector.h"
+#include "engine/datapack/file_collector.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "bundle.h"
-#include "chunk_container.h"
-#include "find_data_file.h"
+#include "engine/datapack/bundle.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/datapack/find_data_file.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/path_builders.h"
-#include "scene.h"
-#include "scene_file.h"
-#include "texture_library.h"
+#include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "find_data_file.h"
+#include "engine/datapack/find_data_file.h"
 
 #include <filesystem>
 
 #include "platform/file_io.h"
 #include "platform/path_builders.h"
-#include "project.h"
-#include "scene.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "package_set.h"
+#include "engine/datapack/package_set.h"
 
-#include "project.h"
+#include "engine/project/project.h"
 
 bool CPackageSet::OpenPack(const std::uint8_t* image, std::size_t length) {
   Close();

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bundle.h"
+#include "engine/datapack/bundle.h"
 
 class CPackageSet {
  public:

@@ -1,4 +1,4 @@
-#include "player_data_files.h"
+#include "engine/datapack/player_data_files.h"
 
 #include <dirent.h>
 
@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_file_key.h"
-#include "package.h"
-#include "package_set.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/storage/package.h"
+#include "engine/datapack/package_set.h"
 #include "platform/crt_rand.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
-#include "project.h"
-#include "project_hooks.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
 
 namespace {
 

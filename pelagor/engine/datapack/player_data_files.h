@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "bundle.h"
+#include "engine/datapack/bundle.h"
 
 struct PlayerDataFile {
   int loaded = -1;   // -1 until the file is read, then 1

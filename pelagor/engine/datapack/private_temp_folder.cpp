@@ -1,4 +1,4 @@
-#include "private_temp_folder.h"
+#include "engine/datapack/private_temp_folder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "screen_saver_export.h"
+#include "engine/datapack/screen_saver_export.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,18 +7,18 @@
 #include <cctype>
 #include <filesystem>
 
-#include "bundle.h"
-#include "data_file_key.h"
-#include "file_collector.h"
-#include "find_data_file.h"
-#include "package.h"
+#include "engine/datapack/bundle.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/datapack/file_collector.h"
+#include "engine/datapack/find_data_file.h"
+#include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/safe_file.h"
-#include "project.h"
-#include "scene.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

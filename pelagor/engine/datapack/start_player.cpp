@@ -2,18 +2,18 @@
 // data files.
 #include <cstdio>
 
-#include "chunk_container.h"
-#include "data_file_key.h"
-#include "le_bytes.h"
-#include "package.h"
-#include "package_set.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/storage/le_bytes.h"
+#include "engine/storage/package.h"
+#include "engine/datapack/package_set.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
-#include "player_data_files.h"
-#include "project.h"
-#include "project_file.h"
-#include "project_hooks.h"
+#include "engine/datapack/player_data_files.h"
+#include "engine/project/project.h"
+#include "engine/project/project_file.h"
+#include "engine/project/project_hooks.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "animated_kind_support.h"
+#include "engine/kinds/animated_kind_support.h"
 
 #include <cstring>
 
-#include "d3dx_mesh_all.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "key_track.h"
-#include "kind_build.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "render/d3dx/mesh/d3dx_mesh_all.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/storage/key_track.h"
+#include "engine/kinds/kind_build.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 void BuildPickBox(CFrame* frame, float edge) {
   KindBuild how;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 
 class CFrame;
 class CKeyTrack;

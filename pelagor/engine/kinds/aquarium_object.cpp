@@ -1,7 +1,7 @@
-#include "aquarium_object.h"
+#include "engine/kinds/aquarium_object.h"
 
-#include "animated_kind_support.h"
-#include "frame.h"
+#include "engine/kinds/animated_kind_support.h"
+#include "engine/scene/frame.h"
 
 AquariumHooks& TheAquariumHooks() {
   static AquariumHooks hooks;

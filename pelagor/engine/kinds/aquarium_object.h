@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "scene_object.h"
+#include "engine/scene/scene_object.h"
 
 class CFrame;
 

@@ -1,8 +1,8 @@
-#include "clock_image.h"
+#include "engine/kinds/clock_image.h"
 
 #include <cstring>
 
-#include "record_bytes.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "timeline_clock.h"
+#include "engine/scene/timeline_clock.h"
 
 constexpr int kClockImageSize = 40;
 

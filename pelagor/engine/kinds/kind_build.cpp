@@ -1,10 +1,10 @@
-#include "kind_build.h"
+#include "engine/kinds/kind_build.h"
 
 #include <memory>
 
-#include "engine_context.h"
-#include "frame.h"
-#include "mesh_object.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/mesh_object.h"
 #include "platform/messages.h"
 
 CMeshObject* KindMesh(CFrame* frame, const KindBuild& how) {

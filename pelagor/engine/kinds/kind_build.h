@@ -2,8 +2,8 @@
 // master mesh, the bounds, visibility and name.
 #pragma once
 
-#include "d3d8.h"
-#include "d3dx_mesh.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
 
 class CFrame;
 class CMeshObject;

@@ -1,11 +1,11 @@
-#include "kind_factory.h"
+#include "engine/kinds/kind_factory.h"
 
-#include "aquarium_object.h"
-#include "lens_flare_object.h"
-#include "plane_mirror_object.h"
-#include "scene_ref_object.h"
-#include "skinned_mesh_object.h"
-#include "text3d_object.h"
+#include "engine/kinds/aquarium_object.h"
+#include "engine/kinds/lens_flare_object.h"
+#include "engine/kinds/plane_mirror_object.h"
+#include "engine/kinds/scene_ref_object.h"
+#include "engine/kinds/skinned_mesh_object.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

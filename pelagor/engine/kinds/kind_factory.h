@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "scene_object.h"
+#include "engine/scene/scene_object.h"
 
 // A new kind object of the code, or null for a code without a kind.
 std::unique_ptr<CSceneObject> CreateSceneKind(int code);

@@ -1,16 +1,16 @@
-#include "lens_flare_object.h"
+#include "engine/kinds/lens_flare_object.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "d3dx_matrix.h"
-#include "d3dx_shapes.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "kind_build.h"
-#include "mesh_object.h"
-#include "record_bytes.h"
-#include "scene.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/mesh/d3dx_shapes.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/kinds/kind_build.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scene/scene.h"
 
 using pelagor::storage::ReadFloat;
 using pelagor::storage::ReadInt32;

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "d3d8.h"
-#include "scene_object.h"
+#include "render/device/d3d8.h"
+#include "engine/scene/scene_object.h"
 
 class CLensFlareObject : public CSceneObject {
  public:

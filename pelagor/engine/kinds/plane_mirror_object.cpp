@@ -1,17 +1,17 @@
-#include "plane_mirror_object.h"
+#include "engine/kinds/plane_mirror_object.h"
 
 #include <utility>
 #include <vector>
 
-#include "d3dx_matrix.h"
-#include "d3dx_plane.h"
-#include "d3dx_shapes.h"
-#include "d3dx_vector.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "kind_build.h"
-#include "scene.h"
-#include "transparent_queue.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_plane.h"
+#include "render/d3dx/mesh/d3dx_shapes.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/kinds/kind_build.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transparent_queue.h"
 
 void CMeshObjectKind::Build() {
   KindBuild how;

@@ -3,8 +3,8 @@
 // the camera through the square's edges.
 #pragma once
 
-#include "d3dx_math_types.h"
-#include "scene_object.h"
+#include "render/d3dx/d3dx_math_types.h"
+#include "engine/scene/scene_object.h"
 
 class CMeshObjectKind : public CSceneObject {
  public:

@@ -1,18 +1,18 @@
-#include "scene_ref_object.h"
+#include "engine/kinds/scene_ref_object.h"
 
 #include <strings.h>
 
 #include <cstring>
 #include <string>
 
-#include "animated_kind_support.h"
-#include "animation_recording.h"
-#include "clock_image.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "record_bytes.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/kinds/animated_kind_support.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/kinds/clock_image.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 using pelagor::storage::ReadInt32;
 using pelagor::storage::WriteInt32;

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "scene_object.h"
-#include "timeline_clock.h"
-#include "value_tracks.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/timeline_clock.h"
+#include "engine/storage/value_tracks.h"
 
 class CScene;
 

@@ -1,17 +1,17 @@
-#include "skinned_mesh_object.h"
+#include "engine/kinds/skinned_mesh_object.h"
 
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "animated_kind_support.h"
-#include "animation_recording.h"
-#include "clock_image.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "record_bytes.h"
-#include "scene_hooks.h"
-#include "texture_source.h"
+#include "engine/kinds/animated_kind_support.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/kinds/clock_image.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_source.h"
 
 using pelagor::storage::ReadInt32;
 using pelagor::storage::WriteInt32;

@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scene_object.h"
-#include "skinned_mesh.h"
-#include "timeline_clock.h"
-#include "value_tracks.h"
+#include "engine/scene/scene_object.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "engine/scene/timeline_clock.h"
+#include "engine/storage/value_tracks.h"
 
 class CSkinnedMeshObject : public CSceneObject {
  public:

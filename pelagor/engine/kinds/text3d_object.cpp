@@ -1,13 +1,13 @@
-#include "text3d_object.h"
+#include "engine/kinds/text3d_object.h"
 
 #include <cstring>
 
-#include "d3dx_text.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "kind_build.h"
-#include "mesh_object.h"
-#include "record_bytes.h"
+#include "render/d3dx/text/d3dx_text.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/kinds/kind_build.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/objects/record_bytes.h"
 
 using pelagor::storage::ReadFloat;
 using pelagor::storage::ReadInt32;

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scene_object.h"
+#include "engine/scene/scene_object.h"
 
 class C3DTextObject : public CSceneObject {
  public:

@@ -1,7 +1,7 @@
-#include "effect_kinds.h"
+#include "engine/materials/effect_kinds.h"
 
-#include "material_effect.h"
-#include "shader_effects.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/shader_effects.h"
 
 std::array<EffectKindRow, 6>& TheEffectKinds() {
   static std::array<EffectKindRow, 6> kinds{

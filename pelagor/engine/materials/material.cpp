@@ -1,10 +1,10 @@
-#include "material.h"
+#include "engine/materials/material.h"
 
-#include "effect_kinds.h"
-#include "material_effect.h"
-#include "material_hooks.h"
-#include "object_notice.h"
-#include "record_bytes.h"
+#include "engine/materials/effect_kinds.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/storage/object_notice.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

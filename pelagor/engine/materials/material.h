@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "chunk_container.h"
-#include "texture_library.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/textures/texture_library.h"
 
 class CMaterialEffect;
 class MaterialLayer;

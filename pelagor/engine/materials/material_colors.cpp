@@ -1,8 +1,8 @@
-#include "material_colors.h"
+#include "engine/materials/material_colors.h"
 
-#include "engine_context.h"
-#include "material_hooks.h"
-#include "record_bytes.h"
+#include "engine/objects/engine_context.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

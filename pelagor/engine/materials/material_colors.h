@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "animatable.h"
-#include "chunk_container.h"
-#include "color_target.h"
-#include "d3d8.h"
-#include "value_tracks.h"
+#include "engine/storage/animatable.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/color_target.h"
+#include "render/device/d3d8.h"
+#include "engine/storage/value_tracks.h"
 
 class CMaterialColors : public CColorTarget, public CAnimatable {
  public:

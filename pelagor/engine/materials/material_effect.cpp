@@ -1,16 +1,16 @@
-#include "material_effect.h"
+#include "engine/materials/material_effect.h"
 
 #include <cstring>
 
-#include "d3d8.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "light.h"
-#include "material_hooks.h"
-#include "mesh_object.h"
-#include "object_notice.h"
-#include "record_bytes.h"
-#include "texture_ids.h"
+#include "render/device/d3d8.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/light.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/storage/object_notice.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/textures/texture_ids.h"
 
 using namespace pelagor::storage;
 

@@ -30,13 +30,13 @@
 #include <string>
 #include <vector>
 
-#include "animatable.h"
-#include "chunk_container.h"
-#include "color_target.h"
-#include "material_colors.h"
-#include "material_layer.h"
-#include "texture_library.h"
-#include "value_tracks.h"
+#include "engine/storage/animatable.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/color_target.h"
+#include "engine/materials/material_colors.h"
+#include "engine/scene/material_layer.h"
+#include "engine/textures/texture_library.h"
+#include "engine/storage/value_tracks.h"
 
 class CFrame;
 class CMeshObject;

@@ -1,10 +1,10 @@
-#include "material_hooks.h"
+#include "engine/materials/material_hooks.h"
 
-#include "engine_context.h"
-#include "material_colors.h"
-#include "material_list.h"
-#include "material_states.h"
-#include "scene_hooks.h"
+#include "engine/objects/engine_context.h"
+#include "engine/materials/material_colors.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_states.h"
+#include "engine/scene/scene_hooks.h"
 
 MaterialHooks& TheMaterialHooks() {
   static MaterialHooks hooks;

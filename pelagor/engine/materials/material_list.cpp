@@ -1,13 +1,13 @@
-#include "material_list.h"
+#include "engine/materials/material_list.h"
 
 #include <cstdio>
 
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
-#include "object_notice.h"
-#include "scene_hooks.h"
-#include "texture_library.h"
+#include "engine/storage/object_notice.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

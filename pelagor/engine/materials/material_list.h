@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "chunk_container.h"
-#include "effect_kinds.h"
-#include "material.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/materials/effect_kinds.h"
+#include "engine/materials/material.h"
 
 class CMaterialList {
  public:

@@ -1,11 +1,11 @@
-#include "material_scene.h"
+#include "engine/materials/material_scene.h"
 
 #include <memory>
 
-#include "material_hooks.h"
-#include "material_list.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/materials/material_list.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 CMaterialList& MaterialListOf(CScene& scene) {
   if (!scene.m_materialList) scene.m_materialList = std::make_shared<CMaterialList>();

@@ -1,6 +1,6 @@
-#include "material_states.h"
+#include "engine/materials/material_states.h"
 
-#include "material_hooks.h"
+#include "engine/materials/material_hooks.h"
 
 void ResetMaterialStates(IDirect3DDevice8* device) {
   if (!device) return;

@@ -2,6 +2,6 @@
 // and around the scene's object passes.
 #pragma once
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 void ResetMaterialStates(IDirect3DDevice8* device);

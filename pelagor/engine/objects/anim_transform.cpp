@@ -1,11 +1,11 @@
 // Setters, evaluation and the stored form of an animated transform.
-#include "anim_transform.h"
+#include "engine/objects/anim_transform.h"
 
 #include <cstring>
 
-#include "animation_recording.h"
-#include "engine_context.h"
-#include "record_bytes.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/objects/engine_context.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

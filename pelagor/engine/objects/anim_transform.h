@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "animatable.h"
-#include "chunk_container.h"
-#include "d3dx_math.h"
-#include "value_tracks.h"
+#include "engine/storage/animatable.h"
+#include "engine/storage/chunk_container.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/storage/value_tracks.h"
 
 // Writes the 4x4 identity.
 void SetIdentityMatrix(D3DMATRIX* matrix);

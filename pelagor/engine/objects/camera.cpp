@@ -1,11 +1,11 @@
 // Projection, evaluation, levelling, gizmo, render to texture and the stored form of a camera.
-#include "camera.h"
+#include "engine/objects/camera.h"
 
 #include <cmath>
 
-#include "animation_recording.h"
-#include "engine_context.h"
-#include "record_bytes.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/objects/engine_context.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "anim_transform.h"
-#include "d3d8.h"
+#include "engine/objects/anim_transform.h"
+#include "render/device/d3d8.h"
 
 class CCamera : public CAnimTransform {
  public:

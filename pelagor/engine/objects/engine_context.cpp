@@ -1,5 +1,5 @@
 // The process-wide engine context.
-#include "engine_context.h"
+#include "engine/objects/engine_context.h"
 
 EngineContext& TheEngineContext() {
   static EngineContext context;

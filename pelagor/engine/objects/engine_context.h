@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 class CCamera;
 class CMaterialColors;

@@ -1,9 +1,9 @@
 // Colours, evaluation, gizmo and the stored form of a light.
-#include "light.h"
+#include "engine/objects/light.h"
 
-#include "animation_recording.h"
-#include "engine_context.h"
-#include "record_bytes.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/objects/engine_context.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "anim_transform.h"
-#include "color_target.h"
-#include "d3d8.h"
+#include "engine/objects/anim_transform.h"
+#include "engine/storage/color_target.h"
+#include "render/device/d3d8.h"
 
 class CLight : public CAnimTransform, public CColorTarget {
  public:

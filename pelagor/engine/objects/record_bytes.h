@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "d3d_base_types.h"
-#include "le_bytes.h"
+#include "render/d3d_base_types.h"
+#include "engine/storage/le_bytes.h"
 
 namespace pelagor::storage {
 

@@ -1,7 +1,7 @@
 // CParticle: one entry of an emitter's fixed pool.
 #pragma once
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 class CParticleSystem;
 

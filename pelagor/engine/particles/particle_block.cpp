@@ -1,8 +1,8 @@
 // The particle system's stored settings block and its track chunks.
 #include <cstring>
 
-#include "particle_system.h"
-#include "record_bytes.h"
+#include "engine/particles/particle_system.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

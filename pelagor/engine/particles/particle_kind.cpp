@@ -1,9 +1,9 @@
-#include "particle_kind.h"
+#include "engine/particles/particle_kind.h"
 
 #include <utility>
 
-#include "particle_object.h"
-#include "scene_hooks.h"
+#include "engine/particles/particle_object.h"
+#include "engine/scene/scene_hooks.h"
 
 std::unique_ptr<CSceneObject> CreateParticleObject() { return std::make_unique<CParticleObject>(); }
 

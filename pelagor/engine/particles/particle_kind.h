@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "scene_object.h"
+#include "engine/scene/scene_object.h"
 
 // A new particle object (type code 103).
 std::unique_ptr<CSceneObject> CreateParticleObject();

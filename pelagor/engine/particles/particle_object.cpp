@@ -1,14 +1,14 @@
-#include "particle_object.h"
+#include "engine/particles/particle_object.h"
 
 #include <cstring>
 #include <memory>
 
-#include "animatable.h"
-#include "d3dx_mesh_all.h"
-#include "engine_context.h"
-#include "frame.h"
+#include "engine/storage/animatable.h"
+#include "render/d3dx/mesh/d3dx_mesh_all.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
 #include "platform/messages.h"
-#include "scene_hooks.h"
+#include "engine/scene/scene_hooks.h"
 
 int CParticleObject::GetParams(std::vector<std::string>& names, std::vector<CKeyTrack*>& tracks) {
   CParticleSystem& s = system_;

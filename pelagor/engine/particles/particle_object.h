@@ -10,8 +10,8 @@
 // tracks (chunks 10 ... 21), see particle_system.h.
 #pragma once
 
-#include "particle_system.h"
-#include "scene_object.h"
+#include "engine/particles/particle_system.h"
+#include "engine/scene/scene_object.h"
 
 class CParticleObject : public CSceneObject {
  public:

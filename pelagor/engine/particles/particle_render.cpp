@@ -9,10 +9,10 @@
 // moved to the particle (plus the emitter in tank mode 5) and by its wobble.
 #include <cstring>
 
-#include "d3dx_math.h"
-#include "engine_context.h"
-#include "particle_hooks.h"
-#include "particle_system.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/objects/engine_context.h"
+#include "engine/particles/particle_hooks.h"
+#include "engine/particles/particle_system.h"
 
 namespace {
 

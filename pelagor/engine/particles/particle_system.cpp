@@ -1,13 +1,13 @@
-#include "particle_system.h"
+#include "engine/particles/particle_system.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "animation_recording.h"
-#include "d3dx_math.h"
-#include "engine_context.h"
-#include "frame.h"
+#include "engine/storage/animation_recording.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
 #include "platform/crt_rand.h"
 
 namespace {

@@ -32,11 +32,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chunk_container.h"
-#include "color_target.h"
-#include "d3d8.h"
-#include "particle.h"
-#include "value_tracks.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/color_target.h"
+#include "render/device/d3d8.h"
+#include "engine/particles/particle.h"
+#include "engine/storage/value_tracks.h"
 
 class CFrame;
 

@@ -1,4 +1,4 @@
-#include "project.h"
+#include "engine/project/project.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <optional>
 
-#include "chunk_container.h"
-#include "data_file_key.h"
-#include "engine_context.h"
-#include "le_bytes.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/objects/engine_context.h"
+#include "engine/storage/le_bytes.h"
 #include "platform/c_format.h"
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
@@ -17,11 +17,11 @@
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/safe_file.h"
-#include "project_file.h"
-#include "project_hooks.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "texture_library.h"
+#include "engine/project/project_file.h"
+#include "engine/project/project_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_library.h"
 
 namespace pf = project_file;
 

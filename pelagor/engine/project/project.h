@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "key_list.h"
-#include "timeline_clock.h"
+#include "engine/storage/key_list.h"
+#include "engine/scene/timeline_clock.h"
 
 class CScene;
 

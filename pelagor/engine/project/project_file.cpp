@@ -1,11 +1,11 @@
-#include "project_file.h"
+#include "engine/project/project_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "chunk_container.h"
-#include "le_bytes.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/le_bytes.h"
 
 namespace project_file {
 

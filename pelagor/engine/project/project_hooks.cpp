@@ -1,4 +1,4 @@
-#include "project_hooks.h"
+#include "engine/project/project_hooks.h"
 
 #include "platform/file_io.h"
 

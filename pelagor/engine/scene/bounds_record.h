@@ -1,7 +1,7 @@
 // BoundsRecord: the box and sphere of a mesh or of a frame's subtree.
 #pragma once
 
-#include "d3dx_math_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 struct BoundsRecord {
   static constexpr float kEmptyRadius = 123.0f;  // holds no mesh yet

@@ -1,15 +1,15 @@
-#include "frame.h"
+#include "engine/scene/frame.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "engine_context.h"
-#include "material_layer.h"
-#include "object_notice.h"
-#include "scene_hooks.h"
-#include "scene_object.h"
-#include "texture_mapping_table.h"
-#include "transparent_queue.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/material_layer.h"
+#include "engine/storage/object_notice.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/scene/scene_object.h"
+#include "engine/textures/texture_mapping_table.h"
+#include "engine/scene/transparent_queue.h"
 
 namespace {
 

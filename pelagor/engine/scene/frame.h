@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "anim_transform.h"
-#include "bounds_record.h"
-#include "d3d8.h"
-#include "mesh_object.h"
+#include "engine/objects/anim_transform.h"
+#include "engine/scene/bounds_record.h"
+#include "render/device/d3d8.h"
+#include "engine/scene/mesh_object.h"
 
-#include "scene_object.h"
-#include "texture_mapping_table.h"
+#include "engine/scene/scene_object.h"
+#include "engine/textures/texture_mapping_table.h"
 class MaterialLayer;
 class CMaterialColors;
 struct ReferencedFiles;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <span>
 
-#include "d3dx_xload.h"
-#include "frame.h"
-#include "texture_source.h"
-#include "xfile_error.h"
-#include "xfile_reader.h"
+#include "render/d3dx/xmesh/d3dx_xload.h"
+#include "engine/scene/frame.h"
+#include "engine/textures/texture_source.h"
+#include "render/xfile/xfile_error.h"
+#include "render/xfile/xfile_reader.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "mesh_object.h"
+#include "engine/scene/mesh_object.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "material_layer.h"
+#include "engine/scene/material_layer.h"
 #include "platform/messages.h"
-#include "scene_hooks.h"
-#include "texture_ids.h"
-#include "texture_library.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_ids.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bounds_record.h"
-#include "d3d8.h"
-#include "d3dx_mesh.h"
+#include "engine/scene/bounds_record.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
 
 class CMeshObject;
 class MaterialLayer;

@@ -1,16 +1,15 @@
-#include "scene.h"
+#include "engine/scene/scene.h"
 
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
-#include "animation_recording.h"
-#include "engine_context.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/objects/engine_context.h"
 #include "platform/messages.h"
-#include "scene_file.h"
-#include "scene_hooks.h"
-#include "scene_object.h"
-#include "transparent_queue.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transparent_queue.h"
 
 namespace {
 
@@ -74,12 +73,6 @@ CScene::~CScene() {
 bool CScene::Editor() const { return !TheSceneHooks().player_mode(); }
 
 void CScene::SetName(const char* name) { CopyFixedText(m_name, kNameSize, name); }
-
-int CScene::SaveToFile(const char* path) { return scene_file::SaveScene(*this, path); }
-
-int CScene::LoadFromFile(const char* path) { return scene_file::LoadScene(*this, path); }
-
-int CScene::ImportOldScene(const char* path) { return scene_file::ImportOldScene(*this, path); }
 
 CCamera* CScene::CurrentCamera() const {
   if (m_currentCamera < 0 || m_currentCamera >= kMaxCameras) return nullptr;

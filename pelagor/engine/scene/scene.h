@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "animatable.h"
-#include "camera.h"
-#include "color_target.h"
-#include "d3d8.h"
-#include "frame.h"
-#include "key_list.h"
-#include "light.h"
-#include "timeline_clock.h"
-#include "value_tracks.h"
+#include "engine/storage/animatable.h"
+#include "engine/objects/camera.h"
+#include "engine/storage/color_target.h"
+#include "render/device/d3d8.h"
+#include "engine/scene/frame.h"
+#include "engine/storage/key_list.h"
+#include "engine/objects/light.h"
+#include "engine/scene/timeline_clock.h"
+#include "engine/storage/value_tracks.h"
 
 class CMaterialList;
 
@@ -87,7 +87,7 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   int PickAndDrag();
   int IsPointVisible(float x, float y, float z, float* factor = nullptr);
 
-  // Scene files (the scene file module): SaveToFile 1 when written, 0 (with a message, the
+  // Scene files (defined by engine/scenefile, linked by whoever calls them): SaveToFile 1 when written, 0 (with a message, the
   // old file kept) when not; LoadFromFile 1, -1 for a missing path (scene untouched), 0 for
   // a file that cannot be read; ImportOldScene 1 imported, 0 not.
   int SaveToFile(const char* path);

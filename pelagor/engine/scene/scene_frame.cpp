@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "animation_recording.h"
-#include "d3dx_math.h"
-#include "engine_context.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "transparent_queue.h"
+#include "engine/storage/animation_recording.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/scene/transparent_queue.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <span>
 
-#include "d3d8.h"
-#include "d3dx_mesh.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
 
-#include "scene_object.h"
+#include "engine/scene/scene_object.h"
 class MaterialLayer;
 class CScene;
 class CMaterialColors;

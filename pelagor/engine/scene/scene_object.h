@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "object_notice.h"
+#include "engine/storage/object_notice.h"
 
 class CFrame;
 class CKeyTrack;

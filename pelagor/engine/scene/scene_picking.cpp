@@ -1,20 +1,20 @@
 // CScene::PickAndDrag and CScene::IsPointVisible, with the tables they share.
-#include "scene_picking.h"
+#include "engine/scene/scene_picking.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "d3dx_intersect.h"
-#include "d3dx_matrix.h"
-#include "d3dx_mesh.h"
-#include "d3dx_project.h"
-#include "d3dx_vector.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "mesh_object.h"
+#include "render/d3dx/d3dx_intersect.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
+#include "render/d3dx/mesh/d3dx_project.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/mesh_object.h"
 #include "platform/messages.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 PickTables& ThePickTables() {
   static PickTables tables;

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "d3dx_math_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 class CFrame;
 class CMeshObject;

@@ -1,6 +1,6 @@
 // The scene drawn into a texture: the camera pictures and the scene's own render target.
-#include "engine_context.h"
-#include "scene.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "timeline_clock.h"
+#include "engine/scene/timeline_clock.h"
 
 #include <cmath>
 

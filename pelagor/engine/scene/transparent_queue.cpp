@@ -1,9 +1,9 @@
-#include "transparent_queue.h"
+#include "engine/scene/transparent_queue.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frame.h"
+#include "engine/scene/frame.h"
 
 TransparentQueue& TheTransparentQueue() {
   static TransparentQueue queue;

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 class CFrame;
 class CTextureMappingTable;

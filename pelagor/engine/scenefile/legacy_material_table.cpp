@@ -1,13 +1,13 @@
 // Reading the material table of older scene files into the material list.
 #include <cstring>
 
-#include "chunk_container.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_hooks.h"
-#include "material_list.h"
-#include "record_bytes.h"
-#include "scene_file.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/materials/material_list.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scenefile/scene_file.h"
 
 namespace scene_file {
 namespace {

@@ -16,15 +16,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "chunk_container.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "material_colors.h"
-#include "record_bytes.h"
-#include "scene_hooks.h"
-#include "texture_mapping.h"
-#include "texture_mapping_table.h"
-#include "texture_source.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/materials/material_colors.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_mapping.h"
+#include "engine/textures/texture_mapping_table.h"
+#include "engine/textures/texture_source.h"
 
 namespace {
 

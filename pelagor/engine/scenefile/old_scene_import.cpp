@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
-#include "record_bytes.h"
-#include "scene.h"
-#include "scene_file.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
 
 namespace scene_file {
 namespace {

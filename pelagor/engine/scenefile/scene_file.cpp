@@ -1,22 +1,22 @@
 // Writing and reading the scene file.
-#include "scene_file.h"
+#include "engine/scenefile/scene_file.h"
 
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "chunk_container.h"
-#include "engine_context.h"
-#include "material.h"
-#include "material_list.h"
-#include "material_scene.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/objects/engine_context.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/safe_file.h"
-#include "record_bytes.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "texture_library.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_library.h"
 
 namespace scene_file {
 namespace {
@@ -304,3 +304,11 @@ int LoadScene(CScene& scene, const char* path) {
 }
 
 }  // namespace scene_file
+
+// CScene's file entry points, declared with the scene and defined here so that the scene
+// itself does not depend on its file format.
+int CScene::SaveToFile(const char* path) { return scene_file::SaveScene(*this, path); }
+
+int CScene::LoadFromFile(const char* path) { return scene_file::LoadScene(*this, path); }
+
+int CScene::ImportOldScene(const char* path) { return scene_file::ImportOldScene(*this, path); }

@@ -1,10 +1,10 @@
-#include "skin_frame.h"
+#include "engine/skinning/skin_frame.h"
 
 #include <cmath>
 
-#include "d3dx_matrix.h"
-#include "d3dx_quaternion.h"
-#include "skinned_mesh.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_quaternion.h"
+#include "engine/skinning/skinned_mesh.h"
 
 template <class Key>
 SkinKeyBracket FindKeyBracket(const std::vector<Key>& keys, float t) {

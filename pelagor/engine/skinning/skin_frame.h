@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "d3dx_math_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 struct SkinMeshContainer;
 

@@ -1,4 +1,4 @@
-#include "skinned_mesh.h"
+#include "engine/skinning/skinned_mesh.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,16 +8,16 @@
 #include <new>
 #include <span>
 
-#include "d3dx_matrix.h"
-#include "engine_context.h"
-#include "scene_hooks.h"
-#include "fvf_layout.h"
-#include "texture_library.h"
-#include "texture_source.h"
-#include "xfile_data.h"
-#include "xfile_reader.h"
-#include "xhierarchy.h"
-#include "xmesh_builder.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/scene_hooks.h"
+#include "render/d3dx/mesh/fvf_layout.h"
+#include "engine/textures/texture_library.h"
+#include "engine/textures/texture_source.h"
+#include "render/xfile/xfile_data.h"
+#include "render/xfile/xfile_reader.h"
+#include "render/d3dx/xmesh/xhierarchy.h"
+#include "render/d3dx/xmesh/xmesh_builder.h"
 
 using pelagor::xfile::XDataObject;
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "d3d8.h"
-#include "d3dx_mesh.h"
-#include "d3dx_skin_mesh.h"
-#include "skin_frame.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
+#include "render/d3dx/skin/d3dx_skin_mesh.h"
+#include "engine/skinning/skin_frame.h"
 
 namespace pelagor::xfile {
 struct XDataObject;

@@ -1,7 +1,7 @@
 // Building the name and track lists of an animated owner.
-#include "animatable.h"
+#include "engine/storage/animatable.h"
 
-#include "object_notice.h"
+#include "engine/storage/object_notice.h"
 
 CAnimatable::~CAnimatable() { NoticeObjectGone(static_cast<const CAnimatable*>(this)); }
 

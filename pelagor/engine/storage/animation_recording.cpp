@@ -1,9 +1,9 @@
 // Recording flag and key-insert hook.
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 
 #include <utility>
 
-#include "frame_math.h"
+#include "engine/storage/frame_math.h"
 
 namespace {
 bool g_recording = false;

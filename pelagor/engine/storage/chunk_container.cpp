@@ -1,10 +1,10 @@
 // Slot table and plain image of CChunkContainer.
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 
 #include <cstring>
 #include <limits>
 
-#include "le_bytes.h"
+#include "engine/storage/le_bytes.h"
 
 using pelagor::storage::ReadInt32;
 using pelagor::storage::WriteInt32;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "chunk_container.h"
-#include "le_bytes.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/le_bytes.h"
 
 using pelagor::storage::ReadInt32;
 using pelagor::storage::WriteInt32;

@@ -1,7 +1,7 @@
 // Unpacking of A8R8G8B8 colours.
-#include "color_target.h"
+#include "engine/storage/color_target.h"
 
-#include "object_notice.h"
+#include "engine/storage/object_notice.h"
 
 CColorTarget::~CColorTarget() { NoticeObjectGone(static_cast<const CColorTarget*>(this)); }
 

@@ -6,7 +6,7 @@
 // other value while animation recording is on.
 #pragma once
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 // A packed A8R8G8B8 colour as float channels.
 D3DCOLORVALUE ColorFromArgb(DWORD argb);

@@ -1,5 +1,5 @@
 // Generation of the data-file key table.
-#include "data_file_key.h"
+#include "engine/storage/data_file_key.h"
 
 namespace {
 

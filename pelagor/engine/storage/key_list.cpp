@@ -1,13 +1,13 @@
 // Keys, range operations and the stored image of CKeyList.
-#include "key_list.h"
+#include "engine/storage/key_list.h"
 
 #include <atomic>
 #include <cstring>
 #include <limits>
 
-#include "chunk_container.h"
-#include "frame_math.h"
-#include "le_bytes.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/frame_math.h"
+#include "engine/storage/le_bytes.h"
 
 using pelagor::storage::ClampToFrame;
 using pelagor::storage::ReadInt32;

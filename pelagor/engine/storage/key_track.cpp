@@ -1,13 +1,13 @@
 // Key storage, window search, range operations and saved form of CKeyTrack.
-#include "key_track.h"
+#include "engine/storage/key_track.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "animation_recording.h"
-#include "frame_math.h"
-#include "le_bytes.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/storage/frame_math.h"
+#include "engine/storage/le_bytes.h"
 
 using pelagor::storage::ReadInt32;
 using pelagor::storage::TruncToFrame;

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "chunk_container.h"
-#include "key_list.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/key_list.h"
 
 class CKeyTrack {
  public:

@@ -1,4 +1,4 @@
-#include "object_notice.h"
+#include "engine/storage/object_notice.h"
 
 #include <utility>
 #include <vector>

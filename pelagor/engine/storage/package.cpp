@@ -1,11 +1,11 @@
 // Building, opening and searching package images.
-#include "package.h"
+#include "engine/storage/package.h"
 
 #include <cstring>
 #include <limits>
 
-#include "le_bytes.h"
-#include "package_scramble.h"
+#include "engine/storage/le_bytes.h"
+#include "engine/storage/package_scramble.h"
 
 using pelagor::storage::ByteSum;
 using pelagor::storage::ReadInt32;

@@ -1,6 +1,6 @@
 // Checksum and scramble of package images. The loops walk the key in runs so that the inner
 // loops carry no modulo.
-#include "package_scramble.h"
+#include "engine/storage/package_scramble.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Evaluation of the vector, float, colour and raw tracks.
-#include "value_tracks.h"
+#include "engine/storage/value_tracks.h"
 
 #include <cstring>
 
-#include "track_blend.h"
+#include "engine/storage/track_blend.h"
 
 using pelagor::storage::CatmullRom;
 using pelagor::storage::Lerp;

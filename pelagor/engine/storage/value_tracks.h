@@ -12,8 +12,8 @@
 // after it, and a track without keys leaves its value (and its owner's) unchanged.
 #pragma once
 
-#include "d3d_base_types.h"
-#include "key_track.h"
+#include "render/d3d_base_types.h"
+#include "engine/storage/key_track.h"
 
 // Payload of a float track key.
 struct FloatTrackValue {

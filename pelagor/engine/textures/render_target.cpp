@@ -1,7 +1,7 @@
 // Cube render targets of the texture library.
-#include "render_target.h"
+#include "engine/textures/render_target.h"
 
-#include "object_notice.h"
+#include "engine/storage/object_notice.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 class CRenderTarget {
  public:

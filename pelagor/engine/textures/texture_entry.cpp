@@ -1,14 +1,14 @@
 // Loading, sequences and colour keys of one library texture.
-#include "texture_entry.h"
+#include "engine/textures/texture_entry.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
-#include "d3dx_texture.h"
+#include "render/d3dx/d3dx_texture.h"
 #include "platform/file_io.h"
-#include "record_bytes.h"
+#include "engine/objects/record_bytes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "d3d8.h"
-#include "texture_source.h"
+#include "render/device/d3d8.h"
+#include "engine/textures/texture_source.h"
 
 class CTextureEntry {
  public:

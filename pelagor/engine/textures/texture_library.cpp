@@ -1,16 +1,16 @@
 // The process-wide texture library: ids, shared names, use counts and texture lists.
-#include "texture_library.h"
+#include "engine/textures/texture_library.h"
 
 #include <strings.h>
 
 #include <cstring>
 
-#include "camera.h"
-#include "engine_context.h"
+#include "engine/objects/camera.h"
+#include "engine/objects/engine_context.h"
 #include "platform/file_dialog.h"
-#include "le_bytes.h"
+#include "engine/storage/le_bytes.h"
 #include "platform/messages.h"
-#include "record_bytes.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "chunk_container.h"
-#include "d3d8.h"
-#include "render_target.h"
-#include "texture_entry.h"
-#include "texture_ids.h"
+#include "engine/storage/chunk_container.h"
+#include "render/device/d3d8.h"
+#include "engine/textures/render_target.h"
+#include "engine/textures/texture_entry.h"
+#include "engine/textures/texture_ids.h"
 
 // A (stored id, new id) pair of a texture list read into a library that moved the texture.
 struct TextureRemap {

@@ -1,12 +1,12 @@
 // Texture transforms of mapped subsets: the static matrix, the animation steps, the apply
 // and the stored form.
-#include "texture_mapping.h"
+#include "engine/textures/texture_mapping.h"
 
 #include <cmath>
 
-#include "engine_context.h"
-#include "le_bytes.h"
-#include "record_bytes.h"
+#include "engine/objects/engine_context.h"
+#include "engine/storage/le_bytes.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chunk_container.h"
-#include "d3d8.h"
-#include "d3dx_math.h"
+#include "engine/storage/chunk_container.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/d3dx_math.h"
 
 class CFrame;
 

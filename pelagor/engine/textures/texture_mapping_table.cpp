@@ -1,7 +1,7 @@
 // A frame's table of texture mappings.
-#include "texture_mapping_table.h"
+#include "engine/textures/texture_mapping_table.h"
 
-#include "engine_context.h"
+#include "engine/objects/engine_context.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "d3d8.h"
-#include "texture_mapping.h"
+#include "render/device/d3d8.h"
+#include "engine/textures/texture_mapping.h"
 
 class CFrame;
 class CMaterialColors;

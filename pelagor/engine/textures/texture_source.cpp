@@ -1,5 +1,5 @@
 // The pack and disk lookups of texture names.
-#include "texture_source.h"
+#include "engine/textures/texture_source.h"
 
 #include "platform/file_io.h"
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string_view>
 
-#include "d3d8.h"
-#include "d3dx_matrix.h"
-#include "scene_ref_object.h"
-#include "skinned_mesh.h"
-#include "skinned_mesh_object.h"
-#include "texture_source.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "engine/kinds/scene_ref_object.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "engine/kinds/skinned_mesh_object.h"
+#include "engine/textures/texture_source.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "scene_ref_object.h"
-#include "skinned_mesh_object.h"
-#include "x_models.h"
+#include "engine/kinds/scene_ref_object.h"
+#include "engine/kinds/skinned_mesh_object.h"
+#include "assets/x_models.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "creature_hooks.h"
-#include "creature_kinds.h"
-#include "creature_record.h"
+#include "saver/creatures/creature_hooks.h"
+#include "saver/creatures/creature_kinds.h"
+#include "saver/creatures/creature_record.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "creature_record.h"
+#include "saver/creatures/creature_record.h"
 
 namespace {
 

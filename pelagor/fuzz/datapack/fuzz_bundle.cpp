@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bundle.h"
-#include "data_file_key.h"
-#include "package.h"
+#include "engine/datapack/bundle.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/storage/package.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "effect_kinds.h"
-#include "material_effect.h"
+#include "engine/materials/effect_kinds.h"
+#include "engine/materials/material_effect.h"
 #include "platform/messages.h"
-#include "shader_effects.h"
+#include "engine/materials/shader_effects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool silent = [] {

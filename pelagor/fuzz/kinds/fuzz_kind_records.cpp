@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "d3dx_text.h"
-#include "lens_flare_object.h"
-#include "text3d_object.h"
+#include "render/d3dx/text/d3dx_text.h"
+#include "engine/kinds/lens_flare_object.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effect_kinds.h"
-#include "material.h"
-#include "material_colors.h"
-#include "material_effect.h"
-#include "material_list.h"
+#include "engine/materials/effect_kinds.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_colors.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
 #include "platform/messages.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "camera.h"
-#include "light.h"
-#include "texture_mapping.h"
+#include "engine/objects/camera.h"
+#include "engine/objects/light.h"
+#include "engine/textures/texture_mapping.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine_context.h"
-#include "frame.h"
-#include "particle_object.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/particles/particle_object.h"
 #include "platform/crt_rand.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "particle_object.h"
+#include "engine/particles/particle_object.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "project.h"
-#include "project_hooks.h"
-#include "scene.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "chunk_container.h"
-#include "project.h"
-#include "project_file.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/project/project.h"
+#include "engine/project/project_file.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image_file.h"
-#include "image_readers.h"
-#include "texture_image.h"
+#include "render/d3dx/image/image_file.h"
+#include "render/d3dx/image/image_readers.h"
+#include "render/d3dx/image/texture_image.h"
 
 using namespace pelagor::d3dx;
 

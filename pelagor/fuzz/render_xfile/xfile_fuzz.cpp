@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "xfile_error.h"
-#include "xfile_reader.h"
-#include "xhierarchy.h"
-#include "xmesh_builder.h"
+#include "render/xfile/xfile_error.h"
+#include "render/xfile/xfile_reader.h"
+#include "render/d3dx/xmesh/xhierarchy.h"
+#include "render/d3dx/xmesh/xmesh_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pelagor;

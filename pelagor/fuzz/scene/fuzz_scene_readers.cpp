@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "chunk_container.h"
-#include "d3d8.h"
-#include "engine_context.h"
+#include "engine/storage/chunk_container.h"
+#include "render/device/d3d8.h"
+#include "engine/objects/engine_context.h"
 #include "platform/messages.h"
-#include "scene.h"
-#include "texture_library.h"
-#include "texture_source.h"
+#include "engine/scene/scene.h"
+#include "engine/textures/texture_library.h"
+#include "engine/textures/texture_source.h"
 
 namespace {
 

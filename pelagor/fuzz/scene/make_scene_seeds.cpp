@@ -6,10 +6,10 @@
 #include <fstream>
 #include <vector>
 
-#include "chunk_container.h"
-#include "key_list.h"
-#include "value_tracks.h"
-#include "x_models.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/key_list.h"
+#include "engine/storage/value_tracks.h"
+#include "assets/x_models.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/messages.h"
-#include "scene.h"
-#include "scene_file.h"
+#include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "chunk_container.h"
-#include "kind_factory.h"
-#include "particle_kind.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/particles/particle_kind.h"
 #include "platform/messages.h"
-#include "scene.h"
-#include "scene_file.h"
-#include "scene_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
+#include "engine/scene/scene_hooks.h"
 
 namespace {
 

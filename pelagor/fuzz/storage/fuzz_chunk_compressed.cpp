@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CChunkContainer c;

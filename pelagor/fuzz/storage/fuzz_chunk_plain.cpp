@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CChunkContainer c;

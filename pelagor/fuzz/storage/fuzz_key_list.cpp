@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "key_list.h"
-#include "value_tracks.h"
+#include "engine/storage/key_list.h"
+#include "engine/storage/value_tracks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data_file_key.h"
-#include "package.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/storage/package.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> image(data, data + size);

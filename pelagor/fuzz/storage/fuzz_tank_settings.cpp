@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tank_settings_globals.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 namespace {
 std::filesystem::path SettingsPath() {

@@ -1,4 +1,4 @@
-#include "d3dx_color.h"
+#include "render/d3dx/d3dx_color.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "d3dx_intersect.h"
+#include "render/d3dx/d3dx_intersect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "d3dx_vector.h"
+#include "render/d3dx/d3dx_vector.h"
 
 BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
                       const D3DXVECTOR3* pos, const D3DXVECTOR3* dir, float* u, float* v,

@@ -2,7 +2,7 @@
 // of dir's length.
 #pragma once
 
-#include "d3dx_math_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 // Ray against a triangle, either face. On a hit: TRUE, the hit point is
 // p0 + u (p1 - p0) + v (p2 - p0), at distance *dist (>= 0) along the ray.

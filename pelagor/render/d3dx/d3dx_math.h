@@ -1,13 +1,13 @@
 // The maths helpers in one include.
 #pragma once
 
-#include "d3dx_color.h"
-#include "d3dx_intersect.h"
-#include "d3dx_math_types.h"
-#include "d3dx_matrix.h"
-#include "d3dx_plane.h"
-#include "d3dx_quaternion.h"
-#include "d3dx_vector.h"
+#include "render/d3dx/d3dx_color.h"
+#include "render/d3dx/d3dx_intersect.h"
+#include "render/d3dx/d3dx_math_types.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_plane.h"
+#include "render/d3dx/d3dx_quaternion.h"
+#include "render/d3dx/d3dx_vector.h"
 
 constexpr float D3DX_PI = 3.141592654f;
 constexpr float D3DX_1BYPI = 0.318309886f;

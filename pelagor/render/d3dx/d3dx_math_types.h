@@ -3,7 +3,7 @@
 // extend the plain records of d3d_base_types.h, so they can be handed to the device as is.
 #pragma once
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 struct D3DXVECTOR2 {
   float x = 0.0f, y = 0.0f;

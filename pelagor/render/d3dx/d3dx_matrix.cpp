@@ -1,9 +1,9 @@
-#include "d3dx_matrix.h"
+#include "render/d3dx/d3dx_matrix.h"
 
 #include <cmath>
 
-#include "d3dx_plane.h"
-#include "d3dx_vector.h"
+#include "render/d3dx/d3dx_plane.h"
+#include "render/d3dx/d3dx_vector.h"
 
 D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& b) const {
   D3DXMATRIX r;

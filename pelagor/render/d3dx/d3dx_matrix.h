@@ -2,7 +2,7 @@
 // left-handed. Each returns its output pointer; the output may alias an input.
 #pragma once
 
-#include "d3dx_math_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
 BOOL D3DXMatrixIsIdentity(const D3DXMATRIX* m);

@@ -1,8 +1,8 @@
-#include "d3dx_plane.h"
+#include "render/d3dx/d3dx_plane.h"
 
 #include <cmath>
 
-#include "d3dx_vector.h"
+#include "render/d3dx/d3dx_vector.h"
 
 float D3DXPlaneDot(const D3DXPLANE* p, const D3DXVECTOR4* v) {
   return p->a * v->x + p->b * v->y + p->c * v->z + p->d * v->w;

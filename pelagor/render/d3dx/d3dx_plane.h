@@ -1,7 +1,7 @@
 // Plane helpers. A plane (a, b, c, d) holds the points p with a·p.x + b·p.y + c·p.z + d = 0.
 #pragma once
 
-#include "d3dx_math_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 float D3DXPlaneDot(const D3DXPLANE* p, const D3DXVECTOR4* v);
 float D3DXPlaneDotCoord(const D3DXPLANE* p, const D3DXVECTOR3* v);   // w = 1

@@ -1,8 +1,8 @@
-#include "d3dx_quaternion.h"
+#include "render/d3dx/d3dx_quaternion.h"
 
 #include <cmath>
 
-#include "d3dx_vector.h"
+#include "render/d3dx/d3dx_vector.h"
 
 D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* out) {
   *out = {0, 0, 0, 1};

@@ -2,7 +2,7 @@
 // about (x, y, z); products follow the matrix order: Multiply(q1, q2) turns by q1, then q2.
 #pragma once
 
-#include "d3dx_math_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* out);
 float D3DXQuaternionDot(const D3DXQUATERNION* a, const D3DXQUATERNION* b);

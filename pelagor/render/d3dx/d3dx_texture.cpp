@@ -1,11 +1,11 @@
-#include "d3dx_texture.h"
+#include "render/d3dx/d3dx_texture.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "image/image_file.h"
-#include "image/texture_image.h"
+#include "render/d3dx/image/image_file.h"
+#include "render/d3dx/image/texture_image.h"
 #include "platform/file_io.h"
 
 namespace {

@@ -17,8 +17,8 @@
 // otherwise the device's own failure.
 #pragma once
 
-#include "d3d8.h"
-#include "d3dx_texture_constants.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/d3dx_texture_constants.h"
 
 struct D3DXIMAGE_INFO {
   UINT Width;

@@ -2,7 +2,7 @@
 // filter flags, the file-kind numbers and the invalid-data result.
 #pragma once
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
 

@@ -1,4 +1,4 @@
-#include "d3dx_vector.h"
+#include "render/d3dx/d3dx_vector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the output may alias an input. Normalising a zero-length vector gives the zero vector.
 #pragma once
 
-#include "d3dx_math_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 float D3DXVec2Length(const D3DXVECTOR2* v);
 float D3DXVec2LengthSq(const D3DXVECTOR2* v);

@@ -21,8 +21,8 @@
 // - SignalDeviceLost and FailNextReset on the device drive the lost-device roads in tests.
 #pragma once
 
-#include "d3d8_enums.h"
-#include "d3d8_interfaces.h"
-#include "d3d8_records.h"
-#include "d3d8_system.h"
-#include "d3d8_window.h"
+#include "render/device/d3d8_enums.h"
+#include "render/device/d3d8_interfaces.h"
+#include "render/device/d3d8_records.h"
+#include "render/device/d3d8_system.h"
+#include "render/device/d3d8_window.h"

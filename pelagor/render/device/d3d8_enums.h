@@ -2,7 +2,7 @@
 // material and effect files, so they never change.
 #pragma once
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 constexpr UINT D3D_SDK_VERSION = 220;
 

@@ -2,7 +2,7 @@
 // creation hands out one reference, Release of the last one destroys it and returns 0.
 #pragma once
 
-#include "d3d8_records.h"
+#include "render/device/d3d8_records.h"
 
 class IDirect3DDevice8;
 class IDirect3DSurface8;

@@ -3,7 +3,7 @@
 // material records are stored in files byte for byte.
 #pragma once
 
-#include "d3d8_enums.h"
+#include "render/device/d3d8_enums.h"
 
 class D3DPresentWindow;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "d3d8_interfaces.h"
+#include "render/device/d3d8_interfaces.h"
 
 struct D3DAdapterConfig {
   std::string description = "OpenGL 3.3 adapter";

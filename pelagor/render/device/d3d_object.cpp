@@ -1,12 +1,12 @@
-#include "d3d_object.h"
+#include "render/device/d3d_object.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "device_factory.h"
-#include "format_info.h"
-#include "gl_limits.h"
-#include "vertex_program.h"
+#include "render/device/device_factory.h"
+#include "render/device/format_info.h"
+#include "render/device/gl_limits.h"
+#include "render/device/vertex_program.h"
 
 namespace {
 

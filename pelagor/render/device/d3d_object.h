@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "d3d8_system.h"
+#include "render/device/d3d8_system.h"
 
 class D3DObject final : public IDirect3D8 {
  public:

@@ -1,4 +1,4 @@
-#include "device_cursor.h"
+#include "render/device/device_cursor.h"
 
 #include <epoxy/gl.h>
 

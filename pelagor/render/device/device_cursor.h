@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "d3d8_records.h"
+#include "render/device/d3d8_records.h"
 
 class DeviceCursor {
  public:

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "format_info.h"
-#include "gl_check.h"
-#include "gl_device.h"
-#include "gl_resources.h"
-#include "shader_source.h"
+#include "render/device/format_info.h"
+#include "render/device/gl_check.h"
+#include "render/device/gl_device.h"
+#include "render/device/gl_resources.h"
+#include "render/device/shader_source.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Creates the GL-drawn device for the object (after the object checked the request).
 #pragma once
 
-#include "d3d8_interfaces.h"
+#include "render/device/d3d8_interfaces.h"
 
 class D3DObject;
 

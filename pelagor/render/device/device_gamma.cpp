@@ -1,4 +1,4 @@
-#include "device_gamma.h"
+#include "render/device/device_gamma.h"
 
 #include <epoxy/gl.h>
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "d3d8_records.h"
+#include "render/device/d3d8_records.h"
 
 class DeviceGamma {
  public:

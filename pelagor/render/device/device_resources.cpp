@@ -3,14 +3,14 @@
 #include <cstring>
 #include <new>
 
-#include "d3d_object.h"
-#include "format_info.h"
-#include "gl_check.h"
-#include "gl_device.h"
-#include "gl_format.h"
-#include "gl_limits.h"
-#include "gl_resources.h"
-#include "shader_source.h"
+#include "render/device/d3d_object.h"
+#include "render/device/format_info.h"
+#include "render/device/gl_check.h"
+#include "render/device/gl_device.h"
+#include "render/device/gl_format.h"
+#include "render/device/gl_limits.h"
+#include "render/device/gl_resources.h"
+#include "render/device/shader_source.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gl_device.h"
-#include "shader_source.h"
-#include "state_block.h"
+#include "render/device/gl_device.h"
+#include "render/device/shader_source.h"
+#include "render/device/state_block.h"
 
 HRESULT GlDevice::CreateVertexShader(const DWORD* declaration, const DWORD* function, DWORD* handle,
                                      DWORD usage) {

@@ -1,4 +1,4 @@
-#include "device_state.h"
+#include "render/device/device_state.h"
 
 int TransformSlot(D3DTRANSFORMSTATETYPE id) {
   DWORD v = id;

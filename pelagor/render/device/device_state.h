@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "d3d8_records.h"
-#include "vertex_program.h"
+#include "render/device/d3d8_records.h"
+#include "render/device/vertex_program.h"
 
 constexpr DWORD kMaxLights = 32;  // light indices the device remembers (8 of them light a draw)
 constexpr DWORD kMaxClipPlanes = 6;

@@ -1,9 +1,9 @@
 // Device state setters and getters, and state blocks.
 #include <cmath>
 
-#include "gl_device.h"
-#include "gl_resources.h"
-#include "state_block.h"
+#include "render/device/gl_device.h"
+#include "render/device/gl_resources.h"
+#include "render/device/state_block.h"
 
 namespace {
 

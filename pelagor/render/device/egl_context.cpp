@@ -1,4 +1,4 @@
-#include "egl_context.h"
+#include "render/device/egl_context.h"
 
 #include <epoxy/egl.h>
 

@@ -1,4 +1,4 @@
-#include "format_info.h"
+#include "render/device/format_info.h"
 
 FormatInfo GetFormatInfo(D3DFORMAT format) {
   FormatInfo f;

@@ -1,7 +1,7 @@
 // Sizes and GL storage of the device's formats.
 #pragma once
 
-#include "d3d8_enums.h"
+#include "render/device/d3d8_enums.h"
 
 struct FormatInfo {
   UINT bytesPerPixel = 0;  // 0 for block-compressed formats

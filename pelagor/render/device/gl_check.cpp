@@ -1,4 +1,4 @@
-#include "gl_check.h"
+#include "render/device/gl_check.h"
 
 #include <epoxy/gl.h>
 

@@ -7,7 +7,7 @@
 // caller gets (D3DERR_OUTOFVIDEOMEMORY), not a fault.
 #pragma once
 
-#include "d3d8_records.h"
+#include "render/device/d3d8_records.h"
 
 using GlErrorHandler = void (*)(const char* where, unsigned error);
 

@@ -1,20 +1,20 @@
 // Device life: creation, swap chain, reset, device loss, presentation and teardown.
-#include "gl_device.h"
+#include "render/device/gl_device.h"
 
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "d3d_object.h"
-#include "device_factory.h"
-#include "format_info.h"
-#include "gl_check.h"
-#include "gl_format.h"
-#include "gl_limits.h"
-#include "gl_resources.h"
-#include "heap_policy.h"
-#include "state_block.h"
+#include "render/device/d3d_object.h"
+#include "render/device/device_factory.h"
+#include "render/device/format_info.h"
+#include "render/device/gl_check.h"
+#include "render/device/gl_format.h"
+#include "render/device/gl_limits.h"
+#include "render/device/gl_resources.h"
+#include "render/device/heap_policy.h"
+#include "render/device/state_block.h"
 
 HRESULT CreateGlDevice(D3DObject* object, const D3DDEVICE_CREATION_PARAMETERS& creation,
                        const D3DCAPS8& caps, D3DPRESENT_PARAMETERS& params,

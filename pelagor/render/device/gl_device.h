@@ -9,14 +9,14 @@
 #include <memory>
 #include <set>
 
-#include "d3d8_interfaces.h"
-#include "d3d8_window.h"
-#include "device_cursor.h"
-#include "device_gamma.h"
-#include "device_state.h"
-#include "egl_context.h"
-#include "gl_sampler.h"
-#include "shader_cache.h"
+#include "render/device/d3d8_interfaces.h"
+#include "render/device/d3d8_window.h"
+#include "render/device/device_cursor.h"
+#include "render/device/device_gamma.h"
+#include "render/device/device_state.h"
+#include "render/device/egl_context.h"
+#include "render/device/gl_sampler.h"
+#include "render/device/shader_cache.h"
 
 class D3DObject;
 class GlSurface;

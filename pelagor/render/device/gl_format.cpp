@@ -1,10 +1,10 @@
-#include "gl_format.h"
+#include "render/device/gl_format.h"
 
 #include <epoxy/gl.h>
 
 #include <cstring>
 
-#include "format_info.h"
+#include "render/device/format_info.h"
 
 GlFormat GetGlFormat(D3DFORMAT f) {
   GlFormat g;

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "d3d8_enums.h"
+#include "render/device/d3d8_enums.h"
 
 struct GlFormat {
   unsigned internalFormat = 0;  // 0: not a GL texture format

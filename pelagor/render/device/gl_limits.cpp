@@ -1,11 +1,11 @@
-#include "gl_limits.h"
+#include "render/device/gl_limits.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <mutex>
 
-#include "egl_context.h"
+#include "render/device/egl_context.h"
 
 const GlLimits& GetGlLimits() {
   static GlLimits limits;

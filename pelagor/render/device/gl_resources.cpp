@@ -1,15 +1,15 @@
-#include "gl_resources.h"
+#include "render/device/gl_resources.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "device_state.h"
-#include "format_info.h"
-#include "gl_check.h"
-#include "gl_device.h"
-#include "gl_format.h"
+#include "render/device/device_state.h"
+#include "render/device/format_info.h"
+#include "render/device/gl_check.h"
+#include "render/device/gl_device.h"
+#include "render/device/gl_format.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "d3d8_interfaces.h"
+#include "render/device/d3d8_interfaces.h"
 
 class GlDevice;
 

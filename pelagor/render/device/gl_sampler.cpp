@@ -1,11 +1,11 @@
-#include "gl_sampler.h"
+#include "render/device/gl_sampler.h"
 
 #include <epoxy/gl.h>
 
 #include <cstring>
 
-#include "d3d8_enums.h"
-#include "device_state.h"
+#include "render/device/d3d8_enums.h"
+#include "render/device/device_state.h"
 
 namespace {
 

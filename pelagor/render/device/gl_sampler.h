@@ -3,7 +3,7 @@
 // texture set on two stages is read by each with its own states.
 #pragma once
 
-#include "d3d8_records.h"
+#include "render/device/d3d8_records.h"
 
 class StageSampler {
  public:

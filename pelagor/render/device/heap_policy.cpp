@@ -1,4 +1,4 @@
-#include "heap_policy.h"
+#include "render/device/heap_policy.h"
 
 #include <mutex>
 

@@ -1,10 +1,10 @@
-#include "qt_present_widget.h"
+#include "render/device/qt_present_widget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QVBoxLayout>
 
-#include "qt_present_window.h"
+#include "render/device/qt_present_window.h"
 
 namespace {
 

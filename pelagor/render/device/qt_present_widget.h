@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "d3d8_window.h"
+#include "render/device/d3d8_window.h"
 
 class QtPresentWindow;
 

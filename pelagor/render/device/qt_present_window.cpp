@@ -1,4 +1,4 @@
-#include "qt_present_window.h"
+#include "render/device/qt_present_window.h"
 
 #include <QOpenGLContext>
 #include <QSurfaceFormat>

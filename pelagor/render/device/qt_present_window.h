@@ -5,7 +5,7 @@
 
 #include <QWindow>
 
-#include "d3d8_window.h"
+#include "render/device/d3d8_window.h"
 
 class QOpenGLContext;
 

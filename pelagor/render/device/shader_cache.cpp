@@ -1,10 +1,10 @@
-#include "shader_cache.h"
+#include "render/device/shader_cache.h"
 
 #include <epoxy/gl.h>
 
 #include <cstdio>
 
-#include "shader_source.h"
+#include "render/device/shader_source.h"
 
 namespace {
 

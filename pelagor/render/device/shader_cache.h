@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "shader_key.h"
+#include "render/device/shader_key.h"
 
 struct ShaderProgram {
   unsigned program = 0;

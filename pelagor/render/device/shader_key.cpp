@@ -1,4 +1,4 @@
-#include "shader_key.h"
+#include "render/device/shader_key.h"
 
 ShaderKey MakeShaderKey(const DeviceState& state,
                         const StageTexture stageTextures[D3DTEXTURE_SAMPLERS], bool clipControl,

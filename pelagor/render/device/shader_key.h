@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "device_state.h"
+#include "render/device/device_state.h"
 
 enum class StageTexture : BYTE { None = 0, Tex2D = 1, Cube = 2 };
 

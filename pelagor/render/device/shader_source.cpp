@@ -1,4 +1,4 @@
-#include "shader_source.h"
+#include "render/device/shader_source.h"
 
 // GCC 12 reports a false overlap inside std::string concatenation at -O2 (-Wrestrict).
 #if defined(__GNUC__) && !defined(__clang__)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shader_key.h"
+#include "render/device/shader_key.h"
 
 // Vertex attribute locations used by the generated programs.
 enum VertexAttrib : unsigned {

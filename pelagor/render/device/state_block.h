@@ -3,7 +3,7 @@
 
 #include <bitset>
 
-#include "device_state.h"
+#include "render/device/device_state.h"
 
 class GlDevice;
 class GlTextureBase;

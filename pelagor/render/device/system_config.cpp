@@ -1,7 +1,7 @@
 // The process-wide description of the adapters that Direct3DCreate8 reports.
 #include <mutex>
 
-#include "d3d8_system.h"
+#include "render/device/d3d8_system.h"
 
 namespace {
 std::mutex& ConfigMutex() {

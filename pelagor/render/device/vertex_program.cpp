@@ -1,4 +1,4 @@
-#include "vertex_program.h"
+#include "render/device/vertex_program.h"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "d3d8_enums.h"
+#include "render/device/d3d8_enums.h"
 
 constexpr DWORD kVertexShaderConstants = 96;
 constexpr DWORD kVertexInputRegisters = 16;

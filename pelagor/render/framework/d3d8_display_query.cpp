@@ -1,4 +1,4 @@
-#include "d3d8_display_query.h"
+#include "render/framework/d3d8_display_query.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // Enumeration's questions answered by the Direct3D object.
 #pragma once
 
-#include "d3d8.h"
-#include "display_query.h"
+#include "render/device/d3d8.h"
+#include "render/framework/display_query.h"
 
 namespace framework {
 

@@ -1,8 +1,8 @@
-#include "device_enumeration.h"
+#include "render/framework/device_enumeration.h"
 
 #include <algorithm>
 
-#include "framework_errors.h"
+#include "render/framework/framework_errors.h"
 
 namespace framework {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "device_list.h"
-#include "display_query.h"
+#include "render/framework/device_list.h"
+#include "render/framework/display_query.h"
 
 namespace framework {
 

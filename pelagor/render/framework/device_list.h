@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 namespace framework {
 

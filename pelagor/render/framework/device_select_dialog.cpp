@@ -1,4 +1,4 @@
-#include "device_select_dialog.h"
+#include "render/framework/device_select_dialog.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "statistics_text.h"
+#include "render/framework/statistics_text.h"
 
 namespace framework {
 namespace {

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "device_list.h"
+#include "render/framework/device_list.h"
 
 class QComboBox;
 class QRadioButton;

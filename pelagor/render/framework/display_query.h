@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device_list.h"
+#include "render/framework/device_list.h"
 
 namespace framework {
 

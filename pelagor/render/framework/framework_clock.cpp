@@ -1,4 +1,4 @@
-#include "framework_clock.h"
+#include "render/framework/framework_clock.h"
 
 #include <chrono>
 

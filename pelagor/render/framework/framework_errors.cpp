@@ -1,4 +1,4 @@
-#include "framework_errors.h"
+#include "render/framework/framework_errors.h"
 
 namespace framework {
 

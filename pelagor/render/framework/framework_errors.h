@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 namespace framework {
 

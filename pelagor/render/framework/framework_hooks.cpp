@@ -1,4 +1,4 @@
-#include "framework_hooks.h"
+#include "render/framework/framework_hooks.h"
 
 #include <QApplication>
 #include <QMessageBox>

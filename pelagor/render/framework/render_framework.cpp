@@ -1,4 +1,4 @@
-#include "render_framework.h"
+#include "render/framework/render_framework.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -7,13 +7,13 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "d3d8_display_query.h"
-#include "device_enumeration.h"
-#include "device_select_dialog.h"
-#include "framework_hooks.h"
-#include "render_window_events.h"
-#include "saver/app/device_cursor.h"
-#include "statistics_text.h"
+#include "render/framework/d3d8_display_query.h"
+#include "render/framework/device_enumeration.h"
+#include "render/framework/device_select_dialog.h"
+#include "render/framework/framework_hooks.h"
+#include "render/framework/render_window_events.h"
+#include "render/framework/cursor_image.h"
+#include "render/framework/statistics_text.h"
 
 using namespace framework;
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "d3d8.h"
-#include "device_list.h"
-#include "framework_clock.h"
-#include "framework_errors.h"
-#include "window_messages.h"
+#include "render/device/d3d8.h"
+#include "render/framework/device_list.h"
+#include "render/framework/framework_clock.h"
+#include "render/framework/framework_errors.h"
+#include "render/framework/window_messages.h"
 
 class QMenu;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "render_window_events.h"
+#include "render/framework/render_window_events.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "render_framework.h"
+#include "render/framework/render_framework.h"
 
 namespace framework {
 

@@ -1,4 +1,4 @@
-#include "statistics_text.h"
+#include "render/framework/statistics_text.h"
 
 #include <cstdio>
 

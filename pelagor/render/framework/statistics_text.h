@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 namespace framework {
 

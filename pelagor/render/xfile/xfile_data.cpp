@@ -1,11 +1,11 @@
-#include "xfile_data.h"
+#include "render/xfile/xfile_data.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <cstdio>
 
-#include "xfile_error.h"
+#include "render/xfile/xfile_error.h"
 
 namespace pelagor::xfile {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "xfile_data.h"
-#include "xfile_source.h"
+#include "render/xfile/xfile_data.h"
+#include "render/xfile/xfile_source.h"
 
 namespace pelagor::xfile {
 

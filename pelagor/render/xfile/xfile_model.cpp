@@ -1,6 +1,6 @@
-#include "xfile_model.h"
+#include "render/xfile/xfile_model.h"
 
-#include "xfile_templates.h"
+#include "render/xfile/xfile_templates.h"
 
 namespace pelagor::xfile {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "xfile_writer.h"
+#include "render/xfile/xfile_writer.h"
 
 namespace pelagor::xfile {
 

@@ -1,4 +1,4 @@
-#include "xfile_mszip.h"
+#include "render/xfile/xfile_mszip.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "xfile_error.h"
+#include "render/xfile/xfile_error.h"
 
 namespace pelagor::xfile {
 

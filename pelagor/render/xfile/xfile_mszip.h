@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "xfile_source.h"
+#include "render/xfile/xfile_source.h"
 
 namespace pelagor::xfile {
 

@@ -1,15 +1,15 @@
-#include "xfile_reader.h"
+#include "render/xfile/xfile_reader.h"
 
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <unordered_map>
 
-#include "xfile_error.h"
-#include "xfile_lexer.h"
-#include "xfile_mszip.h"
-#include "xfile_source.h"
-#include "xfile_templates.h"
+#include "render/xfile/xfile_error.h"
+#include "render/xfile/xfile_lexer.h"
+#include "render/xfile/xfile_mszip.h"
+#include "render/xfile/xfile_source.h"
+#include "render/xfile/xfile_templates.h"
 
 namespace pelagor::xfile {
 

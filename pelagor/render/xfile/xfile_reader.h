@@ -29,7 +29,7 @@
 #include <memory>
 #include <span>
 
-#include "xfile_data.h"
+#include "render/xfile/xfile_data.h"
 
 namespace pelagor::xfile {
 

@@ -1,11 +1,11 @@
-#include "xfile_source.h"
+#include "render/xfile/xfile_source.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "xfile_error.h"
+#include "render/xfile/xfile_error.h"
 
 namespace pelagor::xfile {
 

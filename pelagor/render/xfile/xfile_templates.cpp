@@ -1,4 +1,4 @@
-#include "xfile_templates.h"
+#include "render/xfile/xfile_templates.h"
 
 namespace pelagor::xfile {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "xfile_data.h"
+#include "render/xfile/xfile_data.h"
 
 namespace pelagor::xfile {
 

@@ -1,8 +1,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "xfile_error.h"
-#include "xfile_lexer.h"
+#include "render/xfile/xfile_error.h"
+#include "render/xfile/xfile_lexer.h"
 
 namespace pelagor::xfile {
 

@@ -1,11 +1,11 @@
-#include "xfile_writer.h"
+#include "render/xfile/xfile_writer.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstring>
 
-#include "xfile_data.h"
-#include "xfile_mszip.h"
+#include "render/xfile/xfile_data.h"
+#include "render/xfile/xfile_mszip.h"
 
 namespace pelagor::xfile {
 

@@ -6,13 +6,8 @@
 #include <cstdint>
 #include <string>
 
-// Something that draws a text at screen pixels in an ARGB colour (the
-// status font).
-class TextDrawer {
- public:
-  virtual ~TextDrawer() = default;
-  virtual void DrawText(float x, float y, std::uint32_t color, const std::string& text) = 0;
-};
+#include "render/framework/text_drawer.h"
+
 
 inline constexpr std::uint32_t kOpaqueBlack = 0xff000000u;
 inline constexpr std::uint32_t kOpaqueWhite = 0xffffffffu;

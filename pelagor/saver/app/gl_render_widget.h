@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "d3d8_window.h"
+#include "render/device/d3d8_window.h"
 
 class QOpenGLContext;
 

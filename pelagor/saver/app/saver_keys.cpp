@@ -7,8 +7,8 @@
 #include "saver/app/saver_exit.h"
 #include "saver/app/saver_tank_actions.h"
 #include "saver/music/wave_volume.h"
-#include "tank_settings_globals.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 namespace {
 

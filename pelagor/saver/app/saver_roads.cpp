@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QWindow>
 
-#include "framework_hooks.h"
+#include "render/framework/framework_hooks.h"
 #include "saver/app/app_state.h"
 #include "saver/app/exit_signals.h"
 #include "saver/app/frame_timer.h"
@@ -13,13 +13,13 @@
 #include "saver/app/scene_app.h"
 #include "saver/music/music_player.h"
 #include "saver/music/wave_volume.h"
-#include "private_temp_folder.h"
-#include "project.h"
-#include "project_hooks.h"
+#include "engine/datapack/private_temp_folder.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
 #include "saver/app/system_start_up_host.h"
 #include "saver/app/tank_mode_choice.h"
-#include "tank_settings_globals.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 void ConnectSaver(SystemStartUpHost& host) {
   ConnectSaverTank();

@@ -4,8 +4,8 @@
 #include <QPoint>
 
 #include "saver/app/saver_tank_actions.h"
-#include "tank_settings_globals.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 float& SaverPanPosition() {
   static float position = 0.0f;

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <string>
 
-#include "aquarium_tank.h"
-#include "camera.h"
-#include "project.h"
+#include "saver/tank/aquarium_tank.h"
+#include "engine/objects/camera.h"
+#include "engine/project/project.h"
 #include "saver/app/frame_texts.h"
 #include "saver/app/saver_exit.h"
 #include "saver/app/saver_sway_host.h"
 #include "saver/app/saver_tank_actions.h"
 #include "saver/music/wave_volume.h"
-#include "scene.h"
-#include "tank_hooks.h"
-#include "tank_key_actions.h"
-#include "tank_settings_globals.h"
-#include "tank_state.h"
+#include "engine/scene/scene.h"
+#include "saver/tank/tank_hooks.h"
+#include "saver/tank/tank_key_actions.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
 
 int& AppliedMirror() {
   static int applied = 0;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <system_error>
 
-#include "d3dx_math.h"
-#include "framework_hooks.h"
+#include "render/d3dx/d3dx_math.h"
+#include "render/framework/framework_hooks.h"
 #include "platform/clock.h"
 #include "platform/file_dialog.h"
 #include "platform/messages.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/window_timers.h"
-#include "render_framework.h"
+#include "render/framework/render_framework.h"
 #include "saver/app/camera_sway.h"
 #include "saver/app/frame_gate.h"
 #include "saver/app/frame_timer.h"
 #include "saver/app/scene_app_hooks.h"
 #include "saver/app/start_up_host.h"
-#include "saver/app/texture_font.h"
+#include "render/framework/texture_font.h"
 
 // The process-wide world time that every scene clock reads, and the device
 // pointer that scene code draws with.

@@ -2,23 +2,23 @@
 
 #include <memory>
 
-#include "creature_kinds.h"
-#include "engine_context.h"
-#include "kind_factory.h"
-#include "material_hooks.h"
-#include "material_scene.h"
-#include "particle_hooks.h"
-#include "particle_kind.h"
-#include "project.h"
+#include "saver/creatures/creature_kinds.h"
+#include "engine/objects/engine_context.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/materials/material_scene.h"
+#include "engine/particles/particle_hooks.h"
+#include "engine/particles/particle_kind.h"
+#include "engine/project/project.h"
 #include "saver/app/app_state.h"
 #include "saver/app/scene_app.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "scene_ref_object.h"
-#include "aquarium_tank.h"
-#include "tank_hooks.h"
-#include "tank_state.h"
-#include "texture_library.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/kinds/scene_ref_object.h"
+#include "saver/tank/aquarium_tank.h"
+#include "saver/tank/tank_hooks.h"
+#include "saver/tankcore/tank_state.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/storage/data_file_key.h"
-#include "private_temp_folder.h"
+#include "engine/datapack/private_temp_folder.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/native_path.h"

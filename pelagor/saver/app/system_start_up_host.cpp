@@ -4,15 +4,15 @@
 
 #include <ctime>
 
-#include "bundle.h"
-#include "package_set.h"
-#include "player_data_files.h"
+#include "engine/datapack/bundle.h"
+#include "engine/datapack/package_set.h"
+#include "engine/datapack/player_data_files.h"
 #include "platform/crt_rand.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
-#include "project.h"
+#include "engine/project/project.h"
 #include "saver/app/app_state.h"
 #include "saver/app/player_mark.h"
 #include "saver/app/start_up.h"

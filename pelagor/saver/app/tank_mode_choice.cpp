@@ -2,7 +2,7 @@
 
 #include "saver/app/app_state.h"
 #include "saver/app/saver_tank_actions.h"
-#include "tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "creature_bones.h"
+#include "saver/creatures/creature_bones.h"
 
 #include <string>
 
-#include "skinned_mesh.h"
+#include "engine/skinning/skinned_mesh.h"
 
 SkinFrame* FindCreatureBone(SkinFrame* root, const char* name) {
   if (!root) return nullptr;

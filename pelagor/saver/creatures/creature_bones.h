@@ -3,8 +3,8 @@
 // matrix (the frame combines it with its own transform); a bone the model lacks is skipped.
 #pragma once
 
-#include "d3dx_math_types.h"
-#include "skin_frame.h"
+#include "render/d3dx/d3dx_math_types.h"
+#include "engine/skinning/skin_frame.h"
 
 // A frame of a model by name: the root itself, then the subtrees of its siblings, then the
 // subtrees of its children (depth first, names compared byte for byte). Null when absent.

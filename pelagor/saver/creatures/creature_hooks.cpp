@@ -1,4 +1,4 @@
-#include "creature_hooks.h"
+#include "saver/creatures/creature_hooks.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,16 +1,16 @@
-#include "creature_kinds.h"
+#include "saver/creatures/creature_kinds.h"
 
 #include <utility>
 
-#include "creature_hooks.h"
-#include "creature_motion.h"
-#include "d3dx_matrix.h"
-#include "engine_context.h"
-#include "scene_hooks.h"
-#include "tank_maths.h"
-#include "tank_random.h"
-#include "tank_state.h"
-#include "timeline_clock.h"
+#include "saver/creatures/creature_hooks.h"
+#include "saver/creatures/creature_motion.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/scene_hooks.h"
+#include "saver/tankcore/tank_maths.h"
+#include "saver/tankcore/tank_random.h"
+#include "saver/tankcore/tank_state.h"
+#include "engine/scene/timeline_clock.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "creature_bones.h"
-#include "creature_object.h"
-#include "d3dx_math_types.h"
-#include "key_value_animator.h"
+#include "saver/creatures/creature_bones.h"
+#include "saver/creatures/creature_object.h"
+#include "render/d3dx/d3dx_math_types.h"
+#include "saver/tankcore/key_value_animator.h"
 
 class CKupusObject : public CCreatureObject {
  public:

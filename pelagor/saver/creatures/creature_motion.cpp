@@ -1,8 +1,8 @@
-#include "creature_motion.h"
+#include "saver/creatures/creature_motion.h"
 
 #include <cmath>
 
-#include "d3dx_matrix.h"
+#include "render/d3dx/d3dx_matrix.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // time t in seconds. Matrices a motion does not name keep their values.
 #pragma once
 
-#include "creature_bones.h"
-#include "d3dx_math_types.h"
+#include "saver/creatures/creature_bones.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 // Kupus. In tank modes 3 and above every variant has a motion of its own (variants 0 and 1
 // stay in their plane in mode 3); below mode 3 a Kupus with a first main bone heaves with

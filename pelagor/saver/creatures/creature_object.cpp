@@ -1,17 +1,17 @@
-#include "creature_object.h"
+#include "saver/creatures/creature_object.h"
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "animated_kind_support.h"
-#include "creature_hooks.h"
-#include "d3dx_matrix.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "scene_hooks.h"
-#include "texture_source.h"
+#include "engine/kinds/animated_kind_support.h"
+#include "saver/creatures/creature_hooks.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_source.h"
 
 int CCreatureObject::GetParams(std::vector<std::string>& names, std::vector<CKeyTrack*>& tracks) {
   names.clear();

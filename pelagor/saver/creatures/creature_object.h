@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "creature_record.h"
-#include "scene_object.h"
-#include "skinned_mesh.h"
+#include "saver/creatures/creature_record.h"
+#include "engine/scene/scene_object.h"
+#include "engine/skinning/skinned_mesh.h"
 
 class CFrame;
 

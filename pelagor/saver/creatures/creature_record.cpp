@@ -1,8 +1,8 @@
-#include "creature_record.h"
+#include "saver/creatures/creature_record.h"
 
 #include <cstring>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 
 std::uint8_t* SaveCreatureRecord(const char* path, int* size) {
   *size = 0;

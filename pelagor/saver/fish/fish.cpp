@@ -1,19 +1,19 @@
-#include "fish.h"
+#include "saver/fish/fish.h"
 
 #include <cmath>
 #include <set>
 #include <string>
 
 #include "saver/app/camera_sway.h"
-#include "d3dx_matrix.h"
-#include "d3dx_vector.h"
-#include "fish_table.h"
-#include "material_hooks.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "saver/tankcore/fish_table.h"
+#include "engine/materials/material_hooks.h"
 #include "platform/messages.h"
-#include "scene.h"
-#include "skinned_mesh.h"
-#include "tank_maths.h"
-#include "tank_state.h"
+#include "engine/scene/scene.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "saver/tankcore/tank_maths.h"
+#include "saver/tankcore/tank_state.h"
 
 namespace {
 

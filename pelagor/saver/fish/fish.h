@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "d3dx_math_types.h"
-#include "fish_controls.h"
-#include "fish_interface.h"
-#include "fish_motion.h"
+#include "render/d3dx/d3dx_math_types.h"
+#include "saver/fish/fish_controls.h"
+#include "saver/fish/fish_interface.h"
+#include "saver/fish/fish_motion.h"
 
 struct FishBodyKind;
 struct SkinFrame;

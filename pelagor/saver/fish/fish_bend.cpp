@@ -2,12 +2,12 @@
 // animators, scaled by the body-kind row.
 #include <cmath>
 
-#include "d3dx_matrix.h"
-#include "fish.h"
-#include "fish_table.h"
-#include "skinned_mesh.h"
-#include "tank_maths.h"
-#include "timeline_clock.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "saver/fish/fish.h"
+#include "saver/tankcore/fish_table.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "saver/tankcore/tank_maths.h"
+#include "engine/scene/timeline_clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fish_clock.h"
+#include "saver/fish/fish_clock.h"
 
 #include "platform/clock.h"
 

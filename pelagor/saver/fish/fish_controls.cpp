@@ -1,11 +1,11 @@
-#include "fish_controls.h"
+#include "saver/fish/fish_controls.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "fish_clock.h"
-#include "tank_maths.h"
-#include "tank_random.h"
+#include "saver/fish/fish_clock.h"
+#include "saver/tankcore/tank_maths.h"
+#include "saver/tankcore/tank_random.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "fish_interface.h"
+#include "saver/fish/fish_interface.h"
 
-#include "skinned_mesh.h"
+#include "engine/skinning/skinned_mesh.h"
 
 CFishInterface::CFishInterface() = default;
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "d3d_base_types.h"
-#include "d3dx_math_types.h"
+#include "render/d3d_base_types.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 class CFish;
 class CSkinnedMesh;

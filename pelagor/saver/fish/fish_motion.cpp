@@ -1,13 +1,13 @@
-#include "fish_motion.h"
+#include "saver/fish/fish_motion.h"
 
 #include <cmath>
 
-#include "fish.h"
-#include "fish_space_grid.h"
-#include "fish_table.h"
-#include "tank_maths.h"
-#include "tank_state.h"
-#include "timeline_clock.h"
+#include "saver/fish/fish.h"
+#include "saver/fish/fish_space_grid.h"
+#include "saver/tankcore/fish_table.h"
+#include "saver/tankcore/tank_maths.h"
+#include "saver/tankcore/tank_state.h"
+#include "engine/scene/timeline_clock.h"
 
 void WanderSignal::Push(float value) {
   taps[0] = taps[1];

@@ -5,9 +5,9 @@
 // evasive one.
 #pragma once
 
-#include "d3dx_math_types.h"
-#include "key_value_animator.h"
-#include "motion_animator.h"
+#include "render/d3dx/d3dx_math_types.h"
+#include "saver/tankcore/key_value_animator.h"
+#include "saver/tankcore/motion_animator.h"
 
 class CFish;
 

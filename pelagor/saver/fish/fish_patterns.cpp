@@ -2,12 +2,12 @@
 // of the pectoral stroke.
 #include <cmath>
 
-#include "fish.h"
-#include "fish_clock.h"
-#include "fish_motion.h"
-#include "fish_table.h"
-#include "tank_maths.h"
-#include "tank_random.h"
+#include "saver/fish/fish.h"
+#include "saver/fish/fish_clock.h"
+#include "saver/fish/fish_motion.h"
+#include "saver/tankcore/fish_table.h"
+#include "saver/tankcore/tank_maths.h"
+#include "saver/tankcore/tank_random.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "fish_space_grid.h"
+#include "saver/fish/fish_space_grid.h"
 
 #include <algorithm>
 
-#include "tank_state.h"
+#include "saver/tankcore/tank_state.h"
 
 FishSpaceGrid& TheFishSpaceGrid() {
   static FishSpaceGrid grid;

@@ -2,9 +2,9 @@
 // controllers at 20 Hz of fish time, blended per frame, then the move.
 #include <cmath>
 
-#include "fish.h"
-#include "fish_table.h"
-#include "timeline_clock.h"
+#include "saver/fish/fish.h"
+#include "saver/tankcore/fish_table.h"
+#include "engine/scene/timeline_clock.h"
 
 void CFish::Swim(float t) {
   FishBodyKind& row = Row();

@@ -17,7 +17,7 @@
 #include "saver/settings/settings_movie.h"
 #include "saver/settings/settings_records.h"
 #include "saver/settings/settings_values.h"
-#include "tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QDesktopServices>
 
-#include "device_enumeration.h"
-#include "device_select_dialog.h"
-#include "render_framework.h"
+#include "render/framework/device_enumeration.h"
+#include "render/framework/device_select_dialog.h"
+#include "render/framework/render_framework.h"
 
 SettingsHooks& SettingsWindowHooks() {
   static SettingsHooks hooks;

@@ -4,8 +4,8 @@
 
 #include "saver/settings/settings_hooks.h"
 #include "saver/settings/settings_values.h"
-#include "tank_settings_globals.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 bool SaveTankSettingsAs(int code) {
   CTankSettingsStore& store = g_tankSettingsStore;

@@ -1,21 +1,21 @@
 // The tank's life: construction, the first frame's start, the fish table, the per-frame
 // update with its scene change and fade, and the device operations on the fish meshes.
-#include "aquarium_tank.h"
+#include "saver/tank/aquarium_tank.h"
 
 #include <cstring>
 #include <string>
 
-#include "engine_context.h"
-#include "fish_clock.h"
-#include "frame.h"
-#include "material_colors.h"
-#include "scene.h"
-#include "tank_fish_access.h"
-#include "tank_hooks.h"
-#include "tank_key_actions.h"
-#include "tank_maths.h"
-#include "tank_scene_lookup.h"
-#include "tank_settings_globals.h"
+#include "engine/objects/engine_context.h"
+#include "saver/fish/fish_clock.h"
+#include "engine/scene/frame.h"
+#include "engine/materials/material_colors.h"
+#include "engine/scene/scene.h"
+#include "saver/tank/tank_fish_access.h"
+#include "saver/tank/tank_hooks.h"
+#include "saver/tank/tank_key_actions.h"
+#include "saver/tankcore/tank_maths.h"
+#include "saver/tank/tank_scene_lookup.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 
 CAquariumTank*& TheCurrentTank() {
   static CAquariumTank* tank = nullptr;

@@ -8,13 +8,13 @@
 #include <array>
 #include <memory>
 
-#include "aquarium_object.h"
-#include "d3d8.h"
-#include "tank_background_view.h"
-#include "tank_fish_access.h"
-#include "tank_light_preset.h"
-#include "tank_preset_state.h"
-#include "tank_state.h"
+#include "engine/kinds/aquarium_object.h"
+#include "render/device/d3d8.h"
+#include "saver/tank/tank_background_view.h"
+#include "saver/tank/tank_fish_access.h"
+#include "saver/tanksettings/tank_light_preset.h"
+#include "saver/tankcore/tank_preset_state.h"
+#include "saver/tankcore/tank_state.h"
 
 class CMaterialEffect;
 class CScene;

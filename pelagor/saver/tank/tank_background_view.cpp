@@ -1,12 +1,12 @@
 // The tank's background view: image-mode tables, mode rules and the pan.
-#include "tank_background_view.h"
+#include "saver/tank/tank_background_view.h"
 
 #include <cmath>
 
-#include "camera.h"
-#include "tank_hooks.h"
-#include "tank_settings_globals.h"
-#include "tank_state.h"
+#include "engine/objects/camera.h"
+#include "saver/tank/tank_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // moved and switched from the current light preset.
 #include <algorithm>
 
-#include "aquarium_tank.h"
-#include "light.h"
-#include "material_colors.h"
-#include "material_effect.h"
-#include "scene.h"
-#include "tank_hooks.h"
-#include "tank_scene_lookup.h"
-#include "tank_settings_globals.h"
+#include "saver/tank/aquarium_tank.h"
+#include "engine/objects/light.h"
+#include "engine/materials/material_colors.h"
+#include "engine/materials/material_effect.h"
+#include "engine/scene/scene.h"
+#include "saver/tank/tank_hooks.h"
+#include "saver/tank/tank_scene_lookup.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 
 namespace {
 

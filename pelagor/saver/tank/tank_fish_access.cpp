@@ -1,8 +1,8 @@
-#include "tank_fish_access.h"
+#include "saver/tank/tank_fish_access.h"
 
-#include "fish.h"
-#include "fish_space_grid.h"
-#include "tank_random.h"
+#include "saver/fish/fish.h"
+#include "saver/fish/fish_space_grid.h"
+#include "saver/tankcore/tank_random.h"
 
 float FishWeight(CFishInterface* fish) {
   const CFish* f = fish->GetFish();

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "fish_table.h"
-#include "fish_interface.h"
+#include "saver/tankcore/fish_table.h"
+#include "saver/fish/fish_interface.h"
 
 // The fish's position (x, y, z), read and written by the school step.
 inline float* FishPosition(CFishInterface* fish) { return &fish->m_position.x; }

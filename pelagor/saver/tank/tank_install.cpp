@@ -1,19 +1,19 @@
 // Start-up: the aquarium object makes its tanks here, and the tank's hooks take what the
 // program has (its state, the registry, the texture library, the fish body). The saver
 // window and the player's data files install their own hooks over these.
-#include "aquarium_tank.h"
+#include "saver/tank/aquarium_tank.h"
 #include "saver/app/app_state.h"
-#include "engine_context.h"
-#include "fish.h"
-#include "material_hooks.h"
+#include "engine/objects/engine_context.h"
+#include "saver/fish/fish.h"
+#include "engine/materials/material_hooks.h"
 #include "platform/registry.h"
-#include "skinned_mesh.h"
-#include "tank_hooks.h"
-#include "texture_ids.h"
-#include "tank_key_actions.h"
-#include "tank_settings_hooks.h"
-#include "tank_state.h"
-#include "texture_library.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "saver/tank/tank_hooks.h"
+#include "engine/textures/texture_ids.h"
+#include "saver/tank/tank_key_actions.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
+#include "saver/tankcore/tank_state.h"
+#include "engine/textures/texture_library.h"
 
 void InstallAquariumTank() {
   AquariumTankHooks& hooks = TheTankHooks();

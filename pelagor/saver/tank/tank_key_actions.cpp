@@ -1,13 +1,13 @@
 // The saver's tank actions and the preset adjustments of its keys.
-#include "tank_key_actions.h"
+#include "saver/tank/tank_key_actions.h"
 
 #include <algorithm>
 
-#include "aquarium_tank.h"
+#include "saver/tank/aquarium_tank.h"
 #include "platform/c_format.h"
-#include "engine_context.h"
-#include "tank_hooks.h"
-#include "tank_settings_globals.h"
+#include "engine/objects/engine_context.h"
+#include "saver/tank/tank_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // between light presets.
 #include <algorithm>
 
-#include "aquarium_tank.h"
-#include "tank_scene_lookup.h"
-#include "tank_settings_globals.h"
+#include "saver/tank/aquarium_tank.h"
+#include "saver/tank/tank_scene_lookup.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Name lookups and colour setters on the current scene.
-#include "tank_scene_lookup.h"
+#include "saver/tank/tank_scene_lookup.h"
 
 #include <strings.h>
 
-#include "frame.h"
-#include "material.h"
-#include "material_colors.h"
-#include "material_effect.h"
-#include "material_list.h"
-#include "material_scene.h"
-#include "scene.h"
+#include "engine/scene/frame.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_colors.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
+#include "engine/scene/scene.h"
 
 int FindSceneFrame(const char* name) {
   CScene* scene = TheCurrentScene();

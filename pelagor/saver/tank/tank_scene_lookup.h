@@ -2,7 +2,7 @@
 // keyed material colours.
 #pragma once
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 class CFrame;
 class CMaterialColors;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "aquarium_tank.h"
-#include "tank_fish_access.h"
+#include "saver/tank/aquarium_tank.h"
+#include "saver/tank/tank_fish_access.h"
 
 void CAquariumTank::StepSchool() {
   CFishInterface* fish[kMaxFish];

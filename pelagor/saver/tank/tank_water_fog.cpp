@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "aquarium_tank.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "scene.h"
-#include "tank_fish_access.h"
-#include "tank_hooks.h"
-#include "tank_settings_globals.h"
-#include "texture_library.h"
+#include "saver/tank/aquarium_tank.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scene.h"
+#include "saver/tank/tank_fish_access.h"
+#include "saver/tank/tank_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

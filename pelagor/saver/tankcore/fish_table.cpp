@@ -1,4 +1,4 @@
-#include "fish_table.h"
+#include "saver/tankcore/fish_table.h"
 
 #include <array>
 #include <cstring>

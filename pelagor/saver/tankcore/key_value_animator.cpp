@@ -1,10 +1,10 @@
-#include "key_value_animator.h"
+#include "saver/tankcore/key_value_animator.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "animator_window.h"
-#include "tank_maths.h"
+#include "saver/tankcore/animator_window.h"
+#include "saver/tankcore/tank_maths.h"
 
 bool CKeyValueAnimator::AppendKey(float value, float duration) {
   if (keyCount_ >= kMaxKeys) return false;

@@ -1,10 +1,10 @@
-#include "motion_animator.h"
+#include "saver/tankcore/motion_animator.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "animator_window.h"
-#include "tank_maths.h"
+#include "saver/tankcore/animator_window.h"
+#include "saver/tankcore/tank_maths.h"
 
 bool CMotionAnimator::AppendKey(float value, float channelB, float duration, float channelC) {
   if (keyCount_ >= kMaxKeys) return false;

@@ -1,8 +1,8 @@
-#include "tank_maths.h"
+#include "saver/tankcore/tank_maths.h"
 
 #include <cmath>
 
-#include "tank_random.h"
+#include "saver/tankcore/tank_random.h"
 
 float ClampValue(float min, float max, float v) {
   if (v < min) return min;

@@ -4,7 +4,7 @@
 // its construction value.
 #pragma once
 
-#include "tank_light_preset.h"
+#include "saver/tanksettings/tank_light_preset.h"
 
 struct TankPresetState {
   TankLightPreset current{};  // the values read while a blend runs

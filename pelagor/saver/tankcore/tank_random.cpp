@@ -1,4 +1,4 @@
-#include "tank_random.h"
+#include "saver/tankcore/tank_random.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "tank_state.h"
+#include "saver/tankcore/tank_state.h"
 
 TankState g_tankState;
 

@@ -3,7 +3,7 @@
 // instance, g_tankState; every field starts at the value given beside it.
 #pragma once
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 struct TankState {
   // Tank mode 1..5, chosen from the played scene's kind code. Any other value is run as an

@@ -1,5 +1,5 @@
 // Defaults of the display record.
-#include "saver_display_settings.h"
+#include "saver/tanksettings/saver_display_settings.h"
 
 #include <cstring>
 

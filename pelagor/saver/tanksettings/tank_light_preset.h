@@ -2,7 +2,7 @@
 // settings file stores ten of them inside the tank option block.
 #pragma once
 
-#include "d3d_base_types.h"
+#include "render/d3d_base_types.h"
 
 struct TankLightPreset {
   float lightIntensity;      // 0

@@ -1,5 +1,5 @@
 // Defaults and row choice of the tank-mode table.
-#include "tank_mode_table.h"
+#include "saver/tanksettings/tank_mode_table.h"
 
 void TankModeTable::SetDefaults() {
   for (TankModeRow& row : rows) row = {1, 0, 0.0f, 1.0f};

@@ -1,8 +1,8 @@
 // Defaults and preset choice of the tank option block.
-#include "tank_options.h"
+#include "saver/tanksettings/tank_options.h"
 
-#include "tank_mode_table.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_mode_table.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 namespace {
 

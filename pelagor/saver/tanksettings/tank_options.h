@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tank_light_preset.h"
+#include "saver/tanksettings/tank_light_preset.h"
 
 struct TankModeTable;
 

@@ -1,5 +1,5 @@
 // The process-wide tank settings records and their store.
-#include "tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 
 SaverDisplaySettings g_saverDisplaySettings{};
 TankOptions g_tankOptions{};

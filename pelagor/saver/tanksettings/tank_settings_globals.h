@@ -2,10 +2,10 @@
 // saver, the tank and the settings windows, and the one store that loads and saves them.
 #pragma once
 
-#include "saver_display_settings.h"
-#include "tank_mode_table.h"
-#include "tank_options.h"
-#include "tank_settings_store.h"
+#include "saver/tanksettings/saver_display_settings.h"
+#include "saver/tanksettings/tank_mode_table.h"
+#include "saver/tanksettings/tank_options.h"
+#include "saver/tanksettings/tank_settings_store.h"
 
 extern SaverDisplaySettings g_saverDisplaySettings;
 extern TankOptions g_tankOptions;

@@ -1,5 +1,5 @@
 // The process-wide hooks of the tank settings.
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 #include <cstdlib>
 

@@ -1,15 +1,15 @@
 // Loading and saving the tank settings file.
-#include "tank_settings_store.h"
+#include "saver/tanksettings/tank_settings_store.h"
 
 #include <cstring>
 #include <vector>
 
 #include "platform/file_io.h"
 #include "platform/safe_file.h"
-#include "saver_display_settings.h"
-#include "tank_mode_table.h"
-#include "tank_options.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/saver_display_settings.h"
+#include "saver/tanksettings/tank_mode_table.h"
+#include "saver/tanksettings/tank_options.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 namespace {
 

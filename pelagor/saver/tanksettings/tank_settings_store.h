@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 
 struct SaverDisplaySettings;
 struct TankOptions;

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "aquarium_scene.h"
-#include "chunk_container.h"
-#include "kind_factory.h"
-#include "material.h"
-#include "material_list.h"
-#include "material_scene.h"
-#include "scene_test_support.h"
+#include "assets/aquarium_scene.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 

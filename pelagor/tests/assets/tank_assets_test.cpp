@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "d3dx_matrix.h"
-#include "d3dx_texture.h"
-#include "d3dx_vector.h"
-#include "engine_context.h"
-#include "fish_models.h"
-#include "fish_skins.h"
-#include "fish_table.h"
-#include "offscreen_device.h"
-#include "skinned_mesh.h"
-#include "tank_assets.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_texture.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "engine/objects/engine_context.h"
+#include "assets/fish_models.h"
+#include "assets/fish_skins.h"
+#include "saver/tankcore/fish_table.h"
+#include "tests/support/offscreen_device.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "assets/tank_assets.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "creature_bones.h"
-#include "skin_frame.h"
+#include "saver/creatures/creature_bones.h"
+#include "engine/skinning/skin_frame.h"
 
 namespace {
 

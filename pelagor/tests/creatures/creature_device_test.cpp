@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "creature_test_support.h"
-#include "skinned_mesh_object.h"
+#include "tests/creatures/creature_test_support.h"
+#include "engine/kinds/skinned_mesh_object.h"
 
 bool CreatureSceneTest::FileExists(std::string_view name) {
   std::error_code ec;

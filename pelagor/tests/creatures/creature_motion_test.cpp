@@ -6,12 +6,12 @@
 #include <set>
 #include <vector>
 
-#include "creature_hooks.h"
-#include "creature_kinds.h"
-#include "creature_motion.h"
-#include "d3dx_matrix.h"
-#include "engine_context.h"
-#include "tank_random.h"
+#include "saver/creatures/creature_hooks.h"
+#include "saver/creatures/creature_kinds.h"
+#include "saver/creatures/creature_motion.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "engine/objects/engine_context.h"
+#include "saver/tankcore/tank_random.h"
 
 namespace {
 

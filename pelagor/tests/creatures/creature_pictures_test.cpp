@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "creature_models.h"
-#include "creature_test_support.h"
-#include "timeline_clock.h"
-#include "xfile_model.h"
+#include "assets/creature_models.h"
+#include "tests/creatures/creature_test_support.h"
+#include "engine/scene/timeline_clock.h"
+#include "render/xfile/xfile_model.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "chunk_container.h"
-#include "creature_kinds.h"
-#include "creature_record.h"
-#include "scene_object.h"
+#include "engine/storage/chunk_container.h"
+#include "saver/creatures/creature_kinds.h"
+#include "saver/creatures/creature_record.h"
+#include "engine/scene/scene_object.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "creature_hooks.h"
-#include "creature_kinds.h"
-#include "kind_factory.h"
-#include "scene_test_support.h"
-#include "tank_state.h"
-#include "texture_source.h"
+#include "saver/creatures/creature_hooks.h"
+#include "saver/creatures/creature_kinds.h"
+#include "engine/kinds/kind_factory.h"
+#include "tests/scene/scene_test_support.h"
+#include "saver/tankcore/tank_state.h"
+#include "engine/textures/texture_source.h"
 
 class CreatureSceneTest : public SceneDeviceTest {
  protected:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bundle.h"
-#include "temp_env.h"
+#include "engine/datapack/bundle.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

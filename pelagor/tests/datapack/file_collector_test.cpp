@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "chunk_container.h"
-#include "file_collector.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/datapack/file_collector.h"
 #include "platform/messages.h"
 #include "platform/path_builders.h"
-#include "project.h"
-#include "temp_env.h"
+#include "engine/project/project.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "find_data_file.h"
+#include "engine/datapack/find_data_file.h"
 #include "platform/path_builders.h"
-#include "project.h"
-#include "scene.h"
-#include "temp_env.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "bundle.h"
-#include "package_set.h"
-#include "project.h"
-#include "temp_env.h"
+#include "engine/datapack/bundle.h"
+#include "engine/datapack/package_set.h"
+#include "engine/project/project.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

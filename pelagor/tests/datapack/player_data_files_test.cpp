@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "data_file_key.h"
-#include "package_set.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/datapack/package_set.h"
 #include "platform/path_builders.h"
-#include "project.h"
-#include "package.h"
+#include "engine/project/project.h"
+#include "engine/storage/package.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
-#include "player_data_files.h"
-#include "temp_env.h"
+#include "engine/datapack/player_data_files.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

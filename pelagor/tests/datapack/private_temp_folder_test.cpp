@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "private_temp_folder.h"
-#include "temp_env.h"
+#include "engine/datapack/private_temp_folder.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <set>
 
-#include "bundle.h"
-#include "package.h"
+#include "engine/datapack/bundle.h"
+#include "engine/storage/package.h"
 #include "platform/path_builders.h"
 #include "saver/app/app_state.h"
 #include "saver/app/system_start_up_host.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

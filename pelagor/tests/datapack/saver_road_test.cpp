@@ -15,21 +15,21 @@
 #include <sstream>
 #include <thread>
 
-#include "child_program.h"
+#include "tests/saver_app/child_program.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/process_list.h"
 #include "platform/registry.h"
-#include "private_display.h"
-#include "screen_shot.h"
-#include "project.h"
+#include "tests/saver_app/private_display.h"
+#include "tests/datapack/screen_shot.h"
+#include "engine/project/project.h"
 #include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
-#include "scene_file.h"
-#include "scene_file_test_support.h"
-#include "screen_saver_export.h"
-#include "temp_env.h"
-#include "x_models.h"
+#include "engine/scenefile/scene_file.h"
+#include "tests/scenefile/scene_file_test_support.h"
+#include "engine/datapack/screen_saver_export.h"
+#include "tests/platform/temp_env.h"
+#include "assets/x_models.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 
 #include <filesystem>
 
-#include "bundle.h"
-#include "data_file_key.h"
-#include "package.h"
+#include "engine/datapack/bundle.h"
+#include "engine/storage/data_file_key.h"
+#include "engine/storage/package.h"
 #include "platform/messages.h"
-#include "project.h"
-#include "project_file.h"
+#include "engine/project/project.h"
+#include "engine/project/project_file.h"
 #include "saver/app/data_pack.h"
 #include "saver/app/player_mark.h"
-#include "scene_file.h"
-#include "scene_file_test_support.h"
-#include "screen_saver_export.h"
+#include "engine/scenefile/scene_file.h"
+#include "tests/scenefile/scene_file_test_support.h"
+#include "engine/datapack/screen_saver_export.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screen_shot.h"
+#include "tests/datapack/screen_shot.h"
 
 #include <algorithm>
 #include <vector>

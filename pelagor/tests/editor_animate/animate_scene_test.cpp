@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <utility>
 
-#include "../editor_particles/slider_drag.h"
+#include "tests/editor_particles/slider_drag.h"
 #include "editor/color_picker_swatch.h"
-#include "camera.h"
+#include "engine/objects/camera.h"
 #include "editor/command_table.h"
-#include "light.h"
-#include "editor_fixture.h"
-#include "qt_test_application.h"
+#include "engine/objects/light.h"
+#include "tests/editor_animate/editor_fixture.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 

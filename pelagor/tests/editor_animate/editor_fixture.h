@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/aquarium_page_connect.h"
 #include "editor/color_picker.h"
 #include "editor/command_table.h"
@@ -40,17 +40,17 @@
 #include "editor/track_view.h"
 #include "editor/tree_items_fill.h"
 #include "editor/view_host.h"
-#include "frame.h"
-#include "particle_object.h"
+#include "engine/scene/frame.h"
+#include "engine/particles/particle_object.h"
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
-#include "project.h"
-#include "project_hooks.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
 #include "saver/app/scene_app.h"
 #include "saver/app/scene_connection.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "temp_env.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "tests/platform/temp_env.h"
 
 // Saves a screenshot when PELAGOR_SHOTS names a folder.
 inline void SaveShot(QWidget* w, const char* name) {

@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "../editor_particles/slider_drag.h"
+#include "tests/editor_particles/slider_drag.h"
 #include "editor/color_picker_swatch.h"
 #include "editor/command_table.h"
-#include "editor_fixture.h"
-#include "render_target.h"
-#include "texture_library.h"
+#include "tests/editor_animate/editor_fixture.h"
+#include "engine/textures/render_target.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

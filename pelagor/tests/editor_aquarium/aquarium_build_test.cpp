@@ -14,23 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "bundle.h"
+#include "engine/datapack/bundle.h"
 #include "editor/aquarium_build_folders.h"
 #include "editor/build_panel.h"
 #include "engine/project/project.h"
-#include "fish_table.h"
-#include "package.h"
+#include "saver/tankcore/fish_table.h"
+#include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
-#include "qt_test_application.h"
+#include "tests/support/qt_test_application.h"
 #include "saver/app/app_state.h"
 #include "saver/app/data_pack.h"
 #include "saver/app/player_mark.h"
-#include "screen_saver_export.h"
-#include "tank_state.h"
-#include "temp_env.h"
+#include "engine/datapack/screen_saver_export.h"
+#include "saver/tankcore/tank_state.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -17,23 +17,23 @@
 #include <string>
 #include <vector>
 
-#include "aquarium_object.h"
+#include "engine/kinds/aquarium_object.h"
 #include "editor/aquarium_page.h"
 #include "editor/aquarium_page_connect.h"
 #include "editor/editor_overlays.h"
 #include "editor/number_edit.h"
 #include "editor/properties_wnd.h"
 #include "editor/transform_panel.h"
-#include "fish_space_grid.h"
-#include "kind_factory.h"
-#include "kinds_test_support.h"
+#include "saver/fish/fish_space_grid.h"
+#include "engine/kinds/kind_factory.h"
+#include "tests/kinds/kinds_test_support.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
-#include "qt_test_application.h"
-#include "tank_state.h"
-#include "temp_env.h"
+#include "tests/support/qt_test_application.h"
+#include "saver/tankcore/tank_state.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // ends on a key.
 #include <gtest/gtest.h>
 
-#include "creature_kinds.h"
+#include "saver/creatures/creature_kinds.h"
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -18,25 +18,25 @@
 #include <filesystem>
 #include <thread>
 
-#include "child_program.h"
+#include "tests/saver_app/child_program.h"
 #include "editor/build_panel.h"
-#include "fish_table.h"
+#include "saver/tankcore/fish_table.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/native_path.h"
 #include "platform/process_list.h"
 #include "platform/registry.h"
-#include "private_display.h"
-#include "project.h"
-#include "qt_test_application.h"
+#include "tests/saver_app/private_display.h"
+#include "engine/project/project.h"
+#include "tests/support/qt_test_application.h"
 #include "saver/app/app_state.h"
 #include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
-#include "scene_file_test_support.h"
-#include "screen_saver_export.h"
-#include "screen_shot.h"
-#include "tank_state.h"
-#include "temp_env.h"
+#include "tests/scenefile/scene_file_test_support.h"
+#include "engine/datapack/screen_saver_export.h"
+#include "tests/datapack/screen_shot.h"
+#include "saver/tankcore/tank_state.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

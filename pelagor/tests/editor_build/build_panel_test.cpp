@@ -17,8 +17,8 @@
 #include <iterator>
 #include <memory>
 
-#include "bundle.h"
-#include "chunk_container.h"
+#include "engine/datapack/bundle.h"
+#include "engine/storage/chunk_container.h"
 #include "editor/build_panel.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
@@ -26,14 +26,14 @@
 #include "engine/project/project.h"
 #include "engine/project/project_file.h"
 #include "engine/project/project_hooks.h"
-#include "package.h"
+#include "engine/storage/package.h"
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
-#include "qt_test_application.h"
+#include "tests/support/qt_test_application.h"
 #include "saver/app/data_pack.h"
 #include "saver/app/player_mark.h"
-#include "screen_saver_export.h"
-#include "temp_env.h"
+#include "engine/datapack/screen_saver_export.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

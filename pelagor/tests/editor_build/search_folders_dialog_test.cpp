@@ -14,7 +14,7 @@
 
 #include "editor/search_folders_dialog.h"
 #include "saver/app/editor_settings.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "editor/color_picker.h"
 #include "editor/color_picker_field.h"
 #include "editor/color_picker_hsl.h"
-#include "qt_test_application.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <optional>
 #include <string>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/command_table.h"
 #include "editor/editor_commands.h"
 #include "editor/main_frame.h"
 #include "editor/panel_bar.h"
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
-#include "qt_test_application.h"
+#include "tests/support/qt_test_application.h"
 #include "saver/creatures/creature_kinds.h"
-#include "scene.h"
-#include "temp_env.h"
+#include "engine/scene/scene.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "editor/main_frame.h"
 #include "editor/main_frame_fullscreen.h"
 #include "editor/main_frame_hooks.h"
-#include "framework_hooks.h"
+#include "render/framework/framework_hooks.h"
 #include "editor/panel_bar.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
 #include "saver/app/scene_app_hooks.h"
-#include "qt_test_application.h"
-#include "temp_env.h"
+#include "tests/support/qt_test_application.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

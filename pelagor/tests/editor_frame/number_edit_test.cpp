@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "editor/number_edit.h"
-#include "qt_test_application.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <memory>
 
-#include "editor/object_notice.h"
-#include "frame.h"
-#include "light.h"
-#include "particle_object.h"
-#include "qt_test_application.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "editor/object_binding.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/light.h"
+#include "engine/particles/particle_object.h"
+#include "tests/support/qt_test_application.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "editor/scroll_state.h"
-#include "qt_test_application.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "com_ptr.h"
+#include "tests/support/com_ptr.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
 #include "editor/texture_panel.h"
 #include "editor/texture_viewer.h"
 #include "editor/tree_items.h"
 #include "editor/tree_items_fill.h"
-#include "offscreen_device.h"
+#include "tests/support/offscreen_device.h"
 #include "platform/file_dialog.h"
-#include "qt_test_application.h"
-#include "temp_env.h"
-#include "texture_library.h"
+#include "tests/support/qt_test_application.h"
+#include "tests/platform/temp_env.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "editor/editor_overlays.h"
 #include "editor/editor_overlays_connect.h"
-#include "engine_context.h"
-#include "material_scene.h"
-#include "offscreen_device.h"
+#include "engine/objects/engine_context.h"
+#include "engine/materials/material_scene.h"
+#include "tests/support/offscreen_device.h"
 #include "saver/app/scene_app.h"
 #include "saver/app/scene_app_hooks.h"
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "editor/texture_stage_panel.h"
 #include "editor/track_view.h"
 #include "editor/texture_viewer.h"
-#include "offscreen_device.h"
-#include "temp_env.h"
-#include "texture_library.h"
-#include "effect_kinds.h"
-#include "material_editor_fixture.h"
-#include "shader_effects.h"
+#include "tests/support/offscreen_device.h"
+#include "tests/platform/temp_env.h"
+#include "engine/textures/texture_library.h"
+#include "engine/materials/effect_kinds.h"
+#include "tests/editor_materials/material_editor_fixture.h"
+#include "engine/materials/shader_effects.h"
 
 namespace {
 

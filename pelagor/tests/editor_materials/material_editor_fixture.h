@@ -13,14 +13,14 @@
 #include "editor/main_frame.h"
 #include "editor/material_editor.h"
 #include "editor/material_editor_connect.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_hooks.h"
-#include "material_list.h"
-#include "material_scene.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
 #include "platform/messages.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 class MaterialEditorFixture : public testing::Test {
  protected:

@@ -17,11 +17,11 @@
 #include "editor/material_editor_ops.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
-#include "frame.h"
-#include "material_editor_fixture.h"
+#include "engine/scene/frame.h"
+#include "tests/editor_materials/material_editor_fixture.h"
 #include "platform/file_dialog.h"
-#include "qt_test_application.h"
-#include "temp_env.h"
+#include "tests/support/qt_test_application.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/number_edit.h"
 #include "editor/scene_object_page.h"
 #include "editor/skinned_mesh_page.h"
-#include "key_list.h"
-#include "object_pages_fixture.h"
-#include "scene_ref_object.h"
-#include "skinned_mesh_object.h"
+#include "engine/storage/key_list.h"
+#include "tests/editor_objects/object_pages_fixture.h"
+#include "engine/kinds/scene_ref_object.h"
+#include "engine/kinds/skinned_mesh_object.h"
 
 namespace {
 

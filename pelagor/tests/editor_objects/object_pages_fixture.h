@@ -15,10 +15,10 @@
 #include "editor/object_pages_connect.h"
 #include "editor/properties_wnd.h"
 #include "editor/text3d_page.h"
-#include "frame.h"
-#include "project.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/scene/frame.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 class ObjectPagesTest : public ::testing::Test {
  protected:

@@ -14,12 +14,12 @@
 #include "editor/skinned_mesh_page.h"
 #include "editor/text3d_page.h"
 #include "editor/transform_panel.h"
-#include "lens_flare_object.h"
-#include "object_pages_fixture.h"
-#include "qt_test_application.h"
-#include "scene_ref_object.h"
-#include "skinned_mesh_object.h"
-#include "text3d_object.h"
+#include "engine/kinds/lens_flare_object.h"
+#include "tests/editor_objects/object_pages_fixture.h"
+#include "tests/support/qt_test_application.h"
+#include "engine/kinds/scene_ref_object.h"
+#include "engine/kinds/skinned_mesh_object.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

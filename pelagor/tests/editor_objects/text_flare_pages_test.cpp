@@ -11,9 +11,9 @@
 
 #include "editor/lens_flare_page.h"
 #include "editor/text3d_page.h"
-#include "lens_flare_object.h"
-#include "object_pages_fixture.h"
-#include "text3d_object.h"
+#include "engine/kinds/lens_flare_object.h"
+#include "tests/editor_objects/object_pages_fixture.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

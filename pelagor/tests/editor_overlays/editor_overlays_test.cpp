@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "d3dx_matrix.h"
+#include "render/d3dx/d3dx_matrix.h"
 #include "editor/editor_overlays.h"
-#include "engine_context.h"
-#include "mesh_object.h"
-#include "offscreen_device.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/mesh_object.h"
+#include "tests/support/offscreen_device.h"
 #include "saver/app/editor_settings.h"
-#include "scene_hooks.h"
+#include "engine/scene/scene_hooks.h"
 
 namespace {
 

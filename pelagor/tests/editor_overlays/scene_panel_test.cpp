@@ -18,12 +18,12 @@
 #include "editor/properties_wnd.h"
 #include "editor/scene_panel.h"
 #include "editor/scene_tree.h"
-#include "engine_context.h"
-#include "offscreen_device.h"
-#include "qt_test_application.h"
+#include "engine/objects/engine_context.h"
+#include "tests/support/offscreen_device.h"
+#include "tests/support/qt_test_application.h"
 #include "saver/app/editor_settings.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "camera.h"
+#include "engine/objects/camera.h"
 #include "editor/number_edit.h"
-#include "offscreen_device.h"
-#include "panels_fixture.h"
-#include "qt_test_application.h"
+#include "tests/support/offscreen_device.h"
+#include "tests/editor_panels/panels_fixture.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 

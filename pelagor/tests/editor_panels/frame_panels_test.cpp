@@ -21,10 +21,10 @@
 #include "editor/scene_tree.h"
 #include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
-#include "project_hooks.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "temp_env.h"
+#include "engine/project/project_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

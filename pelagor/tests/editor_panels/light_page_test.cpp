@@ -7,8 +7,8 @@
 
 #include "editor/color_picker_swatch.h"
 #include "editor/number_edit.h"
-#include "light.h"
-#include "panels_fixture.h"
+#include "engine/objects/light.h"
+#include "tests/editor_panels/panels_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/camera_page.h"
 #include "editor/color_picker.h"
 #include "editor/light_page.h"
@@ -25,11 +25,11 @@
 #include "editor/scene_tree.h"
 #include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
-#include "engine_context.h"
-#include "key_list.h"
-#include "key_track.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/objects/engine_context.h"
+#include "engine/storage/key_list.h"
+#include "engine/storage/key_track.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 template <class W>
 W* Child(QWidget* parent, int id) {

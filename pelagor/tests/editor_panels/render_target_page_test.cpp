@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "offscreen_device.h"
-#include "panels_fixture.h"
-#include "render_target.h"
-#include "texture_library.h"
+#include "tests/support/offscreen_device.h"
+#include "tests/editor_panels/panels_fixture.h"
+#include "engine/textures/render_target.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // transform destroyed while the panel shows it.
 #include <cstring>
 
-#include "anim_transform.h"
+#include "engine/objects/anim_transform.h"
 #include "editor/number_edit.h"
-#include "frame.h"
-#include "panels_fixture.h"
+#include "engine/scene/frame.h"
+#include "tests/editor_panels/panels_fixture.h"
 
 namespace {
 

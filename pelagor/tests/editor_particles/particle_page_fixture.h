@@ -15,19 +15,19 @@
 #include <memory>
 #include <string>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/color_picker.h"
 #include "editor/color_picker_swatch.h"
 #include "editor/page_table.h"
 #include "editor/particle_page.h"
 #include "editor/particle_page_connect.h"
 #include "editor/properties_wnd.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "particle_object.h"
-#include "slider_drag.h"
-#include "scene.h"
-#include "text3d_object.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/particles/particle_object.h"
+#include "tests/editor_particles/slider_drag.h"
+#include "engine/scene/scene.h"
+#include "engine/kinds/text3d_object.h"
 
 template <class W>
 inline W* Child(QWidget* parent, int id) {

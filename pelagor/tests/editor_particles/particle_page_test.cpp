@@ -1,8 +1,8 @@
 // The particle page on a display: its sliders dragged with the mouse, its edits typed into,
 // its swatches and buttons clicked, bound to the emitter of a particle object in the scene.
 #include "editor/transform_panel.h"
-#include "particle_page_fixture.h"
-#include "qt_test_application.h"
+#include "tests/editor_particles/particle_page_fixture.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The particle page's timer on Qt's own window system (focus there does not depend on the
 // other windows of a shared display): the live count, the refreshes while the scene plays
 // and the slider that has the focus.
-#include "particle_page_fixture.h"
-#include "qt_test_application.h"
+#include "tests/editor_particles/particle_page_fixture.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "anim_transform.h"
+#include "engine/objects/anim_transform.h"
 #include "editor/key_clipboard.h"
-#include "key_track.h"
-#include "value_tracks.h"
+#include "engine/storage/key_track.h"
+#include "engine/storage/value_tracks.h"
 
 namespace {
 

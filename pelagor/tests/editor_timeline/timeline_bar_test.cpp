@@ -10,7 +10,7 @@
 #include "editor/anim_setup.h"
 #include "editor/editor_commands.h"
 #include "editor/number_edit.h"
-#include "timeline_fixture.h"
+#include "tests/editor_timeline/timeline_fixture.h"
 
 namespace {
 

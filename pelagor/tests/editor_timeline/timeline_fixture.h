@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/key_clipboard.h"
 #include "editor/timeline_bar.h"
 #include "editor/track_view.h"
-#include "project.h"
-#include "scene.h"
+#include "engine/project/project.h"
+#include "engine/scene/scene.h"
 
 // Saves a screenshot when PELAGOR_SHOTS names a folder.
 inline void SaveShot(QWidget* w, const char* name) {

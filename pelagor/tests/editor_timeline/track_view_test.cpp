@@ -2,13 +2,13 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "camera.h"
+#include "engine/objects/camera.h"
 #include "editor/scene_tree.h"
 #include "editor/tree_items.h"
-#include "frame.h"
-#include "qt_test_application.h"
-#include "timeline_fixture.h"
-#include "value_tracks.h"
+#include "engine/scene/frame.h"
+#include "tests/support/qt_test_application.h"
+#include "tests/editor_timeline/timeline_fixture.h"
+#include "engine/storage/value_tracks.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
 #include "editor/tree_items_fill.h"
-#include "project_hooks.h"
-#include "qt_test_application.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "temp_env.h"
+#include "engine/project/project_hooks.h"
+#include "tests/support/qt_test_application.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

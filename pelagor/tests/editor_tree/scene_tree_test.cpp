@@ -9,23 +9,23 @@
 #include <memory>
 #include <vector>
 
-#include "camera.h"
+#include "engine/objects/camera.h"
 #include "editor/page_table.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
 #include "editor/tree_items_fill.h"
-#include "frame.h"
-#include "light.h"
-#include "material.h"
-#include "material_list.h"
-#include "material_scene.h"
-#include "project.h"
-#include "project_hooks.h"
-#include "qt_test_application.h"
-#include "render_target.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "texture_library.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/light.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
+#include "tests/support/qt_test_application.h"
+#include "engine/textures/render_target.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "animation_recording.h"
+#include "engine/storage/animation_recording.h"
 #include "editor/view_3d_navigation.h"
-#include "engine_context.h"
-#include "fake_view_platform.h"
-#include "project.h"
-#include "project_hooks.h"
+#include "engine/objects/engine_context.h"
+#include "tests/editor_view/fake_view_platform.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
 #include "saver/app/camera_sway.h"
-#include "scene.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "d3dx_matrix.h"
+#include "render/d3dx/d3dx_matrix.h"
 #include "editor/main_frame.h"
 #include "editor/view_3d.h"
 #include "editor/view_host.h"
-#include "kinds_test_support.h"
-#include "qt_test_application.h"
-#include "scene_picking.h"
-#include "temp_env.h"
+#include "tests/kinds/kinds_test_support.h"
+#include "tests/support/qt_test_application.h"
+#include "engine/scene/scene_picking.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "d3dx_math.h"
-#include "effect_constants.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/materials/effect_constants.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <map>
 
-#include "effect_constants.h"
-#include "effect_kinds.h"
-#include "effect_programs.h"
-#include "engine_context.h"
-#include "light.h"
-#include "material_effect.h"
-#include "recording_device.h"
-#include "scene.h"
-#include "scene_test_support.h"
-#include "shader_effects.h"
-#include "texture_library.h"
-#include "texture_source.h"
+#include "engine/materials/effect_constants.h"
+#include "engine/materials/effect_kinds.h"
+#include "engine/materials/effect_programs.h"
+#include "engine/objects/engine_context.h"
+#include "engine/objects/light.h"
+#include "engine/materials/material_effect.h"
+#include "tests/objects/recording_device.h"
+#include "engine/scene/scene.h"
+#include "tests/scene/scene_test_support.h"
+#include "engine/materials/shader_effects.h"
+#include "engine/textures/texture_library.h"
+#include "engine/textures/texture_source.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include <set>
 #include <unistd.h>
 
-#include "d3dx_math.h"
-#include "effect_programs.h"
-#include "engine_context.h"
-#include "light.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_hooks.h"
-#include "material_list.h"
-#include "scene.h"
-#include "scene_test_support.h"
-#include "shader_effects.h"
-#include "texture_library.h"
-#include "texture_source.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/materials/effect_programs.h"
+#include "engine/objects/engine_context.h"
+#include "engine/objects/light.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/materials/material_list.h"
+#include "engine/scene/scene.h"
+#include "tests/scene/scene_test_support.h"
+#include "engine/materials/shader_effects.h"
+#include "engine/textures/texture_library.h"
+#include "engine/textures/texture_source.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <string>
 
-#include "d3dx_matrix.h"
-#include "d3dx_vector.h"
-#include "fish_test_support.h"
-#include "material_hooks.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "tests/fish/fish_test_support.h"
+#include "engine/materials/material_hooks.h"
 #include "platform/messages.h"
 #include "saver/app/camera_sway.h"
-#include "skinned_mesh.h"
-#include "xfile_model.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "render/xfile/xfile_model.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "fish_controls.h"
+#include "saver/fish/fish_controls.h"
 #include "platform/clock.h"
-#include "tank_random.h"
+#include "saver/tankcore/tank_random.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "fish_space_grid.h"
-#include "fish_test_support.h"
+#include "saver/fish/fish_space_grid.h"
+#include "tests/fish/fish_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "fish_test_support.h"
+#include "tests/fish/fish_test_support.h"
 
 namespace {
 

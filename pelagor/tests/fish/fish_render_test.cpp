@@ -12,14 +12,14 @@
 #include <set>
 #include <string>
 
-#include "d3dx_matrix.h"
-#include "d3dx_vector.h"
-#include "engine_context.h"
-#include "fish_test_support.h"
-#include "offscreen_device.h"
-#include "skinned_mesh.h"
-#include "texture_ids.h"
-#include "texture_library.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "engine/objects/engine_context.h"
+#include "tests/fish/fish_test_support.h"
+#include "tests/support/offscreen_device.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "engine/textures/texture_ids.h"
+#include "engine/textures/texture_library.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "fish_space_grid.h"
-#include "tank_state.h"
+#include "saver/fish/fish_space_grid.h"
+#include "saver/tankcore/tank_state.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "aquarium_object.h"
+#include "engine/kinds/aquarium_object.h"
 #include "editor/number_edit.h"
-#include "fish_param_dlg.h"
-#include "fish_table.h"
-#include "qt_test_application.h"
+#include "editor/fish_param_dlg.h"
+#include "saver/tankcore/fish_table.h"
+#include "tests/support/qt_test_application.h"
 #include "saver/app/app_state.h"
 
 namespace {

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "aquarium_object.h"
-#include "chunk_container.h"
-#include "clock_image.h"
-#include "kind_factory.h"
-#include "kinds_test_support.h"
-#include "le_bytes.h"
-#include "record_bytes.h"
-#include "scene_ref_object.h"
-#include "skinned_mesh_object.h"
-#include "x_models.h"
+#include "engine/kinds/aquarium_object.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/kinds/clock_image.h"
+#include "engine/kinds/kind_factory.h"
+#include "tests/kinds/kinds_test_support.h"
+#include "engine/storage/le_bytes.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/kinds/scene_ref_object.h"
+#include "engine/kinds/skinned_mesh_object.h"
+#include "assets/x_models.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "kind_factory.h"
-#include "le_bytes.h"
-#include "mesh_object.h"
-#include "lens_flare_object.h"
-#include "plane_mirror_object.h"
-#include "record_bytes.h"
-#include "text3d_object.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/storage/le_bytes.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/kinds/lens_flare_object.h"
+#include "engine/kinds/plane_mirror_object.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

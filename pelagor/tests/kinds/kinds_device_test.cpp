@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "kinds_test_support.h"
-#include "lens_flare_object.h"
-#include "plane_mirror_object.h"
-#include "text3d_object.h"
+#include "tests/kinds/kinds_test_support.h"
+#include "engine/kinds/lens_flare_object.h"
+#include "engine/kinds/plane_mirror_object.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "d3dx_matrix.h"
-#include "kinds_test_support.h"
-#include "lens_flare_object.h"
-#include "text3d_object.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "tests/kinds/kinds_test_support.h"
+#include "engine/kinds/lens_flare_object.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

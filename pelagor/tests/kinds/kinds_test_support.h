@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "d3dx_mesh_all.h"
-#include "kind_factory.h"
-#include "mesh_object.h"
-#include "scene_test_support.h"
+#include "render/d3dx/mesh/d3dx_mesh_all.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/scene/mesh_object.h"
+#include "tests/scene/scene_test_support.h"
 
 class KindsSceneTest : public SceneDeviceTest {
  protected:

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "d3dx_matrix.h"
-#include "kinds_test_support.h"
-#include "scene_picking.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "tests/kinds/kinds_test_support.h"
+#include "engine/scene/scene_picking.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "animation_recording.h"
-#include "engine_context.h"
-#include "material_colors.h"
-#include "material_hooks.h"
-#include "record_bytes.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/objects/engine_context.h"
+#include "engine/materials/material_colors.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

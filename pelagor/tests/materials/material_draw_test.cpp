@@ -3,18 +3,18 @@
 
 #include <map>
 
-#include "engine_context.h"
-#include "frame.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_hooks.h"
-#include "material_list.h"
-#include "material_scene.h"
-#include "material_states.h"
-#include "recording_device.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "texture_mapping_table.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
+#include "engine/materials/material_states.h"
+#include "tests/objects/recording_device.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_mapping_table.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "chunk_container.h"
-#include "effect_kinds.h"
-#include "material.h"
-#include "material_effect.h"
-#include "shader_effects.h"
-#include "material_list.h"
-#include "record_bytes.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/materials/effect_kinds.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/shader_effects.h"
+#include "engine/materials/material_list.h"
+#include "engine/objects/record_bytes.h"
 
 using namespace pelagor::storage;
 

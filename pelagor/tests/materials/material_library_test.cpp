@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "platform/file_dialog.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_list.h"
-#include "scene_hooks.h"
-#include "texture_test_support.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
+#include "engine/scene/scene_hooks.h"
+#include "tests/textures/texture_test_support.h"
 
 namespace {
 

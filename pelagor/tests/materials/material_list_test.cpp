@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "material.h"
-#include "material_effect.h"
-#include "material_list.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
 #include "platform/messages.h"
 
 namespace {

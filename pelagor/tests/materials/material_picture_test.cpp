@@ -1,13 +1,13 @@
 // Models bound to a material drawn on the off-screen device through its layers.
 #include <gtest/gtest.h>
 
-#include "d3dx_math.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_hooks.h"
-#include "material_list.h"
-#include "scene_test_support.h"
-#include "texture_mapping_table.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_hooks.h"
+#include "engine/materials/material_list.h"
+#include "tests/scene/scene_test_support.h"
+#include "engine/textures/texture_mapping_table.h"
 
 namespace {
 

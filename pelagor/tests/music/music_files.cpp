@@ -1,4 +1,4 @@
-#include "music_files.h"
+#include "tests/music/music_files.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

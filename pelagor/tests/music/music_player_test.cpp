@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "music_files.h"
+#include "tests/music/music_files.h"
 #include "saver/music/music_player.h"
 #include "saver/music/wave_volume.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "camera.h"
-#include "le_bytes.h"
-#include "object_test_support.h"
-#include "recording_device.h"
+#include "engine/objects/camera.h"
+#include "engine/storage/le_bytes.h"
+#include "tests/objects/object_test_support.h"
+#include "tests/objects/recording_device.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Lights: colour rules, the device world transform, names, gizmo and the stored record.
 #include <cstring>
 
-#include "le_bytes.h"
-#include "light.h"
-#include "object_test_support.h"
-#include "recording_device.h"
+#include "engine/storage/le_bytes.h"
+#include "engine/objects/light.h"
+#include "tests/objects/object_test_support.h"
+#include "tests/objects/recording_device.h"
 
 namespace {
 

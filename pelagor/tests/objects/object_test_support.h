@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "animation_recording.h"
-#include "d3dx_math.h"
-#include "engine_context.h"
+#include "engine/storage/animation_recording.h"
+#include "render/d3dx/d3dx_math.h"
+#include "engine/objects/engine_context.h"
 
 inline ::testing::AssertionResult MatrixNear(const D3DMATRIX& a, const D3DMATRIX& b,
                                              float tolerance = 1e-4f) {

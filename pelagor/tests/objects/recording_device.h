@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "device_stubs.h"
+#include "tests/device_stubs.h"
 
 class RecordingDevice : public StubDevice8 {
  public:

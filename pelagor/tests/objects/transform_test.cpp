@@ -2,9 +2,9 @@
 #include <cstring>
 #include <numbers>
 
-#include "anim_transform.h"
-#include "le_bytes.h"
-#include "object_test_support.h"
+#include "engine/objects/anim_transform.h"
+#include "engine/storage/le_bytes.h"
+#include "tests/objects/object_test_support.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "chunk_container.h"
-#include "key_list.h"
-#include "particle_object.h"
-#include "particle_test_support.h"
-#include "record_bytes.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/key_list.h"
+#include "engine/particles/particle_object.h"
+#include "tests/particles/particle_test_support.h"
+#include "engine/objects/record_bytes.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <cstring>
 #include <memory>
 
-#include "chunk_container.h"
-#include "engine_context.h"
-#include "particle_hooks.h"
-#include "particle_kind.h"
-#include "particle_object.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/objects/engine_context.h"
+#include "engine/particles/particle_hooks.h"
+#include "engine/particles/particle_kind.h"
+#include "engine/particles/particle_object.h"
 #include "platform/crt_rand.h"
-#include "record_bytes.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "scene_test_support.h"
-#include "timeline_clock.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "tests/scene/scene_test_support.h"
+#include "engine/scene/timeline_clock.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "frame.h"
-#include "key_list.h"
-#include "particle_system.h"
-#include "particle_test_support.h"
+#include "engine/scene/frame.h"
+#include "engine/storage/key_list.h"
+#include "engine/particles/particle_system.h"
+#include "tests/particles/particle_test_support.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame.h"
-#include "particle_system.h"
-#include "particle_test_support.h"
+#include "engine/scene/frame.h"
+#include "engine/particles/particle_system.h"
+#include "tests/particles/particle_test_support.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "animation_recording.h"
-#include "engine_context.h"
-#include "particle_system.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/objects/engine_context.h"
+#include "engine/particles/particle_system.h"
 #include "platform/crt_rand.h"
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 // No device, scene time 0, tank mode 0, recording off, generator seeded with 1.
 class ParticleTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 
 #include "platform/file_io.h"
 #include "platform/native_path.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

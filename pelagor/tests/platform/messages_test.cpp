@@ -50,7 +50,7 @@ TEST_F(MessagesTest, LongTextsAreCutToTheBufferAndSilentFormattingMatches) {
 #include <cstdlib>
 
 #include "platform/path_builders.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/registry.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

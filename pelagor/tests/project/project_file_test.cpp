@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "chunk_container.h"
-#include "le_bytes.h"
-#include "project_file.h"
-#include "project_test_support.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/le_bytes.h"
+#include "engine/project/project_file.h"
+#include "tests/project/project_test_support.h"
 
 namespace pf = project_file;
 

@@ -1,9 +1,9 @@
 // Loading scenes and projects, a new project, and saving through the files and dialogs.
 #include <fstream>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 #include "platform/file_io.h"
-#include "project_test_support.h"
+#include "tests/project/project_test_support.h"
 
 namespace {
 

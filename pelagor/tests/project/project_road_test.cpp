@@ -7,18 +7,18 @@
 #include <QWidget>
 #include <memory>
 
-#include "framework_hooks.h"
-#include "offscreen_device.h"
+#include "render/framework/framework_hooks.h"
+#include "tests/support/offscreen_device.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
-#include "project.h"
-#include "qt_test_application.h"
+#include "engine/project/project.h"
+#include "tests/support/qt_test_application.h"
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/scene_app.h"
 #include "saver/app/scene_connection.h"
-#include "scene.h"
-#include "temp_env.h"
+#include "engine/scene/scene.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

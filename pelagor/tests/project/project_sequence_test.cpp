@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/path_builders.h"
-#include "project_test_support.h"
+#include "tests/project/project_test_support.h"
 
 namespace {
 

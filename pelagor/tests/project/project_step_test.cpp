@@ -1,6 +1,6 @@
 // The project's frame step: the music road, the clock the timeline shows and the current
 // scene set running.
-#include "project_test_support.h"
+#include "tests/project/project_test_support.h"
 
 namespace {
 

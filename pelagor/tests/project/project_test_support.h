@@ -14,10 +14,10 @@
 
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
-#include "project.h"
-#include "project_hooks.h"
-#include "scene.h"
-#include "scene_hooks.h"
+#include "engine/project/project.h"
+#include "engine/project/project_hooks.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
 
 class ProjectTest : public ::testing::Test {
  protected:

@@ -1,5 +1,5 @@
 // The replaceable allocation functions of this test program, recording the largest request.
-#include "allocation_tracker.h"
+#include "tests/render_d3dx/allocation_tracker.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "allocation_tracker.h"
-#include "image_file.h"
-#include "image_fixtures.h"
-#include "image_test_support.h"
+#include "tests/render_d3dx/allocation_tracker.h"
+#include "render/d3dx/image/image_file.h"
+#include "tests/render_d3dx/image_fixtures.h"
+#include "tests/render_d3dx/image_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "image_fixtures.h"
+#include "tests/render_d3dx/image_fixtures.h"
 
 #include <png.h>
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "image_file.h"
-#include "image_fixtures.h"
-#include "image_test_support.h"
+#include "render/d3dx/image/image_file.h"
+#include "tests/render_d3dx/image_fixtures.h"
+#include "tests/render_d3dx/image_test_support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cpu_image.h"
-#include "pixel_convert.h"
+#include "render/d3dx/image/cpu_image.h"
+#include "render/d3dx/image/pixel_convert.h"
 
 inline std::uint32_t PixelAt(const pelagor::d3dx::CpuImage& image, std::uint32_t x, std::uint32_t y,
                              std::uint32_t level = 0, std::uint32_t face = 0) {

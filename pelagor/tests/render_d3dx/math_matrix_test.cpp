@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "d3dx_math.h"
+#include "render/d3dx/d3dx_math.h"
 
 namespace {
 

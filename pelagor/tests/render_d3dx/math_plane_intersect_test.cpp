@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d3dx_math.h"
+#include "render/d3dx/d3dx_math.h"
 
 namespace {
 

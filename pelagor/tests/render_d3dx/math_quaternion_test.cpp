@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "d3dx_math.h"
+#include "render/d3dx/d3dx_math.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "d3dx_texture.h"
-#include "image_fixtures.h"
-#include "offscreen_device.h"
+#include "render/d3dx/d3dx_texture.h"
+#include "tests/render_d3dx/image_fixtures.h"
+#include "tests/support/offscreen_device.h"
 
 namespace {
 

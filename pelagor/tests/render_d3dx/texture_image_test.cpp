@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "d3dx_texture_constants.h"
-#include "image_test_support.h"
-#include "pixel_convert.h"
-#include "texture_image.h"
+#include "render/d3dx/d3dx_texture_constants.h"
+#include "tests/render_d3dx/image_test_support.h"
+#include "render/d3dx/image/pixel_convert.h"
+#include "render/d3dx/image/texture_image.h"
 
 namespace {
 

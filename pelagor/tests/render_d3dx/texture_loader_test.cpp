@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "d3dx_texture.h"
-#include "device_stubs.h"
-#include "image_fixtures.h"
+#include "render/d3dx/d3dx_texture.h"
+#include "tests/device_stubs.h"
+#include "tests/render_d3dx/image_fixtures.h"
 
 namespace {
 

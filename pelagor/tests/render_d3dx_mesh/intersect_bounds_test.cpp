@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "d3dx_vector.h"
-#include "mesh_fixture.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "tests/render_d3dx_mesh/mesh_fixture.h"
 
 namespace {
 

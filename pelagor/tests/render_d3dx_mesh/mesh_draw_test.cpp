@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "d3dx_matrix.h"
-#include "d3dx_project.h"
-#include "mesh_fixture.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/mesh/d3dx_project.h"
+#include "tests/render_d3dx_mesh/mesh_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "mesh_fixture.h"
+#include "tests/render_d3dx_mesh/mesh_fixture.h"
 
-#include "offscreen_device.h"
+#include "tests/support/offscreen_device.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "d3dx_mesh_all.h"
+#include "render/d3dx/mesh/d3dx_mesh_all.h"
 
 class MeshTest : public ::testing::Test {
  protected:

@@ -2,7 +2,7 @@
 // table, clones to other vertex formats and the vertex size of formats.
 #include <cstring>
 
-#include "mesh_fixture.h"
+#include "tests/render_d3dx_mesh/mesh_fixture.h"
 
 bool operator==(const D3DXATTRIBUTERANGE& a, const D3DXATTRIBUTERANGE& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "mesh_fixture.h"
+#include "tests/render_d3dx_mesh/mesh_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "d3dx_matrix.h"
-#include "d3dx_project.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/mesh/d3dx_project.h"
 
 namespace {
 

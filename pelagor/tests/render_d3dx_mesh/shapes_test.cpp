@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "d3dx_vector.h"
-#include "mesh_fixture.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "tests/render_d3dx_mesh/mesh_fixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <tuple>
 
-#include "d3dx_text.h"
-#include "glyph_outline.h"
-#include "mesh_fixture.h"
-#include "text_font_match.h"
-#include "text_mesh_builder.h"
+#include "render/d3dx/text/d3dx_text.h"
+#include "render/d3dx/text/glyph_outline.h"
+#include "tests/render_d3dx_mesh/mesh_fixture.h"
+#include "render/d3dx/text/text_font_match.h"
+#include "render/d3dx/text/text_mesh_builder.h"
 
 namespace {
 

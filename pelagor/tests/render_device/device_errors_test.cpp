@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
-#include "gl_check.h"
+#include "tests/render_device/device_fixture.h"
+#include "render/device/gl_check.h"
 
 namespace {
 

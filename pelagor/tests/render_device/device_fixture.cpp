@@ -1,4 +1,4 @@
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 #include <cmath>
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "com_ptr.h"
-#include "d3d8.h"
-#include "offscreen_device.h"
+#include "tests/support/com_ptr.h"
+#include "render/device/d3d8.h"
+#include "tests/support/offscreen_device.h"
 
 struct VertexXyzNormalTex {
   float x, y, z, nx, ny, nz, u, v;

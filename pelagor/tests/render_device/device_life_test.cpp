@@ -1,5 +1,5 @@
 // Reference counts, defaults, device loss and reset, state blocks and resource checks.
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 namespace {
 

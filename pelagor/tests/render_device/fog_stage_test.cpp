@@ -1,7 +1,7 @@
 // Linear fog and the texture stage operations on known colours.
 #include <cmath>
 
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Per-vertex lighting against the fixed-function formula computed here on the CPU.
 #include <cmath>
 
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the checks CreateDevice makes.
 #include <gtest/gtest.h>
 
-#include "d3d8.h"
-#include "device_fixture.h"
+#include "render/device/d3d8.h"
+#include "tests/render_device/device_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Where pixels land and what a clear writes, worked out from the rasterisation rules:
 // pixel centres sit on integer screen coordinates, a pixel is drawn when its centre lies
 // inside the primitive, and the viewport maps clip x -1..1 to 0..width, y 1..-1 to 0..height.
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Culling, depth, clip depth, texture origin, texture coordinate generation and
 // matrices, and drawing into textures and cube faces.
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 namespace {
 

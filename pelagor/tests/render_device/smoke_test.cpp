@@ -1,4 +1,4 @@
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 TEST_F(DeviceTest, ClearAndPreTransformedQuad) {
   ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff102030, 1.0f, 0),

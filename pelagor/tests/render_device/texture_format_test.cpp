@@ -1,5 +1,5 @@
 // Each texture format the loaders create reads back as the colour its bytes hold.
-#include "device_fixture.h"
+#include "tests/render_device/device_fixture.h"
 
 namespace {
 

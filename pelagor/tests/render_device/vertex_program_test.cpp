@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "device_fixture.h"
-#include "vertex_program.h"
+#include "tests/render_device/device_fixture.h"
+#include "render/device/vertex_program.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "com_ptr.h"
-#include "d3d8.h"
-#include "qt_present_widget.h"
-#include "qt_present_window.h"
-#include "qt_test_application.h"
+#include "tests/support/com_ptr.h"
+#include "render/device/d3d8.h"
+#include "render/device/qt_present_widget.h"
+#include "render/device/qt_present_window.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 

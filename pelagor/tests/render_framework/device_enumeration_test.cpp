@@ -1,9 +1,9 @@
-#include "device_enumeration.h"
+#include "render/framework/device_enumeration.h"
 
 #include <gtest/gtest.h>
 
-#include "fake_display_query.h"
-#include "framework_errors.h"
+#include "tests/render_framework/fake_display_query.h"
+#include "render/framework/framework_errors.h"
 
 using namespace framework;
 

@@ -1,4 +1,4 @@
-#include "device_select_dialog.h"
+#include "render/framework/device_select_dialog.h"
 
 #include <gtest/gtest.h>
 

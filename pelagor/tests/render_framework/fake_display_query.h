@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "display_query.h"
+#include "render/framework/display_query.h"
 
 class FakeDisplayQuery : public framework::DisplayQuery {
  public:

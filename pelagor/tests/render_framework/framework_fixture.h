@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "framework_hooks.h"
-#include "render_framework.h"
-#include "test_direct3d.h"
+#include "render/framework/framework_hooks.h"
+#include "render/framework/render_framework.h"
+#include "tests/render_framework/test_direct3d.h"
 
 // Records the virtual operations the framework calls.
 class RecordingFramework : public CRenderFramework {

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "framework_hooks.h"
-#include "offscreen_device.h"
-#include "render_framework.h"
+#include "render/framework/framework_hooks.h"
+#include "tests/support/offscreen_device.h"
+#include "render/framework/render_framework.h"
 
 namespace {
 

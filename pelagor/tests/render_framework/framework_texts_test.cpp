@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework_errors.h"
-#include "statistics_text.h"
+#include "render/framework/framework_errors.h"
+#include "render/framework/statistics_text.h"
 
 using namespace framework;
 

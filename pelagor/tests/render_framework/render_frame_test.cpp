@@ -1,4 +1,4 @@
-#include "framework_fixture.h"
+#include "tests/render_framework/framework_fixture.h"
 
 using namespace framework;
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "device_select_dialog.h"
-#include "framework_fixture.h"
+#include "render/framework/device_select_dialog.h"
+#include "tests/render_framework/framework_fixture.h"
 
 using namespace framework;
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "d3d8.h"
-#include "device_stubs.h"
+#include "render/device/d3d8.h"
+#include "tests/device_stubs.h"
 
 class TestSurface : public StubSurface8 {
  public:

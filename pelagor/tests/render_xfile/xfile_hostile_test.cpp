@@ -1,8 +1,8 @@
 // Hostile and damaged files: each is refused with a message that names what and where.
 #include <functional>
 
-#include "x_models.h"
-#include "xfile_test_support.h"
+#include "assets/x_models.h"
+#include "tests/render_xfile/xfile_test_support.h"
 
 using namespace pelagor;
 using xtest::Bytes;

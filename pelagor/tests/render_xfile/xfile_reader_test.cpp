@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "x_models.h"
-#include "xfile_templates.h"
-#include "xfile_test_support.h"
+#include "assets/x_models.h"
+#include "render/xfile/xfile_templates.h"
+#include "tests/render_xfile/xfile_test_support.h"
 
 using namespace pelagor;
 using xtest::textBytes;

@@ -2,8 +2,8 @@
 // frame tree, skin and animation data as its text form.
 #include <cstring>
 
-#include "x_models.h"
-#include "xfile_test_support.h"
+#include "assets/x_models.h"
+#include "tests/render_xfile/xfile_test_support.h"
 
 using namespace pelagor;
 using xtest::allEncodings;

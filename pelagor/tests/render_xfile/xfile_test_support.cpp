@@ -1,4 +1,4 @@
-#include "xfile_test_support.h"
+#include "tests/render_xfile/xfile_test_support.h"
 
 #include <cstring>
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "xfile_error.h"
-#include "xfile_model.h"
-#include "xfile_reader.h"
-#include "xhierarchy.h"
-#include "xmesh_builder.h"
+#include "render/xfile/xfile_error.h"
+#include "render/xfile/xfile_model.h"
+#include "render/xfile/xfile_reader.h"
+#include "render/d3dx/xmesh/xhierarchy.h"
+#include "render/d3dx/xmesh/xmesh_builder.h"
 
 namespace xtest {
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../render_device/device_fixture.h"
-#include "d3dx_math.h"
-#include "d3dx_texture.h"
-#include "d3dx_xload.h"
-#include "x_models.h"
-#include "xfile_test_support.h"
+#include "tests/render_device/device_fixture.h"
+#include "render/d3dx/d3dx_math.h"
+#include "render/d3dx/d3dx_texture.h"
+#include "render/d3dx/xmesh/d3dx_xload.h"
+#include "assets/x_models.h"
+#include "tests/render_xfile/xfile_test_support.h"
 
 using namespace pelagor;
 

@@ -1,6 +1,6 @@
 // The mesh-building rules on small hand-written meshes.
-#include "x_models.h"
-#include "xfile_test_support.h"
+#include "assets/x_models.h"
+#include "tests/render_xfile/xfile_test_support.h"
 
 using namespace pelagor;
 using xtest::textBytes;

@@ -1,4 +1,4 @@
-#include "child_program.h"
+#include "tests/saver_app/child_program.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -15,14 +15,14 @@
 #include <sstream>
 #include <thread>
 
-#include "child_program.h"
+#include "tests/saver_app/child_program.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "saver/app/data_pack.h"
 #include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "private_display.h"
+#include "tests/saver_app/private_display.h"
 
 #include <fstream>
 #include <sstream>

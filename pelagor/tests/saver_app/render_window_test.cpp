@@ -13,8 +13,8 @@
 #include "saver/app/app_state.h"
 #include "saver/app/gl_render_widget.h"
 #include "saver/app/scene_app.h"
-#include "qt_test_application.h"
-#include "temp_env.h"
+#include "tests/support/qt_test_application.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

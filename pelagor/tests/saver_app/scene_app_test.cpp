@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework_hooks.h"
+#include "render/framework/framework_hooks.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "saver/app/app_state.h"
@@ -17,15 +17,15 @@
 #include "saver/app/scene_connection.h"
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
-#include "x_models.h"
+#include "assets/x_models.h"
 #include <filesystem>
 #include <fstream>
-#include "engine_context.h"
-#include "scene.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/scene.h"
 #include "saver/app/scene_app.h"
-#include "offscreen_device.h"
-#include "qt_test_application.h"
-#include "temp_env.h"
+#include "tests/support/offscreen_device.h"
+#include "tests/support/qt_test_application.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
-#include "recording_host.h"
+#include "tests/saver_app/recording_host.h"
 #include "saver/app/data_pack.h"
 #include "saver/app/start_up.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

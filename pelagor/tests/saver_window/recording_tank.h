@@ -12,8 +12,8 @@
 #include "saver/app/frame_texts.h"
 #include "saver/app/saver_exit.h"
 #include "saver/app/saver_tank_actions.h"
-#include "tank_settings_globals.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 class SaverInputTest : public ::testing::Test {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_tank.h"
+#include "tests/saver_window/recording_tank.h"
 #include "saver/app/saver_keys.h"
 #include "saver/music/wave_volume.h"
 

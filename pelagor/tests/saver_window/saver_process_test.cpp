@@ -17,16 +17,16 @@
 #include <thread>
 #include <vector>
 
-#include "child_program.h"
+#include "tests/saver_app/child_program.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/process_list.h"
-#include "private_display.h"
+#include "tests/saver_app/private_display.h"
 #include "saver/app/data_pack.h"
 #include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
 #include <X11/Xlib.h>

@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "aquarium_tank.h"
-#include "camera.h"
+#include "saver/tank/aquarium_tank.h"
+#include "engine/objects/camera.h"
 #include "saver/app/saver_exit.h"
 #include "saver/app/saver_keys.h"
 #include "saver/app/saver_tank_actions.h"
 #include "saver/app/saver_tank_wiring.h"
-#include "scene.h"
-#include "tank_hooks.h"
-#include "tank_settings_globals.h"
-#include "tank_state.h"
+#include "engine/scene/scene.h"
+#include "saver/tank/tank_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
 
 namespace {
 

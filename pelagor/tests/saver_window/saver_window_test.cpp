@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "qt_test_application.h"
-#include "recording_tank.h"
+#include "tests/support/qt_test_application.h"
+#include "tests/saver_window/recording_tank.h"
 #include "saver/app/saver_window.h"
 
 namespace {

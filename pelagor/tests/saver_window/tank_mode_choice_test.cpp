@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "recording_tank.h"
+#include "tests/saver_window/recording_tank.h"
 #include "saver/app/app_state.h"
 #include "saver/app/tank_mode_choice.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 namespace {
 

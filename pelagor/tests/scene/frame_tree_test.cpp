@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <limits>
 
-#include "d3dx_mesh_all.h"
-#include "engine_context.h"
-#include "material_layer.h"
-#include "scene_test_support.h"
-#include "texture_library.h"
-#include "texture_mapping_table.h"
-#include "transparent_queue.h"
+#include "render/d3dx/mesh/d3dx_mesh_all.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/material_layer.h"
+#include "tests/scene/scene_test_support.h"
+#include "engine/textures/texture_library.h"
+#include "engine/textures/texture_mapping_table.h"
+#include "engine/scene/transparent_queue.h"
 
 namespace {
 

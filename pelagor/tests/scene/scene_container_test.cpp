@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "animation_recording.h"
-#include "scene.h"
-#include "scene_test_support.h"
-#include "xfile_model.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/scene/scene.h"
+#include "tests/scene/scene_test_support.h"
+#include "render/xfile/xfile_model.h"
 
 namespace {
 

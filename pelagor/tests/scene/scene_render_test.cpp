@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "d3dx_mesh_all.h"
-#include "material_layer.h"
-#include "scene_test_support.h"
-#include "texture_library.h"
-#include "offscreen_device.h"
+#include "render/d3dx/mesh/d3dx_mesh_all.h"
+#include "engine/scene/material_layer.h"
+#include "tests/scene/scene_test_support.h"
+#include "engine/textures/texture_library.h"
+#include "tests/support/offscreen_device.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 #include <QImage>
 #include <cmath>
 #include <cstring>
 
-#include "d3dx_mesh_all.h"
-#include "engine_context.h"
+#include "render/d3dx/mesh/d3dx_mesh_all.h"
+#include "engine/objects/engine_context.h"
 #include "platform/messages.h"
-#include "texture_library.h"
-#include "transparent_queue.h"
+#include "engine/textures/texture_library.h"
+#include "engine/scene/transparent_queue.h"
 
 MessageLog::MessageLog() {
   SetMessageBoxHook([this](std::string_view, std::string_view text) {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "d3d8.h"
-#include "engine_context.h"
-#include "frame.h"
-#include "scene.h"
-#include "scene_hooks.h"
-#include "scene_object.h"
+#include "render/device/d3d8.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_hooks.h"
+#include "engine/scene/scene_object.h"
 
 // Collects every MessageF text (without its CR LF) while it lives.
 class MessageLog {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "scene.h"
-#include "scene_test_support.h"
-#include "timeline_clock.h"
+#include "engine/scene/scene.h"
+#include "tests/scene/scene_test_support.h"
+#include "engine/scene/timeline_clock.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "le_bytes.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_list.h"
-#include "scene_file.h"
-#include "scene_file_test_support.h"
+#include "engine/storage/le_bytes.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
+#include "engine/scenefile/scene_file.h"
+#include "tests/scenefile/scene_file_test_support.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "record_bytes.h"
-#include "scene_file.h"
-#include "scene_file_test_support.h"
-#include "text3d_object.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scenefile/scene_file.h"
+#include "tests/scenefile/scene_file_test_support.h"
+#include "engine/kinds/text3d_object.h"
 
 namespace {
 

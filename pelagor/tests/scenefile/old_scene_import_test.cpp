@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "record_bytes.h"
-#include "scene_file.h"
-#include "scene_file_test_support.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scenefile/scene_file.h"
+#include "tests/scenefile/scene_file_test_support.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "material.h"
-#include "material_colors.h"
-#include "material_effect.h"
-#include "material_list.h"
-#include "particle_object.h"
-#include "texture_library.h"
-#include "record_bytes.h"
-#include "scene_file.h"
-#include "scene_file_test_support.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_colors.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
+#include "engine/particles/particle_object.h"
+#include "engine/textures/texture_library.h"
+#include "engine/objects/record_bytes.h"
+#include "engine/scenefile/scene_file.h"
+#include "tests/scenefile/scene_file_test_support.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "chunk_container.h"
-#include "kind_factory.h"
-#include "material_scene.h"
-#include "particle_kind.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/kinds/kind_factory.h"
+#include "engine/materials/material_scene.h"
+#include "engine/particles/particle_kind.h"
 #include "platform/file_io.h"
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 class SceneFileTest : public SceneDeviceTest {
  protected:

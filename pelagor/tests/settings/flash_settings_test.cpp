@@ -18,7 +18,7 @@
 #include "saver/settings/saver_settings.h"
 #include "saver/settings/settings_movie.h"
 #include "saver/settings/settings_records.h"
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/registry.h"
 #include "saver/settings/settings_records.h"
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
 namespace {
 

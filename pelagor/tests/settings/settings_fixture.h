@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/path_builders.h"
 #include "platform/safe_file.h"
 #include "saver/settings/settings_hooks.h"
 #include "saver/settings/shockwave_flash.h"
-#include "tank_settings_globals.h"
-#include "tank_settings_hooks.h"
-#include "temp_env.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
+#include "tests/platform/temp_env.h"
 
 class ScriptedMovie : public QWidget, public CShockwaveFlash {
  public:

@@ -6,7 +6,7 @@
 
 #include "saver/settings/movie_variables.h"
 #include "saver/settings/settings_addresses.h"
-#include "temp_env.h"
+#include "tests/platform/temp_env.h"
 
 TEST(SettingsValues, SceneChangeIntervalBothWays) {
   const struct {

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "qt_test_application.h"
+#include "tests/support/qt_test_application.h"
 
 namespace {
 const auto* const kApp = AddQtTestApplication<QApplication>();

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "d3dx_matrix.h"
-#include "skin_frame.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "engine/skinning/skin_frame.h"
 
 namespace {
 

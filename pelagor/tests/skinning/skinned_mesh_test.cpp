@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "d3dx_matrix.h"
-#include "engine_context.h"
-#include "scene_hooks.h"
-#include "fvf_layout.h"
-#include "offscreen_device.h"
-#include "skinned_mesh.h"
-#include "x_models.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "engine/objects/engine_context.h"
+#include "engine/scene/scene_hooks.h"
+#include "render/d3dx/mesh/fvf_layout.h"
+#include "tests/support/offscreen_device.h"
+#include "engine/skinning/skinned_mesh.h"
+#include "assets/x_models.h"
 
 using namespace pelagor;
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <random>
 
-#include "chunk_container.h"
-#include "image_bytes.h"
+#include "engine/storage/chunk_container.h"
+#include "tests/storage/image_bytes.h"
 
 namespace {
 

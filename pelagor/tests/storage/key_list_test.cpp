@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
-#include "chunk_container.h"
-#include "image_bytes.h"
-#include "key_list.h"
+#include "engine/storage/chunk_container.h"
+#include "tests/storage/image_bytes.h"
+#include "engine/storage/key_list.h"
 
 namespace {
 

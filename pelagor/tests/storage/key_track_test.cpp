@@ -5,11 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "animatable.h"
-#include "animation_recording.h"
-#include "color_target.h"
-#include "image_bytes.h"
-#include "value_tracks.h"
+#include "engine/storage/animatable.h"
+#include "engine/storage/animation_recording.h"
+#include "engine/storage/color_target.h"
+#include "tests/storage/image_bytes.h"
+#include "engine/storage/value_tracks.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "data_file_key.h"
-#include "image_bytes.h"
-#include "package.h"
-#include "package_scramble.h"
+#include "engine/storage/data_file_key.h"
+#include "tests/storage/image_bytes.h"
+#include "engine/storage/package.h"
+#include "engine/storage/package_scramble.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 template <class T>
 class ComPtr {

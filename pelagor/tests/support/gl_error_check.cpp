@@ -1,7 +1,7 @@
 // Any GL error the device finds fails the test that was running (in builds that check).
 #include <gtest/gtest.h>
 
-#include "gl_check.h"
+#include "render/device/gl_check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "offscreen_device.h"
+#include "tests/support/offscreen_device.h"
 
 #include <cstdlib>
 #include <cstring>

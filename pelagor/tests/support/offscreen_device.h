@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "com_ptr.h"
-#include "d3d8.h"
+#include "tests/support/com_ptr.h"
+#include "render/device/d3d8.h"
 
 struct Rgba {
   int r, g, b, a;

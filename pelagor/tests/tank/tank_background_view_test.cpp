@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "camera.h"
-#include "tank_settings_globals.h"
-#include "tank_state.h"
-#include "tank_test_support.h"
+#include "engine/objects/camera.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
+#include "tests/tank/tank_test_support.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <map>
 #include <string>
 
-#include "frame.h"
-#include "light.h"
-#include "material.h"
-#include "material_effect.h"
-#include "material_list.h"
-#include "material_scene.h"
-#include "scene.h"
-#include "tank_key_actions.h"
-#include "tank_scene_lookup.h"
-#include "tank_settings_globals.h"
-#include "tank_state.h"
-#include "tank_test_support.h"
+#include "engine/scene/frame.h"
+#include "engine/objects/light.h"
+#include "engine/materials/material.h"
+#include "engine/materials/material_effect.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
+#include "engine/scene/scene.h"
+#include "saver/tank/tank_key_actions.h"
+#include "saver/tank/tank_scene_lookup.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
+#include "tests/tank/tank_test_support.h"
 
 namespace {
 

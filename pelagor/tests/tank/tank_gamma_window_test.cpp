@@ -6,13 +6,13 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 
-#include "com_ptr.h"
-#include "d3d8.h"
-#include "engine_context.h"
-#include "offscreen_device.h"
-#include "qt_present_window.h"
-#include "qt_test_application.h"
-#include "tank_key_actions.h"
+#include "tests/support/com_ptr.h"
+#include "render/device/d3d8.h"
+#include "engine/objects/engine_context.h"
+#include "tests/support/offscreen_device.h"
+#include "render/device/qt_present_window.h"
+#include "tests/support/qt_test_application.h"
+#include "saver/tank/tank_key_actions.h"
 
 namespace {
 

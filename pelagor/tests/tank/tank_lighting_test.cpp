@@ -2,10 +2,10 @@
 // and the timed scene change of the tank.
 #include <gtest/gtest.h>
 
-#include "tank_key_actions.h"
-#include "tank_settings_globals.h"
-#include "tank_state.h"
-#include "tank_test_support.h"
+#include "saver/tank/tank_key_actions.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
+#include "tests/tank/tank_test_support.h"
 
 namespace {
 

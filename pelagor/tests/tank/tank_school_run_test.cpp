@@ -5,16 +5,16 @@
 #include <cmath>
 #include <vector>
 
-#include "camera.h"
-#include "engine_context.h"
-#include "fish.h"
-#include "offscreen_device.h"
+#include "engine/objects/camera.h"
+#include "engine/objects/engine_context.h"
+#include "saver/fish/fish.h"
+#include "tests/support/offscreen_device.h"
 #include "platform/clock.h"
-#include "scene.h"
-#include "tank_random.h"
-#include "tank_settings_globals.h"
-#include "tank_state.h"
-#include "tank_test_support.h"
+#include "engine/scene/scene.h"
+#include "saver/tankcore/tank_random.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
+#include "tests/tank/tank_test_support.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "fish_table.h"
-#include "tank_settings_globals.h"
-#include "tank_state.h"
-#include "tank_test_support.h"
+#include "saver/tankcore/fish_table.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
+#include "tests/tank/tank_test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tank_test_support.h"
+#include "tests/tank/tank_test_support.h"
 
-#include "tank_settings_globals.h"
-#include "tank_state.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tankcore/tank_state.h"
 
 void TankWorld::SetUp() {
   ResetTankState();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "aquarium_tank.h"
-#include "tank_hooks.h"
+#include "saver/tank/aquarium_tank.h"
+#include "saver/tank/tank_hooks.h"
 
 // Puts the tank state, the settings records, the hooks and the current tank back to their
 // starting values before and after each test, and records what the tank asked of the

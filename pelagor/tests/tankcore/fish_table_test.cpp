@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fish_table.h"
+#include "saver/tankcore/fish_table.h"
 
 namespace {
 

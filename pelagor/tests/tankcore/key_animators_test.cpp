@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "key_value_animator.h"
-#include "motion_animator.h"
-#include "tank_maths.h"
+#include "saver/tankcore/key_value_animator.h"
+#include "saver/tankcore/motion_animator.h"
+#include "saver/tankcore/tank_maths.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "platform/crt_rand.h"
-#include "tank_maths.h"
-#include "tank_random.h"
+#include "saver/tankcore/tank_maths.h"
+#include "saver/tankcore/tank_random.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "chunk_container.h"
+#include "engine/storage/chunk_container.h"
 #include "platform/file_io.h"
 #include "platform/safe_file.h"
-#include "tank_settings_globals.h"
-#include "tank_settings_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
+#include "saver/tanksettings/tank_settings_hooks.h"
 
 namespace fs = std::filesystem;
 

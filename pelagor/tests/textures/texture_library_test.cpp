@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "camera.h"
-#include "chunk_container.h"
-#include "le_bytes.h"
-#include "texture_test_support.h"
+#include "engine/objects/camera.h"
+#include "engine/storage/chunk_container.h"
+#include "engine/storage/le_bytes.h"
+#include "tests/textures/texture_test_support.h"
 
 namespace {
 

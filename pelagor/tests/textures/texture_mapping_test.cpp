@@ -4,10 +4,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "le_bytes.h"
-#include "object_test_support.h"
-#include "recording_device.h"
-#include "texture_mapping_table.h"
+#include "engine/storage/le_bytes.h"
+#include "tests/objects/object_test_support.h"
+#include "tests/objects/recording_device.h"
+#include "engine/textures/texture_mapping_table.h"
 
 namespace {
 

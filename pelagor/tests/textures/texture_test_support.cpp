@@ -1,4 +1,4 @@
-#include "texture_test_support.h"
+#include "tests/textures/texture_test_support.h"
 
 #include <strings.h>
 

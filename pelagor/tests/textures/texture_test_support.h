@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "d3d8.h"
-#include "engine_context.h"
+#include "render/device/d3d8.h"
+#include "engine/objects/engine_context.h"
 #include "platform/messages.h"
-#include "temp_env.h"
-#include "texture_library.h"
-#include "texture_source.h"
+#include "tests/platform/temp_env.h"
+#include "engine/textures/texture_library.h"
+#include "engine/textures/texture_source.h"
 
 // An uncompressed 32-bit Targa file stored top row first; texels are A8R8G8B8.
 std::string Tga32(int width, int height, const std::vector<std::uint32_t>& texels);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "byte_reader.h"
-#include "image_readers.h"
-#include "pixel_convert.h"
+#include "render/d3dx/image/byte_reader.h"
+#include "render/d3dx/image/image_readers.h"
+#include "render/d3dx/image/pixel_convert.h"
 
 namespace pelagor::d3dx {
 

@@ -1,4 +1,4 @@
-#include "cpu_image.h"
+#include "render/d3dx/image/cpu_image.h"
 
 namespace pelagor::d3dx {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "byte_reader.h"
-#include "image_readers.h"
-#include "pixel_convert.h"
+#include "render/d3dx/image/byte_reader.h"
+#include "render/d3dx/image/image_readers.h"
+#include "render/d3dx/image/pixel_convert.h"
 
 namespace pelagor::d3dx {
 

@@ -1,6 +1,6 @@
-#include "dxt_decoder.h"
+#include "render/d3dx/image/dxt_decoder.h"
 
-#include "cpu_image.h"
+#include "render/d3dx/image/cpu_image.h"
 
 namespace pelagor::d3dx {
 

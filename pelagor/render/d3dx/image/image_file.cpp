@@ -1,4 +1,4 @@
-#include "image_file.h"
+#include "render/d3dx/image/image_file.h"
 
 #include <cstring>
 

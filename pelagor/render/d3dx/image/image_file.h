@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "image_readers.h"
+#include "render/d3dx/image/image_readers.h"
 
 namespace pelagor::d3dx {
 

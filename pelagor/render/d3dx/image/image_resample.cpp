@@ -1,9 +1,9 @@
-#include "image_resample.h"
+#include "render/d3dx/image/image_resample.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "d3dx_texture_constants.h"
+#include "render/d3dx/d3dx_texture_constants.h"
 
 namespace pelagor::d3dx {
 

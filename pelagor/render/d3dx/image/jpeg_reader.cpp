@@ -10,7 +10,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "image_readers.h"
+#include "render/d3dx/image/image_readers.h"
 
 namespace pelagor::d3dx {
 

@@ -1,8 +1,8 @@
-#include "pixel_convert.h"
+#include "render/d3dx/image/pixel_convert.h"
 
 #include <bit>
 
-#include "dxt_decoder.h"
+#include "render/d3dx/image/dxt_decoder.h"
 
 namespace pelagor::d3dx {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "image_readers.h"
+#include "render/d3dx/image/image_readers.h"
 
 namespace pelagor::d3dx {
 

@@ -2,8 +2,8 @@
 // value up to 65535. Pixels become X8R8G8B8.
 #include <cstdint>
 
-#include "byte_reader.h"
-#include "image_readers.h"
+#include "render/d3dx/image/byte_reader.h"
+#include "render/d3dx/image/image_readers.h"
 
 namespace pelagor::d3dx {
 

@@ -1,10 +1,10 @@
-#include "texture_image.h"
+#include "render/d3dx/image/texture_image.h"
 
 #include <algorithm>
 
-#include "d3dx_texture_constants.h"
-#include "image_resample.h"
-#include "pixel_convert.h"
+#include "render/d3dx/d3dx_texture_constants.h"
+#include "render/d3dx/image/image_resample.h"
+#include "render/d3dx/image/pixel_convert.h"
 
 namespace pelagor::d3dx {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cpu_image.h"
+#include "render/d3dx/image/cpu_image.h"
 
 namespace pelagor::d3dx {
 

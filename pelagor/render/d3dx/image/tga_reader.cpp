@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "byte_reader.h"
-#include "image_readers.h"
+#include "render/d3dx/image/byte_reader.h"
+#include "render/d3dx/image/image_readers.h"
 
 namespace pelagor::d3dx {
 

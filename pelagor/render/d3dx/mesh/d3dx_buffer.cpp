@@ -1,4 +1,4 @@
-#include "d3dx_buffer.h"
+#include "render/d3dx/mesh/d3dx_buffer.h"
 
 #include <atomic>
 #include <new>

@@ -2,7 +2,7 @@
 // (materials, adjacency, remaps, hit lists).
 #pragma once
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 class ID3DXBuffer : public IDirect3DUnknown8 {
  public:

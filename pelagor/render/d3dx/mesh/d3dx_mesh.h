@@ -18,10 +18,10 @@
 // device's own failure (E_OUTOFMEMORY, D3DERR_OUTOFVIDEOMEMORY).
 #pragma once
 
-#include "d3d8.h"
-#include "d3dx_buffer.h"
-#include "d3dx_math_types.h"
-#include "d3dx_mesh_constants.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/mesh/d3dx_buffer.h"
+#include "render/d3dx/d3dx_math_types.h"
+#include "render/d3dx/mesh/d3dx_mesh_constants.h"
 
 struct D3DXATTRIBUTERANGE {
   DWORD AttribId;

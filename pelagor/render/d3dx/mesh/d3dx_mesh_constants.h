@@ -2,8 +2,8 @@
 // callers use).
 #pragma once
 
-#include "d3d_base_types.h"
-#include "d3dx_texture_constants.h"  // D3DX_DEFAULT, D3DXERR_INVALIDDATA
+#include "render/d3d_base_types.h"
+#include "render/d3dx/d3dx_texture_constants.h"  // D3DX_DEFAULT, D3DXERR_INVALIDDATA
 
 // Mesh creation options. The pool of each buffer: SYSTEMMEM, else MANAGED, else the
 // default pool; WRITEONLY, DYNAMIC, SOFTWAREPROCESSING, DONOTCLIP, POINTS, RTPATCHES and

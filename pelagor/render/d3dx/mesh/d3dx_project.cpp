@@ -1,7 +1,7 @@
-#include "d3dx_project.h"
+#include "render/d3dx/mesh/d3dx_project.h"
 
-#include "d3dx_matrix.h"
-#include "d3dx_vector.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_vector.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // matrices (row vectors) and a viewport. A null matrix counts as the identity.
 #pragma once
 
-#include "d3d8.h"
-#include "d3dx_math_types.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 // Screen x, y in pixels (y down from the viewport's top) and depth between MinZ and MaxZ.
 D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT8* viewport,

@@ -6,7 +6,7 @@
 // slices, stacks, sides or rings.
 #pragma once
 
-#include "d3dx_mesh.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
 
 // A box centred on the origin: 24 vertices (4 per side, each with the side's normal), 12
 // faces, sides in the order -x, +y, +x, -y, +z, -z.

@@ -1,8 +1,8 @@
-#include "fvf_layout.h"
+#include "render/d3dx/mesh/fvf_layout.h"
 
 #include <algorithm>
 
-#include "d3dx_mesh.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
 
 FvfLayout FvfLayoutOf(DWORD fvf) {
   FvfLayout l;

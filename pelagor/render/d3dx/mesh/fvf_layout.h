@@ -1,7 +1,7 @@
 // Where each component of a flexible vertex format lies within one vertex.
 #pragma once
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 struct FvfLayout {
   UINT size = 0;          // bytes per vertex

@@ -1,4 +1,4 @@
-#include "mesh_adjacency.h"
+#include "render/d3dx/mesh/mesh_adjacency.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "d3dx_mesh_constants.h"
+#include "render/d3dx/mesh/d3dx_mesh_constants.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 // For each vertex the lowest-numbered vertex whose position (the first three floats) lies
 // within epsilon of it on every axis.

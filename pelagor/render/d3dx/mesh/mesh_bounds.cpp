@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "d3dx_mesh.h"
-#include "fvf_layout.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
+#include "render/d3dx/mesh/fvf_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mesh_data.h"
+#include "render/d3dx/mesh/mesh_data.h"
 
 #include <cstring>
 #include <new>

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "d3dx_mesh.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
 
 // The indices of every face (three each), widened to 32 bits.
 HRESULT ReadMeshIndices(ID3DXBaseMesh* mesh, std::vector<DWORD>* indices);

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <new>
 
-#include "d3dx_intersect.h"
-#include "fvf_layout.h"
-#include "mesh_data.h"
+#include "render/d3dx/d3dx_intersect.h"
+#include "render/d3dx/mesh/fvf_layout.h"
+#include "render/d3dx/mesh/mesh_data.h"
 
 HRESULT D3DXIntersect(ID3DXBaseMesh* mesh, const D3DXVECTOR3* rayPos, const D3DXVECTOR3* rayDir,
                       BOOL* hit, DWORD* faceIndex, float* u, float* v, float* dist,

@@ -3,9 +3,9 @@
 #include <new>
 #include <numeric>
 
-#include "d3dx_vector.h"
-#include "fvf_layout.h"
-#include "mesh_data.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "render/d3dx/mesh/fvf_layout.h"
+#include "render/d3dx/mesh/mesh_data.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <unordered_map>
 
-#include "mesh_adjacency.h"
-#include "mesh_object.h"
+#include "render/d3dx/mesh/mesh_adjacency.h"
+#include "render/d3dx/mesh/d3dx_mesh_object.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "d3dx_shapes.h"
-#include "d3dx_vector.h"
+#include "render/d3dx/mesh/d3dx_shapes.h"
+#include "render/d3dx/d3dx_vector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "d3dx_skin_mesh.h"
+#include "render/d3dx/skin/d3dx_skin_mesh.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fvf_layout.h"
-#include "xfile_error.h"
-#include "xhierarchy.h"
-#include "xmesh_builder.h"
+#include "render/d3dx/mesh/fvf_layout.h"
+#include "render/xfile/xfile_error.h"
+#include "render/d3dx/xmesh/xhierarchy.h"
+#include "render/d3dx/xmesh/xmesh_builder.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 // coordinates) stays as copied at generation.
 #pragma once
 
-#include "d3dx_mesh.h"
-#include "d3dx_xload.h"
-#include "xfile_data.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
+#include "render/d3dx/xmesh/d3dx_xload.h"
+#include "render/xfile/xfile_data.h"
 
 class ID3DXSkinMesh : public IDirect3DUnknown8 {
  public:

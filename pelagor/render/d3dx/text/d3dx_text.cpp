@@ -1,12 +1,12 @@
-#include "d3dx_text.h"
+#include "render/d3dx/text/d3dx_text.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 
-#include "glyph_outline.h"
-#include "text_font_match.h"
-#include "text_mesh_builder.h"
+#include "render/d3dx/text/glyph_outline.h"
+#include "render/d3dx/text/text_font_match.h"
+#include "render/d3dx/text/text_mesh_builder.h"
 
 namespace {
 

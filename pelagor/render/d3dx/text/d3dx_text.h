@@ -15,7 +15,7 @@
 // text has no outline at all (empty or blanks only); E_OUTOFMEMORY.
 #pragma once
 
-#include "d3dx_mesh.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
 
 // The font a text is built with.
 struct D3DXTEXTFONT {

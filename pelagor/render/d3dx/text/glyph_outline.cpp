@@ -1,4 +1,4 @@
-#include "glyph_outline.h"
+#include "render/d3dx/text/glyph_outline.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

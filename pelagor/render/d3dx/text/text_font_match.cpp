@@ -1,4 +1,4 @@
-#include "text_font_match.h"
+#include "render/d3dx/text/text_font_match.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "text_mesh_builder.h"
+#include "render/d3dx/text/text_mesh_builder.h"
 
 #include <GL/glu.h>
 

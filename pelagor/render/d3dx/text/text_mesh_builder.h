@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "glyph_outline.h"
+#include "render/d3dx/text/glyph_outline.h"
 
 struct TextMeshVertex {
   float x, y, z;

@@ -1,11 +1,11 @@
-#include "d3dx_xload.h"
+#include "render/d3dx/xmesh/d3dx_xload.h"
 
 #include <cstring>
 #include <new>
 
-#include "xfile_error.h"
-#include "xfile_reader.h"
-#include "xmesh_builder.h"
+#include "render/xfile/xfile_error.h"
+#include "render/xfile/xfile_reader.h"
+#include "render/d3dx/xmesh/xmesh_builder.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "d3dx_mesh.h"
-#include "xfile_data.h"
-#include "xmesh_record.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
+#include "render/xfile/xfile_data.h"
+#include "render/d3dx/xmesh/xmesh_record.h"
 
 struct D3DXMATERIAL {
   D3DMATERIAL8 MatD3D;

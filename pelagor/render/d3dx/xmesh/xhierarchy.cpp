@@ -1,10 +1,10 @@
-#include "xhierarchy.h"
+#include "render/d3dx/xmesh/xhierarchy.h"
 
 #include <unordered_map>
 
-#include "d3dx_matrix.h"
-#include "xfile_error.h"
-#include "xmesh_builder.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/xfile/xfile_error.h"
+#include "render/d3dx/xmesh/xmesh_builder.h"
 
 namespace pelagor::d3dx {
 

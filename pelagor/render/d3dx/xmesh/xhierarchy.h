@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "xfile_data.h"
-#include "xmesh_record.h"
+#include "render/xfile/xfile_data.h"
+#include "render/d3dx/xmesh/xmesh_record.h"
 
 namespace pelagor::d3dx {
 

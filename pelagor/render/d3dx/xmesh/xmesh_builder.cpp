@@ -1,13 +1,13 @@
-#include "xmesh_builder.h"
+#include "render/d3dx/xmesh/xmesh_builder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
 
-#include "d3dx_matrix.h"
-#include "d3dx_vector.h"
-#include "xfile_error.h"
+#include "render/d3dx/d3dx_matrix.h"
+#include "render/d3dx/d3dx_vector.h"
+#include "render/xfile/xfile_error.h"
 
 namespace pelagor::d3dx {
 

@@ -31,8 +31,8 @@
 //   the materials before it. A file without a mesh is refused.
 #pragma once
 
-#include "xfile_data.h"
-#include "xmesh_record.h"
+#include "render/xfile/xfile_data.h"
+#include "render/d3dx/xmesh/xmesh_record.h"
 
 namespace pelagor::d3dx {
 

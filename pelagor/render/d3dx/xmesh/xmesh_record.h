@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "d3d8.h"
-#include "d3dx_math_types.h"
+#include "render/device/d3d8.h"
+#include "render/d3dx/d3dx_math_types.h"
 
 namespace pelagor::d3dx {
 

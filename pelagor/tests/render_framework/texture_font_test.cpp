@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
-#include "d3d8.h"
-#include "offscreen_device.h"
-#include "qt_test_application.h"
-#include "saver/app/device_cursor.h"
-#include "saver/app/texture_font.h"
+#include "render/device/d3d8.h"
+#include "tests/support/offscreen_device.h"
+#include "tests/support/qt_test_application.h"
+#include "render/framework/cursor_image.h"
+#include "render/framework/texture_font.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <vector>
 
-#include "d3dx_mesh.h"
-#include "fvf_layout.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
+#include "render/d3dx/mesh/fvf_layout.h"
 
 class MeshObject final : public ID3DXMesh {
  public:

@@ -1,15 +1,15 @@
-#include "shader_effects.h"
+#include "engine/materials/shader_effects.h"
 
 #include <cmath>
 
-#include "d3dx_mesh.h"
-#include "effect_constants.h"
-#include "effect_programs.h"
-#include "engine_context.h"
-#include "light.h"
+#include "render/d3dx/mesh/d3dx_mesh.h"
+#include "engine/materials/effect_constants.h"
+#include "engine/materials/effect_programs.h"
+#include "engine/objects/engine_context.h"
+#include "engine/objects/light.h"
 #include "platform/messages.h"
-#include "mesh_object.h"
-#include "scene.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 struct ShaderConstant {
   DWORD reg;

@@ -1,4 +1,4 @@
-#include "saver/app/device_cursor.h"
+#include "render/framework/cursor_image.h"
 
 #include <QImage>
 #include <cstring>

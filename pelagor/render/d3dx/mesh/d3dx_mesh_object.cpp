@@ -1,4 +1,4 @@
-#include "mesh_object.h"
+#include "render/d3dx/mesh/d3dx_mesh_object.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "material_effect.h"
+#include "engine/materials/material_effect.h"
 
 class CBumpMapEffect : public CShaderEffect {
  public:

@@ -1,4 +1,4 @@
-#include "saver/app/texture_font.h"
+#include "render/framework/texture_font.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
-#include "effect_programs.h"
+#include "engine/materials/effect_programs.h"
 
 #include <array>
 #include <map>
 
-#include "vertex_program.h"
+#include "render/device/vertex_program.h"
 
 namespace {
 

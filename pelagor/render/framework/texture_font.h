@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "d3d8.h"
-#include "saver/app/frame_texts.h"
+#include "render/device/d3d8.h"
+#include "render/framework/text_drawer.h"
 
 class CTextureFont : public TextDrawer {
  public:

@@ -1,4 +1,4 @@
-#include "fish_param_dlg.h"
+#include "editor/fish_param_dlg.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -11,10 +11,10 @@
 #include <cmath>
 #include <vector>
 
-#include "aquarium_object.h"
+#include "engine/kinds/aquarium_object.h"
 #include "editor/main_frame.h"
 #include "editor/number_edit.h"
-#include "fish_table.h"
+#include "saver/tankcore/fish_table.h"
 #include "saver/app/app_state.h"
 
 namespace {

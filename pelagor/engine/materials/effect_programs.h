@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "d3d8.h"
+#include "render/device/d3d8.h"
 
 enum class EffectProgram { BumpPoint = 0, BumpDirectional = 1, Fur = 2, Toon = 3 };
 

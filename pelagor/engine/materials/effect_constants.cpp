@@ -1,8 +1,8 @@
-#include "effect_constants.h"
+#include "engine/materials/effect_constants.h"
 
 #include <cmath>
 
-#include "d3dx_matrix.h"
+#include "render/d3dx/d3dx_matrix.h"
 
 namespace {
 
