@@ -412,7 +412,7 @@ TEST(SceneEditorCalls, TheEditorHearsOfChangesButNotOfTheSceneGoingAway) {
 // they are read by the creatures' own loader, and a plain load refuses them with a message.)
 TEST_F(SceneLoad, EveryGeneratedModelLoadsAsAnObject) {
   const char* assets = std::getenv("PELAGOR_ASSETS_DIR");
-  if (!assets) GTEST_SKIP() << "PELAGOR_ASSETS_DIR not set";
+  ASSERT_NE(assets, nullptr) << "PELAGOR_ASSETS_DIR names the generated models";
   int loaded = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
     const std::string ext = entry.path().extension().string();
