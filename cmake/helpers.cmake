@@ -24,13 +24,17 @@ function(add_subdirs_with_cmakelists)
   endforeach()
 endfunction()
 
-# project_add_gtest(NAME name SOURCES ... LIBS ... [ENV VAR=VALUE ...] [XVFB] [LABELS ...]
-#                   [RESOURCE_LOCK name])
+# project_add_gtest(NAME name SOURCES ... LIBS ... [ENV VAR=VALUE ...] [XVFB] [PRIVATE_PIDS]
+#                   [LABELS ...] [RESOURCE_LOCK name])
 # Builds one GoogleTest executable and registers each of its test cases with ctest.
-# Widget tests run on Qt's offscreen platform unless XVFB is given (then the test
-# uses the X display that scripts/test provides). GL tests get EGL's surfaceless platform.
+# Widget tests run on Qt's offscreen platform unless XVFB is given (then each test case
+# runs on an X display of its own, cmake/with-own-display). GL tests get EGL's surfaceless
+# platform. PRIVATE_PIDS runs each test case in a process-id namespace of its own
+# (cmake/with-private-pids): for tests that start the built program, whose single-copy rule
+# must meet neither a copy running elsewhere on the machine nor one of a test beside it.
 function(project_add_gtest)
-  cmake_parse_arguments(ARG "XVFB" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;PRIVATE_PIDS" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENV;LABELS"
+                        ${ARGN})
   if(NOT BUILD_TESTING)
     # Fuzz builds turn the tests off and do not look GoogleTest up: keep the target (so that
     # test folders can still set its properties) but never build or register it.
@@ -59,19 +63,33 @@ function(project_add_gtest)
     set(ARG_TIMEOUT 600)
   endif()
   # Each test case is its own ctest test (listed when ctest runs), so skips show one by one.
-  # The environment reaches both the listing and the runs through an env launcher.
-  set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-  # Tests that share something outside themselves (a running program whose copies refuse to
-  # run side by side) take a lock of that name, so that ctest runs them one at a time.
-  set(lock)
+  # The environment (and the display and namespace launchers) reach both the listing and the
+  # runs through the launcher.
+  set(launcher)
+  if(ARG_XVFB)
+    list(APPEND launcher "${PROJECT_SOURCE_DIR}/cmake/with-own-display")
+  endif()
+  if(ARG_PRIVATE_PIDS)
+    list(APPEND launcher "${PROJECT_SOURCE_DIR}/cmake/with-private-pids")
+  endif()
+  set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher};/usr/bin/env;${env}")
+  # Tests that share something outside themselves take a lock of that name, so that ctest
+  # runs them one at a time.
+  set(properties)
   if(ARG_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    set(properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  # A test that starts the program keeps about three processors busy (the test, the program
+  # with its GL threads, the X servers): ctest counts it so, so that "-j N" does not run more
+  # of them side by side than the machine has processors for.
+  if(ARG_PRIVATE_PIDS)
+    list(APPEND properties PROCESSORS 3)
   endif()
   gtest_discover_tests(${ARG_NAME}
     TEST_PREFIX "${ARG_NAME}/"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ${lock} TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+    PROPERTIES ${properties} TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
 endfunction()
 
 # project_add_fuzzer(NAME name SOURCES ... LIBS ...): a libFuzzer target (BUILD_FUZZERS only).

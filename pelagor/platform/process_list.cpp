@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +33,23 @@ std::string ModulePathOf(int pid) {
   return std::string(buffer);  // up to the first NUL
 }
 
+// The real user id from the "Uid:" line of /proc/<pid>/status; -1 when it cannot be read.
+int UserOf(int pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buffer[4096];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+  ::close(fd);
+  if (n <= 0) return -1;
+  buffer[n] = '\0';
+  const char* line = std::strstr(buffer, "\nUid:");
+  if (!line) return -1;
+  char* end = nullptr;
+  const long uid = std::strtol(line + 5, &end, 10);
+  return end == line + 5 || uid < 0 ? -1 : static_cast<int>(uid);
+}
+
 }  // namespace
 
 std::vector<ProcessEntry> ListProcesses() {
@@ -41,7 +59,7 @@ std::vector<ProcessEntry> ListProcesses() {
   while (dirent* entry = ::readdir(dir)) {
     if (!IsNumber(entry->d_name)) continue;
     const int pid = std::atoi(entry->d_name);
-    list.push_back({pid, ModulePathOf(pid)});
+    list.push_back({pid, ModulePathOf(pid), UserOf(pid)});
   }
   ::closedir(dir);
   std::sort(list.begin(), list.end(),

@@ -9,6 +9,7 @@
 struct ProcessEntry {
   int pid = 0;
   std::string module_path;  // the program file; argv[0] where the file cannot be read
+  int uid = -1;             // the real user id; -1 when unknown
 };
 
 std::vector<ProcessEntry> ListProcesses();

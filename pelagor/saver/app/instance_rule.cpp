@@ -1,5 +1,7 @@
 #include "saver/app/instance_rule.h"
 
+#include <algorithm>
+
 #include "platform/path_builders.h"
 
 namespace {
@@ -28,16 +30,24 @@ bool CountRunningInstances(InstanceCount& count, int pid, int /*task_id*/,
   return true;
 }
 
+std::vector<ProcessEntry> ProcessesOfTheSameUser(int own_pid, std::vector<ProcessEntry> list) {
+  const auto own = std::find_if(list.begin(), list.end(),
+                                [own_pid](const ProcessEntry& p) { return p.pid == own_pid; });
+  if (own == list.end()) return list;
+  const int uid = own->uid;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [uid](const ProcessEntry& p) { return p.uid != uid; }),
+             list.end());
+  return list;
+}
+
 InstanceCount CountInstances(int own_pid, const std::vector<ProcessEntry>* list) {
   InstanceCount count;
   count.own_pid = own_pid;
   auto callback = [&count](int pid, int task, const std::string& path, int pid2) {
     return CountRunningInstances(count, pid, task, path, pid2);
   };
-  if (list)
-    EnumerateProcesses(*list, callback);
-  else
-    EnumerateProcesses(callback);
+  EnumerateProcesses(ProcessesOfTheSameUser(own_pid, list ? *list : ListProcesses()), callback);
   return count;
 }
 

@@ -2,7 +2,7 @@
 // process list reaches first runs. A path names a copy when its upper-cased
 // text contains "QUORB" but not "_TANK", contains "VSTL.EXE", or its file
 // name is "PELAGOR" (the program's own name here). Each process counts once,
-// whichever of the names it matches.
+// whichever of the names it matches; only the processes of the same user count.
 #pragma once
 
 #include <string>
@@ -22,7 +22,13 @@ bool IsProgramCopyPath(const std::string& module_path);
 bool CountRunningInstances(InstanceCount& count, int pid, int task_id,
                            const std::string& module_path, int pid_again);
 
-// Walks the list (or the system's when none is given) and returns the count.
+// The processes of the user of the own process (the whole list when the own process is not
+// in it). Only these count: another user's copies on the same machine stop no one, while the
+// editor and the saver of one user still exclude each other.
+std::vector<ProcessEntry> ProcessesOfTheSameUser(int own_pid, std::vector<ProcessEntry> list);
+
+// Walks the processes of the same user in the list (or the system's when none is given) and
+// returns the count.
 InstanceCount CountInstances(int own_pid, const std::vector<ProcessEntry>* list = nullptr);
 
 // True when this copy may run: alone, first among the copies, or "--install".

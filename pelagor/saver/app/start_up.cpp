@@ -1,5 +1,6 @@
 #include "saver/app/start_up.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/storage/data_file_key.h"
@@ -210,10 +211,15 @@ bool RunStartUp(StartUpHost& host, AppState& state, const std::string& command_l
     line.Replace("");
     state.install_request = true;
   }
-  if (state.matching_count == 0)
+  if (state.matching_count == 0) {
     state.run_permission = 1;
-  else if (state.run_permission != 1)
+  } else if (state.run_permission != 1) {
+    // Said on standard error; the editor also shows it in a box, while a saver (which the
+    // system starts by itself) ends without a window.
+    std::fprintf(stderr, "pelagor: %s\n", kMessageAnotherCopyRuns);
+    if (!host.DetectPlayerMode(state) && !line.Has("/f")) MessageF("%s", kMessageAnotherCopyRuns);
     return false;
+  }
 
   // 7-10: folders and settings.
   ReadFoldersAndSettings(state);

@@ -12,6 +12,10 @@
 // The texts start-up shows.
 inline constexpr const char* kMessageNoPackFile = "error 008 (2438)";
 inline constexpr const char* kMessageNoScrData = "Error:005";
+// Another copy of the same user runs (the editor or a saver): the refused copy says so.
+inline constexpr const char* kMessageAnotherCopyRuns =
+    "Pelagor is already running for this user (the editor or a screen saver): only one copy "
+    "runs at a time.";
 // A data set of "/installsat" that could not be written into the data folder.
 inline constexpr const char* kMessageCannotInstall = "Cant install:%s";
 inline constexpr const char* kMessageCannotOverwrite =

@@ -20,12 +20,10 @@
 #include "tests/saver_app/child_program.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
-#include "platform/process_list.h"
 #include "platform/registry.h"
 #include "tests/saver_app/private_display.h"
 #include "tests/datapack/screen_shot.h"
 #include "engine/project/project.h"
-#include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "tests/scenefile/scene_file_test_support.h"
 #include "engine/datapack/screen_saver_export.h"
@@ -41,12 +39,12 @@ class AquariumSaverRoad : public SceneFileTest {
     const char* program = std::getenv("PELAGOR_PROGRAM");
     const char* generator = std::getenv("PELAGOR_AQUARIUM_GENERATOR");
     const char* assets = std::getenv("PELAGOR_ASSETS_DIR");
-    if (!program || !generator || !assets) GTEST_SKIP() << "program or assets not given";
+    ASSERT_TRUE(program && generator && assets)
+        << "PELAGOR_PROGRAM, PELAGOR_AQUARIUM_GENERATOR and PELAGOR_ASSETS_DIR name what the test uses";
     program_ = program;
     generator_ = generator;
     assets_ = assets;
-    for (const ProcessEntry& p : ListProcesses())
-      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
     SceneFileTest::SetUp();
     // The scene's plants and creatures are kept when the build saves the scene again.

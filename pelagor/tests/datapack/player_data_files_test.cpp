@@ -73,9 +73,18 @@ TEST_F(PlayerDataFilesTest, OneFileWithRandomPlayIsPlayedAndSwitchingWrapsAround
   EXPECT_EQ(files.Count(), 1);
   WriteDataFile("other.VQ");
   WriteDataFile("third.VQ");
+  // The files are listed in the folder's own order (creation order on some file systems,
+  // reverse on others); the remembered choice is the first of them.
+  std::vector<std::string> order;
+  for (const auto& entry : std::filesystem::directory_iterator(env_.Path("install/data")))
+    order.push_back(entry.path().filename().string());
+  ASSERT_EQ(order.size(), 3u);
+  WriteRegString("XR", order[0]);
   WriteRegInt("play_random", 0);
   files.FindPlayerDataFiles();
   ASSERT_EQ(files.Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(files.Record(i).name, order[std::size_t(i)]) << i;
+  EXPECT_EQ(files.Current(), 0);
   EXPECT_EQ(files.PrepareNextDataFile(1),
             "Loading " + std::filesystem::path(files.Record(1).name).stem().string() + "\r\n");
   EXPECT_EQ(files.loading_state, 1);

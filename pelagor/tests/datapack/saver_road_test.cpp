@@ -18,12 +18,10 @@
 #include "tests/saver_app/child_program.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
-#include "platform/process_list.h"
 #include "platform/registry.h"
 #include "tests/saver_app/private_display.h"
 #include "tests/datapack/screen_shot.h"
 #include "engine/project/project.h"
-#include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "engine/scenefile/scene_file.h"
 #include "tests/scenefile/scene_file_test_support.h"
@@ -49,10 +47,9 @@ class SaverRoad : public SceneFileTest {
  protected:
   void SetUp() override {
     const char* program = std::getenv("PELAGOR_PROGRAM");
-    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
     program_ = program;
-    for (const ProcessEntry& p : ListProcesses())
-      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
     SceneFileTest::SetUp();
     set_up_ = true;

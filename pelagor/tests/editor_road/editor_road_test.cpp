@@ -68,13 +68,11 @@
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/native_path.h"
-#include "platform/process_list.h"
 #include "platform/registry.h"
 #include "tests/saver_app/private_display.h"
 #include "engine/project/project.h"
 #include "tests/support/qt_test_application.h"
 #include "saver/app/app_state.h"
-#include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "saver/app/scene_app.h"
 #include "app/scene_connection.h"
@@ -107,11 +105,10 @@ class EditorRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* program = std::getenv("PELAGOR_PROGRAM");
-    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests run on a display of their own";
     program_ = program;
-    for (const ProcessEntry& p : ListProcesses())
-      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
     TheAppState() = AppState();
     SetAnimationRecording(false);

@@ -4,7 +4,7 @@
 #include "platform/native_path.h"
 #include "platform/process_list.h"
 
-TEST(ProcessList, ListsThisProcessWithItsProgramFileInIdOrder) {
+TEST(ProcessList, ListsThisProcessWithItsProgramFileAndUserInIdOrder) {
   const std::vector<ProcessEntry> list = ListProcesses();
   ASSERT_FALSE(list.empty());
   bool found = false;
@@ -15,6 +15,7 @@ TEST(ProcessList, ListsThisProcessWithItsProgramFileInIdOrder) {
     if (list[i].pid == ::getpid()) {
       found = true;
       EXPECT_EQ(list[i].module_path, RunningProgramPath());
+      EXPECT_EQ(list[i].uid, static_cast<int>(::getuid()));
     }
   }
   EXPECT_TRUE(found);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 using namespace framework;
 
 TEST(FrameworkClock, RunsStopsStepsAndRestarts) {
@@ -51,8 +55,33 @@ TEST(FrameworkClock, StoppedClockStaysStoppedAcrossReset) {
   EXPECT_FLOAT_EQ(clock.AppTime(), 0.0f);
 }
 
-TEST(FrameworkClock, SteadySourceStartsNearZero) {
+TEST(FrameworkClock, ANewSourceStartsApplicationTimeAgainFromItsOwnNow) {
+  auto first = std::make_shared<ManualTimeSource>();
+  FrameworkClock clock(first);
+  first->Advance(5.0);
+  auto second = std::make_shared<ManualTimeSource>();
+  second->Set(1000.0);
+  clock.SetSource(second);
+  EXPECT_FLOAT_EQ(clock.AppTime(), 0.0f);
+  EXPECT_FLOAT_EQ(clock.ElapsedTime(), 0.0f);
+  second->Advance(0.25);
+  first->Advance(7.0);  // the old source no longer counts
+  EXPECT_FLOAT_EQ(clock.AppTime(), 0.25f);
+  EXPECT_FLOAT_EQ(clock.ElapsedTime(), 0.25f);
+}
+
+// Without a source of its own the clock reads the steady system clock in seconds, counted
+// from its making: what it says lies within the real time measured around it.
+TEST(FrameworkClock, TheDefaultSourceCountsRealSecondsFromTheClocksMaking) {
+  using std::chrono::steady_clock;
+  const auto before = steady_clock::now();
   FrameworkClock clock;
-  EXPECT_LT(clock.AbsoluteTime(), 60.0f);
-  EXPECT_GE(clock.ElapsedTime(), 0.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const float app = clock.AppTime();
+  const float absolute = clock.AbsoluteTime();
+  const double around = std::chrono::duration<double>(steady_clock::now() - before).count();
+  EXPECT_GE(app, 0.03f - 1e-4f);
+  EXPECT_LE(app, around + 1e-4);
+  EXPECT_GE(absolute, app - 1e-4f);
+  EXPECT_LE(absolute, around + 1e-4);
 }

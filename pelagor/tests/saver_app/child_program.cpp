@@ -12,6 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/process_list.h"
+#include "saver/app/instance_rule.h"
+
 extern char** environ;
 
 ChildProgram::ChildProgram(const std::string& program, std::vector<std::string> args,
@@ -100,4 +103,13 @@ std::string ChildProgram::Errors() const {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+::testing::AssertionResult NoOtherCopyOfTheProgramRuns() {
+  for (const ProcessEntry& p : ProcessesOfTheSameUser(::getpid(), ListProcesses()))
+    if (IsProgramCopyPath(p.module_path))
+      return ::testing::AssertionFailure()
+             << "a copy of the program runs beside the test (process " << p.pid << ", "
+             << p.module_path << "); ctest runs the test in a process-id namespace of its own";
+  return ::testing::AssertionSuccess();
 }

@@ -3,6 +3,7 @@
 // the child say when its window is up, so that a test waits for that instead of a guess.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
@@ -39,3 +40,9 @@ class ChildProgram {
   int signal_ = 0;
   std::string errors_file_;
 };
+
+// Whether no copy of the program that a started copy's single-copy rule would count runs
+// beside the test. ctest runs the tests that start the program in a process-id namespace of
+// their own (cmake/with-private-pids), where none does; run by hand beside a running copy,
+// a test fails here and says so.
+::testing::AssertionResult NoOtherCopyOfTheProgramRuns();

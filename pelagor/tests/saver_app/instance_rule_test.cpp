@@ -29,6 +29,24 @@ TEST(InstanceRule, TheFirstListedCopyRuns) {
   }
 }
 
+TEST(InstanceRule, OnlyTheCopiesOfTheSameUserCount) {
+  const std::vector<ProcessEntry> shared = {
+      {10, "/opt/bin/pelagor", 1001}, {20, "/opt/bin/pelagor", 1000}, {30, "/opt/bin/pelagor", 1001}};
+  struct Case {
+    int own;
+    int matching;
+    bool runs;
+  } cases[] = {{20, 1, true}, {30, 2, false}, {10, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.own);
+    const InstanceCount count = CountInstances(c.own, &shared);
+    EXPECT_EQ(count.matching, c.matching);
+    EXPECT_EQ(MayRun(count, false), c.runs);
+  }
+  // Without its own entry the user is not known: every process counts.
+  EXPECT_EQ(CountInstances(40, &shared).matching, 3);
+}
+
 TEST(InstanceRule, EachProcessCountsOnceAndStrangersFollowTheSameRule) {
   // A saver whose path holds both names is still one process.
   const std::vector<ProcessEntry> lone = {{5, "c:\\quorb\\VSTL.EXE"}};

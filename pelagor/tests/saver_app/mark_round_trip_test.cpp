@@ -20,7 +20,6 @@
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "saver/app/data_pack.h"
-#include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "tests/platform/temp_env.h"
 
@@ -100,9 +99,8 @@ class MarkRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* program = std::getenv("PELAGOR_PROGRAM");
-    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
-    for (const ProcessEntry& p : ListProcesses())
-      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
+    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
     auto bytes = ReadWholeFile(program);
     ASSERT_TRUE(bytes.has_value());
     original = std::move(*bytes);

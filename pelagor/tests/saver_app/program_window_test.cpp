@@ -1,9 +1,14 @@
 // The built program driven as a user drives it, on a display of the test's own with a window
 // manager: the editor closed from its title bar's keyboard shortcut ends cleanly, a model
-// chosen with "Load Object" shows in its view, and a built screen saver ends on a key, a
-// click or a close request.
+// chosen with "Load Object" shows in its view, a built screen saver ends on a key, a click or
+// a close request, and the editor starts beside another user's running copy but refuses,
+// with a message, beside one of its own user.
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,8 +26,8 @@
 #include "platform/process_list.h"
 #include "tests/saver_app/private_display.h"
 #include "saver/app/data_pack.h"
-#include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
+#include "saver/app/start_up.h"
 #include "tests/platform/temp_env.h"
 #include "assets/x_models.h"
 
@@ -38,11 +43,9 @@ class ProgramWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* program = std::getenv("PELAGOR_PROGRAM");
-    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
     program_ = program;
-    // A running copy makes a started saver refuse to run.
-    for (const ProcessEntry& p : ListProcesses())
-      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
   }
 
@@ -112,6 +115,82 @@ class ProgramWindow : public ::testing::Test {
   PrivateDisplay display_{true};
   std::string program_;
 };
+
+// A stand-in for a running copy of the program: the sleep program under the program's name,
+// run by the given user (root starts it for another user) until the test ends.
+class StandInCopy {
+ public:
+  StandInCopy(const std::string& path, uid_t user) : path_(path), user_(user) {
+    const char* const argv[] = {path_.c_str(), "600", nullptr};
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 ||
+          ::setresuid(user, user, user) != 0)
+        ::_exit(126);
+      ::execv(argv[0], const_cast<char* const*>(argv));
+      ::_exit(127);
+    }
+  }
+  ~StandInCopy() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  StandInCopy(const StandInCopy&) = delete;
+  StandInCopy& operator=(const StandInCopy&) = delete;
+
+  // Waits until the process list shows it as that user's copy of the program.
+  bool Listed() const {
+    for (int i = 0; i < 500; ++i) {
+      for (const ProcessEntry& p : ListProcesses())
+        if (p.pid == pid_ && p.module_path == path_ && p.uid == static_cast<int>(user_))
+          return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+ private:
+  std::string path_;
+  uid_t user_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(ProgramWindow, OnlyACopyOfTheSameUserStopsTheEditorWhichSaysWhy) {
+  ASSERT_EQ(::geteuid(), 0u) << "the copy of another user is started by root";
+  // The stand-in's file, where the other user can run it.
+  ASSERT_EQ(::chmod(env_.root().c_str(), 0711), 0);
+  std::filesystem::create_directories(env_.Path("copy"));
+  ASSERT_EQ(::chmod(env_.Path("copy").c_str(), 0755), 0);
+  const std::string copy = env_.Path("copy/pelagor");
+  std::filesystem::copy_file("/bin/sleep", copy);
+  ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
+  const uid_t nobody = 65534;
+  {
+    StandInCopy other(copy, nobody);
+    ASSERT_TRUE(other.Listed());
+    ChildProgram editor(program_, {}, env_.Path("editor.txt"), Env());
+    ASSERT_TRUE(editor.WaitReady(60000)) << "another user's copy stopped it: " << editor.Errors();
+  }
+  StandInCopy mine(copy, ::getuid());
+  ASSERT_TRUE(mine.Listed());
+  ChildProgram editor(program_, {}, env_.Path("refused.txt"), Env());
+  bool box = false;
+  for (int i = 0; i < 600 && !box && !editor.WaitExit(0); ++i) {
+    box = Shown("^Message");
+    if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(box) << editor.Errors();
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  const std::string shot = std::string(dir ? dir : ".") + "/single_copy_refused.png";
+  EXPECT_EQ(std::system(("DISPLAY=" + display_.Name() + " import -window root " + shot).c_str()), 0);
+  ASSERT_TRUE(Activate("^Message")) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "Return"})) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(editor.WaitExit(60000)) << "the refused editor still runs: " << editor.Errors();
+  EXPECT_EQ(editor.ExitCode(), 1) << editor.Errors();
+  EXPECT_NE(editor.Errors().find(kMessageAnotherCopyRuns), std::string::npos) << editor.Errors();
+  EXPECT_FALSE(Shown("^Pelagor 3D$"));
+}
 
 TEST_F(ProgramWindow, ClosingTheEditorWindowEndsTheProgramCleanly) {
   ChildProgram editor(program_, {}, env_.Path("editor.txt"), Env());

@@ -21,7 +21,7 @@ namespace {
 const auto* const kApp = AddQtTestApplication<QApplication>();
 
 TEST(RenderWindow, FramesShowOnTheScreen) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests run on a display of their own";
   TempEnv env;
   TheAppState() = AppState();
   {

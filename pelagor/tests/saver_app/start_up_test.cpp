@@ -112,14 +112,35 @@ TEST_F(StartUpTest, SettingsGiveFoldersFogAndTheFrameInterval) {
   EXPECT_EQ(FrameIntervalFromSettings(-5, 7), 50.0f);
 }
 
-TEST_F(StartUpTest, AnotherCopyStopsStartUnlessInstallIsAsked) {
-  host.processes = std::vector<ProcessEntry>{{100, "/opt/pelagor"}, {4000, "/opt/pelagor"}};
+TEST_F(StartUpTest, AnotherCopyOfTheSameUserStopsStartUnlessInstallIsAsked) {
+  host.processes =
+      std::vector<ProcessEntry>{{100, "/opt/pelagor", 1000}, {4000, "/opt/pelagor", 1000}};
+  // The editor says why in a box (and on standard error) and goes no further.
+  EXPECT_FALSE(Start(""));
+  EXPECT_EQ(host.calls.back(), "mark_test");
+  EXPECT_EQ(messages, std::vector<std::string>{kMessageAnotherCopyRuns});
+  // A saver, which the system starts by itself, ends without a box.
+  messages.clear();
+  InstalledPlayer();
   EXPECT_FALSE(Start("/s"));
-  EXPECT_EQ(host.calls.back(), "process_list");
+  EXPECT_TRUE(RoadCalls().empty());
+  host.marked = false;
+  EXPECT_FALSE(Start("/f 'other.scr'"));
+  EXPECT_TRUE(RoadCalls().empty());
+  EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(Start("--install"));
   EXPECT_TRUE(state.install_request);
   host.processes = std::nullopt;  // a list that cannot be walked counts nothing
   EXPECT_TRUE(Start("/s"));
+}
+
+TEST_F(StartUpTest, ACopyOfAnotherUserStopsNothing) {
+  // Users 1000 and 1001 share the machine: each one's editor runs beside the other's saver.
+  host.processes = std::vector<ProcessEntry>{
+      {100, "/opt/pelagor", 1001}, {200, "/home/b/Quorb Reef.scr", 1001}, {4000, "/opt/pelagor", 1000}};
+  EXPECT_TRUE(Start(""));
+  EXPECT_EQ(state.matching_count, 1);
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(StartUpTest, SaverRoadShowsTheSaverWithTheParentWindow) {

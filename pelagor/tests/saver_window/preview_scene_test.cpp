@@ -13,11 +13,9 @@
 #include "tests/saver_app/child_program.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
-#include "platform/process_list.h"
 #include "platform/registry.h"
 #include "tests/saver_app/private_display.h"
 #include "engine/project/project.h"
-#include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "engine/scenefile/scene_file.h"
 #include "tests/scenefile/scene_file_test_support.h"
@@ -61,10 +59,9 @@ class PreviewScene : public SceneFileTest {
  protected:
   void SetUp() override {
     const char* program = std::getenv("PELAGOR_PROGRAM");
-    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
     program_ = program;
-    for (const ProcessEntry& p : ListProcesses())
-      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
     SceneFileTest::SetUp();
     set_up_ = true;
@@ -138,7 +135,8 @@ TEST_F(PreviewScene, ThePreviewDrawsTheSaversFirstSceneInsideItsWindow) {
   // stays white beside it.
   QImage shot;
   bool drawn = false;
-  for (int i = 0; i < 200 && !drawn && !run.WaitExit(0); ++i) {
+  // Looked at until it shows or the preview ends by itself (after its 15 seconds).
+  for (int i = 0; i < 1200 && !drawn && !run.WaitExit(0); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     shot = Grab(x, 100, 100, 400, 300);
     drawn = !shot.isNull() && Orange(shot.pixel(80, 60)) && SceneBlue(shot.pixel(4, 4)) &&
@@ -153,7 +151,7 @@ TEST_F(PreviewScene, ThePreviewDrawsTheSaversFirstSceneInsideItsWindow) {
   XDestroyWindow(x, host);
   XSync(x, False);
   XCloseDisplay(x);
-  ASSERT_TRUE(run.WaitExit(10000)) << "the preview still runs: " << run.Errors();
+  ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }
 

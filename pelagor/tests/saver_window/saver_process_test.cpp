@@ -21,10 +21,8 @@
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
-#include "platform/process_list.h"
 #include "tests/saver_app/private_display.h"
 #include "saver/app/data_pack.h"
-#include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "tests/platform/temp_env.h"
 
@@ -39,15 +37,23 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
+// A preview's own loop ends 15 seconds after it began, at most a moment before its window
+// could be seen: a preview that ended well within 15 seconds of the time its window was seen
+// ended for another reason.
+::testing::AssertionResult EndedBeforeItsOwnLoop(Clock::time_point since) {
+  const double took = std::chrono::duration<double>(Clock::now() - since).count();
+  if (took < 13.0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "it ended " << took
+                                       << " s later, as its own 15-second loop would end it";
+}
+
 class SaverProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* program = std::getenv("PELAGOR_PROGRAM");
-    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
     program_ = program;
-    // A running copy makes a started saver refuse to run.
-    for (const ProcessEntry& p : ListProcesses())
-      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
     x_ = XOpenDisplay(display_.Name().c_str());
     ASSERT_NE(x_, nullptr);
@@ -204,13 +210,14 @@ TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {
     preview = ViewableChild(host, &child);
   }
   ASSERT_NE(preview, 0u) << run.Errors();
+  const auto seen = Clock::now();
   EXPECT_EQ(child.x, 0);
   EXPECT_EQ(child.y, 0);
   EXPECT_EQ(child.width, 160);
   EXPECT_EQ(child.height, 120);
   // Its frames are the empty scene's black; the host window stays white around it.
   long inside = -1;
-  for (int i = 0; i < 200 && inside != 0; ++i) {
+  for (int i = 0; i < 500 && inside != 0 && !run.WaitExit(0); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     inside = ScreenPixel(100 + 80, 100 + 60);
   }
@@ -222,9 +229,8 @@ TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {
 
   XDestroyWindow(x_, host);
   XSync(x_, False);
-  const auto destroyed = Clock::now();
-  ASSERT_TRUE(run.WaitExit(10000)) << "the preview still runs: " << run.Errors();
-  EXPECT_LT(Clock::now() - destroyed, std::chrono::seconds(5));
+  ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
+  EXPECT_TRUE(EndedBeforeItsOwnLoop(seen));
   EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }
@@ -253,8 +259,10 @@ TEST_F(SaverProcess, PreviewEndsOnTheSystemsStopRequest) {
     shown = ViewableChild(host, &child) != 0;
   }
   ASSERT_TRUE(shown) << run.Errors();
+  const auto seen = Clock::now();
   ::kill(run.Pid(), SIGTERM);
-  ASSERT_TRUE(run.WaitExit(10000)) << "the preview still runs: " << run.Errors();
+  ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
+  EXPECT_TRUE(EndedBeforeItsOwnLoop(seen));
   EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }
@@ -264,8 +272,20 @@ TEST_F(SaverProcess, PreviewOfAWindowThatIsNotThereEndsAtOnce) {
   const Window host = MakeHostWindow();
   XDestroyWindow(x_, host);
   XSync(x_, False);
+  // Every window mapped on the display is seen: the preview shows none of its own.
+  XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+  XSync(x_, False);
   ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), Env());
-  ASSERT_TRUE(run.WaitExit(10000)) << "the preview still runs: " << run.Errors();
+  ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
+  XSync(x_, False);
+  int mapped = 0;
+  while (XPending(x_) > 0) {
+    XEvent event;
+    XNextEvent(x_, &event);
+    if (event.type == MapNotify) ++mapped;
+  }
+  XSelectInput(x_, DefaultRootWindow(x_), NoEventMask);
+  EXPECT_EQ(mapped, 0) << run.Errors();
   EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }

@@ -23,7 +23,7 @@ using Calls = std::vector<std::string>;
 class SaverWindowTest : public SaverInputTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests run on a display of their own";
     SaverInputTest::SetUp();
     window_ = std::make_unique<SaverWindow>();
     window_->ShowSaver();

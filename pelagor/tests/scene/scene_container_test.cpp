@@ -299,10 +299,17 @@ TEST_F(SceneLoad, ALoadedModelIsNumberedScaledAndPlacedBeforeTheCamera) {
   EXPECT_NEAR(root.m_transform.m_position.z, 0.0f, 1e-4f);
   EXPECT_NEAR(root.m_transform.m_direction.z, 1.0f, 1e-4f);
 
-  // A second load takes the next slot; a given slot replaces what it holds.
+  // A second load takes the next slot; a given slot replaces what it holds (told apart by
+  // the model each slot holds, the replaced object being gone).
   EXPECT_EQ(scene_.LoadXObject(path.c_str(), -1), 1);
-  EXPECT_EQ(scene_.LoadXObject(path.c_str(), 0), 0);
-  EXPECT_NE(scene_.m_objects[0].get(), &root);
+  pelagor::xfile::XModelDesc other;
+  other.frames.push_back(
+      {"Other", false, pelagor::xfile::kIdentity16, {Box("OtherMesh", {0, 0, 0}, {1, 1, 1})}, {}});
+  const std::string other_path = Write("other.x", other);
+  EXPECT_EQ(scene_.LoadXObject(other_path.c_str(), 0), 0);
+  ASSERT_TRUE(scene_.m_objects[0] && scene_.m_objects[1]);
+  EXPECT_STREQ(scene_.m_objects[0]->m_transform.Name(), other_path.c_str());
+  EXPECT_STREQ(scene_.m_objects[1]->m_transform.Name(), path.c_str());
   EXPECT_EQ(scene_.LoadXObject(path.c_str(), CScene::kMaxObjects), -1);
 }
 
@@ -405,7 +412,7 @@ TEST(SceneEditorCalls, TheEditorHearsOfChangesButNotOfTheSceneGoingAway) {
 // they are read by the creatures' own loader, and a plain load refuses them with a message.)
 TEST_F(SceneLoad, EveryGeneratedModelLoadsAsAnObject) {
   const char* assets = std::getenv("PELAGOR_ASSETS_DIR");
-  if (!assets) GTEST_SKIP() << "PELAGOR_ASSETS_DIR not set";
+  ASSERT_NE(assets, nullptr) << "PELAGOR_ASSETS_DIR names the generated models";
   int loaded = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
     const std::string ext = entry.path().extension().string();

@@ -15,10 +15,8 @@
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
-#include "platform/process_list.h"
 #include "tests/saver_app/private_display.h"
 #include "saver/app/data_pack.h"
-#include "saver/app/instance_rule.h"
 #include "saver/app/player_mark.h"
 #include "tests/platform/temp_env.h"
 
@@ -30,10 +28,9 @@ class ConfigureRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* program = std::getenv("PELAGOR_PROGRAM");
-    if (!program) GTEST_SKIP() << "PELAGOR_PROGRAM not set";
+    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
     program_ = program;
-    for (const ProcessEntry& p : ListProcesses())
-      if (IsProgramCopyPath(p.module_path)) GTEST_SKIP() << "a copy of the program runs";
+    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
     ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
   }
 

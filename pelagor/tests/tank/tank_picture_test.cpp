@@ -248,8 +248,8 @@ class TankPictureTest : public TankWorld {
 };
 
 TEST_F(TankPictureTest, TheTankFromCamerasZeroAndOneAtTwoTimes) {
-  if (assetsDir_.empty() || !std::filesystem::exists(std::filesystem::path(assetsDir_) / "tang.X"))
-    GTEST_SKIP() << "the generated fish models are not in the build tree";
+  ASSERT_TRUE(!assetsDir_.empty() && std::filesystem::exists(std::filesystem::path(assetsDir_) / "tang.X"))
+      << "the generated fish models are not in the build tree";
   LcgTankRandom random(1);
   ScopedTankRandom scoped(random);
   for (int& f : g_tankOptions.fish) f = 0;
@@ -288,7 +288,7 @@ TEST_F(TankPictureTest, TheTankFromCamerasZeroAndOneAtTwoTimes) {
 TEST_F(TankPictureTest, TheGeneratedAquariumSceneFromCamerasZeroAndOne) {
   const std::filesystem::path file =
       std::filesystem::path(assetsDir_).parent_path() / "aquarium" / "aquarium.X2";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "the generated aquarium scene is missing";
+  ASSERT_TRUE(std::filesystem::exists(file)) << "the generated aquarium scene is missing: " << file;
   LcgTankRandom random(1);
   ScopedTankRandom scoped(random);
   TheTankHooks().all_species = [] { return true; };
