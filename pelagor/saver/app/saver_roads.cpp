@@ -9,6 +9,7 @@
 #include "saver/app/exit_signals.h"
 #include "saver/app/frame_timer.h"
 #include "saver/app/saver_exit.h"
+#include "saver/app/saver_log.h"
 #include "saver/app/tank_mirror.h"
 #include "saver/app/scene_app.h"
 #include "saver/music/music_player.h"
@@ -66,7 +67,11 @@ void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long paren
     // The preview draws its frames as the player draws them, on its own timer; the editor's
     // frame timer stays off.
     app.Timers().KillTimer(FrameTimer::kTimerId);
-    window->Run([&app] { AsPlayer([&app] { app.RenderFrame(); }); });
+    const PreviewWindow::End end = window->Run([&app] { AsPlayer([&app] { app.RenderFrame(); }); });
+    qCInfo(lcSaver, "the preview ended: %s",
+           end == PreviewWindow::End::kParentGone ? "its window went"
+           : end == PreviewWindow::End::kTimeUp   ? "its time was up"
+                                                  : "the program was asked to end");
   }
   // The preview window goes with the program; its end is the program's end.
   RequestSaverExit();

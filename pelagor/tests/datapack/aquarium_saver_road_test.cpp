@@ -18,6 +18,7 @@
 #include "engine/storage/chunk_container.h"
 #include "saver/creatures/creature_kinds.h"
 #include "tests/saver_app/child_program.h"
+#include "tests/saver_app/program_under_test.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/registry.h"
@@ -36,16 +37,11 @@ namespace fs = std::filesystem;
 class AquariumSaverRoad : public SceneFileTest {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("PELAGOR_PROGRAM");
-    const char* generator = std::getenv("PELAGOR_AQUARIUM_GENERATOR");
-    const char* assets = std::getenv("PELAGOR_ASSETS_DIR");
-    ASSERT_TRUE(program && generator && assets)
-        << "PELAGOR_PROGRAM, PELAGOR_AQUARIUM_GENERATOR and PELAGOR_ASSETS_DIR name what the test uses";
-    program_ = program;
-    generator_ = generator;
-    assets_ = assets;
-    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
-    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    ProgramUnderTest found;
+    ASSERT_TRUE(FindProgramUnderTest(found, &display_, AquariumTools::kUsed));
+    program_ = found.program;
+    generator_ = found.generator;
+    assets_ = found.assets;
     SceneFileTest::SetUp();
     // The scene's plants and creatures are kept when the build saves the scene again.
     RegisterCreatureKinds();
@@ -59,9 +55,7 @@ class AquariumSaverRoad : public SceneFileTest {
   }
 
   std::vector<std::string> Env() const {
-    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb",
-            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
-            "XDG_RUNTIME_DIR=" + env_.Path("runtime")};
+    return ProgramEnv(display_, {"XDG_RUNTIME_DIR=" + env_.Path("runtime")});
   }
 
   // The aquarium scene written afresh into "src/aquarium" (its plants and creatures read

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/saver_app/child_program.h"
+#include "tests/saver_app/program_under_test.h"
 #include "editor/build_panel.h"
 #include "saver/tankcore/fish_table.h"
 #include "platform/file_io.h"
@@ -44,16 +45,11 @@ namespace fs = std::filesystem;
 class AquariumPanelSaver : public SceneFileTest {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("PELAGOR_PROGRAM");
-    const char* generator = std::getenv("PELAGOR_AQUARIUM_GENERATOR");
-    const char* assets = std::getenv("PELAGOR_ASSETS_DIR");
-    ASSERT_TRUE(program && generator && assets)
-        << "PELAGOR_PROGRAM, PELAGOR_AQUARIUM_GENERATOR and PELAGOR_ASSETS_DIR name what the test uses";
-    program_ = program;
-    generator_ = generator;
-    assets_ = assets;
-    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
-    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    ProgramUnderTest found;
+    ASSERT_TRUE(FindProgramUnderTest(found, &display_, AquariumTools::kUsed));
+    program_ = found.program;
+    generator_ = found.generator;
+    assets_ = found.assets;
     SceneFileTest::SetUp();
     // The scene's plants and creatures are kept when the build saves the scene again.
     RegisterCreatureKinds();
@@ -73,9 +69,7 @@ class AquariumPanelSaver : public SceneFileTest {
   }
 
   std::vector<std::string> Env() const {
-    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb",
-            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
-            "XDG_RUNTIME_DIR=" + env_.Path("runtime")};
+    return ProgramEnv(display_, {"XDG_RUNTIME_DIR=" + env_.Path("runtime")});
   }
 
   TempEnv env_;

@@ -36,6 +36,7 @@
 #include "app/program_parts.h"
 #include "engine/storage/animation_recording.h"
 #include "tests/saver_app/child_program.h"
+#include "tests/saver_app/program_under_test.h"
 #include "engine/datapack/data_pack_connection.h"
 #include "engine/objects/engine_context.h"
 #include "editor/aquarium_page_connect.h"
@@ -104,12 +105,10 @@ bool Near(QRgb a, QRgb b, int tolerance) {
 class EditorRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("PELAGOR_PROGRAM");
-    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests run on a display of their own";
-    program_ = program;
-    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
-    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    ProgramUnderTest found;
+    ASSERT_TRUE(FindProgramUnderTest(found, &display_));
+    program_ = found.program;
     TheAppState() = AppState();
     SetAnimationRecording(false);
     oldMessages_ = SetMessageBoxHook([this](std::string_view, std::string_view text) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/saver_app/child_program.h"
+#include "tests/saver_app/program_under_test.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -98,10 +99,9 @@ void InstallAsScr(const std::string& path) {
 class MarkRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("PELAGOR_PROGRAM");
-    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
-    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
-    auto bytes = ReadWholeFile(program);
+    ProgramUnderTest found;
+    ASSERT_TRUE(FindProgramUnderTest(found, nullptr));
+    auto bytes = ReadWholeFile(found.program);
     ASSERT_TRUE(bytes.has_value());
     original = std::move(*bytes);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/saver_app/child_program.h"
+#include "tests/saver_app/program_under_test.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -42,34 +43,19 @@ using Bytes = std::vector<std::uint8_t>;
 class ProgramWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("PELAGOR_PROGRAM");
-    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
-    program_ = program;
-    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
-    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    ProgramUnderTest found;
+    ASSERT_TRUE(FindProgramUnderTest(found, &display_));
+    program_ = found.program;
   }
 
-  std::vector<std::string> Env() const {
-    // The leak check at exit is left out: its thread-stopping tracer can crash while the GL
-    // driver's threads end, which would be taken for the program's own crash.
-    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb",
-            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-  }
+  std::vector<std::string> Env() const { return ProgramEnv(display_); }
 
   // A marked copy with a pack, installed as the ".scr" of the Windows folder.
   std::string InstalledSaver() {
-    auto bytes = ReadWholeFile(program_);
-    EXPECT_TRUE(bytes.has_value());
-    Bytes marked = *bytes;
-    EXPECT_TRUE(WritePlayerMark(marked));
     CPackage package;
     package.Add("SCENES", 6, "scrdata");
-    Bytes pack;
-    EXPECT_TRUE(package.Serialize(pack, marked.data(), marked.size()));
-    AppendDataPack(marked, pack);
     const std::string path = env_.Path("reef_player");
-    EXPECT_EQ(WriteNewFile(path, marked.data(), marked.size()), int(marked.size()));
-    ::chmod(path.c_str(), 0755);
+    EXPECT_TRUE(WriteMarkedCopy(program_, package, path));
     // The first saver start would copy it there and open its configuration window.
     std::filesystem::create_directories(WindowsFolder());
     EXPECT_TRUE(CopyFileReplacing(path, WindowsFolder() + "/reef_player.scr"));

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/saver_app/child_program.h"
+#include "tests/saver_app/program_under_test.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/registry.h"
@@ -58,11 +59,9 @@ bool Orange(QRgb p) {
 class PreviewScene : public SceneFileTest {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("PELAGOR_PROGRAM");
-    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
-    program_ = program;
-    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
-    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    ProgramUnderTest found;
+    ASSERT_TRUE(FindProgramUnderTest(found, &display_));
+    program_ = found.program;
     SceneFileTest::SetUp();
     set_up_ = true;
   }
@@ -109,9 +108,7 @@ class PreviewScene : public SceneFileTest {
   }
 
   std::vector<std::string> Env() const {
-    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
-            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
-            "XDG_RUNTIME_DIR=" + env_.Path("runtime")};
+    return ProgramEnv(display_, {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + env_.Path("runtime")});
   }
 
   TempEnv env_;

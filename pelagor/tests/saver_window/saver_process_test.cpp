@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/saver_app/child_program.h"
+#include "tests/saver_app/program_under_test.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -37,24 +38,15 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-// A preview's own loop ends 15 seconds after it began, at most a moment before its window
-// could be seen: a preview that ended well within 15 seconds of the time its window was seen
-// ended for another reason.
-::testing::AssertionResult EndedBeforeItsOwnLoop(Clock::time_point since) {
-  const double took = std::chrono::duration<double>(Clock::now() - since).count();
-  if (took < 13.0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "it ended " << took
-                                       << " s later, as its own 15-second loop would end it";
-}
+// The note the program writes (with "pelagor.saver.info" on) when its preview ends.
+constexpr const char* kPreviewRules = "QT_LOGGING_RULES=pelagor.saver.info=true";
 
 class SaverProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("PELAGOR_PROGRAM");
-    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
-    program_ = program;
-    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
-    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    ProgramUnderTest found;
+    ASSERT_TRUE(FindProgramUnderTest(found, &display_));
+    program_ = found.program;
     x_ = XOpenDisplay(display_.Name().c_str());
     ASSERT_NE(x_, nullptr);
   }
@@ -62,27 +54,14 @@ class SaverProcess : public ::testing::Test {
     if (x_) XCloseDisplay(x_);
   }
 
-  std::vector<std::string> Env() const {
-    // The leak check at exit is left out: its thread-stopping tracer can crash while the GL
-    // driver's threads end, which would be taken for the program's own crash.
-    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
-            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-  }
+  std::vector<std::string> Env() const { return ProgramEnv(display_, {"SDL_AUDIODRIVER=dummy"}); }
 
   // A marked copy of the program with a data pack.
   std::string MarkedSaver() {
-    auto bytes = ReadWholeFile(program_);
-    EXPECT_TRUE(bytes.has_value());
-    Bytes marked = *bytes;
-    EXPECT_TRUE(WritePlayerMark(marked));
     CPackage package;
     package.Add("SCENES", 6, "scrdata");
-    Bytes pack;
-    EXPECT_TRUE(package.Serialize(pack, marked.data(), marked.size()));
-    AppendDataPack(marked, pack);
     const std::string path = env_.Path("reef_player");
-    EXPECT_EQ(WriteNewFile(path, marked.data(), marked.size()), int(marked.size()));
-    ::chmod(path.c_str(), 0755);
+    EXPECT_TRUE(WriteMarkedCopy(program_, package, path));
     return path;
   }
 
@@ -202,7 +181,9 @@ TEST_F(SaverProcess, SaverGivenAWindowDrawsInsideIt) {
 TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {
   const std::string saver = MarkedSaver();
   const Window host = MakeHostWindow();
-  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), Env());
+  auto env = Env();
+  env.push_back(kPreviewRules);
+  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), env);
   XWindowAttributes child{};
   Window preview = 0;
   for (int i = 0; i < 600 && !preview && !run.WaitExit(0); ++i) {
@@ -210,7 +191,6 @@ TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {
     preview = ViewableChild(host, &child);
   }
   ASSERT_NE(preview, 0u) << run.Errors();
-  const auto seen = Clock::now();
   EXPECT_EQ(child.x, 0);
   EXPECT_EQ(child.y, 0);
   EXPECT_EQ(child.width, 160);
@@ -230,7 +210,9 @@ TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {
   XDestroyWindow(x_, host);
   XSync(x_, False);
   ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
-  EXPECT_TRUE(EndedBeforeItsOwnLoop(seen));
+  // It ended because its window went, not by its own 15-second loop, however slow the machine.
+  EXPECT_NE(run.Errors().find("the preview ended: its window went"), std::string::npos)
+      << run.Errors();
   EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }
@@ -239,9 +221,13 @@ TEST_F(SaverProcess, PreviewEndsByItselfAfterFifteenSeconds) {
   const std::string saver = MarkedSaver();
   const Window host = MakeHostWindow();
   const auto started = Clock::now();
-  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), Env());
+  auto env = Env();
+  env.push_back(kPreviewRules);
+  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), env);
   ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
   EXPECT_GE(Clock::now() - started, std::chrono::seconds(15));
+  EXPECT_NE(run.Errors().find("the preview ended: its time was up"), std::string::npos)
+      << run.Errors();
   EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
   XWindowAttributes child{};
@@ -251,7 +237,9 @@ TEST_F(SaverProcess, PreviewEndsByItselfAfterFifteenSeconds) {
 TEST_F(SaverProcess, PreviewEndsOnTheSystemsStopRequest) {
   const std::string saver = MarkedSaver();
   const Window host = MakeHostWindow();
-  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), Env());
+  auto env = Env();
+  env.push_back(kPreviewRules);
+  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), env);
   XWindowAttributes child{};
   bool shown = false;
   for (int i = 0; i < 600 && !shown && !run.WaitExit(0); ++i) {
@@ -259,10 +247,11 @@ TEST_F(SaverProcess, PreviewEndsOnTheSystemsStopRequest) {
     shown = ViewableChild(host, &child) != 0;
   }
   ASSERT_TRUE(shown) << run.Errors();
-  const auto seen = Clock::now();
   ::kill(run.Pid(), SIGTERM);
   ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
-  EXPECT_TRUE(EndedBeforeItsOwnLoop(seen));
+  EXPECT_NE(run.Errors().find("the preview ended: the program was asked to end"),
+            std::string::npos)
+      << run.Errors();
   EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/saver_app/child_program.h"
+#include "tests/saver_app/program_under_test.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -27,32 +28,19 @@ using Bytes = std::vector<std::uint8_t>;
 class ConfigureRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("PELAGOR_PROGRAM");
-    ASSERT_NE(program, nullptr) << "PELAGOR_PROGRAM names the program under test";
-    program_ = program;
-    ASSERT_TRUE(NoOtherCopyOfTheProgramRuns());
-    ASSERT_FALSE(display_.Name().empty()) << display_.Problem();
+    ProgramUnderTest found;
+    ASSERT_TRUE(FindProgramUnderTest(found, &display_));
+    program_ = found.program;
   }
 
-  std::vector<std::string> Env() const {
-    return {"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb",
-            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-  }
+  std::vector<std::string> Env() const { return ProgramEnv(display_); }
 
   // A marked copy of the program whose pack holds the given entries.
   std::string Saver(const std::vector<const char*>& entries) {
-    auto bytes = ReadWholeFile(program_);
-    EXPECT_TRUE(bytes.has_value());
-    Bytes marked = *bytes;
-    EXPECT_TRUE(WritePlayerMark(marked));
     CPackage package;
     for (const char* entry : entries) package.Add("MOVIE", 5, entry);
-    Bytes pack;
-    EXPECT_TRUE(package.Serialize(pack, marked.data(), marked.size()));
-    AppendDataPack(marked, pack);
     const std::string path = env_.Path("reef_player");
-    EXPECT_EQ(WriteNewFile(path, marked.data(), marked.size()), int(marked.size()));
-    ::chmod(path.c_str(), 0755);
+    EXPECT_TRUE(WriteMarkedCopy(program_, package, path));
     return path;
   }
 
