@@ -14,9 +14,10 @@ runs="${RUNS:-5}"
 fail() { echo "run_xfile_compare: $*" >&2; exit 1; }
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j3 --target pelagor_xfile_load_once >/dev/null \
-  || fail "building pelagor_xfile_load_once failed (is libassimp-dev installed?)"
+cmake --build "$build" -j3 --target pelagor_xfile_load_once pelagor_xfile_assimp_once >/dev/null \
+  || fail "building the load programs failed (is libassimp-dev installed?)"
 tool="$build/pelagor/bench/render_xfile/pelagor_xfile_load_once"
+assimp_tool="$build/pelagor/bench/render_xfile/pelagor_xfile_assimp_once"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +29,11 @@ trap 'rm -rf "$work"' EXIT
 seconds() {  # the wall time of one load, in seconds
   local start end
   start=$(date +%s.%N)
-  "$tool" "$1" "$2" >/dev/null || fail "$1 could not load $2"
+  if [ "$1" = ours ]; then
+    "$tool" ours "$2" >/dev/null || fail "ours could not load $2"
+  else
+    "$assimp_tool" "$2" >/dev/null || fail "assimp could not load $2"
+  fi
   end=$(date +%s.%N)
   python3 -c 'import sys; print("%.4f" % (float(sys.argv[2]) - float(sys.argv[1])))' "$start" "$end"
 }

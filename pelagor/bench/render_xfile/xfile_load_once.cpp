@@ -1,13 +1,11 @@
 // One load of a .X file in a process of its own, for timing the whole process:
 //   pelagor_xfile_load_once ours <file>     parses and builds the whole-file mesh
-//   pelagor_xfile_load_once assimp <file>   the Open Asset Import Library's import
 //   pelagor_xfile_load_once write <grid> <text|binary> <file>
 //                                           writes the generated grid model of
 //                                           (grid + 1)^2 vertices
-// A load prints the number of vertices it built.
-#include <assimp/Importer.hpp>
-#include <assimp/scene.h>
-
+// A load prints the number of vertices it built. The Open Asset Import Library's import is
+// pelagor_xfile_assimp_once (a program of its own, so that neither loads the other's
+// libraries).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +20,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: pelagor_xfile_load_once ours|assimp <file>\n"
+               "usage: pelagor_xfile_load_once ours <file>\n"
                "       pelagor_xfile_load_once write <grid> text|binary <file>\n");
   return 2;
 }
@@ -54,18 +52,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", e.what());
       return 1;
     }
-  }
-  if (std::strcmp(argv[1], "assimp") == 0) {
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(argv[2], 0);
-    if (!scene) {
-      std::fprintf(stderr, "%s\n", importer.GetErrorString());
-      return 1;
-    }
-    std::size_t vertices = 0;
-    for (unsigned i = 0; i < scene->mNumMeshes; ++i) vertices += scene->mMeshes[i]->mNumVertices;
-    std::printf("%zu\n", vertices);
-    return 0;
   }
   return Usage();
 }
