@@ -1,6 +1,6 @@
 // Parsing and building a generated grid model of about 150,000 vertices from its text,
-// binary and compressed forms, next to the X importer of the Open Asset Import Library on
-// the same files. The heap peak of one load (counted by the replaced operator new) is
+// binary and compressed forms, and grids of about 10 MB and 100 MB of text (and their binary
+// forms), next to the X importer of the Open Asset Import Library on the same files. The heap peak of one load (counted by the replaced operator new) is
 // printed against the size of the mesh it builds.
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -54,25 +54,32 @@ namespace {
 using namespace pelagor;
 
 constexpr int kGrid = 386;  // 387 x 387 = 149,769 vertices, 297,992 triangles
+// Grids whose text forms are about 10 MB and 100 MB.
+constexpr int kGrid10MB = 276, kGrid100MB = 876;
 
 struct Files {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "pelagor_xfile_bench";
   std::filesystem::path text = dir / "grid.txt.x", binary = dir / "grid.bin.x",
-                        tzip = dir / "grid.tzip.x", bzip = dir / "grid.bzip.x";
+                        tzip = dir / "grid.tzip.x", bzip = dir / "grid.bzip.x",
+                        text10 = dir / "grid10.txt.x", binary10 = dir / "grid10.bin.x",
+                        text100 = dir / "grid100.txt.x", binary100 = dir / "grid100.bin.x";
   Files() {
     std::filesystem::create_directories(dir);
-    const auto model = assets::gridModel(kGrid);
-    auto write = [&](const std::filesystem::path& p, xfile::XWriteOptions o) {
-      const auto bytes = xfile::writeXModel(model, o);
+    auto write = [&](const std::filesystem::path& p, int grid, xfile::XWriteOptions o) {
+      const auto bytes = xfile::writeXModel(assets::gridModel(grid), o);
       std::ofstream(p, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()),
                  static_cast<std::streamsize>(bytes.size()));
-      std::printf("%-12s %10zu bytes\n", p.filename().c_str(), bytes.size());
+      std::printf("%-16s %10zu bytes\n", p.filename().c_str(), bytes.size());
     };
-    write(text, {xfile::XEncoding::Text, false, 32});
-    write(binary, {xfile::XEncoding::Binary, false, 32});
-    write(tzip, {xfile::XEncoding::Text, true, 32});
-    write(bzip, {xfile::XEncoding::Binary, true, 32});
+    write(text, kGrid, {xfile::XEncoding::Text, false, 32});
+    write(binary, kGrid, {xfile::XEncoding::Binary, false, 32});
+    write(tzip, kGrid, {xfile::XEncoding::Text, true, 32});
+    write(bzip, kGrid, {xfile::XEncoding::Binary, true, 32});
+    write(text10, kGrid10MB, {xfile::XEncoding::Text, false, 32});
+    write(binary10, kGrid10MB, {xfile::XEncoding::Binary, false, 32});
+    write(text100, kGrid100MB, {xfile::XEncoding::Text, false, 32});
+    write(binary100, kGrid100MB, {xfile::XEncoding::Binary, false, 32});
   }
 };
 
@@ -131,6 +138,14 @@ void BM_OursTzip(benchmark::State& s) { ours(s, files().tzip); }
 void BM_AssimpTzip(benchmark::State& s) { assimp(s, files().tzip); }
 void BM_OursBzip(benchmark::State& s) { ours(s, files().bzip); }
 void BM_AssimpBzip(benchmark::State& s) { assimp(s, files().bzip); }
+void BM_OursText10MB(benchmark::State& s) { ours(s, files().text10); }
+void BM_AssimpText10MB(benchmark::State& s) { assimp(s, files().text10); }
+void BM_OursBinary10MB(benchmark::State& s) { ours(s, files().binary10); }
+void BM_AssimpBinary10MB(benchmark::State& s) { assimp(s, files().binary10); }
+void BM_OursText100MB(benchmark::State& s) { ours(s, files().text100); }
+void BM_AssimpText100MB(benchmark::State& s) { assimp(s, files().text100); }
+void BM_OursBinary100MB(benchmark::State& s) { ours(s, files().binary100); }
+void BM_AssimpBinary100MB(benchmark::State& s) { assimp(s, files().binary100); }
 
 BENCHMARK(BM_OursText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpText)->Unit(benchmark::kMillisecond);
@@ -140,6 +155,14 @@ BENCHMARK(BM_OursTzip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpTzip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursBzip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpBzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursText10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpText10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursBinary10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpBinary10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursText100MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpText100MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursBinary100MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpBinary100MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -49,8 +49,6 @@ bool guidFromString(std::string_view text, Guid& guid) {
   return true;
 }
 
-void XFields::addFloat(float f) { add(std::bit_cast<std::uint32_t>(f), XValueKind::Float); }
-
 void XFields::addString(std::string s) {
   add(static_cast<std::uint32_t>(strings_.size()), XValueKind::String);
   strings_.push_back(std::move(s));
@@ -68,7 +66,8 @@ void XFields::addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind) {
     size_ += take;
   }
   while (n > 0) {
-    if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
+    if ((size_ & (kChunk - 1)) == 0)
+      chunks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kChunk));
     const std::size_t at = size_ & (kChunk - 1);
     const std::size_t take = std::min(n, kChunk - at);
     std::memcpy(chunks_.back().get() + at, data, take * 4);
@@ -78,7 +77,9 @@ void XFields::addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind) {
   }
 }
 
-XValueKind XFields::kind(std::size_t i) const {
+XValueKind XFields::kind(std::size_t i) const { return runOf(i).kind; }
+
+XFields::RunSpan XFields::runOf(std::size_t i) const {
   // The last run that starts at or before i.
   std::size_t lo = 0, hi = runs_.size();
   while (hi - lo > 1) {
@@ -88,7 +89,7 @@ XValueKind XFields::kind(std::size_t i) const {
     else
       hi = mid;
   }
-  return runs_[lo].kind;
+  return {runs_[lo].kind, runs_[lo].start, lo + 1 < runs_.size() ? runs_[lo + 1].start : size_};
 }
 
 const XDataObject* XDataObject::firstChild(std::string_view templ) const {
@@ -112,16 +113,15 @@ namespace {
 
 }  // namespace
 
-std::uint32_t XFieldCursor::integer(const char* member) {
+std::uint32_t XFieldCursor::checkedInteger(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
-  if (object_.fields.kind(pos_) != XValueKind::Integer)
-    fieldError(object_, member, "is not an integer");
+  if (kindHere() != XValueKind::Integer) fieldError(object_, member, "is not an integer");
   return object_.fields.cell(pos_++);
 }
 
-float XFieldCursor::number(const char* member) {
+float XFieldCursor::checkedNumber(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
-  const auto kind = object_.fields.kind(pos_);
+  const auto kind = kindHere();
   const auto cell = object_.fields.cell(pos_++);
   if (kind == XValueKind::Float) return std::bit_cast<float>(cell);
   if (kind == XValueKind::Integer) return static_cast<float>(static_cast<std::int32_t>(cell));
@@ -131,8 +131,7 @@ float XFieldCursor::number(const char* member) {
 
 const std::string& XFieldCursor::text(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
-  if (object_.fields.kind(pos_) != XValueKind::String)
-    fieldError(object_, member, "is not a string");
+  if (kindHere() != XValueKind::String) fieldError(object_, member, "is not a string");
   return object_.fields.string(object_.fields.cell(pos_++));
 }
 

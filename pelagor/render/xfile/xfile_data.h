@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,10 +40,17 @@ class XFields {
     return i < kChunk ? first_[i] : chunks_[(i >> kChunkBits) - 1][i & (kChunk - 1)];
   }
   XValueKind kind(std::size_t i) const;
+  // The run of values of one kind that holds value i (i < size()): its kind, and where it
+  // starts and ends.
+  struct RunSpan {
+    XValueKind kind;
+    std::size_t start, end;
+  };
+  RunSpan runOf(std::size_t i) const;
   const std::string& string(std::size_t index) const { return strings_[index]; }
 
   void addInteger(std::uint32_t v) { add(v, XValueKind::Integer); }
-  void addFloat(float f);
+  void addFloat(float f) { add(std::bit_cast<std::uint32_t>(f), XValueKind::Float); }
   void addString(std::string s);
   // `n` little-endian 32-bit values (integers, or float bits).
   void addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind);
@@ -52,7 +60,8 @@ class XFields {
     if (size_ < kChunk) {
       first_.push_back(v);
     } else {
-      if ((size_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique<std::uint32_t[]>(kChunk));
+      if ((size_ & (kChunk - 1)) == 0)
+        chunks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kChunk));
       chunks_.back()[size_ & (kChunk - 1)] = v;
     }
     noteKind(k);
@@ -110,8 +119,15 @@ class XFieldCursor {
  public:
   explicit XFieldCursor(const XDataObject& object) : object_(object) {}
 
-  std::uint32_t integer(const char* member);
-  float number(const char* member);  // a float, or an integer written where a float goes
+  std::uint32_t integer(const char* member) {
+    if (inRun(XValueKind::Integer)) return object_.fields.cell(pos_++);
+    return checkedInteger(member);
+  }
+  // A float, or an integer written where a float goes.
+  float number(const char* member) {
+    if (inRun(XValueKind::Float)) return std::bit_cast<float>(object_.fields.cell(pos_++));
+    return checkedNumber(member);
+  }
   const std::string& text(const char* member);
   // A count that is followed by `cellsPerItem` values per item: refused when the values
   // that remain cannot hold them, so callers may allocate for it.
@@ -122,8 +138,19 @@ class XFieldCursor {
   const XDataObject& object() const { return object_; }
 
  private:
+  // True when pos_ lies in the run last looked up and that run is of kind k.
+  bool inRun(XValueKind k) const { return pos_ < run_.end && pos_ >= run_.start && run_.kind == k; }
+  std::uint32_t checkedInteger(const char* member);
+  float checkedNumber(const char* member);
+  // The kind of the value at pos_ (pos_ < size()), from the run last looked up when it
+  // holds pos_.
+  XValueKind kindHere() {
+    if (pos_ < run_.start || pos_ >= run_.end) run_ = object_.fields.runOf(pos_);
+    return run_.kind;
+  }
   const XDataObject& object_;
   std::size_t pos_ = 0;
+  XFields::RunSpan run_{XValueKind::Integer, 0, 0};
 };
 
 }  // namespace pelagor::xfile
