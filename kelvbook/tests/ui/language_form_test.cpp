@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/frame1.h"
 #include "kelvbook/ui/language_targets.h"
 #include "kelvbook/ui/single_display.h"
 
@@ -47,6 +48,73 @@ class LanguageForm : public form_test {
   void save_shot(const char* name) { save_screenshot(&form(), name); }
 };
 
+  // Adds a package through the options dialog's Add language, as a user picks it.
+  void add_package(const std::string& file_name, const std::string& bytes) {
+    std::filesystem::create_directories(root + "packages");
+    std::string path = root + "packages/" + file_name;
+    write_bytes(path, bytes);
+    platform::file_dialog_queue::push(QString::fromStdString(path));
+    form().display_options->add_language->click();
+  }
+};
+
+// Every language file that ships: its title and the names of the lending tabs (" Lent series "
+// lists the lent series, " All series " every series).
+struct shipped_language {
+  const char* file;
+  const char* title;
+  const char* lent_tab;
+  const char* all_tab;
+
+const shipped_language shipped_languages[] = {
+    {"english.xml", "English", " Lent series ", " All series "},
+    {"german.xml", "Deutsch", " Verliehene Serien ", " Alle Serien "},
+};
+
+TEST_F(LanguageForm, EveryShippedLanguageIsKnownHere) {
+  std::set<std::string> files, known;
+  for (const auto& e : std::filesystem::directory_iterator(data_file("langs"))) files.insert(e.path().filename());
+  for (const auto& l : shipped_languages) known.insert(l.file);
+  EXPECT_EQ(files, known);
+}
+
+TEST_F(LanguageForm, LendingTabsAreNamedAfterTheirLists) {
+  TForm1& f = start();
+  for (const shipped_language& l : shipped_languages) {
+    SCOPED_TRACE(l.file);
+    std::filesystem::copy_file(data_file("langs/") + l.file, root + "langs/" + l.file);
+    f.load_language(l.file);
+    EXPECT_EQ(f.lending1->pages->tabText(f.lending1->pages->indexOf(f.lending1->TabSheet1)),
+              QString::fromLatin1(l.lent_tab));
+    EXPECT_EQ(f.lending1->pages->tabText(f.lending1->pages->indexOf(f.lending1->TabSheet2)),
+              QString::fromLatin1(l.all_tab));
+  }
+}
+
+TEST_F(LanguageForm, APackagedShippedLanguageRegistersItsTitleOnly) {
+  install_english();
+  TForm1& f = start();
+  f.Languages1Click();
+  for (const shipped_language& l : shipped_languages) {
+    SCOPED_TRACE(l.file);
+    std::vector<std::string> lines;
+    std::string text = read_bytes(data_file("langs/") + l.file);
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      at = end + 1;
+    }
+    const std::string name = std::string("packed_") + l.file;
+    const std::size_t before = f.installed_languages.size();
+    add_package(name.substr(0, name.size() - 4) + ".lang", package(lines));
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(f.installed_languages.size(), before + 1);
+    EXPECT_EQ(f.installed_languages.back(), (language{l.title, name, 0}));
+  }
+}
 TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
   install_english();
   TForm1& f = start();
@@ -158,13 +226,7 @@ TEST_F(LanguageForm, InstallingPackages) {
   TForm1& f = start();
   f.Languages1Click();
   Tdisplay_options& o = *f.display_options;
-  auto add = [&](const std::string& file_name, const std::string& bytes) {
-    std::filesystem::create_directories(root + "packages");
-    std::string path = root + "packages/" + file_name;
-    write_bytes(path, bytes);
-    platform::file_dialog_queue::push(QString::fromStdString(path));
-    o.add_language->click();
-  };
+  auto add = [&](const std::string& file_name, const std::string& bytes) { add_package(file_name, bytes); };
   const std::string languages_before = read_bytes(root + "src/languages.xml");
 
   add("spanish.lang", package({"<lang>", "\t<language>Espanol</language>", "\t<menubar>", "\t\t<file>Archivo</file>",

@@ -11,7 +11,7 @@ inline constexpr std::string_view language_package_header = "Ostrig language fil
 
 struct decoded_language_package {
   std::string language_file;        // the decoded lines after the header, each with a line end
-  std::vector<std::string> titles;  // the value of every "language" line, in file order
+  std::vector<std::string> titles;  // the value of every "language" line outside a section, in file order
 };
 
 // Decodes the package text. False (and `out` untouched) when the first line does not decode
