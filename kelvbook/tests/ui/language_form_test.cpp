@@ -13,6 +13,7 @@
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/frame1.h"
 #include "kelvbook/ui/language_targets.h"
+#include "kelvbook/ui/settings/language_package.h"
 #include "kelvbook/ui/single_display.h"
 
 using namespace kelvbook;
@@ -46,7 +47,6 @@ class LanguageForm : public form_test {
   }
 
   void save_shot(const char* name) { save_screenshot(&form(), name); }
-};
 
   // Adds a package through the options dialog's Add language, as a user picks it.
   void add_package(const std::string& file_name, const std::string& bytes) {
@@ -65,7 +65,7 @@ struct shipped_language {
   const char* title;
   const char* lent_tab;
   const char* all_tab;
-
+};
 const shipped_language shipped_languages[] = {
     {"english.xml", "English", " Lent series ", " All series "},
     {"german.xml", "Deutsch", " Verliehene Serien ", " Alle Serien "},
@@ -115,6 +115,7 @@ TEST_F(LanguageForm, APackagedShippedLanguageRegistersItsTitleOnly) {
     EXPECT_EQ(f.installed_languages.back(), (language{l.title, name, 0}));
   }
 }
+
 TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
   install_english();
   TForm1& f = start();
@@ -269,6 +270,17 @@ TEST_F(LanguageForm, InstallingPackages) {
     EXPECT_FALSE(std::filesystem::exists(root + "langs/" + n)) << n;
   EXPECT_FALSE(std::filesystem::exists(root + "evil.xml"));
   EXPECT_NE(languages_before, languages_after);
+
+  // a package past the size limit is refused before it is read, and says so
+  write_bytes(root + "packages/huge.lang", package({"<language>Huge</language>"}));
+  std::filesystem::resize_file(root + "packages/huge.lang", language_package_byte_limit + 1);
+  platform::file_dialog_queue::push(QString::fromStdString(root + "packages/huge.lang"));
+  o.add_language->click();
+  auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("is larger than 24 MiB"), std::string::npos) << shown[0].text;
+  EXPECT_FALSE(std::filesystem::exists(root + "langs/huge.xml"));
+  EXPECT_EQ(f.installed_languages.size(), 3u);
 
   // without a "language" line the file is written and nothing is registered
   add("untitled.lang", package({"<lang>", "</lang>"}));
