@@ -198,6 +198,10 @@ class form_language_sink : public language_sink {
         if (f_.layoutOptionsFrame) f_.layoutOptionsFrame->picture_dialog_title = text;
       }
       if (key == "process") f_.progress_text = text;
+      if (key == "confirm") platform::set_box_title(platform::box_kind::question, text);
+      if (key == "warning") platform::set_box_title(platform::box_kind::warning, text);
+      if (key == "error") platform::set_box_title(platform::box_kind::error, text);
+      if (key == "information") platform::set_box_title(platform::box_kind::information, text);
     }
     for (const language_target& t : language_targets()) {
       if (section != t.section || key != t.key) continue;

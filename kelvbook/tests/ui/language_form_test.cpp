@@ -182,6 +182,14 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Die Sprache wurde gewechselt."));
   EXPECT_EQ(f.display_single1->genres->item(4)->text(), QStringLiteral("Komödie"));
   EXPECT_EQ(o.language_list->horizontalHeaderItem(1)->text(), QStringLiteral("Sprache"));
+  // the titles of the message boxes, the editor's heading and the options' note too
+  EXPECT_EQ(platform::box_title(platform::box_kind::warning), QStringLiteral("Warnung"));
+  EXPECT_EQ(platform::box_title(platform::box_kind::error), QStringLiteral("Fehler"));
+  EXPECT_EQ(platform::box_title(platform::box_kind::question), QStringLiteral("Best\u00E4tigen"));
+  EXPECT_EQ(platform::box_title(platform::box_kind::information), QStringLiteral("Hinweis"));
+  EXPECT_EQ(f.display_single1->findChild<QLabel*>(QStringLiteral("heading"))->text(),
+            QStringLiteral("Angaben zur Serie"));
+  EXPECT_TRUE(o.JvLabel11->text().startsWith(QStringLiteral("Weitere Sprachen")));
   o.cancel_buttons[1]->click();
   save_shot("main_window_german.png");
 }
