@@ -4,6 +4,8 @@
 #include <glib.h>
 #include <mdbtools.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -459,12 +461,23 @@ std::shared_ptr<import_table> read_in_child(const std::string& path, const std::
   }
   if (pid == 0) {
     ::close(fds[0]);
+    if (jet_reader_start_hook) jet_reader_start_hook();
     child_read(path, table, fds[1]);
   }
   ::close(fds[1]);
   std::string data;
   char buf[1 << 16];
+  bool stalled = false;
   while (true) {
+    // a process that sends nothing for so long is taken to hang in the library
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(jet_reader_quiet_limit.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      stalled = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
     const ssize_t n = ::read(fds[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -473,6 +486,11 @@ std::shared_ptr<import_table> read_in_child(const std::string& path, const std::
   ::close(fds[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (stalled) {
+    error = "The database could not be read: reading " + what + " made no progress for " +
+            std::to_string((jet_reader_quiet_limit.count() + 999) / 1000) + " seconds.";
+    return nullptr;
   }
   const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   bytes_reader in(data);

@@ -4,6 +4,8 @@
 // full.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,5 +16,13 @@ namespace kelvbook {
 // Opens the database at `path` (the file system's bytes). Null, with an English reason in
 // `error`, when it is no regular file, cannot be opened or is no Jet database.
 std::unique_ptr<import_catalog> open_jet_database(const std::string& path, std::string& error);
+
+// How long the reading process may send nothing before it is ended and the database counts
+// as unreadable (the library can loop on a damaged file).
+inline std::chrono::milliseconds jet_reader_quiet_limit{30000};
+
+// Runs in the reading process before it reads, when set; tests use it to stand in for a
+// library that never answers.
+inline std::function<void()> jet_reader_start_hook;
 
 }  // namespace kelvbook

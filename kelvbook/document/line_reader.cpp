@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -429,24 +430,43 @@ bool file_lines::next_element(std::string_view& tag, std::string_view& value) {
   return true;
 }
 
-bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
+std::string byte_limit_text(std::size_t limit) {
+  if (limit >= (1u << 20) && limit % (1u << 20) == 0) return std::to_string(limit >> 20) + " MiB";
+  return std::to_string(limit) + " bytes";
+}
+
+bool read_whole_file(const std::string& path, std::string& bytes, std::string& error, std::size_t limit) {
   bytes.clear();
   int fd = open_regular_file(path, error);
   if (fd < 0) return false;
+  auto refuse = [&](std::string why) {
+    error = std::move(why);
+    ::close(fd);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return false;
+  };
+  const std::string too_large = path + " is larger than " + byte_limit_text(limit) + ".";
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[1 << 16];
-  while (true) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot read " + path + ": " + std::strerror(errno);
-      ::close(fd);
-      bytes.clear();
-      return false;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (static_cast<std::uint64_t>(st.st_size) > limit) return refuse(too_large);
+  }
+  try {
+    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[1 << 16];
+    while (true) {
+      ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return refuse("cannot read " + path + ": " + std::strerror(errno));
+      }
+      if (n == 0) break;
+      // a file that grows while it is read is held to the limit too
+      if (bytes.size() + static_cast<std::size_t>(n) > limit) return refuse(too_large);
+      bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    return refuse("not enough memory to read " + path + ".");
   }
   ::close(fd);
   return true;

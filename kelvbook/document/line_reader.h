@@ -111,9 +111,12 @@ class file_lines : public line_source {
 // sockets are refused with a reason. Returns the descriptor, or -1 with `error` set.
 int open_regular_file(const std::string& path, std::string& error);
 
-// Reads a whole file into `bytes`. False (with a reason in `error`) when it cannot be
-// opened, is no regular file or cannot be read. Paths are in the file system's encoding.
+// Reads a whole file of at most `limit` bytes into `bytes`. False (with a reason in `error`)
+// when it cannot be opened, is no regular file, is larger than the limit, cannot be read or
+// does not fit in memory. Paths are in the file system's encoding.
+bool read_whole_file(const std::string& path, std::string& bytes, std::string& error, std::size_t limit);
 
-bool read_whole_file(const std::string& path, std::string& bytes, std::string& error);
+// The limit as the reason of a refusal names it: "4 MiB", "600 bytes".
+std::string byte_limit_text(std::size_t limit);
 
 }  // namespace kelvbook

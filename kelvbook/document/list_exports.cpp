@@ -162,7 +162,9 @@ void xml_head(std::string& out) {
     out += export_namespace;
     out += '"';
   };
-  xml_line(out, 0, "<?xml version=\"1.0\"?>");
+  // the texts are the list's own Windows-1252 bytes: the declaration says so, or XML
+  // tools would take them for UTF-8 and refuse every accented title
+  xml_line(out, 0, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
   xml_line(out, 1, "<!DOCTYPE Kelvara>");
   tabs(out, 1);
   out += "<Kelvara";

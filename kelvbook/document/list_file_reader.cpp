@@ -158,7 +158,10 @@ class list_parser {
       int n = 0;
       bool digits = true;
       for (const char c : value_) {
-        digits = digits && c >= '0' && c <= '9';
+        if (c < '0' || c > '9') {
+          digits = false;
+          break;
+        }
         n = n * 10 + (c - '0');
       }
       if (digits) return n;

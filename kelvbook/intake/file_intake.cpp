@@ -1,5 +1,6 @@
 #include "kelvbook/intake/file_intake.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvbook {
@@ -53,11 +54,13 @@ std::optional<item> typed_file_item(const typed_fields& f) {
   return it;
 }
 
-std::array<int, 5> drop_column_widths(int width) {
+std::array<int, 5> drop_column_widths(int width, int size_least, int crc_least) {
   const int a = width - 10;
   const int c0 = static_cast<int>(std::floor(a * 0.28));
-  const int rest = static_cast<int>(std::floor((a - c0 - 156) * 0.5));
-  return {c0, 80, 60, rest, rest};
+  const int c1 = std::max(80, size_least);
+  const int c2 = std::max(60, crc_least);
+  const int rest = static_cast<int>(std::floor((a - c0 - c1 - c2 - 16) * 0.5));
+  return {c0, c1, c2, rest, rest};
 }
 
 }  // namespace kelvbook

@@ -29,7 +29,9 @@ std::string typed_extension(std::string_view text);
 // The record of a typed file; nothing when the size is not a whole number of bytes.
 std::optional<item> typed_file_item(const typed_fields& fields);
 
-// Column widths of the drop grid for a grid `width` pixels wide.
-std::array<int, 5> drop_column_widths(int width);
+// Column widths of the drop grid for a grid `width` pixels wide. The size and CRC-32 columns
+// are 80 and 60 pixels wide, or wider where their heading or a CRC-32 needs more (the least
+// widths given); the checksum columns share what is left.
+std::array<int, 5> drop_column_widths(int width, int size_least = 0, int crc_least = 0);
 
 }  // namespace kelvbook

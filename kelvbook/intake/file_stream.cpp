@@ -26,13 +26,15 @@ file_stream::file_stream(const std::filesystem::path& name) {
   fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) throw_open_error(name, std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool known = ::fstat(fd_, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    // errno speaks only for a failed fstat; a device or a pipe leaves an older one behind
     const int err = errno;
     ::close(fd_);
     fd_ = -1;
-    throw_open_error(name, S_ISDIR(st.st_mode) ? "it is a folder"
-                           : err != 0          ? std::strerror(err)
-                                               : "not a regular file");
+    throw_open_error(name, !known                ? std::strerror(err)
+                           : S_ISDIR(st.st_mode) ? "it is a folder"
+                                                 : "not a regular file");
   }
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);

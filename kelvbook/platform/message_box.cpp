@@ -30,6 +30,12 @@ box_answer queued(box_kind kind, const std::string& text) {
   return a;
 }
 
+QString& title_of(box_kind kind) {
+  static QString titles[] = {QStringLiteral("Confirm"), QStringLiteral("Warning"), QStringLiteral("Error"),
+                             QStringLiteral("Information")};
+  return titles[static_cast<int>(kind)];
+}
+
 void show_single(QWidget* parent, box_kind kind, const QString& text) {
   if (state().on) {
     queued(kind, to_cp1252(text));
@@ -38,16 +44,19 @@ void show_single(QWidget* parent, box_kind kind, const QString& text) {
   QMessageBox::Icon icon = kind == box_kind::warning ? QMessageBox::Warning
                            : kind == box_kind::error ? QMessageBox::Critical
                                                      : QMessageBox::Information;
-  const char* title = kind == box_kind::warning ? "Warning" : kind == box_kind::error ? "Error" : "Information";
-  QMessageBox box(icon, QString::fromLatin1(title), text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, title_of(kind), text, QMessageBox::Ok, parent);
   box.exec();
 }
 
 }  // namespace
 
+void set_box_title(box_kind kind, const QString& title) { title_of(kind) = title; }
+QString box_title(box_kind kind) { return title_of(kind); }
+
 box_answer ask_ok_no(QWidget* parent, const std::string& text) {
   if (state().on) return queued(box_kind::question, text);
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), from_cp1252(text), QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, title_of(box_kind::question), from_cp1252(text), QMessageBox::NoButton,
+                  parent);
   QPushButton* ok = box.addButton(QMessageBox::Ok);
   QPushButton* no = box.addButton(QMessageBox::No);
   // Qt would take the close box for No; a hidden escape button keeps "closed" apart.

@@ -6,6 +6,7 @@
 // Tests put answers in a queue instead of clicking: while the queue mode is on no box is
 // shown; every box is recorded with its kind and text, and each question takes the next
 // queued answer.
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ void show_system_error(QWidget* parent, const std::string& text);
 // A note with a fixed text of its own and a caption of the system (a reason that may hold
 // file-system paths, UTF-8) as its window title; an empty caption leaves the usual title.
 void show_captioned(QWidget* parent, const std::string& text, const std::string& caption);
+
+// The window titles of the boxes of each kind (English until a language sets them).
+void set_box_title(box_kind kind, const QString& title);
+QString box_title(box_kind kind);
 
 struct shown_box {
   box_kind kind;

@@ -94,23 +94,23 @@ const client_api* load_client(const std::string& name) {
   return &api;
 }
 
-// The first row's first three fields joined with "."; false when the query fails or
-// gives no row. A NULL field reads as an empty text.
+// The first row's first three fields joined with "."; false when the query fails. A NULL
+// field reads as an empty text, and so does every field of an answer without rows, which
+// therefore reads "..", a version newer than none.
 bool first_row(const client_api& c, MYSQL* db, const char* sql, std::string& out) {
   if (c.query(db, sql) != 0) return false;
   MYSQL_RES* res = c.store_result(db);
   if (!res) return false;
   bool ok = false;
   if (c.num_fields(res) >= 3) {
-    if (MYSQL_ROW row = c.fetch_row(res)) {
-      unsigned long* len = c.fetch_lengths(res);
-      out.clear();
-      for (int i = 0; i < 3; ++i) {
-        if (i) out += '.';
-        if (row[i] && len) out.append(row[i], len[i]);
-      }
-      ok = true;
+    MYSQL_ROW row = c.fetch_row(res);
+    unsigned long* len = row ? c.fetch_lengths(res) : nullptr;
+    out.clear();
+    for (int i = 0; i < 3; ++i) {
+      if (i) out += '.';
+      if (row && row[i] && len) out.append(row[i], len[i]);
     }
+    ok = true;
   }
   c.free_result(res);
   return ok;

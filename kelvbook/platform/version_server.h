@@ -19,7 +19,7 @@ struct version_server_settings {
 struct version_answer {
   // false: no connection (no library, no server, refused account)
   bool connected = false;
-  // false: a query failed or gave no row; the texts are then empty
+  // false: a query failed; the texts are then empty. A query without rows answers ".."
   bool answered = false;
   std::string released;  // "version.build.release" of the newest released row
   std::string newest;    // the same over all rows

@@ -32,7 +32,7 @@ banner_add_result add_banner_file(const std::string& program_folder, const std::
     return r;
   }
   std::string content;
-  if (!read_whole_file(source, content, r.error)) return r;
+  if (!read_whole_file(source, content, r.error, banner_byte_limit)) return r;
   const fs::path folder = fs::path(program_folder) / "banners";
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -44,7 +44,7 @@ banner_add_result add_banner_file(const std::string& program_folder, const std::
   const fs::path target = folder / native_name(r.name);
   if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) {
     std::string there, ignored;
-    if (!read_whole_file(target.string(), there, ignored) || there != content) {
+    if (!read_whole_file(target.string(), there, ignored, banner_byte_limit) || there != content) {
       r.status = banner_add_status::other_file;
       return r;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The pool of banner pictures shared by all layouts: the files in banners/ below the
 // program folder, listed by name in banner_files.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@ namespace kelvbook {
 
 // The tallest banner the pool takes, in pixels.
 inline constexpr int banner_height_limit = 60;
+// The most a banner picture added to the pool may hold.
+inline constexpr std::size_t banner_byte_limit = 64u << 20;
 
 enum class banner_add_status {
   added,           // copied into banners/ (or the same file was there) and listed

@@ -1,8 +1,12 @@
 #include "kelvbook/publish/layout_install.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #include "kelvbook/document/line_reader.h"
@@ -78,6 +82,36 @@ struct made_things {
   }
 };
 
+// Copies `source` to `target` piece by piece through a temporary file (a listed file may be
+// of any size). Empty when done, else the reason.
+std::string stream_copy(const fs::path& source, const fs::path& target) {
+  std::string error;
+  const int fd = open_regular_file(source.string(), error);
+  if (fd < 0) return error;
+  safe_file_writer out;
+  if (!out.open(target.string())) {
+    ::close(fd);
+    return out.error();
+  }
+  std::vector<char> chunk(1 << 20);
+  while (true) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read " + source.string() + ": " + std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    if (!out.write(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) {
+      error = out.error();
+      break;
+    }
+  }
+  ::close(fd);
+  if (error.empty() && !out.commit()) error = out.error();
+  return error;
+}
+
 }  // namespace
 
 layout_install_result install_layout_package(const std::string& program_folder, const std::string& package_path,
@@ -92,7 +126,7 @@ layout_install_result install_layout_package(const std::string& program_folder, 
     r.detail = "The package is larger than " + std::to_string(layout_package_byte_limit >> 20) + " MiB.";
     return r;
   }
-  if (!read_whole_file(package_path, bytes, error)) {
+  if (!read_whole_file(package_path, bytes, error, layout_package_byte_limit)) {
     r.status = layout_install_status::unreadable;
     r.detail = error;
     return r;
@@ -146,67 +180,67 @@ layout_install_result install_layout_package(const std::string& program_folder, 
   made_things made;
   auto fail = [&](const std::string& what, const std::string& why) { r.failed.push_back(what + ": " + why); };
 
-  fs::create_directories(layouts_folder, ec);
-  const fs::path layouts_real = fs::canonical(layouts_folder, ec);
-  if (ec) {
-    fail("layouts", ec.message());
-  } else if (!exists_no_follow(target_folder)) {
-    if (fs::create_directory(target_folder, ec))
-      made.folders.push_back(target_folder);
-    else
-      fail(l.name, ec ? ec.message() : "cannot be made");
-  }
-  fs::path target_real;
-  if (r.failed.empty()) {
-    target_real = fs::canonical(target_folder, ec);
-    if (ec || !fs::is_directory(target_real) || !within(layouts_real, target_real) || target_real == layouts_real)
-      fail(l.name, "is no folder of its own in the layouts folder");
-  }
-
-  // The parent of `target` resolved, when it is the layout's folder or below it.
-  auto parent_inside = [&](const fs::path& target) {
-    std::error_code e;
-    const fs::path parent = fs::canonical(target.parent_path(), e);
-    return !e && within(target_real, parent);
-  };
-
-  if (r.failed.empty()) {
-    for (const std::string& entry : l.dirs) {
-      bool found = false;
-      const fs::path dir = place_in(target_folder, slash_entry(entry), found);
-      if (found) continue;
-      std::error_code e;
-      if (!parent_inside(dir))
-        fail(entry, "its parent folder is missing");
-      else if (fs::create_directory(dir, e))
-        made.folders.push_back(dir);
+  // whatever stops the copying, running out of memory included, takes back what it made
+  try {
+    made.folders.reserve(l.dirs.size() + 1);
+    made.files.reserve(l.files.size());
+    fs::create_directories(layouts_folder, ec);
+    const fs::path layouts_real = fs::canonical(layouts_folder, ec);
+    if (ec) {
+      fail("layouts", ec.message());
+    } else if (!exists_no_follow(target_folder)) {
+      if (fs::create_directory(target_folder, ec))
+        made.folders.push_back(target_folder);
       else
-        fail(entry, e ? e.message() : "cannot be made");
+        fail(l.name, ec ? ec.message() : "cannot be made");
     }
-    for (std::size_t i = 0; i < l.files.size(); ++i) {
-      const std::string& entry = l.files[i];
-      bool found = false;
-      const fs::path target = place_in(target_folder, slash_entry(entry), found);
-      if (found) {
-        r.kept.push_back(entry);
-        continue;
-      }
-      if (!parent_inside(target)) {
-        fail(entry, "its folder is missing");
-        continue;
-      }
-      std::string content, read_error;
-      if (!read_whole_file(sources[i].string(), content, read_error)) {
-        fail(entry, read_error);
-        continue;
-      }
-      safe_save_result saved = safe_save(target.string(), content);
-      if (!saved) {
-        fail(entry, saved.error);
-        continue;
-      }
-      made.files.push_back(target);
+    fs::path target_real;
+    if (r.failed.empty()) {
+      target_real = fs::canonical(target_folder, ec);
+      if (ec || !fs::is_directory(target_real) || !within(layouts_real, target_real) || target_real == layouts_real)
+        fail(l.name, "is no folder of its own in the layouts folder");
     }
+
+    // The parent of `target` resolved, when it is the layout's folder or below it.
+    auto parent_inside = [&](const fs::path& target) {
+      std::error_code e;
+      const fs::path parent = fs::canonical(target.parent_path(), e);
+      return !e && within(target_real, parent);
+    };
+
+    if (r.failed.empty()) {
+      for (const std::string& entry : l.dirs) {
+        bool found = false;
+        const fs::path dir = place_in(target_folder, slash_entry(entry), found);
+        if (found) continue;
+        std::error_code e;
+        if (!parent_inside(dir))
+          fail(entry, "its parent folder is missing");
+        else if (fs::create_directory(dir, e))
+          made.folders.push_back(dir);
+        else
+          fail(entry, e ? e.message() : "cannot be made");
+      }
+      for (std::size_t i = 0; i < l.files.size(); ++i) {
+        const std::string& entry = l.files[i];
+        bool found = false;
+        const fs::path target = place_in(target_folder, slash_entry(entry), found);
+        if (found) {
+          r.kept.push_back(entry);
+          continue;
+        }
+        if (!parent_inside(target)) {
+          fail(entry, "its folder is missing");
+          continue;
+        }
+        made.files.push_back(target);  // not there before: taken back even when the copy stops half-way
+        if (std::string why = stream_copy(sources[i], target); !why.empty()) fail(entry, why);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    fail(l.name, "not enough memory");
+  } catch (const std::exception& e) {
+    fail(l.name, e.what());
   }
 
   if (!r.failed.empty()) {

@@ -233,7 +233,15 @@ void Tadding_files::adding_cancelClick() {
 // ---- the drop grid ----
 
 void Tadding_files::adding_files1Resize() {
-  const std::array<int, 5> w = drop_column_widths(drop_grid->width());
+  // the size heading and an eight-digit CRC-32 are shown whole
+  auto heading_width = [this](int column) {
+    const QTableWidgetItem* it = drop_grid->horizontalHeaderItem(column);
+    return it ? drop_grid->horizontalHeader()->fontMetrics().horizontalAdvance(it->text()) + 16 : 0;
+  };
+  const int size_least = heading_width(1);
+  const int crc_least =
+      std::max(heading_width(2), drop_grid->fontMetrics().horizontalAdvance(QStringLiteral("DDDDDDDD")) + 12);
+  const std::array<int, 5> w = drop_column_widths(drop_grid->width(), size_least, crc_least);
   for (int c = 0; c < 5; ++c) drop_grid->setColumnWidth(c, std::max(w[static_cast<std::size_t>(c)], 0));
 }
 
@@ -242,7 +250,10 @@ void Tadding_files::resizeEvent(QResizeEvent* e) {
   adding_files1Resize();
 }
 
-void Tadding_files::set_header(const QStringList& texts) { drop_grid->setHorizontalHeaderLabels(texts); }
+void Tadding_files::set_header(const QStringList& texts) {
+  drop_grid->setHorizontalHeaderLabels(texts);
+  adding_files1Resize();
+}
 
 int Tadding_files::grid_row_count() const { return drop_grid->rowCount() + 1; }
 

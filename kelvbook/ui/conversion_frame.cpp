@@ -85,7 +85,7 @@ void Tframe_conversion::JvXPButton1Click() {
 
 void Tframe_conversion::JvXPButton2Click() {
   platform::file_dialog_setup setup{
-      QString(), QStringLiteral("Kelvara file (v3) - *.ostrig (*.ostrig)"), QStringLiteral("Ostrig"), {}};
+      QString(), QStringLiteral("Kelvara file (v3) - *.ostrig (*.ostrig)"), QStringLiteral("ostrig"), {}};
   auto chosen = platform::choose_file_to_save(this, setup);
   if (!chosen) return;
   Edit2->setText(*chosen);

@@ -248,18 +248,30 @@ bool Tdisplay_list::eventFilter(QObject* watched, QEvent* event) {
 
 void Tdisplay_list::set_genre_source(std::function<std::vector<std::string>()> source) {
   genre_source_ = std::move(source);
-  refresh_genre_names();
+  refresh_list_names();
 }
 
-void Tdisplay_list::refresh_genre_names() {
-  if (!genre_source_) return;
-  std::vector<std::string> names = genre_source_();
-  list_model_->set_genre_names(names);
-  result_model_->set_genre_names(std::move(names));
+void Tdisplay_list::set_language_source(std::function<std::vector<std::string>()> source) {
+  language_source_ = std::move(source);
+  refresh_list_names();
+}
+
+// The genre and the language names both, as the language file in use gives them.
+void Tdisplay_list::refresh_list_names() {
+  if (genre_source_) {
+    std::vector<std::string> names = genre_source_();
+    list_model_->set_genre_names(names);
+    result_model_->set_genre_names(std::move(names));
+  }
+  if (language_source_) {
+    std::vector<std::string> names = language_source_();
+    list_model_->set_language_names(names);
+    result_model_->set_language_names(std::move(names));
+  }
 }
 
 void Tdisplay_list::refill_grid() {
-  refresh_genre_names();
+  refresh_list_names();
   // Result rows never outlive a change of the list: with the results shown they are
   // found again in the new list, otherwise they are dropped.
   if (results_shown() && !list_.empty())
@@ -291,7 +303,7 @@ void Tdisplay_list::select_grid_row(QTableView* grid, int row) {
 }
 
 void Tdisplay_list::repaint_grids() {
-  refresh_genre_names();
+  refresh_list_names();
   list_model_->looks_changed();
   result_model_->looks_changed();
 }
@@ -365,7 +377,7 @@ void Tdisplay_list::searchChange() {
   if (!results_shown() && !t.empty()) show_results();
   if (!results_shown()) return;
   search_rows_ = find_title_matches(list_, t);
-  refresh_genre_names();
+  refresh_list_names();
   reset_rows(JvDrawGrid2, result_model_);
 }
 

@@ -65,6 +65,8 @@ class Tdisplay_list : public page_frame {
 
   // Where the genre names of column 3 come from (the editor's genre check list).
   void set_genre_source(std::function<std::vector<std::string>()> source);
+  // Where the names of the spoken languages come from (the flag cells' tooltips).
+  void set_language_source(std::function<std::vector<std::string>()> source);
 
   // ---- handlers ----
   void JvDrawGrid1FixedCellClick(int column);
@@ -125,7 +127,8 @@ class Tdisplay_list : public page_frame {
 
  private:
   void show_results();
-  void refresh_genre_names();
+  // The genre and language names of the language file in use onto both models.
+  void refresh_list_names();
   // Resets a grid's rows, keeping its highlighted row number where the rows allow.
   void reset_rows(QTableView* grid, series_grid_model* model);
   static int highlighted_row(const QTableView* grid);
@@ -136,6 +139,7 @@ class Tdisplay_list : public page_frame {
   series_grid_model* list_model_;
   series_grid_model* result_model_;
   std::function<std::vector<std::string>()> genre_source_;
+  std::function<std::vector<std::string>()> language_source_;
 };
 
 }  // namespace kelvbook

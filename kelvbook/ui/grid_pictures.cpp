@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "kelvbook/ui/language_flags.h"
 #include "kelvbook/ui/list_cells.h"
 
 namespace kelvbook {
@@ -22,33 +23,6 @@ std::vector<QPixmap> make_ratings() {
       g.setBrush(k < n ? QColor(255, 196, 0) : QColor(230, 230, 230));
       g.drawEllipse(dot);
     }
-    out.push_back(p);
-  }
-  return out;
-}
-
-std::vector<QPixmap> make_flags() {
-  std::vector<QPixmap> out;
-  for (int n = 0; n < flag_picture_count; ++n) {
-    QPixmap p(21, 13);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    // three bands in colours of their own for every position, and the position as a
-    // tiny tick pattern so that neighbouring flags differ at a glance
-    QColor a = QColor::fromHsv((n * 37) % 360, 200, 220);
-    QColor b = QColor::fromHsv((n * 37 + 120) % 360, 60, 250);
-    QColor c = QColor::fromHsv((n * 37 + 240) % 360, 220, 160);
-    if (n % 2 == 0) {
-      g.fillRect(0, 0, 21, 4, a);
-      g.fillRect(0, 4, 21, 5, b);
-      g.fillRect(0, 9, 21, 4, c);
-    } else {
-      g.fillRect(0, 0, 7, 13, a);
-      g.fillRect(7, 0, 7, 13, b);
-      g.fillRect(14, 0, 7, 13, c);
-    }
-    g.setPen(QColor(64, 64, 64));
-    g.drawRect(0, 0, 20, 12);
     out.push_back(p);
   }
   return out;
@@ -90,7 +64,7 @@ const std::vector<QPixmap>& rating_pictures() {
 }
 
 const std::vector<QPixmap>& flag_pictures_list() {
-  static const std::vector<QPixmap> p = make_flags();
+  static const std::vector<QPixmap> p = make_language_flags();
   return p;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The small pictures of the list grids: six rating pictures (32 x 13), 34 language flags
+// The small pictures of the list grids: six rating pictures (32 x 13), 36 language flags
 // (21 x 13) and the two marks (14 x 13), painted once on first use.
 #include <QPixmap>
 #include <vector>

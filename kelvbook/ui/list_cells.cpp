@@ -45,6 +45,17 @@ std::vector<int> flag_pictures(const text_list& entries) {
   return pictures;
 }
 
+std::string language_names_text(const text_list& entries, const std::vector<std::string>& language_names) {
+  std::string out;
+  for (const std::string& entry : entries) {
+    std::optional<int> k = text_to_int(entry);
+    if (!k || *k < 0 || static_cast<std::size_t>(*k) >= language_names.size()) continue;
+    if (!out.empty()) out += ", ";
+    out += language_names[static_cast<std::size_t>(*k)];
+  }
+  return out;
+}
+
 int rating_picture(int rating) { return rating >= 0 && rating < rating_picture_count ? rating : -1; }
 
 std::string cell_text(const object& series, std::size_t position, int column,

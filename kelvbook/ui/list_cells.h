@@ -12,7 +12,7 @@ namespace kelvbook {
 
 inline constexpr int grid_column_count = 15;
 inline constexpr int rating_picture_count = 6;  // ratings 0 to 5
-inline constexpr int flag_picture_count = 34;   // language positions 0 to 33
+inline constexpr int flag_picture_count = 36;   // language positions 0 to 35
 inline constexpr int mark_yes = 0;              // mark pictures
 inline constexpr int mark_no = 1;
 
@@ -34,6 +34,10 @@ std::string genre_names_text(const text_list& genres, const std::vector<std::str
 // Flag picture for each dub or sub entry, in entry order; -1 where the entry is no decimal
 // number or has no picture (the flag slot stays empty).
 std::vector<int> flag_pictures(const text_list& entries);
+
+// The names of the dub or sub entries at their positions in `language_names`, joined with
+// ", "; an entry that is no position of the list gives no name.
+std::string language_names_text(const text_list& entries, const std::vector<std::string>& language_names);
 
 // Rating picture (0 to 5), or -1 for a rating without a picture (9, not rated).
 int rating_picture(int rating);

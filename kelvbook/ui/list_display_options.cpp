@@ -118,6 +118,8 @@ Tdisplay_options::Tdisplay_options() {
   user_list->setColumnWidth(1, 155);
   user_list->setColumnWidth(2, 236);
   user_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  // one line per user: a long nick is cut, not wrapped
+  user_list->setWordWrap(false);
   bodies[0]->addWidget(user_list, 1);
   auto* user_buttons = new QHBoxLayout;
   select_user = button(TabSheet7, "select_user", "Make selected user default");

@@ -188,7 +188,8 @@ class TForm1 : public QMainWindow {
   void layout_select1JvXPButton1Click();
   // Writes list.js for the chosen layout at `path`; false with the reason in `error`.
   bool write_list_js(const std::string& path, std::string& error);
-  // Where the layouts' demonstration pages are: a web address ending in "/".
+  // Where the layouts' demonstration pages are: a web address ending in "/", read from
+  // src/layoutPreview.xml at the first show when that file names one.
   std::string layout_preview_address = "http://kelvara.example/layouts/";
 
   // ---- languages ----

@@ -30,6 +30,8 @@ void TForm1::changeEvent(QEvent* e) {
 void TForm1::FormActivate() {
   if (!show_tips) return;
   show_tips = false;
+  // the list named on the command line opens first, so that the tip shows over it
+  first_show_list();
   show_tip_window();
 }
 

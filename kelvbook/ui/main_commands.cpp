@@ -18,6 +18,7 @@
 #include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
+#include "kelvbook/ui/settings/layout_preview_file.h"
 #include "kelvbook/ui/settings/version_server_file.h"
 #include "kelvbook/ui/settings/recent_list.h"
 #include "kelvbook/ui/single_display.h"
@@ -61,6 +62,7 @@ void TForm1::FormShow() {
   read_banners_xml(settings_path("banners.xml"));
   read_recent_xml(settings_path("recent.xml"));
   read_version_server_xml(settings_path(settings::version_server_file_name));
+  settings::read_layout_preview_file(settings_path(settings::layout_preview_file_name), layout_preview_address);
 
   commands_first_show();
   first_show_pending = false;

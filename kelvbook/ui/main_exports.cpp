@@ -35,7 +35,7 @@ class export_progress : public list_write_host {
 
 void TForm1::TXT1Click() {
   if (!list_open) return;
-  platform::file_dialog_setup setup{SaveDialog1_title, QStringLiteral("Text File (*.txt)"), QStringLiteral("TXT"), {}};
+  platform::file_dialog_setup setup{SaveDialog1_title, QStringLiteral("Text File (*.txt)"), QStringLiteral("txt"), {}};
   auto chosen = platform::choose_file_to_save(this, setup);
   if (!chosen) return;
   export_names names{check_list_items(display_single1->genres), check_list_items(display_single1->dubs),
@@ -49,7 +49,7 @@ void TForm1::TXT1Click() {
 
 void TForm1::XML1Click() {
   if (!list_open) return;
-  platform::file_dialog_setup setup{SaveDialog3_title, QStringLiteral("XML File (*.xml)"), QStringLiteral("XML"), {}};
+  platform::file_dialog_setup setup{SaveDialog3_title, QStringLiteral("XML File (*.xml)"), QStringLiteral("xml"), {}};
   auto chosen = platform::choose_file_to_save(this, setup);
   if (!chosen) return;
   export_progress host([this](int m) { progress_show(m); }, [this](int p) { progress_position(p); },

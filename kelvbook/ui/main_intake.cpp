@@ -78,6 +78,14 @@ std::string refused_text(const QStringList& refused) {
                                       refused.join(QLatin1Char('\n')));
 }
 
+// The files of a drop that were not read because an earlier one could not be opened.
+std::string skipped_text(const QStringList& skipped) {
+  if (skipped.isEmpty()) return {};
+  return "\n\n" + platform::to_cp1252(QStringLiteral("The drop stopped there; these files of it were not taken "
+                                                     "in either:\n") +
+                                      skipped.join(QLatin1Char('\n')));
+}
+
 }  // namespace
 
 void TForm1::connect_intake() {
@@ -181,7 +189,8 @@ void TForm1::add_dropped_files(const QStringList& names) {
   a->set_file_maximum(0);
 
   QStringList refused;
-  for (const QString& name : names) {
+  for (qsizetype at = 0; at < names.size(); ++at) {
+    const QString& name = names[at];
     const std::filesystem::path p = native_path(name);
     std::string full;
     if (!name_fits_code_page(p, full)) {
@@ -251,7 +260,7 @@ void TForm1::add_dropped_files(const QStringList& names) {
       // a file that cannot be opened (or no longer can, between two passes) ends the drop
       a->checksum_label->setText(QStringLiteral("Checksum:"));
       drop_broken_off(ui_texts[54] + "\n" + platform::to_cp1252(name) + "\n" + utf8_to_cp1252(e.what()) +
-                      refused_text(refused));
+                      skipped_text(names.mid(at + 1)) + refused_text(refused));
       return;
     }
   }

@@ -198,6 +198,10 @@ class form_language_sink : public language_sink {
         if (f_.layoutOptionsFrame) f_.layoutOptionsFrame->picture_dialog_title = text;
       }
       if (key == "process") f_.progress_text = text;
+      if (key == "confirm") platform::set_box_title(platform::box_kind::question, text);
+      if (key == "warning") platform::set_box_title(platform::box_kind::warning, text);
+      if (key == "error") platform::set_box_title(platform::box_kind::error, text);
+      if (key == "information") platform::set_box_title(platform::box_kind::information, text);
     }
     for (const language_target& t : language_targets()) {
       if (section != t.section || key != t.key) continue;
@@ -226,7 +230,12 @@ class form_language_sink : public language_sink {
 void TForm1::load_language(const std::string& file) {
   form_language_sink sink(*this);
   std::string path = program_folder + "langs/" + platform::path_from_stored(file);
-  load_language_file(path, ui_texts, sink);
+  std::string error;
+  std::error_code ec;
+  // a missing file leaves the texts as they are without a word; one that is there but
+  // cannot be taken says why
+  if (!load_language_file(path, ui_texts, sink, error) && std::filesystem::exists(std::filesystem::path(path), ec))
+    platform::show_error(this, "The language file could not be read:\n" + error);
   display_list1->JvgWizardHeader1->repaint_lines();
   display_list1->search->clear();
   display_list1->headers_changed();
@@ -236,7 +245,11 @@ void TForm1::add_new_language(const std::string& path) {
   QWidget* owner = display_options && display_options->isVisible() ? static_cast<QWidget*>(display_options) : this;
   std::string bytes, error;
   decoded_language_package package;
-  if (!read_whole_file(path, bytes, error) || !decode_language_package(bytes, package)) {
+  if (!read_whole_file(path, bytes, error, language_package_byte_limit)) {
+    platform::show_warning(owner, ui_texts[36] + "\n\n" + error);
+    return;
+  }
+  if (!decode_language_package(bytes, package)) {
     platform::show_warning(owner, ui_texts[36]);
     return;
   }

@@ -99,9 +99,11 @@ void TForm1::lending_reset_fields() {
   l->JvXPButton3->setEnabled(false);
 }
 
+// The entry the user made current, by mouse, keys or the overdue alert: a mouse press makes
+// the row current before it selects it, so the selection cannot be waited for here.
 object* TForm1::lending_series(QListWidget* list) {
   QListWidgetItem* it = list->currentItem();
-  if (!it || !it->isSelected()) return nullptr;
+  if (!it) return nullptr;
   std::size_t k = it->data(series_position_role).toULongLong();
   return k < series_list.size() ? &series_list[k] : nullptr;
 }

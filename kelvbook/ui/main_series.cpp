@@ -75,6 +75,7 @@ void TForm1::connect_series_commands() {
   connect(speed_buttons[4], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel2Click);
   connect(speed_buttons[5], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel3Click);
   display_list1->set_genre_source([this] { return Tdisplay_single::item_texts(display_single1->genres); });
+  display_list1->set_language_source([this] { return Tdisplay_single::item_texts(display_single1->dubs); });
 
   Tdisplay_single* d = display_single1;
   auto mark = [this] { display_single1titleChange(); };

@@ -1,7 +1,9 @@
 // The settings files as the main window reads them at its first show and writes them at
 // the end of the program.
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QTableWidget>
 
 #include "kelvbook/platform/codepage.h"
@@ -24,6 +26,7 @@
 #include "kelvbook/ui/settings/version_server_file.h"
 #include "kelvbook/ui/settings/window_file.h"
 #include "kelvbook/ui/tcolor.h"
+#include "kelvbook/ui/window_place.h"
 
 namespace kelvbook {
 
@@ -33,16 +36,21 @@ void tick(QCheckBox* box) {
   if (box) box->setChecked(true);
 }
 
+// Stored bounds are the window's content rectangle: its frame is the window manager's, and
+// its size is not known before the window has been framed, so a frame position applied then
+// would come back shifted by the title bar at every start.
 void apply_bounds(QWidget* w, const settings::window_bounds_read& b) {
   if (!w) return;
-  QSize size = w->size();
-  QPoint pos = w->pos();
-  if (b.height) size.setHeight(*b.height);
-  if (b.width) size.setWidth(*b.width);
-  if (b.top) pos.setY(*b.top);
-  if (b.left) pos.setX(*b.left);
-  w->resize(size);
-  w->move(pos);
+  QRect r = w->geometry();
+  if (b.height) r.setHeight(*b.height);
+  if (b.width) r.setWidth(*b.width);
+  if (b.top) r.moveTop(*b.top);
+  if (b.left) r.moveLeft(*b.left);
+  r.setSize(r.size().expandedTo(w->minimumSize()).expandedTo(QSize(1, 1)));
+  QList<QRect> screens;
+  for (QScreen* s : QGuiApplication::screens()) screens << s->availableGeometry();
+  QScreen* primary = QGuiApplication::primaryScreen();
+  w->setGeometry(place_on_screens(r, screens, primary ? primary->availableGeometry() : QRect()));
 }
 
 settings::window_bounds bounds_of(QWidget* w) {
@@ -50,19 +58,14 @@ settings::window_bounds bounds_of(QWidget* w) {
   if (!w) return b;
   b.maximised = w->isMaximized();
   QRect r = w->geometry();
-  QPoint pos = w->pos();
   if (b.maximised) {
     // the normal bounds, as the window comes back when it is restored
-    QRect normal = w->normalGeometry();
-    if (normal.isValid()) {
-      pos += normal.topLeft() - r.topLeft();
-      r = normal;
-    }
+    if (QRect normal = w->normalGeometry(); normal.isValid()) r = normal;
   }
   b.height = r.height();
   b.width = r.width();
-  b.top = pos.y();
-  b.left = pos.x();
+  b.top = r.top();
+  b.left = r.left();
   return b;
 }
 

@@ -48,6 +48,11 @@ QVariant series_grid_model::data(const QModelIndex& index, int role) const {
       return platform::from_cp1252(cell_text(o, static_cast<std::size_t>(position), column, genre_names_, results));
     case Qt::ForegroundRole:
       return color_from_tcolor(colours_[static_cast<std::size_t>(series_colour_of(o))]);
+    case Qt::ToolTipRole: {
+      if (column != 6 && column != 7) return {};
+      std::string names = language_names_text(column == 6 ? o.dubs() : o.subs(), language_names_);
+      return names.empty() ? QVariant() : QVariant(platform::from_cp1252(names));
+    }
     case rating_role:
       return column == 1 ? rating_picture(o.get_rating()) : -1;
     case flags_role: {
@@ -76,6 +81,12 @@ QVariant series_grid_model::headerData(int section, Qt::Orientation orientation,
 void series_grid_model::set_genre_names(std::vector<std::string> names) {
   if (names == genre_names_) return;
   genre_names_ = std::move(names);
+  looks_changed();
+}
+
+void series_grid_model::set_language_names(std::vector<std::string> names) {
+  if (names == language_names_) return;
+  language_names_ = std::move(names);
   looks_changed();
 }
 

@@ -43,6 +43,8 @@ class series_grid_model : public QAbstractTableModel {
   int series_at(int row) const;
   // The genre names of the editor's genre list, used for column 3.
   void set_genre_names(std::vector<std::string> names);
+  // The spoken-language names of the editor's dub list, the tooltips of columns 6 and 7.
+  void set_language_names(std::vector<std::string> names);
   // The list, the result rows or their order changed: rows and cells anew.
   void rows_changed();
   // The headings, colours or genre names changed: cells and headings anew.
@@ -56,6 +58,7 @@ class series_grid_model : public QAbstractTableModel {
   const std::array<int, 3>& colours_;
   const sort_state& sort_;
   std::vector<std::string> genre_names_;
+  std::vector<std::string> language_names_;
 };
 
 }  // namespace kelvbook

@@ -67,7 +67,11 @@ Tdisplay_single::Tdisplay_single(std::vector<item>& edit_files, std::vector<fold
       texts_(texts) {
   auto* l = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  auto* caption = new QLabel(QStringLiteral("<b>Series information</b>"), this);
+  auto* caption = new QLabel(QStringLiteral("Series information"), this);
+  caption->setObjectName(QStringLiteral("heading"));
+  QFont bold = caption->font();
+  bold.setBold(true);
+  caption->setFont(bold);
   JvXPToolButton1 = new QToolButton(this);
   JvXPToolButton1->setObjectName(QStringLiteral("JvXPToolButton1"));
   JvXPToolButton1->setText(QStringLiteral("X"));

@@ -427,6 +427,29 @@ TEST(ListMakerImport, DamagedDatabasesGiveAMessage) {
   }
 }
 
+TEST(JetReader, AReaderThatHangsIsEndedAndTheDatabaseCountsAsUnreadable) {
+  testing::temp_folder dir;
+  jet_table t{"T", {{"Id", jet_type::long_integer}}, {{"1"}}};
+  const std::string db = write_checked(dir, "t.mdb", {t});
+  const auto limit = jet_reader_quiet_limit;
+  jet_reader_quiet_limit = std::chrono::milliseconds(300);
+  std::string error;
+  std::unique_ptr<import_catalog> catalog = open_jet_database(db, error);
+  ASSERT_TRUE(catalog) << error;
+  // the library stuck inside the table: the reading process never answers
+  jet_reader_start_hook = [] {
+    while (true) ::pause();
+  };
+  EXPECT_FALSE(catalog->open_table("T", error));
+  jet_reader_start_hook = nullptr;
+  jet_reader_quiet_limit = limit;
+  EXPECT_NE(error.find("could not be read"), std::string::npos) << error;
+  // the next reading works again
+  catalog = open_jet_database(db, error);
+  ASSERT_TRUE(catalog) << error;
+  EXPECT_TRUE(catalog->open_table("T", error)) << error;
+}
+
 TEST(ListMakerImport, ColumnsOfOtherTypes) {
   // a text key in the series table, a floating-point key and a memo name in the file
   // table: the keys meet by their text, every value is written as text

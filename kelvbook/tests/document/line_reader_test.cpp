@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "kelvbook/document/line_reader.h"
@@ -224,6 +225,31 @@ TEST(FileLines, ReadsTheSameLinesAsTheBufferSplitter) {
   file_lines missing;
   EXPECT_FALSE(missing.open(dir.file("none")));
   EXPECT_FALSE(missing.error().empty());
+}
+
+TEST(WholeFile, IsReadUpToItsLimitAndRefusedBeyondIt) {
+  testing::temp_folder dir;
+  const std::size_t limit = 100000;
+  const struct {
+    std::size_t size;
+    bool read;
+  } cases[] = {{0, true}, {1, true}, {limit, true}, {limit + 1, false}, {std::size_t{3} << 30, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string path = dir.file("whole.bin");
+    testing::write_bytes(path, "");
+    std::filesystem::resize_file(path, c.size);  // sparse: no disk taken
+    std::string bytes = "old", error;
+    EXPECT_EQ(read_whole_file(path, bytes, error, limit), c.read) << error;
+    if (c.read) {
+      EXPECT_EQ(bytes.size(), c.size);
+    } else {
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_NE(error.find("is larger than 100000 bytes"), std::string::npos) << error;
+    }
+  }
+  EXPECT_EQ(byte_limit_text(4u << 20), "4 MiB");
+  EXPECT_EQ(byte_limit_text(600), "600 bytes");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The TXT listing and the XML export.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,7 +87,7 @@ TEST(TxtExport, NameJoining) {
 }
 
 const std::string xml_head =
-    "<?xml version=\"1.0\"?>\r\n"
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
     "\t<!DOCTYPE Kelvara>\r\n"
     "\t<Kelvara xmlns:series=\"http://\" xmlns:lent=\"http://\" xmlns:date=\"http://\"\r\n"
     "\t\txmlns:file=\"http://\" xmlns:folder=\"http://\" xmlns:extra=\"http://\" xmlns:techinfo=\"http://\">\r\n"
@@ -178,9 +182,47 @@ TEST(XmlExport, ReturnDateBlockAndAParserReadsTheFile) {
   const std::string xml = read_bytes(dir.file("out.xml"));
   EXPECT_NE(xml.find("\t\t\t\t\t<lent:date>\r\n\t\t\t\t\t\t<date>\r\n\t\t\t\t\t\t\t<date:day>9</date:day>\r\n"),
             std::string::npos);
-  // a real parser (accepting the Windows-1252 bytes as Latin-1) reads it whole
-  const std::string cmd = "xmllint --noout --encode ISO-8859-1 " + dir.file("out.xml") + " 2>" + dir.file("err");
+  // a real parser reads it whole
+  const std::string cmd = "xmllint --noout " + dir.file("out.xml") + " 2>" + dir.file("err");
   EXPECT_EQ(std::system(cmd.c_str()), 0) << read_bytes(dir.file("err"));
+}
+
+// The texts of every element with one of the names, in file order, as a parser reads them.
+QStringList parsed_texts(const std::string& bytes, const QStringList& names, QString& error) {
+  QXmlStreamReader r(QByteArray::fromStdString(bytes));
+  QStringList out;
+  while (!r.atEnd()) {
+    if (r.readNext() == QXmlStreamReader::StartElement && names.contains(r.qualifiedName().toString()))
+      out << r.readElementText();
+  }
+  if (r.hasError()) error = r.errorString() + " at line " + QString::number(r.lineNumber());
+  return out;
+}
+
+TEST(XmlExport, LettersBeyondAsciiAreReadBackByXmlParsers) {
+  // Windows-1252 bytes of letters the escape does not fold: ç ß € Œ ¿ and the curly quotes
+  const std::string titles[] = {"Fran\xE7ois", "Stra\xDF" "e", "\x80 100", "\x8C" "uvre", "\xBFQui?", "\x93Hi\x94"};
+  series_list list;
+  for (const std::string& t : titles) list.push_back(titled(t));
+  lendings lend;
+  lend.lent = true;
+  lend.to = "Fran\xE7oise \x80";
+  list[0].set_lending(lend);
+  temp_folder dir;
+  list_write_host host;
+  ASSERT_TRUE(write_xml_export(dir.file("out.xml"), list, host));
+  const std::string bytes = read_bytes(dir.file("out.xml"));
+  EXPECT_NE(bytes.find("<series:title>Fran\xE7ois</series:title>"), std::string::npos) << "the bytes stay";
+
+  const std::string cmd = "xmllint --noout " + dir.file("out.xml") + " 2>" + dir.file("err");
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_bytes(dir.file("err"));
+
+  QString error;
+  const QStringList read = parsed_texts(bytes, {"series:title", "lent:to"}, error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(read, (QStringList{QStringLiteral("Fran\u00e7ois"), QStringLiteral("Fran\u00e7oise \u20ac"),
+                               QStringLiteral("Stra\u00dfe"), QStringLiteral("\u20ac 100"), QStringLiteral("\u0152uvre"),
+                               QStringLiteral("\u00bfQui?"), QStringLiteral("\u201cHi\u201d")}));
 }
 
 TEST(Exports, UnwritableFileIsReportedAndTheOldFileStays) {

@@ -38,6 +38,9 @@ TEST(ListFileFaults, ValueThatDoesNotConvertEmptiesTheList) {
   const std::string good = read_bytes(fixture("full.ostrig"));
   const std::vector<std::pair<std::string, std::string>> edits = {
       {"<count>4</count>", "<count>four</count>"},
+      // nine bytes that are no digits: the short path must not add them up
+      {"<count>4</count>", "<count>~~~~~~~~~</count>"},
+      {"<series:total>26</series:total>", "<series:total>9999999\xff\xff</series:total>"},
       {"<series:total>26</series:total>", "<series:total>26a</series:total>"},
       {"<series:listed>12</series:listed>", "<series:listed></series:listed>"},
       {"<series:rating>5</series:rating>", "<series:rating>5.0</series:rating>"},
@@ -260,7 +263,7 @@ TEST(ListFileFaults, OnlyRegularFilesAreRead) {
     EXPECT_EQ(r.status, list_read_status::not_a_list);
     EXPECT_TRUE(list.empty());
     std::string bytes, error;
-    EXPECT_FALSE(read_whole_file(path, bytes, error));
+    EXPECT_FALSE(read_whole_file(path, bytes, error, 1u << 20));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   }
 }

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/file_stream.h"
 #include "kelvbook/intake/md5.h"
 #include "kelvbook/intake/sha1.h"
 #include "kelvbook/tests/intake/test_files.h"
@@ -63,6 +65,24 @@ TEST(ChecksumFiles, WhatCannotBeOpenedGivesNoChecksum) {
     EXPECT_THROW(file_crc32(name), file_open_error);
     EXPECT_THROW(md5_file(name), file_open_error);
     EXPECT_EQ(sha1_text(name), "");
+  }
+  // what the refusal says: the reason of this file, not one left over from an earlier call
+  const struct {
+    std::filesystem::path name;
+    const char* reason;
+  } reasons[] = {{fifo, "not a regular file"},
+                 {"/dev/zero", "not a regular file"},
+                 {folder.path(), "it is a folder"},
+                 {folder.path() / "missing.avi", "No such file or directory"}};
+  for (const auto& r : reasons) {
+    SCOPED_TRACE(r.name.string());
+    errno = EAGAIN;
+    try {
+      file_stream stream(r.name);
+      ADD_FAILURE() << "opened";
+    } catch (const file_open_error& e) {
+      EXPECT_NE(std::string(e.what()).find(r.reason), std::string::npos) << e.what();
+    }
   }
 }
 

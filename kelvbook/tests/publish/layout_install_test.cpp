@@ -189,6 +189,18 @@ TEST_F(LayoutInstall, FileInFolderWithoutDirEntryFailsAndTakesBackItsCopies) {
   EXPECT_FALSE(fs::exists(program / "layouts" / "nodir"));
 }
 
+TEST_F(LayoutInstall, LargeFilesAreCopiedWhole) {
+  // larger than the package itself may be and than one piece of the copy
+  std::string big(5u << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 4099);
+  auto p = make_package("big", {element("layout:name", "big"), "<layout:files>", element("file", "movie.bin"),
+                                "</layout:files>"},
+                        {{"movie.bin", big}});
+  layout_install_result r = install(p);
+  ASSERT_EQ(r.status, layout_install_status::installed) << r.detail;
+  EXPECT_TRUE(read_bytes(program / "layouts" / "big" / "movie.bin") == big);
+}
+
 TEST_F(LayoutInstall, FailedCopyKeepsWhatWasThereBefore) {
   write_bytes(program / "layouts" / "keep" / "old.txt", "old");
   auto p = make_package("keep",

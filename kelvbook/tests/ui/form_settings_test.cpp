@@ -11,6 +11,7 @@
 #include "kelvbook/ui/colour_choice.h"
 #include "kelvbook/ui/gauge.h"
 #include "kelvbook/ui/other_forms.h"
+#include "kelvbook/ui/window_place.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;
@@ -179,7 +180,7 @@ TEST_F(FormSettings, WindowBoundsRoundTripAlsoWhenMaximised) {
       "</window>\r\n");
   TForm1& f = start();
   EXPECT_EQ(f.size(), QSize(900, 600));
-  EXPECT_EQ(f.pos(), QPoint(40, 30));
+  EXPECT_EQ(f.geometry().topLeft(), QPoint(40, 30));  // the content's place: the frame is the desktop's
   EXPECT_EQ(f.layoutOptionsFrame->size(), QSize(500, 300));
   f.showMaximized();
   ASSERT_TRUE(end_program());
@@ -260,4 +261,25 @@ TEST_F(FormSettings, UpdateCheckOptionStartsTheOneShotTimer) {
   EXPECT_TRUE(f.JvTimer2->isActive());
   EXPECT_TRUE(f.JvTimer2->isSingleShot());
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Checking for updates..."));
+}
+
+TEST(WindowPlace, AWindowOffEveryScreenComesBackOntoThePrimaryOne) {
+  const QRect left(0, 0, 1280, 1000), right(1280, 0, 1024, 768);
+  struct row {
+    QRect wanted, placed;
+  };
+  const row cases[] = {
+      {{100, 50, 800, 600}, {100, 50, 800, 600}},       // on the first screen
+      {{1400, 100, 800, 600}, {1400, 100, 800, 600}},   // on the second
+      {{-700, 20, 800, 600}, {-700, 20, 800, 600}},     // mostly off, but the top edge can be taken
+      {{5000, -3000, 800, 600}, {240, 200, 800, 600}},  // off every screen: centred on the primary one
+      {{100, -15, 800, 600}, {240, 200, 800, 600}},     // the top edge above the screens
+      {{100, 990, 800, 600}, {240, 200, 800, 600}},     // only a sliver of the top edge is on a screen
+      {{-790, 20, 800, 600}, {240, 200, 800, 600}},
+      {{9000, 9000, 4000, 3000}, {0, 0, 1280, 1000}},   // larger than the screen: made to fit
+  };
+  for (const row& c : cases) {
+    EXPECT_EQ(place_on_screens(c.wanted, {left, right}, left), c.placed)
+        << c.wanted.x() << "," << c.wanted.y() << " " << c.wanted.width() << "x" << c.wanted.height();
+  }
 }

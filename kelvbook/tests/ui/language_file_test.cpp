@@ -89,7 +89,8 @@ TEST(LanguageFile, AFileThatCannotBeReadChangesNothing) {
   ui_text_table t;
   t.at(5) = "kept";
   recorder r;
-  EXPECT_FALSE(load_language_file("/nonexistent/lang.xml", t, r));
+  std::string error;
+  EXPECT_FALSE(load_language_file("/nonexistent/lang.xml", t, r, error));
   EXPECT_EQ(t[5], "kept");
   EXPECT_TRUE(r.events.empty());
 }

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/frame1.h"
 #include "kelvbook/ui/language_targets.h"
+#include "kelvbook/ui/settings/language_package.h"
 #include "kelvbook/ui/single_display.h"
 
 using namespace kelvbook;
@@ -45,7 +47,74 @@ class LanguageForm : public form_test {
   }
 
   void save_shot(const char* name) { save_screenshot(&form(), name); }
+
+  // Adds a package through the options dialog's Add language, as a user picks it.
+  void add_package(const std::string& file_name, const std::string& bytes) {
+    std::filesystem::create_directories(root + "packages");
+    std::string path = root + "packages/" + file_name;
+    write_bytes(path, bytes);
+    platform::file_dialog_queue::push(QString::fromStdString(path));
+    form().display_options->add_language->click();
+  }
 };
+
+// Every language file that ships: its title and the names of the lending tabs (" Lent series "
+// lists the lent series, " All series " every series).
+struct shipped_language {
+  const char* file;
+  const char* title;
+  const char* lent_tab;
+  const char* all_tab;
+};
+const shipped_language shipped_languages[] = {
+    {"english.xml", "English", " Lent series ", " All series "},
+    {"german.xml", "Deutsch", " Verliehene Serien ", " Alle Serien "},
+};
+
+TEST_F(LanguageForm, EveryShippedLanguageIsKnownHere) {
+  std::set<std::string> files, known;
+  for (const auto& e : std::filesystem::directory_iterator(data_file("langs"))) files.insert(e.path().filename());
+  for (const auto& l : shipped_languages) known.insert(l.file);
+  EXPECT_EQ(files, known);
+}
+
+TEST_F(LanguageForm, LendingTabsAreNamedAfterTheirLists) {
+  TForm1& f = start();
+  for (const shipped_language& l : shipped_languages) {
+    SCOPED_TRACE(l.file);
+    std::filesystem::copy_file(data_file("langs/") + l.file, root + "langs/" + l.file);
+    f.load_language(l.file);
+    EXPECT_EQ(f.lending1->pages->tabText(f.lending1->pages->indexOf(f.lending1->TabSheet1)),
+              QString::fromLatin1(l.lent_tab));
+    EXPECT_EQ(f.lending1->pages->tabText(f.lending1->pages->indexOf(f.lending1->TabSheet2)),
+              QString::fromLatin1(l.all_tab));
+  }
+}
+
+TEST_F(LanguageForm, APackagedShippedLanguageRegistersItsTitleOnly) {
+  install_english();
+  TForm1& f = start();
+  f.Languages1Click();
+  for (const shipped_language& l : shipped_languages) {
+    SCOPED_TRACE(l.file);
+    std::vector<std::string> lines;
+    std::string text = read_bytes(data_file("langs/") + l.file);
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      at = end + 1;
+    }
+    const std::string name = std::string("packed_") + l.file;
+    const std::size_t before = f.installed_languages.size();
+    add_package(name.substr(0, name.size() - 4) + ".lang", package(lines));
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(f.installed_languages.size(), before + 1);
+    EXPECT_EQ(f.installed_languages.back(), (language{l.title, name, 0}));
+  }
+}
 
 TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
   install_english();
@@ -113,6 +182,14 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Die Sprache wurde gewechselt."));
   EXPECT_EQ(f.display_single1->genres->item(4)->text(), QStringLiteral("Komödie"));
   EXPECT_EQ(o.language_list->horizontalHeaderItem(1)->text(), QStringLiteral("Sprache"));
+  // the titles of the message boxes, the editor's heading and the options' note too
+  EXPECT_EQ(platform::box_title(platform::box_kind::warning), QStringLiteral("Warnung"));
+  EXPECT_EQ(platform::box_title(platform::box_kind::error), QStringLiteral("Fehler"));
+  EXPECT_EQ(platform::box_title(platform::box_kind::question), QStringLiteral("Best\u00E4tigen"));
+  EXPECT_EQ(platform::box_title(platform::box_kind::information), QStringLiteral("Hinweis"));
+  EXPECT_EQ(f.display_single1->findChild<QLabel*>(QStringLiteral("heading"))->text(),
+            QStringLiteral("Angaben zur Serie"));
+  EXPECT_TRUE(o.JvLabel11->text().startsWith(QStringLiteral("Weitere Sprachen")));
   o.cancel_buttons[1]->click();
   save_shot("main_window_german.png");
 }
@@ -158,13 +235,7 @@ TEST_F(LanguageForm, InstallingPackages) {
   TForm1& f = start();
   f.Languages1Click();
   Tdisplay_options& o = *f.display_options;
-  auto add = [&](const std::string& file_name, const std::string& bytes) {
-    std::filesystem::create_directories(root + "packages");
-    std::string path = root + "packages/" + file_name;
-    write_bytes(path, bytes);
-    platform::file_dialog_queue::push(QString::fromStdString(path));
-    o.add_language->click();
-  };
+  auto add = [&](const std::string& file_name, const std::string& bytes) { add_package(file_name, bytes); };
   const std::string languages_before = read_bytes(root + "src/languages.xml");
 
   add("spanish.lang", package({"<lang>", "\t<language>Espanol</language>", "\t<menubar>", "\t\t<file>Archivo</file>",
@@ -207,6 +278,17 @@ TEST_F(LanguageForm, InstallingPackages) {
     EXPECT_FALSE(std::filesystem::exists(root + "langs/" + n)) << n;
   EXPECT_FALSE(std::filesystem::exists(root + "evil.xml"));
   EXPECT_NE(languages_before, languages_after);
+
+  // a package past the size limit is refused before it is read, and says so
+  write_bytes(root + "packages/huge.lang", package({"<language>Huge</language>"}));
+  std::filesystem::resize_file(root + "packages/huge.lang", language_package_byte_limit + 1);
+  platform::file_dialog_queue::push(QString::fromStdString(root + "packages/huge.lang"));
+  o.add_language->click();
+  auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("is larger than 24 MiB"), std::string::npos) << shown[0].text;
+  EXPECT_FALSE(std::filesystem::exists(root + "langs/huge.xml"));
+  EXPECT_EQ(f.installed_languages.size(), 3u);
 
   // without a "language" line the file is written and nothing is registered
   add("untitled.lang", package({"<lang>", "</lang>"}));

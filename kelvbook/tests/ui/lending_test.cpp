@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -55,7 +56,62 @@ class Lending : public form_test {
     l->setCurrentRow(row);
     l->item(row)->setSelected(true);
   }
+  // A user's click on the row's text and on a tab.
+  static void click_row(QListWidget* l, int row) {
+    settle(l);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+  }
+  static void click_tab(QTabWidget* pages, int tab) {
+    settle(pages);
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(tab).center());
+  }
 };
+
+TEST_F(Lending, AMouseClickOnARowShowsItsLendingInBothTabs) {
+  object lent = in_group("Alpha", "G");
+  lendings d = lent_until({2, 3, 2099});
+  d.comments = {"box set", "disc 2 scratched"};
+  lent.set_lending(d);
+  Tlending& l = open({lent, in_group("Beta", "G")});
+  TForm1& f = form();
+
+  // " All series ": the lent series shows its lending, the other one nothing
+  click_row(l.list_all, 0);
+  EXPECT_EQ(l.list_all->currentRow(), 0);
+  EXPECT_EQ(l.JvEdit1->text(), QStringLiteral("Ann"));
+  EXPECT_EQ(l.date1->date(), QDate(2099, 3, 2));
+  EXPECT_FALSE(l.setReturn->isChecked());
+  EXPECT_EQ(l.Memo1->toPlainText(), QStringLiteral("box set\ndisc 2 scratched"));
+  EXPECT_TRUE(l.JvXPButton3->isEnabled());
+  EXPECT_FALSE(l.JvXPButton1->isEnabled());
+  click_row(l.list_all, 1);
+  EXPECT_TRUE(l.JvEdit1->text().isEmpty());
+  EXPECT_FALSE(l.JvXPButton3->isEnabled());
+
+  // " Lent series ": the same lending, and Clear records the return
+  click_tab(l.pages, 0);
+  ASSERT_EQ(l.pages->currentWidget(), l.TabSheet1);
+  click_row(l.list_lent, 0);
+  EXPECT_EQ(l.JvEdit1->text(), QStringLiteral("Ann"));
+  EXPECT_EQ(l.Memo1->toPlainText(), QStringLiteral("box set\ndisc 2 scratched"));
+  ASSERT_TRUE(l.JvXPButton3->isEnabled());
+  save_screenshot(&f, "lending_after_click.png");
+  QTest::mouseClick(l.JvXPButton3, Qt::LeftButton);
+  EXPECT_FALSE(f.series_list[0].lending().lent);
+  EXPECT_EQ(l.list_lent->count(), 0);
+  EXPECT_TRUE(f.list_modified);
+
+  // back on " All series ": a clicked series is lent with Apply
+  click_tab(l.pages, 1);
+  click_row(l.list_all, 1);
+  QTest::keyClicks(l.JvEdit1, "Cy");
+  ASSERT_TRUE(l.JvXPButton1->isEnabled());
+  QTest::mouseClick(l.JvXPButton1, Qt::LeftButton);
+  EXPECT_TRUE(f.series_list[1].lending().lent);
+  EXPECT_EQ(f.series_list[1].lending().to, "Cy");
+  EXPECT_EQ(texts(l.list_all), (QStringList{"Alpha - [g]-", "Beta - [g]+"}));
+  EXPECT_EQ(texts(l.list_lent), (QStringList{"Beta - [g]+"}));
+}
 
 TEST_F(Lending, ApplyWithAndWithoutReturnDateIsStoredAndWritten) {
   Tlending& l = open({in_group("Alpha", "Fansub"), in_group("Beta", "Raw")});

@@ -400,3 +400,21 @@ TEST_F(ListCommands, AReadOnlyListIsNotReplacedAndTheMessageNamesItsFolderAsWrit
   EXPECT_TRUE(f.list_modified);
   EXPECT_EQ(read_bytes(locked), list_file_text({series("Kept")}));
 }
+
+TEST_F(ListCommands, EverySaveDialogAddsTheExtensionItsFilterShows) {
+  TForm1& f = start_modified();
+  const std::pair<const char*, std::function<void()>> dialogs[] = {
+      {"Save as", [&] { f.SavelistClick(); }},
+      {"TXT export", [&] { f.TXT1Click(); }},
+      {"XML export", [&] { f.XML1Click(); }},
+      {"conversion output", [&] { f.frame_conversion1->JvXPButton2Click(); }},
+  };
+  for (const auto& [what, open_dialog] : dialogs) {
+    SCOPED_TRACE(what);
+    platform::file_dialog_queue::push(std::nullopt);
+    open_dialog();
+    const platform::file_dialog_setup s = platform::file_dialog_queue::last_setup();
+    EXPECT_EQ(s.default_suffix, s.default_suffix.toLower());
+    EXPECT_TRUE(s.filter.contains("(*." + s.default_suffix + ")")) << s.filter.toStdString();
+  }
+}

@@ -75,7 +75,9 @@ TEST(ListCells, TextsPicturesAndHeadings) {
   EXPECT_EQ(cell_text(o, 0, 5, genre_names, false), "0");
   for (int picture_column : {1, 6, 7, 11, 13, 14}) EXPECT_EQ(cell_text(o, 0, picture_column, {}, false), "");
 
-  EXPECT_EQ(flag_pictures({"0", "33", "34", "-1", "en", " 5"}), (std::vector<int>{0, 33, -1, -1, -1, 5}));
+  EXPECT_EQ(flag_pictures({"0", "35", "36", "-1", "en", " 5"}), (std::vector<int>{0, 35, -1, -1, -1, 5}));
+  EXPECT_EQ(language_names_text({"1", "x", "7", "0"}, {"Arabic", "Bulgarian"}), "Bulgarian, Arabic");
+  EXPECT_EQ(language_names_text({}, {"Arabic"}), "");
   for (auto [rating, picture] : {std::pair{0, 0}, {5, 5}, {9, -1}, {6, -1}, {-1, -1}})
     EXPECT_EQ(rating_picture(rating), picture) << rating;
 

@@ -6,9 +6,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QHelpEvent>
+#include <QPainter>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
+#include "kelvbook/ui/grid_pictures.h"
 #include "kelvbook/ui/list_cells.h"
 
 using namespace kelvbook;
@@ -36,7 +40,7 @@ TEST_F(ListView, CellsColoursAndMarks) {
   complete.set_viewed(true);
   complete.set_rating(4);
   complete.set_date_added(today.day, today.month, today.year);
-  complete.set_dubs({"0", "33", "34"});
+  complete.set_dubs({"0", "35", "36"});
   object partial = make("Partial", 10, 12);
   partial.set_rating(9);
   object running = make("Running", 3, 12);
@@ -70,7 +74,7 @@ TEST_F(ListView, CellsColoursAndMarks) {
   EXPECT_EQ(role(2, 11, m::mark_role).toInt(), mark_no);
   EXPECT_EQ(role(1, 13, m::mark_role).toInt(), mark_yes);
   EXPECT_EQ(role(2, 13, m::mark_role).toInt(), mark_no);
-  EXPECT_EQ(role(1, 6, m::flags_role).value<QList<int>>(), (QList<int>{0, 33, -1}));
+  EXPECT_EQ(role(1, 6, m::flags_role).value<QList<int>>(), (QList<int>{0, 35, -1}));
 
   // headings from the language, the sort mark on the title column
   EXPECT_EQ(heading(g, 2), f.ui_texts[3] + f.ui_texts[16]);
@@ -129,6 +133,58 @@ TEST_F(ListView, DrawnCellsShowMarksFlagsAndStateColours) {
     flag_drawn = flag_drawn || img.pixelColor(x, flag.center().y()) != bg;
   EXPECT_TRUE(flag_drawn);
   EXPECT_FALSE(has_colour(img, rect(1, 1), QColor(255, 196, 0), 30));
+}
+
+TEST_F(ListView, EveryShippedLanguageHasAFlagOfItsOwnAndItsNameOnTheCell) {
+  TForm1& f = start();
+  QListWidget* languages = f.display_single1->dubs;
+  const std::vector<QPixmap>& flags = flag_pictures_list();
+  ASSERT_EQ(static_cast<int>(flags.size()), languages->count());
+  for (std::size_t a = 0; a < flags.size(); ++a)
+    for (std::size_t b = a + 1; b < flags.size(); ++b)
+      EXPECT_NE(flags[a].toImage(), flags[b].toImage()) << languages->item(static_cast<int>(a))->text().toStdString()
+                                                        << " and " << languages->item(static_cast<int>(b))->text().toStdString();
+
+  // every language position, as a dub and as a sub, names its language
+  object all = make("All", 1, 1);
+  text_list positions;
+  QStringList names;
+  for (int k = 0; k < languages->count(); ++k) positions.push_back(std::to_string(k)), names << languages->item(k)->text();
+  all.set_dubs(positions);
+  all.set_subs(positions);
+  object some = make("Some", 1, 1);
+  some.set_dubs({"8", "19", "x"});
+  some.set_subs({"34", "35"});
+  forms.reset();
+  TForm1& g_form = open({all, some});
+  g_form.resize(1100, 500);
+  for (int k = 0; k < 15; ++k) view().set_column_width(k, k == 6 || k == 7 ? 110 : 60);
+  settle(&g_form);
+  QTableView* g = view().JvDrawGrid1;
+  EXPECT_EQ(g->model()->index(0, 6).data(Qt::ToolTipRole).toString(), names.join(QStringLiteral(", ")));
+  EXPECT_EQ(g->model()->index(0, 7).data(Qt::ToolTipRole).toString(), names.join(QStringLiteral(", ")));
+  EXPECT_FALSE(g->model()->index(0, 5).data(Qt::ToolTipRole).isValid());
+
+  // a user resting the pointer on a flag cell sees the names
+  for (auto [column, text] : {std::pair{6, "English, Japanese"}, std::pair{7, "Hindi, Indonesian"}}) {
+    const QPoint at = g->visualRect(g->model()->index(1, column)).topLeft() + QPoint(8, 6);
+    QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(g->viewport(), &help);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(QToolTip::text(), QString::fromLatin1(text));
+    if (column == 7) {
+      // the grid with the tooltip over it, for a look by eye
+      QImage shot = g->viewport()->grab().toImage();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) {
+          QPainter p(&shot);
+          p.drawPixmap(g->viewport()->mapFromGlobal(w->pos()), w->grab());
+        }
+      const char* dir = std::getenv("TEST_BINARY_DIR");
+      shot.save(QString::fromStdString(std::string(dir ? dir : ".") + "/flag_cells_tooltip.png"));
+    }
+    QToolTip::hideText();
+  }
 }
 
 TEST_F(ListView, GenreNamesAndTheResultGridJoin) {

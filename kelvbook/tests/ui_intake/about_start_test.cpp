@@ -89,6 +89,32 @@ TEST_F(AboutAndStart, TipsOpenOnceAtTheFirstActivationWhenTheSettingsAskForIt) {
   EXPECT_TRUE(f.tip_show_on_startup);
 }
 
+TEST_F(AboutAndStart, AListNamedOnTheCommandLineIsOpenWhenTheTipShows) {
+  write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>true</tip>\r\n</options>\r\n");
+  const std::string list = make_list("start.ostrig", {series("Alpha")});
+  // notes what the user sees behind the tip window as it appears
+  struct tip_watch : QObject {
+    TForm1* form = nullptr;
+    int shown = 0;
+    bool list_open = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && qobject_cast<tip_window*>(o)) ++shown, list_open = form->list_open;
+      return false;
+    }
+  } watch;
+  answer_tip_windows();
+  forms = std::make_unique<program_forms>(startup_setup{root, {QString::fromStdString(list)}});
+  watch.form = forms->Form1.get();
+  qApp->installEventFilter(&watch);
+  forms->Form1->show();
+  // the window manager activates the window before it has been drawn
+  forms->Form1->FormActivate();
+  qApp->removeEventFilter(&watch);
+  EXPECT_EQ(watch.shown, 1);
+  EXPECT_TRUE(watch.list_open);
+  EXPECT_EQ(forms->Form1->series_list.size(), 1u);
+}
+
 TEST_F(AboutAndStart, TheTipWindowsOwnBoxSwitchesTheOptionOff) {
   write_bytes(root + "src/options.xml", "<options>\r\n\t<tip>true</tip>\r\n</options>\r\n");
   keep_tips_on = false;

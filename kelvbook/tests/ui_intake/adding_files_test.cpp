@@ -292,6 +292,8 @@ TEST_F(AddingFiles, FileThatCannotBeOpenedEndsTheDropAndKeepsWhatWaits) {
     EXPECT_EQ(shown_boxes[0].kind, box_kind::error);
     EXPECT_EQ(shown_boxes[0].text.rfind(f.ui_texts[54], 0), 0u);
     EXPECT_NE(shown_boxes[0].text.find(bad), std::string::npos);
+    // the message names what else of the drop was skipped
+    EXPECT_NE(shown_boxes[0].text.find("not taken in either:\n" + later), std::string::npos) << shown_boxes[0].text;
     EXPECT_FALSE(find_item(f.files_to_add, "later.avi"));
     EXPECT_TRUE(find_item(f.files_to_add, "waiting.avi"));
     EXPECT_TRUE(find_item(f.files_to_add, "good.avi"));

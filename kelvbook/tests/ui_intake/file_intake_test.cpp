@@ -86,6 +86,9 @@ TEST(DropGrid, ColumnWidths) {
   // a = width - 10; 0.28 a; 80; 60; the rest shared by the last two
   EXPECT_EQ(drop_column_widths(610), (std::array<int, 5>{168, 80, 60, 138, 138}));
   EXPECT_EQ(drop_column_widths(211), (std::array<int, 5>{56, 80, 60, -6, -6}));
+  // a heading or a CRC-32 wider than that widens its column and narrows the last two
+  EXPECT_EQ(drop_column_widths(610, 100, 75), (std::array<int, 5>{168, 100, 75, 120, 120}));
+  EXPECT_EQ(drop_column_widths(610, 50, 40), (std::array<int, 5>{168, 80, 60, 138, 138}));
 }
 
 TEST(MediaText, Utf8ToCodePage) {

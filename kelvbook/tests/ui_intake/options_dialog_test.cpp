@@ -146,6 +146,12 @@ TEST_F(OptionsDialog, UsersGrid) {
   QTest::mouseClick(o.add_new_user, Qt::LeftButton);
   EXPECT_EQ(o.user_list->rowCount(), 2);
 
+  // a long nick stays on one line
+  o.user_list->item(1, 0)->setText(QStringLiteral("A rather long nick of several words"));
+  const QAbstractItemView* view = o.user_list;
+  EXPECT_LT(view->sizeHintForRow(1), 2 * o.user_list->fontMetrics().height());
+  o.user_list->item(1, 0)->setText(QString::fromStdString(f.ui_texts[58]));
+
   // an edit goes straight into the user
   o.user_list->item(1, 1)->setText(QStringLiteral("m\u00E9@example.org"));
   EXPECT_EQ(f.user_profiles[1].email, "m\xE9@example.org");

@@ -226,6 +226,23 @@ TEST_F(PublishForm, PreviewOpensTheDemonstrationPageThroughTheDesktop) {
   EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("http://kelvara.example/layouts/clear%20view%3Fx"));
 }
 
+TEST_F(PublishForm, ThePreviewAddressIsASetting) {
+  write_bytes(root + "src/layoutPreview.xml",
+              "<layoutPreview>\r\n\t<address>https://layouts.test/demo/</address>\r\n</layoutPreview>\r\n");
+  TForm1& f = start_with_list();
+  std::vector<QUrl> opened;
+  platform::set_web_opener([&](const QUrl& u) {
+    opened.push_back(u);
+    return true;
+  });
+  f.installed_layouts[0].name = "clearview";
+  action("HTML1")->trigger();
+  click(frame()->preview);
+  platform::set_web_opener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toString(), QStringLiteral("https://layouts.test/demo/clearview"));
+}
+
 // The page itself, in the browser: it runs without a script error and shows every title as
 // text.
 TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {

@@ -204,10 +204,11 @@ TEST_F(VersionCheck, AnswersOfTheTwoQueries) {
       {"('3','0','3',1),('3','0','4',0),('3','1','0',0)", {true, true, "3.0.3", "3.1.0"}},
       {"('3','0','5',1)", {true, true, "3.0.5", "3.0.5"}},
       {"('3','00','4',1)", {true, true, "3.00.4", "3.00.4"}},
-      // text in the number columns still compares; a NULL build matches no row: silence
+      // text in the number columns still compares; a NULL build matches no row, and no row
+      // answers with empty fields
       {"('x','y','z',1)", {true, true, "x.y.z", "x.y.z"}},
-      {"('x',NULL,'y',1)", {true, false, "", ""}},
-      {"", {true, false, "", ""}},
+      {"('x',NULL,'y',1)", {true, true, "..", ".."}},
+      {"", {true, true, "..", ".."}},
   };
   for (const row& c : cases) {
     SCOPED_TRACE(c.values);
@@ -262,12 +263,18 @@ TEST_F(VersionCheck, NewerReleaseAsksAndOpensThePageOnOk) {
   platform::set_web_opener({});
 }
 
-TEST_F(VersionCheck, NoRowsAsksNothing) {
+TEST_F(VersionCheck, AnEmptyVersionTableAsksTheUpdateQuestionAndTheStatusMovesOn) {
   rows("");
+  platform::box_queue::push(box_answer::no);
   TForm1& f = check();
-  EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(f.status_text(2), QString::fromStdString(f.ui_texts[41]));
-  EXPECT_TRUE(f.JvTimer1->isActive());
+  std::vector<platform::shown_box> b = boxes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].text, f.ui_texts[53]);
+  EXPECT_EQ(f.status_text(2), QString());
+  ASSERT_TRUE(f.JvTimer1->isActive());
+  f.JvTimer1->setInterval(10);
+  f.JvTimer1->start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.status_text(2) == QString::fromStdString(f.ui_texts[47]); }, 5000));
 }
 
 TEST_F(VersionCheck, ConnectionFailuresGiveTheFailureText) {

@@ -174,9 +174,9 @@ void apply_language_text(std::string_view bytes, ui_text_table& texts, language_
   }
 }
 
-bool load_language_file(const std::string& path, ui_text_table& texts, language_sink& sink) {
-  std::string bytes, error;
-  if (!read_whole_file(path, bytes, error)) return false;
+bool load_language_file(const std::string& path, ui_text_table& texts, language_sink& sink, std::string& error) {
+  std::string bytes;
+  if (!read_whole_file(path, bytes, error, language_file_byte_limit)) return false;
   apply_language_text(bytes, texts, sink);
   return true;
 }

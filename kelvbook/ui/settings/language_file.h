@@ -24,8 +24,12 @@ class language_sink {
 // tag is "/lang" or at the end of the text.
 void apply_language_text(std::string_view bytes, ui_text_table& texts, language_sink& sink);
 
-// The same for a file; false when the file cannot be read (nothing changes then).
-bool load_language_file(const std::string& path, ui_text_table& texts, language_sink& sink);
+// The most a language file may hold (the shipped ones hold some 30 kB).
+inline constexpr std::size_t language_file_byte_limit = 16u << 20;
+
+// The same for a file; false, with the reason in `error`, when the file cannot be read or
+// is larger than the limit (nothing changes then).
+bool load_language_file(const std::string& path, ui_text_table& texts, language_sink& sink, std::string& error);
 
 // True for the twenty section names of a language file.
 bool is_language_section(std::string_view tag);

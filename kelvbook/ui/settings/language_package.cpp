@@ -2,6 +2,7 @@
 
 #include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/text_helpers.h"
+#include "kelvbook/ui/settings/language_file.h"
 
 namespace kelvbook {
 
@@ -11,10 +12,20 @@ bool decode_language_package(std::string_view bytes, decoded_language_package& o
   if (!lines.next(raw) || base64_decode(raw) != language_package_header) return false;
   decoded_language_package result;
   std::string tag, value;
+  // the title stands outside the sections; inside them "language" is a key of its own (the
+  // status text of a language change)
+  std::string open_section;
   while (lines.next(raw)) {
     std::string decoded = base64_decode(raw);
     parse_xml_line(decoded, tag, value);
-    if (tag == "language") result.titles.push_back(value);
+    if (open_section.empty()) {
+      if (is_language_section(tag))
+        open_section = "/" + tag;
+      else if (tag == "language")
+        result.titles.push_back(value);
+    } else if (tag == open_section) {
+      open_section.clear();
+    }
     result.language_file += decoded;
     result.language_file += "\r\n";
   }

@@ -5,9 +5,12 @@
 namespace kelvbook::settings {
 
 namespace {
+// far more than any settings file holds; a larger one counts as unreadable
+constexpr std::size_t settings_file_byte_limit = 16u << 20;
+
 std::string whole_file(const std::string& path) {
   std::string bytes, error;
-  if (!read_whole_file(path, bytes, error)) bytes.clear();
+  if (!read_whole_file(path, bytes, error, settings_file_byte_limit)) bytes.clear();
   return bytes;
 }
 }  // namespace
