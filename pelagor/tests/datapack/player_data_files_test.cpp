@@ -124,6 +124,29 @@ TEST_F(PlayerDataFilesTest, MissingFolderSettingAndVanishedFilesAreReported) {
   EXPECT_EQ(shown_[1], "Error #45. Please reinstall Pelagor Screensaver.\r\n");
 }
 
+TEST_F(PlayerDataFilesTest, WithoutTheFolderSettingTheAquariumLooksBesideTheSaver) {
+  WriteRegString("Path", "");
+  WriteDataFile("Reef.VQ");
+  std::filesystem::rename(env_.Path("install/data/Reef.VQ"), env_.Path("install/Reef.VQ"));
+  CPlayerDataFiles& files = ThePlayerDataFiles();
+  files.aquarium = true;
+  files.own_folder = env_.Path("install");
+  EXPECT_EQ(files.FindPlayerDataFiles(), 0);
+  ASSERT_EQ(files.Count(), 1);
+  EXPECT_EQ(files.Record(0).name, "Reef.VQ");
+  files.SwitchDataFile(0, 0);
+  EXPECT_EQ(files.Record(0).loaded, 1);
+  EXPECT_TRUE(shown_.empty());
+  // Nothing beside it either: it must be reinstalled.
+  files.own_folder = env_.Path("install/data");
+  EXPECT_EQ(files.FindPlayerDataFiles(), 0);
+  EXPECT_EQ(files.Count(), 0);
+  files.aquarium = false;
+  files.own_folder.clear();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "Error #45. Please reinstall Pelagor Screensaver.\r\n");
+}
+
 TEST_F(PlayerDataFilesTest, SwitchingWritesTheNonMediaFilesAndReportsListedFilesWithoutData) {
   CChunkContainer list;
   const std::vector<std::string> paths = {"c:\\set\\notes.txt", "c:\\set\\gone.cfg",
