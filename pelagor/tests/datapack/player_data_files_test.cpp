@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/datapack/bundle.h"
 #include "engine/storage/data_file_key.h"
 #include "engine/datapack/package_set.h"
 #include "platform/path_builders.h"
@@ -171,6 +172,31 @@ TEST_F(PlayerDataFilesTest, SwitchingWritesTheNonMediaFilesAndReportsListedFiles
   EXPECT_EQ(written, std::vector<std::string>{"notes.txt"});
   EXPECT_EQ(shown_, std::vector<std::string>{"err 4CT\r\n"});
   EXPECT_EQ(ThePackageSet().DataBundle(), &files.Record(0).bgdata);
+}
+
+// Without data files the settings windows name the project the saver's own pack carries.
+TEST_F(PlayerDataFilesTest, WithoutDataFilesThePacksProjectNamesTheSaver) {
+  CProject& project = TheProject();
+  project.NewProject();
+  CProject::SetText(project.m_name, "Coral Reef");
+  CProject::SetText(project.m_author, "Quen");
+  CProject::SetText(project.m_authorUrl, "www.example.org");
+  const std::vector<std::uint8_t> image = project.WriteImage();
+  CChunkContainer bundle;
+  bundle.SetChunk(0, nullptr, 0);
+  bundle.SetChunk(kBundleProjectChunk, image.data(), static_cast<int>(image.size()));
+  std::vector<std::uint8_t> record;
+  ASSERT_TRUE(bundle.SerializeCompressed(record));
+  ASSERT_TRUE(ThePackageSet().OpenPack(record.data(), record.size()));
+  project.NewProject();
+  ASSERT_STRNE(project.m_name, "Coral Reef");
+  project.LoadPlayerData();
+  EXPECT_STREQ(project.m_name, "Coral Reef");
+  EXPECT_STREQ(project.m_author, "Quen");
+  EXPECT_STREQ(project.m_authorUrl, "www.example.org");
+  EXPECT_TRUE(shown_.empty());
+  ThePackageSet().Close();
+  project.NewProject();
 }
 
 TEST_F(PlayerDataFilesTest, SettingsOfADataFileWithoutAProjectShowTheEntryCount) {
