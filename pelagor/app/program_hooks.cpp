@@ -37,6 +37,7 @@
 #include "saver/app/editor_settings.h"
 #include "saver/app/gl_render_widget.h"
 #include "saver/app/player_mark.h"
+#include "saver/app/tank_mode_choice.h"
 #include "saver/music/music_player.h"
 #include "saver/settings/saver_settings.h"
 #include "saver/settings/settings_hooks.h"
@@ -64,14 +65,15 @@ void ConnectBuild() {
     return species;
   };
   build.tank_set_level = [] { return g_tankState.setLevel; };
+  build.tank_code = [](int saver_id) {
+    return ChooseTankMode(saver_id) ? saver_id : SettingsCodeFor(saver_id);
+  };
 }
 
 void ConnectRoads(ProgramParts& parts) {
   SystemStartUpHost& host = parts.host;
   CSceneApp& app = parts.app;
   host.editor_road = [&parts] {
-    // The editor reads no tank record: an aquarium scene it loads starts from the defaults.
-    if (g_tankSettingsStore.Code() == 0) ResetTankSettings();
     if (!OpenEditorFrame(parts)) return false;
     CMainFrame* frame = parts.editor_frame.get();
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -99,8 +101,6 @@ void ConnectRoads(ProgramParts& parts) {
   };
   host.run_settings = [](bool has_settings_movie) {
     if (g_tankSettingsStore.Path().empty()) g_tankSettingsStore.SetPath(TheAppState().config_file);
-    // No tank loaded yet: the records start from their defaults.
-    if (g_tankSettingsStore.Code() == 0) ResetTankSettings();
     RunSaverSettings(has_settings_movie);
   };
   app.Hooks().stop_music = [] { StopMusic(); };
@@ -115,6 +115,9 @@ void InstallProgramHooks(ProgramParts& parts) {
   ConnectSaver(parts.host);
   ConnectPlayer(parts.app);
   ConnectRoads(parts);
+  // Every road starts from the tank settings' defaults until a stored record replaces them:
+  // the editor, a saver whose settings file holds nothing yet, and a scene kind of no tank.
+  ResetTankSettings();
 }
 
 bool OpenEditorFrame(ProgramParts& parts) {

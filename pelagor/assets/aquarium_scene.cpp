@@ -26,6 +26,7 @@
 #include "assets/skin_builder.h"
 #include "assets/tank_assets.h"
 #include "assets/fish_skins.h"
+#include "assets/help_pictures.h"
 #include "engine/textures/texture_ids.h"
 #include "engine/textures/texture_library.h"
 
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int kAquariumKind = 110;
 constexpr int kCreatureRecordSize = 260;
+constexpr const char* kHelpPictureFile = "help.dds";
 // The middle of the fish box (0..90, 0..35, 0..45) across and up: the decoration is placed
 // around it.
 constexpr Float3 kBoxCentre{45.0f, 17.5f, 0.0f};
@@ -57,6 +59,13 @@ XMeshDesc Panel(const std::string& name, float w, float h, Float4 colour) {
   mat.faceColor = colour;
   mat.power = 4;
   m.materials = {{{}, mat}};
+  return m;
+}
+
+// A help panel: the picture of the keys on a white rectangle.
+XMeshDesc HelpPanel(const std::string& name) {
+  XMeshDesc m = Panel(name, 40, 20, {1, 1, 1, 1});
+  m.materials[0].material.texture = kHelpPictureFile;
   return m;
 }
 
@@ -226,8 +235,8 @@ const std::vector<MaterialLook>& Looks() {
       {"Boubles1", 1, true, {0.9f, 0.95f, 1, 0.6f}, {0.3f, 0.3f, 0.35f}},
       {"plankt", 1, true, {0.9f, 0.9f, 0.8f, 0.35f}, {0.2f, 0.2f, 0.2f}},
       {"black", 1, false, {0, 0, 0, 0}, {0, 0, 0}},
-      {"help1", 1, false, {1, 1, 1, 0.8f}, {0, 0, 0}},
-      {"help2", 1, false, {1, 1, 1, 0.8f}, {0.2f, 0.2f, 0.2f}},
+      {"help1", 1, false, {1, 1, 1, 0.8f}, {0, 0, 0}, 1},
+      {"help2", 1, false, {1, 1, 1, 0.8f}, {0.2f, 0.2f, 0.2f}, 1},
       {"water", 1, true, {0.1f, 0.2f, 0.3f, 0.5f}, {0.15f, 0.25f, 0.35f}},
       {"water2", 1, true, {0.1f, 0.2f, 0.3f, 0.3f}, {0.15f, 0.25f, 0.35f}},
       {"tcaust1", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
@@ -336,8 +345,9 @@ std::vector<AquariumPiece> AquariumPieces() {
        One(Specks("Plankton", 150, {-50, -16, 0}, {50, 18, 48}, 0.25f, {1, 1, 1, 0.4f}, 11))},
       // The fade overlay fills camera 1's view just in front of it.
       {"black.X", "black", {0, 0, -42}, One(Panel("Black", 8, 6, {0, 0, 0, 0}))},
-      {"help1.X", "help1", {0, 0, -50}, One(Panel("Help1", 40, 30, {1, 1, 1, 1})), false},
-      {"help2.X", "help2", {0, 0, -50}, One(Panel("Help2", 40, 30, {1, 1, 1, 1})), false},
+      // The help screen, and the copy of it that rolls up over it as the help closes.
+      {"help1.X", "help1", {0, 0, -50}, One(HelpPanel("Help1")), false},
+      {"help2.X", "help2", {0, 0, -50}, One(HelpPanel("Help2")), false},
       {"water.X", "water", {0, 19, 22}, One(Floor("Water", 260, 160, {0.5f, 0.75f, 0.9f, 0.5f}))},
       {"water2.X",
        "water2",
@@ -391,7 +401,9 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
 
   if (!WriteBytes(dir / "sand.dds", DdsFile(SandPixels(64), 64, 64), error) ||
       !WriteBytes(dir / "caustics.dds", DdsFile(CausticPixels(128), 128, 128), error) ||
-      !WriteBytes(dir / "caustic_pool.dds", DdsFile(CausticPoolPixels(128), 128, 128), error))
+      !WriteBytes(dir / "caustic_pool.dds", DdsFile(CausticPoolPixels(128), 128, 128), error) ||
+      !WriteBytes(dir / kHelpPictureFile,
+                  DdsFile(HelpPicturePixels(), kHelpPictureWidth, kHelpPictureHeight), error))
     return false;
 
   DeviceForBuild device;

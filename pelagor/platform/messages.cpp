@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 #include <cstdarg>
 
 #include "platform/c_format.h"
@@ -27,6 +29,19 @@ bool CanShowBox() {
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// The window a box belongs to: the active one, else a visible top-level window of the
+// program that stays on top (the saver), else any visible one.
+QWidget* BoxOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  QWidget* owner = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || qobject_cast<QMessageBox*>(w)) continue;
+    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return w;
+    if (!owner) owner = w;
+  }
+  return owner;
+}
+
 int DefaultBox(std::string_view title, std::string_view text) {
   if (!CanShowBox()) {
     qCInfo(lcPlatform, "%.*s: %.*s", static_cast<int>(title.size()), title.data(),
@@ -35,7 +50,16 @@ int DefaultBox(std::string_view title, std::string_view text) {
   }
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(title.data(), qsizetype(title.size())),
                   QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed(),
-                  QMessageBox::Ok);
+                  QMessageBox::Ok, BoxOwner());
+  // The full-screen saver stays above other windows: a box stays above it, belongs to it
+  // and takes the keyboard, so that Space or Enter answers it. (The modality is set first:
+  // setting it rewrites the window's flags.)
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  QTimer::singleShot(0, &box, [&box] {
+    box.raise();
+    box.activateWindow();
+  });
   box.exec();
   return kMessageOk;
 }

@@ -80,11 +80,12 @@ int CPlayerDataFiles::FindPlayerDataFiles() {
   const int play_random = ReadRegInt("play_random", 0);
   std::string choice = ReadRegString("XR", "");
   const std::string install = ReadRegString("Path", "");
-  if (install.empty()) {
+  if (install.empty() && (!aquarium || own_folder.empty())) {
     if (aquarium) MessageF("%s", kMessageReinstall);
     return 0;
   }
-  data_folder_ = WithTrailingSeparator(NativePath(install)) + "data/";
+  data_folder_ = install.empty() ? WithTrailingSeparator(own_folder)
+                                 : WithTrailingSeparator(NativePath(install)) + "data/";
   if (!named_file.empty() && IsRegularFile(data_folder_ + FileNameOf(named_file)))
     choice = named_file;
   const std::string chosen_name = FileNameOf(choice);
@@ -107,6 +108,10 @@ int CPlayerDataFiles::FindPlayerDataFiles() {
       ++count_;
     }
     ::closedir(dir);
+  }
+  if (count_ == 0 && install.empty()) {
+    MessageF("%s", kMessageReinstall);
+    return 0;
   }
   if (!chosen_exists) remembered = 0;
   int index = remembered;
@@ -227,4 +232,22 @@ int UsePackProject() {
   TheTankVariant() = project.m_variant;
   if (slot >= 0) project.SelectScene(slot);
   return slot;
+}
+
+int InstallDataFiles(const std::string& from_folder, const std::string& to_folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (from_folder.empty() || to_folder.empty() || fs::equivalent(from_folder, to_folder, ec))
+    return 0;
+  int failed = 0;
+  int looked_at = 0;
+  for (fs::directory_iterator it(from_folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsDataFileName(name) || !IsRegularFile(it->path().string())) continue;
+    if (++looked_at > CPlayerDataFiles::kMaxListed) break;
+    std::error_code made;
+    fs::create_directories(to_folder, made);
+    if (!CopyFileReplacing(it->path().string(), WithTrailingSeparator(to_folder) + name)) ++failed;
+  }
+  return failed;
 }

@@ -54,9 +54,11 @@ class CPlayerDataFiles {
   std::string DataFolder() const { return data_folder_; }
   // A file name named on the command line ("/t"), used when it exists in the data folder.
   std::string named_file;
-  // The aquarium edition plays from data files and needs the installation folder; a generic
-  // saver without one plays the project of its own pack.
+  // The aquarium edition plays from data files: those of the installation folder's data
+  // folder, or without that setting the ones beside the saver (own_folder). A generic saver
+  // without the setting plays the project of its own pack.
   bool aquarium = false;
+  std::string own_folder;
   // 0 idle, 1 loading on switch, 2 loading every file.
   int loading_state = 0;
 
@@ -74,6 +76,10 @@ class CPlayerDataFiles {
 };
 
 CPlayerDataFiles& ThePlayerDataFiles();
+
+// Copies the data files of one folder into another (replacing files of the same name);
+// the number of files that could not be copied. Nothing happens when both are one folder.
+int InstallDataFiles(const std::string& from_folder, const std::string& to_folder);
 
 // The process-wide tank variant: 1 at start, then the variant of the project last read.
 int& TheTankVariant();

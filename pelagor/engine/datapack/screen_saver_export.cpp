@@ -91,7 +91,8 @@ ScreenSaverBuildReport BuildScreenSaver(CProject& project) {
   ScreenSaverBuildReport report;
   const ScreenSaverBuildSettings& settings = TheBuildSettings();
 
-  // 1. Every scene and the project are saved first.
+  // 1. Every scene and the project are saved first, an aquarium with the code of its tank.
+  if (settings.aquarium) project.m_saverId = settings.tank_code(project.m_saverId);
   project.SaveAll();
 
   // 2. The collectors: the aquarium edition keeps its scenes' files apart.

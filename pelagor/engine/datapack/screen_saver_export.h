@@ -31,6 +31,9 @@ struct ScreenSaverBuildSettings {
   std::function<std::vector<BuildSpecies>()> species;
   std::string species_folder;
   std::function<int()> tank_set_level = [] { return 0; };
+  // Aquarium edition: the saver id a project is built with, a code that chooses a tank (and
+  // the record set its settings are kept in) for an id that chooses none.
+  std::function<int(int saver_id)> tank_code = [](int saver_id) { return saver_id; };
   // Aquarium edition: the player program's path (the output file receives the data file),
   // the folder of extra files and the folder of thumbnails.
   std::string player_path;

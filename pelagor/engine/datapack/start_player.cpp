@@ -21,6 +21,26 @@ constexpr const char* kMessageDataFileMissing = "Err: 45341";
 constexpr const char* kMessageNoProject = "err 564 %d";
 constexpr std::size_t kMaxDataFileBytes = 1024u * 1024u * 1024u;
 
+// The header of a stored project, read over the project's current values; false (nothing
+// read) when the image holds none.
+bool ReadHeader(const CProject& project, const std::uint8_t* image, int size,
+                project_file::ProjectHeader& header) {
+  header.name = project.m_name;
+  header.author = project.m_author;
+  header.author_url = project.m_authorUrl;
+  header.saver_id = project.m_saverId;
+  header.variant = project.m_variant;
+  CChunkContainer container;
+  return container.Deserialize(image, static_cast<std::size_t>(size)) &&
+         project_file::ReadProjectHeader(container, header);
+}
+
+void TakeHeaderTexts(CProject& project, const project_file::ProjectHeader& header) {
+  CProject::SetText(project.m_name, header.name);
+  CProject::SetText(project.m_author, header.author);
+  CProject::SetText(project.m_authorUrl, header.author_url);
+}
+
 bool& SettingsIdTextMade() {
   static bool made = false;
   return made;
@@ -56,7 +76,15 @@ void CProject::StartPlayer(const std::uint8_t* scrdata, std::size_t length) {
 void CProject::LoadPlayerData() {
   CPlayerDataFiles& files = ThePlayerDataFiles();
   const int chosen = files.FindPlayerDataFiles();
-  if (files.Count() == 0) return;
+  if (files.Count() == 0) {
+    // No data file: the settings windows name the project of the pack itself.
+    int size = 0;
+    const std::uint8_t* image =
+        ThePackageSet().IsOpen() ? ThePackageSet().Pack().ProjectImage(&size) : nullptr;
+    project_file::ProjectHeader header;
+    if (image && ReadHeader(*this, image, size, header)) TakeHeaderTexts(*this, header);
+    return;
+  }
   const std::string path = files.DataFolder() + files.Record(chosen).name;
   auto file = IsRegularFile(path) ? ReadWholeFile(path, kMaxDataFileBytes) : std::nullopt;
   if (!file) {
@@ -72,18 +100,9 @@ void CProject::LoadPlayerData() {
     MessageF(kMessageNoProject, opened ? pelagor::storage::ReadInt32(file->data() + 4) : 0);
     return;
   }
-  CChunkContainer container;
   project_file::ProjectHeader header;
-  header.name = m_name;
-  header.author = m_author;
-  header.author_url = m_authorUrl;
-  header.saver_id = m_saverId;
-  header.variant = m_variant;
-  if (container.Deserialize(image, static_cast<std::size_t>(size)) &&
-      project_file::ReadProjectHeader(container, header)) {
-    SetText(m_name, header.name);
-    SetText(m_author, header.author);
-    SetText(m_authorUrl, header.author_url);
+  if (ReadHeader(*this, image, size, header)) {
+    TakeHeaderTexts(*this, header);
     m_saverId = header.saver_id;
     m_variant = header.variant;
   }

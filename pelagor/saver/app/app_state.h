@@ -38,6 +38,7 @@ struct AppState {
   // The data pack: the whole file it came from (the opened image lives inside
   // it) and the package read from it.
   std::vector<std::uint8_t> pack_file;
+  std::string pack_path;  // the file it came from: the running saver, or the "/f" file
   std::unique_ptr<CPackage> pack;
   const std::uint8_t* scrdata = nullptr;
   int scrdata_size = 0;

@@ -83,13 +83,28 @@ unsigned long WindowNumber(const CommandLine& line) {
   const std::size_t p = line.lower.find("/p");
   const std::size_t start = p == std::string::npos ? 2 : p + 3;
   if (start >= line.lower.size()) return 0;
+  const std::string& text = line.lower;
   std::size_t i = start;
-  while (i < line.lower.size() && (line.lower[i] == ' ' || line.lower[i] == '\t')) ++i;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  // X tools hand windows over in hex ("0xa00008"), the system's own switches in decimal.
+  unsigned long base = 10;
+  if (i + 2 < text.size() && text[i] == '0' && text[i + 1] == 'x' &&
+      std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+    base = 16;
+    i += 2;
+  }
   unsigned long value = 0;
-  for (; i < line.lower.size() && std::isdigit(static_cast<unsigned char>(line.lower[i])); ++i) {
-    const unsigned long digit = static_cast<unsigned long>(line.lower[i] - '0');
-    if (value > (0xfffffffful - digit) / 10) return 0;  // no window has such a number
-    value = value * 10 + digit;
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    unsigned long digit = 0;
+    if (std::isdigit(c))
+      digit = static_cast<unsigned long>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned long>(c - 'a' + 10);
+    else
+      break;
+    if (value > (0xfffffffful - digit) / base) return 0;  // no window has such a number
+    value = value * base + digit;
   }
   return value;
 }

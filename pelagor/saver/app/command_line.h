@@ -47,8 +47,9 @@ std::optional<std::string> FFileName(const CommandLine& line);
 
 // The window number of "/s" and "/p": an integer read three characters after
 // the first "/p", or from the third character when there is no "/p"
-// (leading blanks skipped, digits up to the first other character; 0 when
-// there are none or the line is shorter).
+// (leading blanks skipped, digits up to the first other character, in hex
+// after "0x" as X tools write window ids; 0 when there are none, the number
+// passes 32 bits or the line is shorter).
 unsigned long WindowNumber(const CommandLine& line);
 
 // The switch that chooses the player's road, first match wins.

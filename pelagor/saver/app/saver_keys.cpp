@@ -267,7 +267,8 @@ void SaverKeys::IdleKey(int key) {
     case vk::kNumpad0 + 5:
     case vk::kNumpad0 + 6: {
       const int c = key - (vk::kNumpad0 + 4);
-      tank.StepEditedColour(c == 0 ? -0.03f : 0.0f, c == 1 ? -0.03f : 0.0f, c == 2 ? -0.03f : 0.0f);
+      ShowIfAny(tank.StepEditedColour(c == 0 ? -0.03f : 0.0f, c == 1 ? -0.03f : 0.0f,
+                                      c == 2 ? -0.03f : 0.0f));
       return;
     }
     case vk::kMultiply:

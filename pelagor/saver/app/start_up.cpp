@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/storage/data_file_key.h"
+#include "engine/datapack/player_data_files.h"
 #include "engine/datapack/private_temp_folder.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
@@ -49,6 +50,14 @@ bool SameSizes(const std::string& a, const std::string& b) {
   return FileSizeOf(a) == FileSizeOf(b);
 }
 
+// What the installed player needs: the installation folder "Path" (the one start-up uses,
+// when none is set) and, in its data folder, the data sets that lie beside the saver.
+void InstallFolderAndDataSets(const AppState& state, const std::string& running) {
+  if (ReadRegString("Path", "").empty()) WriteRegString("Path", state.install_folder);
+  const int failed = InstallDataFiles(FolderOf(running), state.data_folder);
+  if (failed > 0) MessageF(kMessageCannotInstall, state.data_folder.c_str());
+}
+
 // The saver road's installation check; true when the saver may be shown.
 bool InstallationCheck(StartUpHost& host, AppState& state) {
   const std::string running = host.RunningProgramPath();
@@ -57,6 +66,7 @@ bool InstallationCheck(StartUpHost& host, AppState& state) {
     MakeFolder(WindowsFolder());
     CopyFileReplacing(running, target);
     if (SameSizes(target, running) && FileSizeOf(target) >= 0) {
+      InstallFolderAndDataSets(state, running);
       host.ExtractSaverData(state);
       host.ShellInstall(target);
     } else {
@@ -65,6 +75,7 @@ bool InstallationCheck(StartUpHost& host, AppState& state) {
     return false;
   }
   if (state.install_request) {
+    InstallFolderAndDataSets(state, running);
     host.ExtractSaverData(state);
     host.ShellInstall(target);
     return false;
@@ -89,6 +100,7 @@ bool RunPlayerRoad(StartUpHost& host, AppState& state, CommandLine& line) {
     MessageF("%s", kMessageNoScrData);
     return false;
   }
+  state.pack_path = pack_path;
   state.scrdata = state.pack->Find("scrdata", &state.scrdata_size);
   if (!state.scrdata) {
     MessageF("%s", kMessageNoScrData);

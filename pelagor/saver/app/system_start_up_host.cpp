@@ -71,6 +71,7 @@ void SystemStartUpHost::ExtractSaverData(AppState& state) {
 void SystemStartUpHost::LoadPlayerData() {
   const AppState& state = TheAppState();
   ThePlayerDataFiles().aquarium = state.aquarium != 0;
+  ThePlayerDataFiles().own_folder = state.pack_path.empty() ? std::string() : FolderOf(state.pack_path);
   if (state.scrdata && !ThePackageSet().IsOpen())
     ThePackageSet().OpenPack(state.scrdata, static_cast<std::size_t>(state.scrdata_size));
   TheProject().LoadPlayerData();

@@ -52,16 +52,13 @@ int SettingsCodeFor(int kind_code) {
 
 void SelectTankMode(int kind_code) {
   const auto choice = ChooseTankMode(kind_code);
-  if (!choice) return;
-  TheSaverTankActions().SetTankMode(choice->mode);
-  g_tankSettingsStore.Load(choice->settings_code);
+  if (choice) TheSaverTankActions().SetTankMode(choice->mode);
+  // The settings are read from the record set they are saved to (the first tank's for a
+  // code outside the table), so that a choice made in one run holds in the next.
+  g_tankSettingsStore.Load(SettingsCodeFor(kind_code));
 }
 
-void SaveTankSettings(int /*kind_code*/) {
-  // The store writes the record set it loaded, which is the one the code chose at start;
-  // settings that were never loaded for a tank have no record set to go to.
-  if (g_tankSettingsStore.Code() != 0) g_tankSettingsStore.Save();
-}
+void SaveTankSettings(int kind_code) { g_tankSettingsStore.SaveAs(SettingsCodeFor(kind_code)); }
 
 int TryTankMode1(int kind_code) { return TryRow(kind_code, 1); }
 int TryTankMode2(int kind_code) { return TryRow(kind_code, 2); }

@@ -17,10 +17,11 @@ std::optional<TankModeChoice> ChooseTankMode(int kind_code);
 int SettingsCodeFor(int kind_code);
 
 // Sets the tank mode of the code and loads the settings of its record set; a code outside the
-// table changes nothing.
+// table keeps the tank mode and reads the record set of code 3763.
 void SelectTankMode(int kind_code);
 
-// Stores the current tank's settings.
+// Stores the current tank's settings in the record set of the code (3763 for a code outside
+// the table).
 void SaveTankSettings(int kind_code);
 
 // One rule each: sets its tank mode and returns 1 when the code is in its row and the

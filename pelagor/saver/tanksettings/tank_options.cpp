@@ -95,13 +95,14 @@ void TankOptions::SetDefaults() {
 void TankOptions::SelectPreset(int index, TankModeTable& table) {
   const TankSettingsHooks& hooks = TankHooks();
   table.SelectRow(hooks.TankMode());
-  if (index < 0 || index >= kPresets) index = 1;
-  currentPresetIndex = index;
   currentPresetField = 0;
   if (index == 0) {
-    ResetToBasicValues(presets[0]);
+    // The current preset goes back to the basic values and stays current.
+    ResetToBasicValues(CurrentPreset());
     return;
   }
+  if (index < 0 || index >= kPresets) index = 1;
+  currentPresetIndex = index;
   if (hooks.setWaterFlow) hooks.setWaterFlow(presets[index].waterFlowSpeed);
 }
 

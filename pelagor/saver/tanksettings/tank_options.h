@@ -39,8 +39,8 @@ struct TankOptions {
   // the basic values in preset 1 and the gamma applied.
   void SetDefaults();
 
-  // Index above 0: that preset becomes current and sets the water flow; 0: preset 0 becomes
-  // current and is reset to the basic values, with the gamma back at 1.0. Both first select
+  // Index above 0: that preset becomes current and sets the water flow; 0: the current preset
+  // is reset to the basic values and stays current, with the gamma back at 1.0. Both first select
   // the mode table's row of the current tank mode. An index outside the ten presets selects
   // preset 1.
   void SelectPreset(int index, TankModeTable& table);

@@ -106,6 +106,11 @@ bool CTankSettingsStore::Load(int code) {
   return true;
 }
 
+bool CTankSettingsStore::SaveAs(int code) {
+  code_ = code;
+  return Save();
+}
+
 bool CTankSettingsStore::Save() {
   error_.clear();
   const TankSettingsHooks& hooks = TankHooks();

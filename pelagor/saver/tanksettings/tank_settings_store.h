@@ -46,6 +46,8 @@ class CTankSettingsStore {
   // Writes the current tank's records into the file, keeping the other chunks. Returns
   // false (with a description in LastError) when there is nothing to save or it failed.
   bool Save();
+  // Makes the tank of that code the current one and saves its records as Save does.
+  bool SaveAs(int code);
 
   const std::string& LastError() const { return error_; }
   // The inner container of the last load.

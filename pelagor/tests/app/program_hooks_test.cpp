@@ -27,6 +27,7 @@
 #include "saver/creatures/creature_hooks.h"
 #include "saver/settings/settings_hooks.h"
 #include "saver/tank/tank_hooks.h"
+#include "saver/tanksettings/tank_settings_globals.h"
 #include "saver/tanksettings/tank_settings_hooks.h"
 #include "tests/app/unwired_hooks.h"
 #include "tests/support/qt_test_application.h"
@@ -137,6 +138,27 @@ TEST(ProgramHooks, EveryHookIsWiredOnceTheProgramAndItsEditorAreMade) {
   std::string list;
   for (const std::string& hook : unwired) list += "\n  " + hook;
   EXPECT_TRUE(unwired.empty()) << unwired.size() << " hooks hold their defaults:" << list;
+}
+
+// Whatever road the program takes, the tank settings start from their defaults (a zero
+// gamma draws the tank black, a zero volume silences it, "/c" would show 0 x 0 pixels), and
+// an aquarium build whose id chooses no tank gets the first tank's code.
+TEST(ProgramHooks, TheTankSettingsStartFromTheirDefaultsAndAnAquariumBuildGetsATankCode) {
+  g_tankOptions = TankOptions();
+  g_saverDisplaySettings = SaverDisplaySettings();
+  ProgramParts parts;
+  InstallProgramHooks(parts);
+  EXPECT_EQ(g_tankSettingsStore.Code(), 0);
+  EXPECT_FLOAT_EQ(g_tankOptions.gamma, 1.0f);
+  EXPECT_EQ(g_tankOptions.currentPresetIndex, 1);
+  EXPECT_GT(g_tankOptions.leftVolume, 0.0f);
+  EXPECT_GT(g_tankOptions.presets[1].lightIntensity, 0.0f);
+  EXPECT_EQ(g_saverDisplaySettings.screenWidth, 1280);
+  EXPECT_EQ(g_saverDisplaySettings.screenHeight, 1024);
+  EXPECT_EQ(g_saverDisplaySettings.bitsPerPixel, 32);
+  const ScreenSaverBuildSettings& build = TheBuildSettings();
+  for (const auto& [id, code] : {std::pair{0, 3763}, {4321, 3763}, {1765, 1765}, {3792, 3792}})
+    EXPECT_EQ(build.tank_code(id), code) << id;
 }
 
 // The check itself: a table straight from its defaults shows every hook as unwired, and one

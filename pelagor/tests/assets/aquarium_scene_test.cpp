@@ -5,9 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "assets/aquarium_scene.h"
+#include "assets/help_pictures.h"
 #include "engine/storage/chunk_container.h"
 #include "engine/kinds/kind_factory.h"
 #include "engine/materials/material.h"
@@ -77,6 +80,34 @@ TEST_F(AquariumScene, DrawnFromCameraZero) {
   const auto back = Pixel(px, kWidth / 2, kHeight / 2);
   EXPECT_GT(sand[0], sand[2]) << "sand is yellowish";
   EXPECT_GT(back[2], back[0]) << "the back is bluish";
+}
+
+// The help panels carry the picture of the keys: light text on dark water, with the texts of
+// both columns drawn (a blank or white panel fails).
+TEST(AquariumHelpScreen, ThePanelsCarryThePictureOfTheKeys) {
+  const auto dir = std::filesystem::path(PELAGOR_ASSETS_DIR) / pelagor::assets::kAquariumFolder;
+  for (const char* panel : {"help1.X", "help2.X"}) {
+    std::ifstream in(dir / panel, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("help.dds"), std::string::npos) << panel;
+  }
+  std::ifstream in(dir / "help.dds", std::ios::binary);
+  const std::vector<char> dds((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t w = pelagor::assets::kHelpPictureWidth, h = pelagor::assets::kHelpPictureHeight;
+  ASSERT_EQ(dds.size(), 128 + w * h * 4);
+  // Text pixels per band of rows: the title, then the lines of the two columns.
+  std::size_t light = 0, light_left = 0, light_right = 0;
+  for (std::size_t y = 0; y < h; ++y)
+    for (std::size_t x = 0; x < w; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(dds.data() + 128 + (y * w + x) * 4);
+      if (p[2] < 200) continue;  // red: high in the text, low in the water
+      ++light;
+      if (y > 130) ++(x < w / 2 ? light_left : light_right);
+    }
+  EXPECT_GT(light, w * h / 100);
+  EXPECT_LT(light, w * h / 4);
+  EXPECT_GT(light_left, w * h / 400);
+  EXPECT_GT(light_right, w * h / 400);
 }
 
 // A creature kind that keeps what the scene file hands it.

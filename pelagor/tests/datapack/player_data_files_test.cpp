@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/datapack/bundle.h"
 #include "engine/storage/data_file_key.h"
 #include "engine/datapack/package_set.h"
 #include "platform/path_builders.h"
@@ -124,6 +125,29 @@ TEST_F(PlayerDataFilesTest, MissingFolderSettingAndVanishedFilesAreReported) {
   EXPECT_EQ(shown_[1], "Error #45. Please reinstall Pelagor Screensaver.\r\n");
 }
 
+TEST_F(PlayerDataFilesTest, WithoutTheFolderSettingTheAquariumLooksBesideTheSaver) {
+  WriteRegString("Path", "");
+  WriteDataFile("Reef.VQ");
+  std::filesystem::rename(env_.Path("install/data/Reef.VQ"), env_.Path("install/Reef.VQ"));
+  CPlayerDataFiles& files = ThePlayerDataFiles();
+  files.aquarium = true;
+  files.own_folder = env_.Path("install");
+  EXPECT_EQ(files.FindPlayerDataFiles(), 0);
+  ASSERT_EQ(files.Count(), 1);
+  EXPECT_EQ(files.Record(0).name, "Reef.VQ");
+  files.SwitchDataFile(0, 0);
+  EXPECT_EQ(files.Record(0).loaded, 1);
+  EXPECT_TRUE(shown_.empty());
+  // Nothing beside it either: it must be reinstalled.
+  files.own_folder = env_.Path("install/data");
+  EXPECT_EQ(files.FindPlayerDataFiles(), 0);
+  EXPECT_EQ(files.Count(), 0);
+  files.aquarium = false;
+  files.own_folder.clear();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], "Error #45. Please reinstall Pelagor Screensaver.\r\n");
+}
+
 TEST_F(PlayerDataFilesTest, SwitchingWritesTheNonMediaFilesAndReportsListedFilesWithoutData) {
   CChunkContainer list;
   const std::vector<std::string> paths = {"c:\\set\\notes.txt", "c:\\set\\gone.cfg",
@@ -148,6 +172,31 @@ TEST_F(PlayerDataFilesTest, SwitchingWritesTheNonMediaFilesAndReportsListedFiles
   EXPECT_EQ(written, std::vector<std::string>{"notes.txt"});
   EXPECT_EQ(shown_, std::vector<std::string>{"err 4CT\r\n"});
   EXPECT_EQ(ThePackageSet().DataBundle(), &files.Record(0).bgdata);
+}
+
+// Without data files the settings windows name the project the saver's own pack carries.
+TEST_F(PlayerDataFilesTest, WithoutDataFilesThePacksProjectNamesTheSaver) {
+  CProject& project = TheProject();
+  project.NewProject();
+  CProject::SetText(project.m_name, "Coral Reef");
+  CProject::SetText(project.m_author, "Quen");
+  CProject::SetText(project.m_authorUrl, "www.example.org");
+  const std::vector<std::uint8_t> image = project.WriteImage();
+  CChunkContainer bundle;
+  bundle.SetChunk(0, nullptr, 0);
+  bundle.SetChunk(kBundleProjectChunk, image.data(), static_cast<int>(image.size()));
+  std::vector<std::uint8_t> record;
+  ASSERT_TRUE(bundle.SerializeCompressed(record));
+  ASSERT_TRUE(ThePackageSet().OpenPack(record.data(), record.size()));
+  project.NewProject();
+  ASSERT_STRNE(project.m_name, "Coral Reef");
+  project.LoadPlayerData();
+  EXPECT_STREQ(project.m_name, "Coral Reef");
+  EXPECT_STREQ(project.m_author, "Quen");
+  EXPECT_STREQ(project.m_authorUrl, "www.example.org");
+  EXPECT_TRUE(shown_.empty());
+  ThePackageSet().Close();
+  project.NewProject();
 }
 
 TEST_F(PlayerDataFilesTest, SettingsOfADataFileWithoutAProjectShowTheEntryCount) {

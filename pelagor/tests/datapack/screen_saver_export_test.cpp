@@ -148,7 +148,11 @@ TEST_F(ScreenSaverExportTest, TheAquariumEditionWritesADataFileAndThumbnails) {
                                      {3, "shark.x", "SHARK.BMP"}};
   };
   CProject::SetText(TheProject().m_outputFile, Path("reef.VQ"));
+  // A project whose id chooses no tank is built with the code the settings give it.
+  TheProject().m_saverId = 0;
+  settings.tank_code = [](int id) { return id == 0 ? 3763 : id; };
   ASSERT_EQ(BuildReportText(BuildScreenSaver(TheProject())), "Done!");
+  EXPECT_EQ(TheProject().m_saverId, 3763);
 
   // The player carries the shared files and the thumbnails; the scenes go to the data file.
   std::vector<std::uint8_t> player = Bytes(Path("AquaReef.scr"));
@@ -188,6 +192,11 @@ TEST_F(ScreenSaverExportTest, TheAquariumEditionWritesADataFileAndThumbnails) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(std::vector<std::uint8_t>(image, image + image_size),
             std::vector<std::uint8_t>(project, project + project_size));
+  CChunkContainer stored;
+  project_file::ProjectHeader header;
+  ASSERT_TRUE(stored.Deserialize(project, static_cast<std::size_t>(project_size)) &&
+              project_file::ReadProjectHeader(stored, header));
+  EXPECT_EQ(header.saver_id, 3763);
 }
 
 }  // namespace

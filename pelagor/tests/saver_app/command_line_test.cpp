@@ -53,6 +53,10 @@ TEST(CommandLineText, WindowNumbers) {
       {"/s 1234", 1234}, {"/s", 0},        {"", 0},
       {"/p 5678", 5678}, {"/p   42x", 42}, {"/s /p 17", 17},
       {"/p", 0},         {"/p abc", 0},    {"/s 99999999999999999999", 0},
+      // Window ids in hex, as X tools pass them.
+      {"/s 0xA00008", 0xa00008}, {"/p 0x1e00003", 0x1e00003}, {"/s 0Xff", 0xff},
+      {"/s 0x", 0},              {"/s 0xg1", 0},              {"/s 0x100000000", 0},
+      {"/s 0xffffffff", 0xffffffff}, {"/s 010", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

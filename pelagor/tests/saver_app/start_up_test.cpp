@@ -187,8 +187,33 @@ TEST_F(StartUpTest, FirstSaverRunInstallsTheScrCopyAndEnds) {
                                                    "extract_saver_data", "shell_install"}));
   EXPECT_EQ(FileSizeOf(WindowsFolder() + "/player.scr"), FileSizeOf(host.program_path));
   EXPECT_TRUE(Start("/s"));
+  EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(Start("--install"));  // a current copy with --install: configure and install
   EXPECT_EQ(RoadCalls().back(), "shell_install");
+}
+
+TEST_F(StartUpTest, FirstSaverRunWritesTheFolderSettingAndInstallsTheDataSetsBesideIt) {
+  host.marked = true;
+  Write(host.program_path, PlayerFile({{"scrdata", "S"}}));
+  env.WriteFile("prog/Reef.VQ", "REEF");
+  env.WriteFile("prog/notes.txt", "not a data set");
+  ASSERT_EQ(ReadRegString("Path", ""), "");
+  EXPECT_FALSE(Start("/s"));
+  // The folder start-up used is kept as the setting, and the data set lies in its data folder.
+  EXPECT_EQ(ReadRegString("Path", ""), state.install_folder);
+  EXPECT_EQ(state.data_folder, NativePath(ReadRegString("Path", "")) + "data/");
+  EXPECT_EQ(ReadWholeFile(state.data_folder + "Reef.VQ"), Bytes({'R', 'E', 'E', 'F'}));
+  EXPECT_FALSE(std::filesystem::exists(state.data_folder + "notes.txt"));
+  EXPECT_TRUE(messages.empty());
+
+  // A folder the user set is kept, and a newer build's data set replaces the installed one.
+  WriteRegString("Path", env.Path("inst"));
+  env.WriteFile("prog/Reef.VQ", "REEF2");
+  Write(host.program_path, PlayerFile({{"scrdata", "S2"}}));
+  EXPECT_FALSE(Start("/s"));
+  EXPECT_EQ(ReadRegString("Path", ""), env.Path("inst"));
+  EXPECT_EQ(FileSizeOf(env.Path("inst/data/Reef.VQ")), 5);
+  EXPECT_TRUE(Start("/s"));
 }
 
 TEST_F(StartUpTest, BadPacksGiveTheStartUpMessageAndEnd) {

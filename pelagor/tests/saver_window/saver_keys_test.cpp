@@ -137,7 +137,7 @@ TEST_F(SaverInputTest, EachKeyCallsItsTankOperation) {
 }
 
 TEST_F(SaverInputTest, TheTanksAdjustmentsShowTheTextTheyReturn) {
-  for (const int key : {int('E'), int('R'), kPad + 8}) {
+  for (const int key : {int('E'), int('R'), kPad + 8, kPad + 4, kPad + 6}) {
     TheStatusMessage() = {};
     tank_text = "";
     SaverKeys keys;
@@ -193,15 +193,20 @@ TEST_F(SaverInputTest, ColourTargetTurnsInModesThreeAndFiveOnly) {
   }
 }
 
-TEST_F(SaverInputTest, ResetKeyPutsThePresetBack) {
+// The reset keys put the current preset back to the basic values and keep it current; the
+// other presets stay as they were.
+TEST_F(SaverInputTest, ResetKeyPutsTheCurrentPresetBack) {
   for (int key : {kPad + 2, kPad + 3}) {
+    g_tankOptions.currentPresetIndex = 4;
     Gamma() = 1.5f;
     Saturation() = 0.3f;
+    g_tankOptions.presets[0].saturation = 0.4f;
     SaverKeys keys;
     keys.OnKeyDown(key);
-    EXPECT_EQ(g_tankOptions.currentPresetIndex, 0);
+    EXPECT_EQ(g_tankOptions.currentPresetIndex, 4);
     EXPECT_FLOAT_EQ(Gamma(), 1.0f);
-    EXPECT_FLOAT_EQ(Saturation(), 1.0f);
+    EXPECT_FLOAT_EQ(g_tankOptions.presets[4].saturation, 1.0f);
+    EXPECT_FLOAT_EQ(g_tankOptions.presets[0].saturation, 0.4f);
     EXPECT_EQ(TheStatusMessage().text, "Reset Settings");
   }
 }

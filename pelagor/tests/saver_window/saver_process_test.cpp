@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -159,23 +160,33 @@ TEST_F(SaverProcess, WithoutATankAMouseMoveEndsTheSaver) {
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }
 
+// The window id as the system's switches give it (decimal) and as X screen-saver daemons
+// give it ("0x" and hex digits, in $XSCREENSAVER_WINDOW).
 TEST_F(SaverProcess, SaverGivenAWindowDrawsInsideIt) {
   const std::string saver = InstalledSaver();
-  const Window host = MakeHostWindow();
-  ChildProgram run(saver, {"/s", std::to_string(host)}, env_.Path("saver.txt"), Env());
-  ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
-  XWindowAttributes child{};
-  Window inside = 0;
-  for (int i = 0; i < 200 && !inside; ++i) {
-    inside = ViewableChild(host, &child);
-    if (!inside) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (const bool hex : {false, true}) {
+    SCOPED_TRACE(hex ? "hex" : "decimal");
+    const Window host = MakeHostWindow();
+    char id[32];
+    std::snprintf(id, sizeof id, hex ? "0x%lx" : "%lu", static_cast<unsigned long>(host));
+    ChildProgram run(saver, {"/s", id}, env_.Path("saver.txt"), Env());
+    ASSERT_TRUE(run.WaitReady(60000)) << run.Errors();
+    XWindowAttributes child{};
+    Window inside = 0;
+    for (int i = 0; i < 200 && !inside; ++i) {
+      inside = ViewableChild(host, &child);
+      if (!inside) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(inside, 0u) << run.Errors();
+    EXPECT_EQ(child.width, 400);
+    EXPECT_EQ(child.height, 300);
+    ::kill(run.Pid(), SIGTERM);
+    ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
+    EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+    XDestroyWindow(x_, host);
+    XSync(x_, False);
   }
-  ASSERT_NE(inside, 0u) << run.Errors();
-  EXPECT_EQ(child.width, 400);
-  EXPECT_EQ(child.height, 300);
-  ::kill(run.Pid(), SIGTERM);
-  ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
-  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
 }
 
 TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {

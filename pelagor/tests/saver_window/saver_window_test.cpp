@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <vector>
 
 #include "tests/support/qt_test_application.h"
 #include "tests/saver_window/recording_tank.h"
+#include "platform/messages.h"
 #include "saver/app/saver_window.h"
 
 namespace {
@@ -43,6 +46,38 @@ TEST_F(SaverWindowTest, TakesTheWholeScreenAboveOtherWindowsWithoutACursor) {
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(window_->cursor().shape(), Qt::BlankCursor);
   EXPECT_EQ(window_->geometry(), QGuiApplication::primaryScreen()->geometry());
+}
+
+// A message shown while the saver runs opens above it, belongs to it and has the keyboard:
+// Space answers it, and the saver sees no key.
+TEST_F(SaverWindowTest, AMessageShowsAboveTheSaverAndSpaceAnswersIt) {
+  const MessageBoxHook old = SetMessageBoxHook({});
+  QWidget* box = nullptr;
+  bool on_top = false, answered_by_key = false;
+  QWindow* owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    (void)QTest::qWaitFor([&] {
+      box = QApplication::activeModalWidget();
+      return box && box->isVisible() && QApplication::focusWidget() &&
+             QApplication::focusWidget()->window() == box;
+    }, 5000);
+    if (!box) return;
+    on_top = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    owner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == box) {
+      answered_by_key = true;
+      QTest::keyClick(focus, Qt::Key_Space);
+    } else {
+      box->close();
+    }
+  });
+  EXPECT_EQ(MessageF("%s", "File not found:reef.VQ"), kMessageOk);
+  SetMessageBoxHook(old);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(on_top);
+  EXPECT_EQ(owner, window_->windowHandle());
+  EXPECT_TRUE(answered_by_key);
+  EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(SaverWindowTest, KeysReachTheirRules) {

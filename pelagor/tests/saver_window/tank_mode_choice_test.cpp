@@ -71,11 +71,23 @@ TEST_F(SceneKindTest, SelectTankModeLoadsTheRecordSetAndSavingKeepsTheChanges) {
   TempEnv env;
   TankHooks().aquariumEdition = [] { return true; };
   g_tankSettingsStore.SetPath(env.Path("Pelagor.conf"));
-  SelectTankMode(4321);  // outside the table: nothing
-  EXPECT_TRUE(Take().empty());
-  EXPECT_EQ(g_tankSettingsStore.Code(), 0);
-  SaveTankSettings(4321);  // nothing loaded, nothing written
-  EXPECT_FALSE(std::filesystem::exists(env.Path("Pelagor.conf")));
+  // A code outside the table keeps the tank mode and its settings live in the first tank's
+  // record set, read and written alike.
+  SelectTankMode(4321);
+  EXPECT_EQ(g_tankSettingsStore.Code(), 3763);
+  Take();
+  ResetTankSettings();  // nothing loaded: the saving code alone chooses the record set
+  g_tankOptions.gamma = 0.61f;
+  SaveTankSettings(4321);
+  EXPECT_EQ(g_tankSettingsStore.Code(), 3763);
+  ResetTankSettings();
+  SelectTankMode(4321);
+  for (const std::string& call : Take()) EXPECT_NE(call.rfind("mode", 0), 0u) << call;
+  EXPECT_FLOAT_EQ(g_tankOptions.gamma, 0.61f);
+  ResetTankSettings();
+  SelectTankMode(3763);
+  EXPECT_FLOAT_EQ(g_tankOptions.gamma, 0.61f);
+  Take();
 
   SelectTankMode(2766);
   const std::vector<std::string> calls = Take();
