@@ -3,7 +3,8 @@
 // /tmp) and is removed at the end. Run by hand:
 //   kelvbook_checksum_bench --benchmark_counters_tabular=true
 // OpenSSL's own SHA-1 without SHA instructions: OPENSSL_ia32cap=":~0x20000000".
-// The one read for all three checksums against md5sum alone on the same file, in turns:
+// The one read for all three checksums (and the three passes one after the other) against
+// md5sum alone on the same file, in turns:
 //   kelvbook_checksum_bench --benchmark_filter=AgainstMd5sum --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
@@ -245,14 +246,27 @@ double all_three_seconds(const std::filesystem::path& path) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void file_all_three_against_md5sum(benchmark::State& state) {
+// The three passes one after the other, each reading the file itself.
+double three_passes_seconds(const std::filesystem::path& path) {
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(file_crc32(path));
+  benchmark::DoNotOptimize(md5_file(path));
+  CSHA1 sha1;
+  sha1.reset();
+  benchmark::DoNotOptimize(sha1.hash_file(path));
+  sha1.final();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <double (*ours_seconds)(const std::filesystem::path&)>
+void file_against_md5sum(benchmark::State& state) {
   const auto& path = page_cached_file();
   double ours = 0, md5sum = 0;
   bool ours_first = true;
   for (auto _ : state) {
-    if (ours_first) ours += all_three_seconds(path);
+    if (ours_first) ours += ours_seconds(path);
     md5sum += md5sum_seconds(path);
-    if (!ours_first) ours += all_three_seconds(path);
+    if (!ours_first) ours += ours_seconds(path);
     ours_first = !ours_first;
   }
   const double n = static_cast<double>(state.iterations());
@@ -275,8 +289,13 @@ BENCHMARK(file_md5_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(file_openssl<EVP_md5>)->Name("file_md5_openssl")->Unit(benchmark::kMillisecond);
 BENCHMARK(file_sha1_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(file_openssl<EVP_sha1>)->Name("file_sha1_openssl")->Unit(benchmark::kMillisecond);
-BENCHMARK(file_all_three_against_md5sum)
-    ->Name("file_AllThreeAgainstMd5sum")
+BENCHMARK(file_against_md5sum<all_three_seconds>)
+    ->Name("file_OneReadAgainstMd5sum")
+    ->Iterations(6)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(file_against_md5sum<three_passes_seconds>)
+    ->Name("file_ThreePassesAgainstMd5sum")
     ->Iterations(6)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
