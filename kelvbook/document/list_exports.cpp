@@ -1,6 +1,7 @@
 // The TXT listing and the XML export of the open list.
 #include "kelvbook/document/list_exports.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "kelvbook/document/number_text.h"
@@ -91,29 +92,55 @@ void xml_line(std::string& out, int depth, std::string_view text) {
   out += crlf;
 }
 
-// An element whose value is already fit for the file (a number, an escaped text).
-void xml_raw(std::string& out, int depth, std::string_view tag, std::string_view value) {
-  tabs(out, depth);
+// `<tag>` with the tag given in up to two parts (a prefix and the rest of the name).
+void open_tag(std::string& out, std::string_view tag, std::string_view rest = {}) {
   out += '<';
   out += tag;
+  out += rest;
   out += '>';
-  out += value;
+}
+
+void close_tag(std::string& out, std::string_view tag, std::string_view rest = {}) {
   out += "</";
   out += tag;
+  out += rest;
   out += '>';
+}
+
+void xml_tag_line(std::string& out, int depth, std::string_view tag, std::string_view rest = {}) {
+  tabs(out, depth);
+  open_tag(out, tag, rest);
   out += crlf;
 }
 
-void xml_text(std::string& out, int depth, std::string_view tag, std::string_view value) {
-  xml_raw(out, depth, tag, escape_xml_text(value));
+void xml_close_line(std::string& out, int depth, std::string_view tag, std::string_view rest = {}) {
+  tabs(out, depth);
+  close_tag(out, tag, rest);
+  out += crlf;
 }
 
-void xml_text_if(std::string& out, int depth, std::string_view tag, const std::string& value) {
-  if (!value.empty()) xml_text(out, depth, tag, value);
+// An element with an escaped text; the tag as open_tag takes it.
+void xml_text(std::string& out, int depth, std::string_view tag, std::string_view value, std::string_view rest = {}) {
+  tabs(out, depth);
+  open_tag(out, tag, rest);
+  append_xml_text(out, value);
+  close_tag(out, tag, rest);
+  out += crlf;
 }
 
-void xml_number(std::string& out, int depth, std::string_view tag, long long value) {
-  xml_raw(out, depth, tag, int_to_text(value));
+void xml_text_if(std::string& out, int depth, std::string_view tag, std::string_view value,
+                 std::string_view rest = {}) {
+  if (!value.empty()) xml_text(out, depth, tag, value, rest);
+}
+
+void xml_number(std::string& out, int depth, std::string_view tag, long long value, std::string_view rest = {}) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  tabs(out, depth);
+  open_tag(out, tag, rest);
+  out.append(digits, end);
+  close_tag(out, tag, rest);
+  out += crlf;
 }
 
 void xml_date(std::string& out, int depth, int day, int month, int year) {
@@ -124,34 +151,34 @@ void xml_date(std::string& out, int depth, int day, int month, int year) {
   xml_line(out, depth, "</date>");
 }
 
+// `prefix` is "file" or "extra"; the fields' tags are that prefix with ":title" and so on.
 void xml_item(std::string& out, int depth, const item& it, std::string_view prefix) {
   const int d = depth + 1;
-  const std::string p(prefix);
-  xml_line(out, depth, "<" + p + ">");
-  xml_text_if(out, d, p + ":title", trim_text(it.title));
-  xml_text_if(out, d, p + ":name", trim_text(it.name));
-  xml_text_if(out, d, p + ":path", trim_text(it.path));
-  xml_text_if(out, d, p + ":extension", trim_text(it.extension));
-  const std::string size = trim_text(it.size);
+  xml_tag_line(out, depth, prefix);
+  xml_text_if(out, d, prefix, trim_view(it.title), ":title");
+  xml_text_if(out, d, prefix, trim_view(it.name), ":name");
+  xml_text_if(out, d, prefix, trim_view(it.path), ":path");
+  xml_text_if(out, d, prefix, trim_view(it.extension), ":extension");
+  const std::string_view size = trim_view(it.size);
   // A size text that is no number is still the file's own text: it is kept, not dropped.
   const std::optional<double> size_value = text_to_double(size);
-  if (size_value ? *size_value != 0 : !size.empty()) xml_text(out, d, p + ":size", size);
-  xml_text_if(out, d, p + ":crc32", trim_text(it.crc32));
-  xml_text_if(out, d, p + ":sha1", trim_text(it.sha1));
-  xml_text_if(out, d, p + ":md5", trim_text(it.md5));
-  xml_text_if(out, d, p + ":comment", trim_text(it.comment));
-  if (it.check != 0) xml_number(out, d, p + ":check", it.check);
+  if (size_value ? *size_value != 0 : !size.empty()) xml_text(out, d, prefix, size, ":size");
+  xml_text_if(out, d, prefix, trim_view(it.crc32), ":crc32");
+  xml_text_if(out, d, prefix, trim_view(it.sha1), ":sha1");
+  xml_text_if(out, d, prefix, trim_view(it.md5), ":md5");
+  xml_text_if(out, d, prefix, trim_view(it.comment), ":comment");
+  if (it.check != 0) xml_number(out, d, prefix, it.check, ":check");
   if (!it.technical.empty()) {
-    xml_line(out, d, "<" + p + ":technical>");
+    xml_tag_line(out, d, prefix, ":technical");
     for (const techinfo& row : it.technical) {
       xml_line(out, d + 1, "<techinfo>");
       xml_number(out, d + 2, "techinfo:id", row.id);
-      xml_text(out, d + 2, "techinfo:value", trim_text(row.value));
+      xml_text(out, d + 2, "techinfo:value", trim_view(row.value));
       xml_line(out, d + 1, "</techinfo>");
     }
-    xml_line(out, d, "</" + p + ":technical>");
+    xml_close_line(out, d, prefix, ":technical");
   }
-  xml_line(out, depth, "</" + p + ">");
+  xml_close_line(out, depth, prefix);
 }
 
 void xml_head(std::string& out) {
@@ -187,15 +214,15 @@ void xml_head(std::string& out) {
 
 void xml_series(std::string& out, const object& s) {
   xml_line(out, 2, "<series>");
-  xml_text_if(out, 3, "series:title", s.get_title());
-  xml_text_if(out, 3, "series:original", s.get_original());
+  xml_text_if(out, 3, "series:title", trim_view(s.stored_title()));
+  xml_text_if(out, 3, "series:original", trim_view(s.stored_original()));
   if (s.get_total() != 0) xml_number(out, 3, "series:total", s.get_total());
   if (s.get_listed() != 0) xml_number(out, 3, "series:listed", s.get_listed());
-  xml_text_if(out, 3, "series:group", s.get_group());
-  xml_text_if(out, 3, "series:type", s.get_type());
-  xml_text_if(out, 3, "series:location", s.get_location());
-  xml_text_if(out, 3, "series:quality", s.get_quality());
-  xml_text_if(out, 3, "series:link", s.get_link());
+  xml_text_if(out, 3, "series:group", trim_view(s.stored_group()));
+  xml_text_if(out, 3, "series:type", trim_view(s.stored_type()));
+  xml_text_if(out, 3, "series:location", trim_view(s.stored_location()));
+  xml_text_if(out, 3, "series:quality", trim_view(s.stored_quality()));
+  xml_text_if(out, 3, "series:link", trim_view(s.stored_link()));
   for (const std::string& l : s.comments()) xml_text(out, 3, "series:comment", l);
   for (const std::string& l : s.synopsis()) xml_text(out, 3, "series:synopsis", l);
   for (const std::string& e : s.dubs()) xml_text(out, 3, "series:dub", trim_view(e));
@@ -204,8 +231,8 @@ void xml_series(std::string& out, const object& s) {
   if (s.get_viewed()) xml_line(out, 3, "<series:viewed>yes</series:viewed>");
   if (s.get_ongoing()) xml_line(out, 3, "<series:ongoing>yes</series:ongoing>");
   if (s.get_rating() != 9) xml_number(out, 3, "series:rating", s.get_rating());
-  xml_text_if(out, 3, "series:image", s.get_image());
-  xml_text_if(out, 3, "series:screenshot", s.get_screenshot());
+  xml_text_if(out, 3, "series:image", trim_view(s.stored_image()));
+  xml_text_if(out, 3, "series:screenshot", s.stored_screenshot());
   if (s.get_year() != 0) xml_number(out, 3, "series:year", s.get_year());
 
   const lendings& lend = s.lending();
@@ -243,7 +270,7 @@ void xml_series(std::string& out, const object& s) {
     xml_line(out, 3, "<series:folders>");
     for (const folder& d : s.folders()) {
       xml_line(out, 4, "<folder>");
-      xml_text_if(out, 5, "folder:name", trim_text(d.name));
+      xml_text_if(out, 5, "folder:name", trim_view(d.name));
       if (!d.extras.empty()) {
         xml_line(out, 5, "<folder:extras>");
         for (const item& x : d.extras) xml_item(out, 6, x, "extra");

@@ -1,6 +1,7 @@
 #include "kelvbook/document/text_helpers.h"
 
 #include <array>
+#include <cstring>
 
 namespace kelvbook {
 
@@ -109,18 +110,27 @@ std::string quotes_to_apostrophes(std::string_view text) {
 
 std::string escape_xml_text(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += static_cast<char>(fold_table[static_cast<unsigned char>(c)]);
-  }
+  append_xml_text(out, text);
   return out;
+}
+
+void append_xml_text(std::string& out, std::string_view text) {
+  // Room for every byte at its longest first, so that the bytes go in without a check each.
+  const std::size_t start = out.size();
+  out.resize(start + 5 * text.size());
+  char* p = out.data() + start;
+  for (const char c : text) {
+    if (c == '&') {
+      std::memcpy(p, "&amp;", 5);
+      p += 5;
+    } else if (c == '<' || c == '>') {
+      std::memcpy(p, c == '<' ? "&lt;" : "&gt;", 4);
+      p += 4;
+    } else {
+      *p++ = static_cast<char>(fold_table[static_cast<unsigned char>(c)]);
+    }
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string base64_decode(std::string_view text) {

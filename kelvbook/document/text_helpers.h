@@ -26,6 +26,8 @@ std::string quotes_to_apostrophes(std::string_view text);
 // Every "&" becomes "&amp;", "<" "&lt;" and ">" "&gt;"; the accented vowels (and ñ) fold
 // to plain letters.
 std::string escape_xml_text(std::string_view text);
+// The same, appended to `out`.
+void append_xml_text(std::string& out, std::string_view text);
 
 // Decodes one base64 line; bytes outside the alphabet count as all bits set, and "="
 // in the third or fourth place of a group ends the decoding.

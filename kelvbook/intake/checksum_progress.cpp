@@ -2,7 +2,7 @@
 
 namespace kelvbook {
 
-progress_steps::progress_steps(checksum_progress* progress) : progress_(progress) {
+progress_steps::progress_steps(checksum_progress* progress, int passes) : progress_(progress), passes_(passes) {
   if (progress_ != nullptr && progress_->frame_shown()) {
     overall_base_ = progress_->overall_position();
     file_base_ = progress_->file_position();
@@ -11,7 +11,7 @@ progress_steps::progress_steps(checksum_progress* progress) : progress_(progress
 
 void progress_steps::show(int percent) {
   if (progress_ != nullptr && progress_->frame_shown())
-    progress_->set_positions(percent, overall_base_ + percent, file_base_ + percent);
+    progress_->set_positions(percent, overall_base_ + passes_ * percent, file_base_ + passes_ * percent);
 }
 
 void progress_steps::process_pending_messages() {

@@ -27,9 +27,12 @@ class checksum_progress {
 // and moves all three by the pass's percentage.
 class progress_steps {
  public:
-  explicit progress_steps(checksum_progress* progress);
+  // `passes` is the number of checksums the pass computes at once: the overall and current-file
+  // displays move that many times as far as the checksum display.
+  explicit progress_steps(checksum_progress* progress, int passes = 1);
 
-  // Checksum display to `percent`, the other two to their starting position plus `percent`.
+  // Checksum display to `percent`, the other two to their starting position plus `percent`
+  // (times the number of passes).
   void show(int percent);
   void process_pending_messages();
   void repaint_main_form();
@@ -38,6 +41,7 @@ class progress_steps {
   checksum_progress* progress_;
   int overall_base_ = 0;
   int file_base_ = 0;
+  int passes_ = 1;
 };
 
 }  // namespace kelvbook

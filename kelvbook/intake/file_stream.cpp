@@ -84,6 +84,35 @@ void file_stream::fill(std::size_t wanted) {
   if (::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
+std::size_t byte_stream::read_into(std::uint8_t* out, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count && !failed()) {
+    const auto bytes = read(count - done);
+    if (bytes.empty()) break;
+    std::memcpy(out + done, bytes.data(), bytes.size());
+    done += bytes.size();
+  }
+  return done;
+}
+
+std::size_t file_stream::read_into(std::uint8_t* out, std::size_t count) {
+  std::size_t done = std::min(count, end_ - begin_);
+  if (done > 0) std::memcpy(out, buffer_.get() + begin_, done);
+  begin_ += done;
+  while (done < count && !failed_) {
+    const ssize_t got = ::read(fd_, out + done, count - done);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;  // end of the file
+    } else if (errno != EINTR) {
+      failed_ = true;
+    }
+  }
+  position_ += done;
+  return done;
+}
+
 std::span<const std::uint8_t> file_stream::read(std::size_t count) {
   if (end_ - begin_ < count && !failed_) {
     // Asked again at the end of the file too: it may have grown since.

@@ -28,6 +28,9 @@ class byte_stream {
   // or after an error, which failed() then tells.
   virtual std::span<const std::uint8_t> read(std::size_t count) = 0;
   virtual bool failed() const = 0;
+  // Copies up to `count` bytes at the position to `out` and moves past them, in as many reads
+  // as it takes; fewer only at the end or after an error.
+  virtual std::size_t read_into(std::uint8_t* out, std::size_t count);
 };
 
 // Opens read-only. Other programs may go on writing to the file while it is open (the system
@@ -51,6 +54,8 @@ class file_stream : public byte_stream {
   // I/O error.
   std::span<const std::uint8_t> read(std::size_t count) override;
   bool failed() const override { return failed_; }
+  // Straight from the system into `out` once the buffered bytes are used up: no second copy.
+  std::size_t read_into(std::uint8_t* out, std::size_t count) override;
 
  private:
   void fill(std::size_t wanted);

@@ -20,11 +20,9 @@
 
 #include "kelvbook/document/list_sort.h"
 #include "kelvbook/intake/crc32.h"
-#include "kelvbook/intake/crc32_pass.h"
+#include "kelvbook/intake/checksum_set.h"
 #include "kelvbook/intake/file_stream.h"
-#include "kelvbook/intake/md5.h"
 #include "kelvbook/intake/media_info.h"
-#include "kelvbook/intake/sha1.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/message_beep.h"
 #include "kelvbook/platform/message_box.h"
@@ -199,9 +197,11 @@ void TForm1::add_dropped_files(const QStringList& names) {
     }
     try {
       item it;
+      std::uint64_t size_at_look = 0;
       {
         file_stream stream(p);
-        it = dropped_file_item(full, stream.size());
+        size_at_look = stream.size();
+        it = dropped_file_item(full, size_at_look);
       }
       if (display_options && display_options->techInfo->isChecked()) it.technical = read_technical_rows(p);
 
@@ -212,41 +212,29 @@ void TForm1::add_dropped_files(const QStringList& names) {
       a->set_cell(w + 1, 0, platform::from_cp1252(it.name));
       a->set_cell(w + 1, 1, QString::fromStdString(it.size));
 
-      if (crc) {
-        a->checksum_label->setText(QStringLiteral("CRC32:"));
+      if (ticked > 0) {
+        // One read of the file feeds every ticked checksum; the label names them all.
+        QStringList names;
+        if (crc) names << QStringLiteral("CRC32");
+        if (md5) names << QStringLiteral("MD5");
+        if (sha1) names << QStringLiteral("SHA1");
         accept_drops(false);
+        a->set_checksum(0);
+        a->checksum_label->setText(names.join(QStringLiteral(", ")) + QLatin1Char(':'));
         form_disabled off(this);
-        if (auto v = file_crc32(p, a)) it.crc32 = crc32_to_hex(*v);
+        a->process_pending_messages();  // the label shows before the read begins
+        file_stream stream(p);
+        // A file that changed its size since it was looked at gets no checksum: the values
+        // would not belong to the size the record keeps.
+        if (stream.size() == size_at_look) {
+          const checksum_set sums = stream_checksums(stream, {crc, md5, sha1}, a);
+          if (sums.crc32) it.crc32 = crc32_to_hex(*sums.crc32);
+          if (sums.md5) it.md5 = *sums.md5;
+          if (sums.sha1) it.sha1 = *sums.sha1;
+        }
       }
       a->set_cell(w + 1, 2, QString::fromStdString(it.crc32));
-      a->checksum_label->setText(QStringLiteral("Checksum:"));
-
-      if (md5) {
-        accept_drops(false);
-        a->set_checksum(0);
-        a->checksum_label->setText(QStringLiteral("MD5:"));
-        form_disabled off(this);
-        if (auto v = md5_file(p, a)) it.md5 = *v;
-      }
       a->set_cell(w + 1, 3, QString::fromStdString(it.md5));
-      a->checksum_label->setText(QStringLiteral("Checksum:"));
-
-      if (sha1) {
-        accept_drops(false);
-        a->set_checksum(0);
-        a->checksum_label->setText(QStringLiteral("SHA1:"));
-        CSHA1 hasher;
-        bool hashed = false;
-        {
-          form_disabled off(this);
-          hasher.reset();
-          hashed = hasher.hash_file(p, a);
-          hasher.final();
-        }
-        std::string report;
-        hasher.report_hash(report, 0);
-        if (hashed) it.sha1 = report;
-      }
       a->set_cell(w + 1, 4, QString::fromStdString(it.sha1));
       a->checksum_label->setText(QStringLiteral("Checksum:"));
 

@@ -1,7 +1,9 @@
-// sort_list on 100,000 series by each column, both directions.
+// sort_list on 100,000 series by each column, both directions; sort by title and title search
+// from 10,000 to 100,000 series.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "kelvbook/bench/document/generated_list.h"
@@ -34,5 +36,48 @@ BENCHMARK(BM_SortList)
     ->ArgNames({"column", "direction"})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+using namespace kelvbook;
+
+// Sort by title and title search at 10,000 to 100,000 series: per-series times that grow no
+// faster than log n show that the whole grows no faster than n log n.
+const series_list& scaled_list(std::size_t n) {
+  static series_list big = bench::generated_list(100000, 1);
+  static std::map<std::size_t, series_list> lists;
+  auto found = lists.find(n);
+  if (found == lists.end()) found = lists.emplace(n, series_list(big.begin(), big.begin() + static_cast<long>(n))).first;
+  return found->second;
+}
+
+void BM_SortByTitle(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  series_list list = scaled_list(n);
+  std::mt19937 random(5);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shuffle(list.begin(), list.end(), random);
+    state.ResumeTiming();
+    sort_list(list, column_title, 0);
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SortByTitle)->DenseRange(10000, 100000, 30000)->Iterations(8)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+void BM_SearchTitle(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  const series_list& list = scaled_list(n);
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    for (const object& s : list) hits += s.title_contains("ries 4");
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SearchTitle)->DenseRange(10000, 100000, 30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 }  // namespace

@@ -3,6 +3,9 @@
 // /tmp) and is removed at the end. Run by hand:
 //   kelvbook_checksum_bench --benchmark_counters_tabular=true
 // OpenSSL's own SHA-1 without SHA instructions: OPENSSL_ia32cap=":~0x20000000".
+// The one read for all three checksums (and the three passes one after the other) against
+// md5sum alone on the same file, in turns:
+//   kelvbook_checksum_bench --benchmark_filter=AgainstMd5sum --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +13,11 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "kelvbook/intake/checksum_set.h"
 #include "kelvbook/intake/cpu_features.h"
 #include "kelvbook/intake/crc32.h"
 #include "kelvbook/intake/crc32_pass.h"
 #include "kelvbook/intake/md5.h"
 #include "kelvbook/intake/sha1.h"
+
+extern char** environ;
 
 namespace kelvbook {
 namespace {
@@ -213,6 +223,58 @@ void file_sha1_ours(benchmark::State& state) {
   file_bytes_processed(state);
 }
 
+// md5sum of the file, its output thrown away; the wall time of the whole process.
+double md5sum_seconds(const std::filesystem::path& path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const std::string name = path.string();
+  char* argv[] = {const_cast<char*>("md5sum"), const_cast<char*>(name.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "md5sum", &actions, nullptr, argv, environ) != 0) throw std::runtime_error("no md5sum");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double all_three_seconds(const std::filesystem::path& path) {
+  const auto start = std::chrono::steady_clock::now();
+  file_stream stream(path);
+  benchmark::DoNotOptimize(stream_checksums(stream, {true, true, true}));
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The three passes one after the other, each reading the file itself.
+double three_passes_seconds(const std::filesystem::path& path) {
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(file_crc32(path));
+  benchmark::DoNotOptimize(md5_file(path));
+  CSHA1 sha1;
+  sha1.reset();
+  benchmark::DoNotOptimize(sha1.hash_file(path));
+  sha1.final();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <double (*ours_seconds)(const std::filesystem::path&)>
+void file_against_md5sum(benchmark::State& state) {
+  const auto& path = page_cached_file();
+  double ours = 0, md5sum = 0;
+  bool ours_first = true;
+  for (auto _ : state) {
+    if (ours_first) ours += ours_seconds(path);
+    md5sum += md5sum_seconds(path);
+    if (!ours_first) ours += ours_seconds(path);
+    ours_first = !ours_first;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours * 1e3 / n;
+  state.counters["md5sum_ms"] = md5sum * 1e3 / n;
+  state.counters["x_md5sum"] = ours / md5sum;
+}
+
 BENCHMARK(crc32_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(crc32_ours_slicing8)->Unit(benchmark::kMillisecond);
 BENCHMARK(crc32_zlib)->Unit(benchmark::kMillisecond);
@@ -227,6 +289,16 @@ BENCHMARK(file_md5_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(file_openssl<EVP_md5>)->Name("file_md5_openssl")->Unit(benchmark::kMillisecond);
 BENCHMARK(file_sha1_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(file_openssl<EVP_sha1>)->Name("file_sha1_openssl")->Unit(benchmark::kMillisecond);
+BENCHMARK(file_against_md5sum<all_three_seconds>)
+    ->Name("file_OneReadAgainstMd5sum")
+    ->Iterations(6)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(file_against_md5sum<three_passes_seconds>)
+    ->Name("file_ThreePassesAgainstMd5sum")
+    ->Iterations(6)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvbook

@@ -168,6 +168,111 @@ TEST(XmlExport, ElementsOfOneSeries) {
   EXPECT_EQ(xml, xml_head + block + "\t</Kelvara>\r\n");
 }
 
+// Every field of a series, a file and an extra, each with blanks around it: the texts come out
+// trimmed (the screenshot name and the text lines as they are), numbers and marks in order.
+TEST(XmlExport, EveryFieldTrimmedInItsPlace) {
+  const std::string pad = " \t";
+  object s;
+  s.set_title(pad + "T>" + pad);
+  s.set_original(pad + "O" + pad);
+  s.set_total(-3);
+  s.set_listed(12);
+  s.set_group(pad + "G" + pad);
+  s.set_type(pad + "TV" + pad);
+  s.set_location(pad + "L" + pad);
+  s.set_quality(pad + "Q" + pad);
+  s.set_link(pad + "http://x/?a&b" + pad);
+  s.set_synopsis({" s1 "});
+  s.set_dubs({" 1 "});
+  s.set_subs({" 0"});
+  s.set_viewed(true);
+  s.set_ongoing(true);
+  s.set_image(pad + "i.jpg" + pad);
+  s.set_screenshot(" shot.png ");
+  s.set_year(1999);
+  s.set_date_modified(3, 4, 2005);
+  item f;
+  f.title = pad + "E" + pad;
+  f.name = pad + "e.mkv" + pad;
+  f.path = pad + "/m/" + pad;
+  f.extension = pad + ".mkv" + pad;
+  f.size = pad + "12ab" + pad;
+  f.crc32 = pad + "0A1B2C3D" + pad;
+  f.sha1 = pad + "DA 39" + pad;
+  f.md5 = pad + "d41d" + pad;
+  f.comment = pad + "c<" + pad;
+  f.check = 2;
+  s.set_files({f});
+  item x = f;
+  x.size = " 0 ";
+  x.check = 0;
+  s.set_folders({folder{pad + "F" + pad, {x}}});
+
+  const std::string item_fields = "\t<T:title>E</T:title>\r\n"
+                                  "\t<T:name>e.mkv</T:name>\r\n"
+                                  "\t<T:path>/m/</T:path>\r\n"
+                                  "\t<T:extension>.mkv</T:extension>\r\n"
+                                  "\t<T:size>12ab</T:size>\r\n"
+                                  "\t<T:crc32>0A1B2C3D</T:crc32>\r\n"
+                                  "\t<T:sha1>DA 39</T:sha1>\r\n"
+                                  "\t<T:md5>d41d</T:md5>\r\n"
+                                  "\t<T:comment>c&lt;</T:comment>\r\n";
+  auto fields_of = [&](const std::string& prefix, const std::string& tabs, bool sized) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = item_fields.find("\r\n", from)) != std::string::npos; from = at + 2) {
+      std::string line = item_fields.substr(from, at + 2 - from);
+      if (!sized && line.find(":size>") != std::string::npos) continue;
+      for (std::size_t t; (t = line.find("T:")) != std::string::npos;) line.replace(t, 1, prefix);
+      out += tabs + line;
+    }
+    return out;
+  };
+  const std::string block = "\t\t<series>\r\n"
+                            "\t\t\t<series:title>T&gt;</series:title>\r\n"
+                            "\t\t\t<series:original>O</series:original>\r\n"
+                            "\t\t\t<series:total>-3</series:total>\r\n"
+                            "\t\t\t<series:listed>12</series:listed>\r\n"
+                            "\t\t\t<series:group>G</series:group>\r\n"
+                            "\t\t\t<series:type>TV</series:type>\r\n"
+                            "\t\t\t<series:location>L</series:location>\r\n"
+                            "\t\t\t<series:quality>Q</series:quality>\r\n"
+                            "\t\t\t<series:link>http://x/?a&amp;b</series:link>\r\n"
+                            "\t\t\t<series:synopsis> s1 </series:synopsis>\r\n"
+                            "\t\t\t<series:dub>1</series:dub>\r\n"
+                            "\t\t\t<series:sub>0</series:sub>\r\n"
+                            "\t\t\t<series:viewed>yes</series:viewed>\r\n"
+                            "\t\t\t<series:ongoing>yes</series:ongoing>\r\n"
+                            "\t\t\t<series:image>i.jpg</series:image>\r\n"
+                            "\t\t\t<series:screenshot> shot.png </series:screenshot>\r\n"
+                            "\t\t\t<series:year>1999</series:year>\r\n"
+                            "\t\t\t<series:date_modified>\r\n"
+                            "\t\t\t\t<date>\r\n"
+                            "\t\t\t\t\t<date:day>3</date:day>\r\n"
+                            "\t\t\t\t\t<date:month>4</date:month>\r\n"
+                            "\t\t\t\t\t<date:year>2005</date:year>\r\n"
+                            "\t\t\t\t</date>\r\n"
+                            "\t\t\t</series:date_modified>\r\n"
+                            "\t\t\t<series:files>\r\n"
+                            "\t\t\t\t<file>\r\n" +
+                            fields_of("file", "\t\t\t\t", true) +
+                            "\t\t\t\t\t<file:check>2</file:check>\r\n"
+                            "\t\t\t\t</file>\r\n"
+                            "\t\t\t</series:files>\r\n"
+                            "\t\t\t<series:folders>\r\n"
+                            "\t\t\t\t<folder>\r\n"
+                            "\t\t\t\t\t<folder:name>F</folder:name>\r\n"
+                            "\t\t\t\t\t<folder:extras>\r\n"
+                            "\t\t\t\t\t\t<extra>\r\n" +
+                            fields_of("extra", "\t\t\t\t\t\t", false) +
+                            "\t\t\t\t\t\t</extra>\r\n"
+                            "\t\t\t\t\t</folder:extras>\r\n"
+                            "\t\t\t\t</folder>\r\n"
+                            "\t\t\t</series:folders>\r\n"
+                            "\t\t</series>\r\n";
+  EXPECT_EQ(xml_export_text({s}), xml_head + block + "\t</Kelvara>\r\n");
+}
+
 TEST(XmlExport, ReturnDateBlockAndAParserReadsTheFile) {
   series_list list = xml_sample();
   lendings lend = list[0].get_lending();

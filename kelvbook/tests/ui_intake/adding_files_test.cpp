@@ -314,10 +314,10 @@ TEST_F(AddingFiles, FileThatVanishesBetweenPassesLeavesTheWindowUsable) {
   f.display_single1file_addClick();
   adding().crccheck->setChecked(true);
   adding().md5check->setChecked(true);
-  // while the CRC pass runs (the window handles its events), the file goes away: the MD5
-  // pass can no longer open it
-  // the passes let the window handle its events at most every few milliseconds: wait until
-  // the first step of the pass will
+  // once the file has been looked at, before its checksums are read (the window shows the
+  // checksum label and handles its events), the file goes away: it can no longer be opened
+  // the window handles its events at most every few milliseconds: wait until the first step
+  // of the checksums will
   ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));
   QTimer::singleShot(0, [&] { fs::remove(big); });
   f.add_dropped_files({QString::fromStdString(big)});
@@ -329,6 +329,38 @@ TEST_F(AddingFiles, FileThatVanishesBetweenPassesLeavesTheWindowUsable) {
   EXPECT_TRUE(f.drops_accepted());
   EXPECT_FALSE(f.intake_busy());
   EXPECT_EQ(adding().checksum_label->text(), QStringLiteral("Checksum:"));
+}
+
+TEST_F(AddingFiles, OneReadGivesTheTickedChecksumsAndMovesTheDisplaysForAll) {
+  TForm1& f = open_editor();
+  std::string big = root + "big.bin";
+  std::string bytes(8 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + (i >> 9));
+  write_bytes(big, bytes);
+  f.display_single1file_addClick();
+  adding().crccheck->setChecked(true);
+  adding().sha1check->setChecked(true);
+  QString label_meanwhile;
+  int file_meanwhile = -1;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));
+  QTimer::singleShot(0, [&] {
+    label_meanwhile = adding().checksum_label->text();
+    file_meanwhile = adding().file();
+  });
+  f.add_dropped_files({QString::fromStdString(big)});
+  EXPECT_EQ(label_meanwhile, QStringLiteral("CRC32, SHA1:"));
+  EXPECT_GE(file_meanwhile, 0);
+  EXPECT_LT(file_meanwhile, 201);
+  EXPECT_EQ(adding().checksum_label->text(), QStringLiteral("Checksum:"));
+  ASSERT_EQ(f.files_to_add.size(), 1u);
+  EXPECT_EQ(f.files_to_add[0].crc32, zlib_crc(big));
+  EXPECT_EQ(f.files_to_add[0].md5, "");
+  EXPECT_EQ(f.files_to_add[0].sha1, sha1_pairs(sha1sum_of(big)));
+  EXPECT_EQ(adding().overall_maximum(), 1 + 2 * 100);
+  EXPECT_EQ(adding().overall(), adding().overall_maximum());
+  EXPECT_EQ(adding().file_maximum(), 201);
+  EXPECT_TRUE(f.isEnabled());
+  EXPECT_TRUE(f.drops_accepted());
 }
 
 TEST_F(AddingFiles, ClosingTheWindowDuringADropWaitsForItsEnd) {

@@ -1,5 +1,6 @@
 // Shows the list that list.js carries: the owner, the summary, and every series with its
 // files, extras, languages, genres, rating, picture and sizes, with sorting and a filter.
+// Only the series on and near the screen are drawn; the rest follow as the page scrolls.
 // Every text of the list is put in as text, never as markup.
 (function () {
   "use strict";
@@ -236,18 +237,38 @@
 
   // The words the filter looks through.
   function searchText(s) {
-    var parts = [s.title, s.original, s.group, s.type, s.quality, s.location, s.year];
-    (s.genres || []).forEach(function (g) { parts.push(g); });
-    (s.dubs || []).concat(s.subs || []).forEach(function (n) { parts.push(language(n)); });
-    (s.comments || []).concat(s.synopsis || []).forEach(function (t) { parts.push(t); });
-    (s.episodes || []).forEach(function (e) { parts.push(e.title); });
-    return parts.filter(function (p) { return p !== undefined; }).join("\n").toLowerCase();
+    var parts = [];
+    function add(p) {
+      if (p !== undefined) parts.push(p);
+    }
+    function addAll(list, as) {
+      if (!list) return;
+      for (var i = 0; i < list.length; i++) if (i in list) add(as ? as(list[i]) : list[i]);
+    }
+    add(s.title);
+    add(s.original);
+    add(s.group);
+    add(s.type);
+    add(s.quality);
+    add(s.location);
+    add(s.year);
+    addAll(s.genres);
+    addAll(s.dubs, language);
+    addAll(s.subs, language);
+    addAll(s.comments);
+    addAll(s.synopsis);
+    addAll(s.episodes, function (e) { return e.title; });
+    return parts.join("\n").toLowerCase();
   }
+
+  // One collator for every comparison: the same order as localeCompare with these options,
+  // without setting one up for each pair.
+  var titleOrder = new Intl.Collator(undefined, { sensitivity: "base" });
 
   var sorters = {
     index: function (a, b) { return a.idx - b.idx; },
     title: function (a, b) {
-      return String(a.title || "").localeCompare(String(b.title || ""), undefined, { sensitivity: "base" });
+      return titleOrder.compare(String(a.title || ""), String(b.title || ""));
     },
     year: function (a, b) { return (a.year || 0) - (b.year || 0); },
     rating: function (a, b) {
@@ -257,13 +278,17 @@
     episodes: function (a, b) { return (a.current || 0) - (b.current || 0); }
   };
 
+  // Cards are made when they are first shown, a page of them at a time: the next page comes
+  // when the end of the shown ones nears the screen.
+  var pageSize = 40;
+
   function start() {
     colours();
     var list = [];
     var all = window.series;
     for (var i = 0; i < all.length; i++) {
       if (!all[i]) continue;
-      list.push({ data: all[i], node: card(all[i]), words: searchText(all[i]) });
+      list.push({ data: all[i], node: null, words: null });
     }
     header();
     summary(list);
@@ -272,31 +297,86 @@
     var sort = document.getElementById("sort");
     var descending = document.getElementById("descending");
     var shown = document.getElementById("shown");
+    var more = el("div", "more");
+    var hits = [];
+    var drawn = 0;
+    var sorted = { key: null, order: null };
+
+    function nodeOf(entry) {
+      if (!entry.node) entry.node = card(entry.data);
+      return entry.node;
+    }
+    function wordsOf(entry) {
+      if (entry.words === null) entry.words = searchText(entry.data);
+      return entry.words;
+    }
+
+    // The next page of hits, put in before the marker at the end.
+    function drawMore() {
+      var end = Math.min(hits.length, drawn + pageSize);
+      if (end <= drawn) return;
+      var part = document.createDocumentFragment();
+      for (; drawn < end; drawn++) part.appendChild(nodeOf(hits[drawn]));
+      main.insertBefore(part, more);
+      if (drawn >= hits.length && more.parentNode) main.removeChild(more);
+    }
+    function nearEnd() {
+      return more.parentNode && more.getBoundingClientRect().top < window.innerHeight * 2;
+    }
+    function fill() {
+      while (nearEnd() && drawn < hits.length) drawMore();
+    }
+
+    function ordered() {
+      var key = sort.value + (descending.checked ? "-" : "+");
+      if (sorted.key !== key) {
+        var how = sorters[sort.value] || sorters.index;
+        var down = descending.checked;
+        sorted.order = list.slice().sort(function (a, b) {
+          var r = how(a.data, b.data);
+          if (r === 0) r = a.data.idx - b.data.idx;
+          return down ? -r : r;
+        });
+        sorted.key = key;
+      }
+      return sorted.order;
+    }
 
     function show() {
-      var how = sorters[sort.value] || sorters.index;
-      var order = list.slice().sort(function (a, b) {
-        var r = how(a.data, b.data);
-        if (r === 0) r = a.data.idx - b.data.idx;
-        return descending.checked ? -r : r;
-      });
+      var order = ordered();
       var words = filter.value.toLowerCase().split(/\s+/).filter(Boolean);
-      var count = 0;
-      while (main.firstChild) main.removeChild(main.firstChild);
-      for (var k = 0; k < order.length; k++) {
-        var hit = words.every(function (w) { return order[k].words.indexOf(w) >= 0; });
-        if (!hit) continue;
-        main.appendChild(order[k].node);
-        ++count;
+      hits = words.length ? order.filter(function (entry) {
+        var text = wordsOf(entry);
+        return words.every(function (w) { return text.indexOf(w) >= 0; });
+      }) : order;
+      drawn = 0;
+      main.textContent = "";
+      if (!hits.length) {
+        main.appendChild(el("div", "empty", list.length ? "No series matches the filter." : "The list is empty."));
+      } else {
+        main.appendChild(more);
+        drawMore();
+        fill();
       }
-      if (!count) main.appendChild(el("div", "empty", list.length ? "No series matches the filter." : "The list is empty."));
-      shown.textContent = count + " of " + list.length + " series shown";
+      shown.textContent = hits.length + " of " + list.length + " series shown";
     }
     filter.addEventListener("input", show);
     sort.addEventListener("change", show);
     descending.addEventListener("change", show);
+    window.addEventListener("scroll", fill, { passive: true });
+    window.addEventListener("resize", fill);
     show();
     document.body.setAttribute("data-ready", "1");
+
+    // The filter's words of every series, made a slice at a time while the page is idle, so
+    // that the first filtering does not have to make them all.
+    var next = 0;
+    function prepare() {
+      var stop = Math.min(list.length, next + 500);
+      for (; next < stop; next++) wordsOf(list[next]);
+      if (next < list.length) setTimeout(prepare, 0);
+    }
+    setTimeout(prepare, 0);
   }
 
   // without list.js, window.series is the page's own element of that id
