@@ -17,6 +17,7 @@
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/safe_file.h"
+#include "platform/user_files.h"
 #include "engine/project/project_file.h"
 #include "engine/project/project_hooks.h"
 #include "engine/scene/scene.h"
@@ -204,6 +205,8 @@ void CProject::NewProject() {
   SetText(m_name, kDefaultName);
   SetText(m_musicFile, "");
   SetText(m_outputFile, "");
+  // A new project has no file until it is saved.
+  m_projectPath.clear();
   TheProjectHooks().stop_music();
   if (Editor()) {
     if (current) TheSceneHooks().editor.material_editor_list(*current);
@@ -295,6 +298,7 @@ void CProject::LoadProject(const char* path) {
   check.Clear();
   NewProject();
   m_projectPath = file;
+  NoteUserFile(file);
   ReadImage(bytes.data(), bytes.size(), 0);
   if (Editor()) TheSceneHooks().editor.refill_tree();
   TheProjectHooks().apply_saver_id(m_saverId);
@@ -324,6 +328,7 @@ bool CProject::SaveProject(const char* path) {
     return false;
   }
   m_projectPath = target;
+  NoteUserFile(target);
   return true;
 }
 

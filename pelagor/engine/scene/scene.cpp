@@ -103,7 +103,12 @@ void CScene::PlaceInFrontOfCamera(CAnimTransform& transform, float distance) {
   }
 }
 
-void CScene::NewScene() { ResetContents(true); }
+void CScene::NewScene() {
+  ResetContents(true);
+  // A new scene has no file until it is saved: a later save must not replace the file the
+  // scene held before.
+  m_filePath.clear();
+}
 
 void CScene::ResetContents(bool tellEditor) {
   SceneEditorHooks& editor = TheSceneHooks().editor;

@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/safe_file.h"
+#include "platform/user_files.h"
 #include "engine/objects/record_bytes.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_hooks.h"
@@ -271,6 +272,7 @@ int SaveScene(CScene& scene, const char* path) {
     return 0;
   }
   TakeFileName(scene, path);
+  NoteUserFile(path);
   return 1;
 }
 
@@ -294,6 +296,7 @@ int LoadScene(CScene& scene, const char* path) {
   TheCurrentScene() = &scene;
   scene.NewScene();
   TakeFileName(scene, path);
+  NoteUserFile(path);
   ReadSceneRecord(scene, bytes.data(), bytes.size());
   scene.RestoreDeviceResources();
   if (!TheSceneHooks().player_mode()) {
