@@ -6,6 +6,7 @@
 
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
+#include "platform/user_files.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ std::optional<std::string> ShowFileDialog(QWidget* owner, const std::string& tit
   const std::optional<std::string> chosen = Hook() ? Hook()(request) : RunQtDialog(owner, request);
   if (!chosen) return path;
   Remembered() = FolderOf(*chosen);
+  // The save dialog asked before it named an existing file: the user chose to replace it.
+  if (mode == kFileDialogSave) NoteUserFile(*chosen);
   return chosen;
 }
 

@@ -64,6 +64,20 @@ int DefaultBox(std::string_view title, std::string_view text) {
   return kMessageOk;
 }
 
+int DefaultQuestion(std::string_view text) {
+  if (!CanShowBox()) {
+    qCInfo(lcPlatform, "Question (answered No): %.*s", static_cast<int>(text.size()),
+           text.data());
+    return kMessageNo;
+  }
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Question"),
+                  QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed(),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes ? kMessageYes : kMessageNo;
+}
+
 std::string FormatForBox(const char* format, va_list args) {
   std::string text = FormatCV(kMaxMessageChars, format, args);
   text += "\r\n";
@@ -79,6 +93,15 @@ int MessageF(const char* format, ...) {
   va_end(args);
   if (Hook()) return Hook()("Message", text);
   return DefaultBox("Message", text);
+}
+
+int AskYesNo(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatForBox(format, args);
+  va_end(args);
+  const int answer = Hook() ? Hook()("Question", text) : DefaultQuestion(text);
+  return answer == kMessageYes ? kMessageYes : kMessageNo;
 }
 
 std::string FormatMessageOnly(const char* format, ...) {

@@ -7,11 +7,18 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kMessageOk = 1;  // the OK button's result
+inline constexpr int kMessageOk = 1;   // the OK button's result
+inline constexpr int kMessageYes = 6;  // the Yes button of a question
+inline constexpr int kMessageNo = 7;   // the No button of a question, or the question closed
 
 // Formats into 1024 bytes (CR LF and the terminator included; longer texts are
 // cut), appends CR LF and shows it. Returns the button pressed.
 int MessageF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Formats as MessageF does and asks it in a box titled "Question" with Yes and No buttons.
+// Returns kMessageYes only when Yes was pressed: a closed box, any other answer of a hook
+// and a run where no box can be shown all give kMessageNo.
+int AskYesNo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Formats exactly as MessageF does and returns the text; shows nothing.
 std::string FormatMessageOnly(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "engine/datapack/bundle.h"
 #include "engine/storage/data_file_key.h"
@@ -17,6 +18,7 @@
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/safe_file.h"
+#include "platform/user_files.h"
 #include "engine/project/project.h"
 #include "engine/scene/scene.h"
 
@@ -67,6 +69,7 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, 
     report.failed.push_back("write " + path + (error.empty() ? "" : ": " + error));
     return false;
   }
+  NoteUserFile(path);
   if (executable) {
     struct stat st {};
     const std::string native = target.string();
@@ -80,6 +83,27 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, 
   return true;
 }
 
+// The files the build would replace that this run did not open or save: each is asked
+// about, and the first one the user keeps is returned (nothing when every one may go).
+std::optional<std::string> KeptFile(const CProject& project, const std::string& player_path) {
+  std::vector<std::string> targets;
+  for (int slot = 0; slot < project.m_sceneCount && slot < CProject::kMaxScenes; ++slot)
+    if (const CScene* scene = project.Scene(slot); scene && !scene->m_filePath.empty())
+      targets.push_back(scene->m_filePath);
+  targets.push_back(project.m_projectPath);
+  if (TheBuildSettings().aquarium) targets.push_back(project.m_outputFile);
+  targets.push_back(player_path);
+  for (const std::string& path : targets) {
+    if (path.empty() || !FileExists(path) || IsUserFile(path)) continue;
+    if (AskYesNo("The build replaces %s, which was not opened or saved since the editor "
+                 "started. Replace it?",
+                 path.c_str()) != kMessageYes)
+      return path;
+    NoteUserFile(path);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ScreenSaverBuildSettings& TheBuildSettings() {
@@ -90,6 +114,13 @@ ScreenSaverBuildSettings& TheBuildSettings() {
 ScreenSaverBuildReport BuildScreenSaver(CProject& project) {
   ScreenSaverBuildReport report;
   const ScreenSaverBuildSettings& settings = TheBuildSettings();
+
+  // 0. Nothing is written over a file the user has not chosen in this run without asking.
+  if (const auto kept = KeptFile(project, settings.aquarium ? settings.player_path
+                                                             : std::string(project.m_outputFile))) {
+    report.failed.push_back("replace " + *kept + ": kept as it was, nothing was built");
+    return report;
+  }
 
   // 1. Every scene and the project are saved first, an aquarium with the code of its tank.
   if (settings.aquarium) project.m_saverId = settings.tank_code(project.m_saverId);

@@ -1,6 +1,7 @@
 #include "engine/materials/material_list.h"
 
 #include <cstdio>
+#include <new>
 
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
@@ -131,9 +132,14 @@ int CMaterialList::OpenLibrary() {
 }
 
 bool CMaterialList::OpenLibraryFile(const std::string& path) {
-  const auto bytes = ReadWholeFile(path, kMaxLibraryBytes);
-  if (!bytes || !ReadLibrary(bytes->data(), bytes->size())) {
-    MessageF("%s is not a material library that can be read.", path.c_str());
+  try {
+    const auto bytes = ReadWholeFile(path, kMaxLibraryBytes);
+    if (!bytes || !ReadLibrary(bytes->data(), bytes->size())) {
+      MessageF("%s is not a material library that can be read.", path.c_str());
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    MessageF("%s cannot be read: there is not enough memory.", path.c_str());
     return false;
   }
   SceneEngineHooks& hooks = TheSceneHooks();

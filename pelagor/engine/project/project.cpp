@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "engine/storage/chunk_container.h"
@@ -17,6 +18,7 @@
 #include "platform/native_path.h"
 #include "platform/path_builders.h"
 #include "platform/safe_file.h"
+#include "platform/user_files.h"
 #include "engine/project/project_file.h"
 #include "engine/project/project_hooks.h"
 #include "engine/scene/scene.h"
@@ -204,6 +206,8 @@ void CProject::NewProject() {
   SetText(m_name, kDefaultName);
   SetText(m_musicFile, "");
   SetText(m_outputFile, "");
+  // A new project has no file until it is saved.
+  m_projectPath.clear();
   TheProjectHooks().stop_music();
   if (Editor()) {
     if (current) TheSceneHooks().editor.material_editor_list(*current);
@@ -229,6 +233,7 @@ int CProject::LoadScene(const char* path, int slot) {
     return -1;
   }
   if (current) current->LoseDeviceResources();
+  const int count_before = m_sceneCount;
   CScene* scene = current;
   if (new_slot) {
     m_scenes[static_cast<std::size_t>(target)] = std::make_unique<CScene>();
@@ -237,10 +242,24 @@ int CProject::LoadScene(const char* path, int slot) {
     scene->NewScene();
     m_sceneCount = std::max(m_sceneCount, target + 1);
   } else {
-    scene->NewScene();
+    // The loader resets the scene once the file is known to be a scene.
     if (target < 0) target = slot;
   }
-  scene->LoadFromFile(path);
+  if (scene->LoadFromFile(path) <= 0) {
+    // A refused file (said by the loader) leaves the table and the current scene as they were.
+    if (!new_slot) return -1;
+    DestroySlot(target, true);
+    m_sceneCount = count_before;
+    MakeCurrent(current);
+    KeepCurrentInTable();
+    if (CScene* kept = TheCurrentScene(); kept && TheEngineContext().device)
+      kept->RestoreDeviceResources();
+    if (Editor()) {
+      if (CScene* kept = TheCurrentScene()) TheSceneHooks().editor.material_editor_list(*kept);
+      TheSceneHooks().editor.refill_tree();
+    }
+    return -1;
+  }
   return target;
 }
 
@@ -281,20 +300,25 @@ void CProject::LoadProject(const char* path) {
   if (!*path || !FileExists(path)) return;
   const std::string file = path;
   std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!ReadRegularFile(NativePath(file), kMaxProjectFileBytes, bytes, &error)) {
-    MessageF("Could not read the project %s: %s", file.c_str(), error.c_str());
+  // A file that is no project, or one too large for the memory there is, changes nothing.
+  try {
+    std::string error;
+    if (!ReadRegularFile(NativePath(file), kMaxProjectFileBytes, bytes, &error)) {
+      MessageF("Could not read the project %s: %s", file.c_str(), error.c_str());
+      return;
+    }
+    CChunkContainer check;
+    if (!check.Deserialize(bytes.data(), bytes.size())) {
+      MessageF("Could not read the project %s: it is not a project file", file.c_str());
+      return;
+    }
+  } catch (const std::bad_alloc&) {
+    MessageF("Could not read the project %s: there is not enough memory", file.c_str());
     return;
   }
-  // A file that is no project changes nothing.
-  CChunkContainer check;
-  if (!check.Deserialize(bytes.data(), bytes.size())) {
-    MessageF("Could not read the project %s: it is not a project file", file.c_str());
-    return;
-  }
-  check.Clear();
   NewProject();
   m_projectPath = file;
+  NoteUserFile(file);
   ReadImage(bytes.data(), bytes.size(), 0);
   if (Editor()) TheSceneHooks().editor.refill_tree();
   TheProjectHooks().apply_saver_id(m_saverId);
@@ -324,6 +348,7 @@ bool CProject::SaveProject(const char* path) {
     return false;
   }
   m_projectPath = target;
+  NoteUserFile(target);
   return true;
 }
 

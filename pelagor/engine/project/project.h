@@ -42,11 +42,13 @@ class CProject : public CTimelineClock {
   CProject& operator=(const CProject&) = delete;
 
   // Every scene but the current one is destroyed, the current one is reset and kept in slot
-  // 0; the texture library, the sequence and the texts of a new project; the music stops.
+  // 0 without a file; the texture library, the sequence and the texts of a new project, and
+  // no project file; the music stops.
   void NewProject();
   // Loads a scene file (null path: asks with "Load Scene") into a new slot (slot < 0) or into
-  // the current scene (slot >= 0). The slot, or -1 for no path, a missing file or a full
-  // table (which shows a "Message" box and changes nothing).
+  // the current scene (slot >= 0). The slot, or -1 for no path, a missing file, a file the
+  // scene loader refuses (it says why; the table and the current scene stay as they were) or
+  // a full table (which shows a "Message" box and changes nothing).
   int LoadScene(const char* path, int slot);
   // Saves every scene (asking for scenes without a file) and the project.
   void SaveAll();

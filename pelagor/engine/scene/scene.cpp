@@ -103,7 +103,12 @@ void CScene::PlaceInFrontOfCamera(CAnimTransform& transform, float distance) {
   }
 }
 
-void CScene::NewScene() { ResetContents(true); }
+void CScene::NewScene() {
+  ResetContents(true);
+  // A new scene has no file until it is saved: a later save must not replace the file the
+  // scene held before.
+  m_filePath.clear();
+}
 
 void CScene::ResetContents(bool tellEditor) {
   SceneEditorHooks& editor = TheSceneHooks().editor;
@@ -151,7 +156,9 @@ void CScene::ResetContents(bool tellEditor) {
   m_selectionKind = kSelectNone;
   m_pickedMeshFrame = nullptr;
   m_pickedFrame = nullptr;
-  m_treeItem = 0;
+  // The scene keeps its one entry in the project branch of the tree (the refill renames it);
+  // a scene going away has its entry removed by its owner.
+  if (!tellEditor) m_treeItem = 0;
   if (m_renderTexture) m_renderTexture->Release();
   if (m_renderDepth) m_renderDepth->Release();
   m_renderTexture = nullptr;

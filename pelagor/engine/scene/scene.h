@@ -113,7 +113,7 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   int m_renderInterval = 1;
   int m_renderSize = 512;
   char m_name[kNameSize] = {};
-  std::string m_filePath;  // the file the scene was last saved to or read from
+  std::string m_filePath;  // the file the scene was last saved to or read from; NewScene clears it
   D3DCOLORVALUE m_background{0.0f, 0.0f, 0.0f, 34.0f / 255.0f};
   D3DCOLORVALUE m_ambient{136.0f / 255.0f, 136.0f / 255.0f, 136.0f / 255.0f, 0.0f};
   D3DCOLORVALUE m_fogColor{0.0f, 0.0f, 0.0f, 1.0f};

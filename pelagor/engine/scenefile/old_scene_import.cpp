@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "engine/storage/chunk_container.h"
@@ -61,12 +62,18 @@ int ImportOldScene(CScene& scene, const char* path) {
     MessageF("Scene not found");
     return 0;
   }
-  std::vector<std::uint8_t> bytes;
-  if (!ReadRegularFile(path, kMaxSceneFileBytes, bytes)) {
-    MessageF("Scene not found");
+  try {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRegularFile(path, kMaxSceneFileBytes, bytes)) {
+      MessageF("Scene not found");
+      return 0;
+    }
+    return ImportOldSceneImage(scene, bytes.data(), bytes.size());
+  } catch (const std::bad_alloc&) {
+    scene.NewScene();
+    MessageF("Could not read the scene %s: there is not enough memory", path);
     return 0;
   }
-  return ImportOldSceneImage(scene, bytes.data(), bytes.size());
 }
 
 int ImportOldSceneImage(CScene& scene, const void* bytes, std::size_t length) {

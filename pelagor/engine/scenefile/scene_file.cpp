@@ -2,6 +2,7 @@
 #include "engine/scenefile/scene_file.h"
 
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/safe_file.h"
+#include "platform/user_files.h"
 #include "engine/objects/record_bytes.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_hooks.h"
@@ -177,9 +179,9 @@ bool BuildSceneRecord(CScene& scene, std::vector<std::uint8_t>& record,
   return c.SerializeCompressed(record);
 }
 
-bool ReadSceneRecord(CScene& scene, const void* record, std::size_t length) {
-  CChunkContainer c;
-  if (!c.DeserializeCompressed(record, length)) return false;
+namespace {
+
+void ReadSceneChunks(CScene& scene, const CChunkContainer& c) {
   int size = 0;
   if (const std::uint8_t* p = c.GetChunk(kRenderTargetChunk, &size);
       p && size >= kRenderTargetSize) {
@@ -235,6 +237,14 @@ bool ReadSceneRecord(CScene& scene, const void* record, std::size_t length) {
     camera->Load(p, static_cast<std::size_t>(size));
     scene.m_cameras[static_cast<std::size_t>(i)] = std::move(camera);
   }
+}
+
+}  // namespace
+
+bool ReadSceneRecord(CScene& scene, const void* record, std::size_t length) {
+  CChunkContainer c;
+  if (!c.DeserializeCompressed(record, length, kMaxSceneImageBytes)) return false;
+  ReadSceneChunks(scene, c);
   return true;
 }
 
@@ -271,36 +281,59 @@ int SaveScene(CScene& scene, const char* path) {
     return 0;
   }
   TakeFileName(scene, path);
+  NoteUserFile(path);
   return 1;
 }
 
 int LoadScene(CScene& scene, const char* path) {
   std::error_code ec;
   if (!path || !*path || !std::filesystem::exists(path, ec)) return -1;
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!ReadRegularFile(path, kMaxSceneFileBytes, bytes, &error)) {
-    MessageF("Could not read the scene %s: %s", path, error.c_str());
+  // The file is unpacked before the scene is reset, so a file that is no scene, or one too
+  // large for the memory there is, changes nothing.
+  CChunkContainer record;
+  try {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadRegularFile(path, kMaxSceneFileBytes, bytes, &error)) {
+      MessageF("Could not read the scene %s: %s", path, error.c_str());
+      return 0;
+    }
+    std::uint64_t too_large = 0;
+    if (!record.DeserializeCompressed(bytes.data(), bytes.size(), kMaxSceneImageBytes,
+                                      &too_large)) {
+      if (too_large)
+        MessageF("Could not read the scene %s: it claims %llu bytes of contents, more than a "
+                 "file of %zu bytes holds",
+                 path, static_cast<unsigned long long>(too_large), bytes.size());
+      else
+        MessageF("Could not read the scene %s: it is not a scene file", path);
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    MessageF("Could not read the scene %s: there is not enough memory", path);
     return 0;
   }
-  // The file is checked before the scene is reset, so a file that is no scene changes nothing.
-  CChunkContainer check;
-  if (!check.DeserializeCompressed(bytes.data(), bytes.size())) {
-    MessageF("Could not read the scene %s: it is not a scene file", path);
-    return 0;
-  }
-  check.Clear();
   scene.LoseDeviceResources();
   TheCurrentScene() = &scene;
   scene.NewScene();
   TakeFileName(scene, path);
-  ReadSceneRecord(scene, bytes.data(), bytes.size());
+  NoteUserFile(path);
+  bool complete = true;
+  try {
+    ReadSceneChunks(scene, record);
+  } catch (const std::bad_alloc&) {
+    complete = false;
+    // Half a scene is not kept under the file's name, where a save would replace the file.
+    scene.NewScene();
+    MessageF("Could not read the scene %s: there is not enough memory", path);
+  }
+  record.Clear();
   scene.RestoreDeviceResources();
   if (!TheSceneHooks().player_mode()) {
     TheSceneHooks().editor.material_editor_list(scene);
     TheSceneHooks().editor.refill_tree();
   }
-  return 1;
+  return complete ? 1 : 0;
 }
 
 }  // namespace scene_file

@@ -41,8 +41,9 @@ inline constexpr int kMaterialListChunk = 102;
 inline constexpr int kFirstObjectChunk = 1000;
 inline constexpr int kFirstCameraChunk = 1900;
 inline constexpr int kFirstLightChunk = 2000;
-// The largest scene file read.
+// The largest scene file read, and the largest plain image its record may unpack to.
 inline constexpr std::size_t kMaxSceneFileBytes = 512u * 1024u * 1024u;
+inline constexpr std::size_t kMaxSceneImageBytes = 512u * 1024u * 1024u;
 
 // Builds the compressed scene record (the scene is made current first; with a device the
 // scene is stepped and drawn once so that the texture list holds only used textures). The

@@ -23,6 +23,13 @@ class CChunkContainer {
  public:
   static constexpr int kMaxChunks = 64000;           // largest chunk count a reader accepts
   static constexpr int kCompressedTailZeros = 1000;  // zero bytes compressed after the image
+  // The largest plain image a compressed record may unpack to unless its reader allows less.
+  static constexpr std::uint64_t kMaxCompressedImage = 1024u * 1024u * 1024u;
+  // What a record can plausibly hold: any image up to kPlausibleImageFloor, and a larger one
+  // only from a stream at least 1/kPlausibleRatio of its size. Scenes, libraries and packs
+  // deflate far less than that; a record that claims more is a bomb, not a file.
+  static constexpr std::uint64_t kPlausibleImageFloor = 64u * 1024u * 1024u;
+  static constexpr std::uint64_t kPlausibleRatio = 64;
 
   CChunkContainer();
   ~CChunkContainer();
@@ -72,7 +79,16 @@ class CChunkContainer {
   // plain image at the start of the inflated data is needed (the trailing zeros and the
   // stream's check value may be missing). Returns false, leaving the container empty, when
   // the header is bad or the stream does not yield a whole, well-formed plain image.
-  bool DeserializeCompressed(const void* record, std::size_t length);
+  // An image longer than PlausibleImageLimit is refused from its directory, before its blobs
+  // are allocated or inflated; its length is then written to too_large (0 otherwise).
+  bool DeserializeCompressed(const void* record, std::size_t length,
+                             std::uint64_t max_image = kMaxCompressedImage,
+                             std::uint64_t* too_large = nullptr);
+
+  // The longest plain image a zlib stream of stream_length bytes may unpack to: what it can
+  // plausibly hold, never more than max_image.
+  static std::uint64_t PlausibleImageLimit(std::size_t stream_length,
+                                           std::uint64_t max_image = kMaxCompressedImage);
 
   // The capacity field C written for a plain image of length imageLength (-1 when it does
   // not fit an int32).

@@ -14,22 +14,17 @@ using pelagor::storage::WriteInt32;
 
 namespace {
 
-// Deflate cannot expand data by more than this factor (258-byte matches in a few bits);
-// a stream of n bytes therefore never inflates to more than about n x 1032 bytes.
-constexpr std::uint64_t kMaxInflateRatio = 1040;
-constexpr std::uint64_t kInflateSlack = 4096;
-
 // Pulls inflated bytes straight into the caller's buffers, never producing more than the
-// record's capacity allows.
+// record's capacity and the reader's limit allow.
 class StreamReader {
  public:
-  StreamReader(const std::uint8_t* in, std::size_t inLength, std::uint64_t budget)
-      : budget_(budget) {
+  StreamReader(const std::uint8_t* in, std::size_t inLength, std::uint64_t budget,
+               std::uint64_t limit)
+      : budget_(budget), maxOutput_(limit) {
     stream_.next_in = const_cast<Bytef*>(in);
     // One record is at most 8 + INT32_MAX bytes long, so the stream fits uInt.
     stream_.avail_in = static_cast<uInt>(inLength);
     ok_ = inflateInit(&stream_) == Z_OK;
-    maxOutput_ = static_cast<std::uint64_t>(inLength) * kMaxInflateRatio + kInflateSlack;
   }
   ~StreamReader() {
     if (ok_) inflateEnd(&stream_);
@@ -149,8 +144,17 @@ bool CChunkContainer::SerializeCompressed(std::vector<std::uint8_t>& record) {
   return true;
 }
 
-bool CChunkContainer::DeserializeCompressed(const void* record, std::size_t length) {
+std::uint64_t CChunkContainer::PlausibleImageLimit(std::size_t stream_length,
+                                                   std::uint64_t max_image) {
+  const std::uint64_t plausible =
+      std::max(kPlausibleImageFloor, static_cast<std::uint64_t>(stream_length) * kPlausibleRatio);
+  return std::min(plausible, max_image);
+}
+
+bool CChunkContainer::DeserializeCompressed(const void* record, std::size_t length,
+                                            std::uint64_t max_image, std::uint64_t* too_large) {
   Clear();
+  if (too_large) *too_large = 0;
   const auto* bytes = static_cast<const std::uint8_t*>(record);
   if (bytes == nullptr || length < 8) return false;
   const std::int32_t streamLength = ReadInt32(bytes);
@@ -159,7 +163,8 @@ bool CChunkContainer::DeserializeCompressed(const void* record, std::size_t leng
   const std::size_t available =
       std::min<std::size_t>(static_cast<std::size_t>(streamLength), length - 8);
 
-  StreamReader reader(bytes + 8, available, static_cast<std::uint64_t>(capacity));
+  StreamReader reader(bytes + 8, available, static_cast<std::uint64_t>(capacity),
+                      PlausibleImageLimit(available, max_image));
   std::uint8_t header[4];
   if (!reader.Read(header, 4)) return false;
   const std::int32_t n = ReadInt32(header);
@@ -174,7 +179,11 @@ bool CChunkContainer::DeserializeCompressed(const void* record, std::size_t leng
     if (id < 0 || size < 0) return false;
     total += static_cast<std::uint64_t>(size);
   }
-  if (!reader.CanProduce(total)) return false;
+  if (!reader.CanProduce(total)) {
+    const std::uint64_t image = 4 + directory.size() + total;
+    if (too_large && image > PlausibleImageLimit(available, max_image)) *too_large = image;
+    return false;
+  }
 
   std::vector<Slot> slots(n > 0 ? static_cast<std::size_t>(n) : 1);
   for (std::int32_t i = 0; i < n; ++i) {

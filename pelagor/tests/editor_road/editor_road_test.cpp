@@ -111,9 +111,11 @@ class EditorRoad : public ::testing::Test {
     program_ = found.program;
     TheAppState() = AppState();
     SetAnimationRecording(false);
-    oldMessages_ = SetMessageBoxHook([this](std::string_view, std::string_view text) {
+    oldMessages_ = SetMessageBoxHook([this](std::string_view title, std::string_view text) {
       messages.emplace_back(text);
-      return kMessageOk;
+      if (title != "Question") return kMessageOk;
+      questions.emplace_back(text);
+      return questionAnswer;
     });
     oldDialogs_ =
         SetFileDialogHook([this](const FileDialogRequest& r) -> std::optional<std::string> {
@@ -226,6 +228,8 @@ class EditorRoad : public ::testing::Test {
   CSceneTreeDlg* tree_ = nullptr;
   CPropertiesWnd* properties_ = nullptr;
   std::vector<std::string> messages;
+  std::vector<std::string> questions;
+  int questionAnswer = kMessageNo;
   std::vector<std::string> titles;
   std::vector<std::string> answers;
   bool set_up_ = false;
@@ -508,6 +512,71 @@ TEST_F(EditorRoad, FromANewSceneToABuiltSaverThatDraws) {
   ASSERT_TRUE(display_.XDoTool({"key", "space"}, env_.Path("xdotool.txt")));
   ASSERT_TRUE(run.WaitExit(60000)) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+// Work saved before "New All" stays as it was when the new project is built: the new scene
+// and the new project have no file until they are saved, and a file this run neither opened
+// nor saved is replaced only when the user says so.
+TEST_F(EditorRoad, NewAllAndBuildLeaveEarlierWorkAlone) {
+  const auto model = pelagor::xfile::writeXModel(pelagor::assets::cubeModel(""), {});
+  const std::string modelPath = Path("reef.x");
+  ASSERT_EQ(WriteNewFile(modelPath, model.data(), model.size()), int(model.size()));
+  StartEditor();
+  answers = {modelPath};
+  Key(QKeyCombination(Qt::Key_F4));
+  ASSERT_NE(TheCurrentScene()->m_objects[0], nullptr);
+  answers = {Path("myscene.X2")};
+  Key(QKeyCombination(Qt::Key_F3));
+  answers = {Path("reef.P3")};
+  Menu(kSaveProject);
+
+  const auto build = [&](const std::string& output) {
+    ClickItem(tree_->m_scene);  // the project root again, not the item already selected
+    ClickItem(tree_->m_project);
+    QWidget* panel = properties_->ShownPage();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->objectName(), "176");
+    Type(PageControl<QLineEdit>(panel, 1180), output);
+    messages.clear();
+    questions.clear();
+    titles.clear();
+    QTest::mouseClick(PageControl<QPushButton>(panel, 1179), Qt::LeftButton);
+    ASSERT_FALSE(messages.empty());
+  };
+  // A build of the saved work replaces what it saved itself without a question.
+  ASSERT_NO_FATAL_FAILURE(build(Path("Reef.scr")));
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(messages.back().rfind("Done!", 0), 0u) << messages.back();
+  const auto scene = ReadWholeFile(Path("myscene.X2"));
+  const auto project = ReadWholeFile(Path("reef.P3"));
+  ASSERT_TRUE(scene && project);
+
+  Menu(kNewAll);
+  EXPECT_TRUE(TheCurrentScene()->m_filePath.empty());
+  EXPECT_TRUE(TheProject().m_projectPath.empty());
+  // The build asks for the new scene's and the new project's names; cancelled, it saves neither.
+  ASSERT_NO_FATAL_FAILURE(build(Path("Second.scr")));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Save > Untitled Scene < As", "Save Project"}));
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(ReadWholeFile(Path("myscene.X2")), scene);
+  EXPECT_EQ(ReadWholeFile(Path("reef.P3")), project);
+  EXPECT_TRUE(fs::exists(Path("Second.scr")));
+
+  // An output left by an earlier run is kept when the user says No, replaced on Yes.
+  const std::vector<std::uint8_t> earlier = {'o', 'l', 'd'};
+  ASSERT_EQ(WriteNewFile(Path("Old.scr"), earlier.data(), earlier.size()), 3);
+  ASSERT_NO_FATAL_FAILURE(build(Path("Old.scr")));
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find(Path("Old.scr")), std::string::npos) << questions[0];
+  EXPECT_TRUE(titles.empty()) << "nothing is saved when the build stops";
+  EXPECT_NE(messages.back().find("kept"), std::string::npos) << messages.back();
+  EXPECT_EQ(ReadWholeFile(Path("Old.scr")), earlier);
+  questionAnswer = kMessageYes;
+  ASSERT_NO_FATAL_FAILURE(build(Path("Old.scr")));
+  EXPECT_EQ(questions.size(), 1u);
+  const auto replaced = ReadWholeFile(Path("Old.scr"));
+  ASSERT_TRUE(replaced);
+  EXPECT_GT(replaced->size(), earlier.size());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -402,6 +405,83 @@ TEST_F(SceneTree, DeletingSelectedThingsWithTheirPagesOpenLeavesNoStalePointer) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Refreshes() >= until; }, 10000));
   }
   EXPECT_EQ(Slot(0), nullptr);
+}
+
+// The project branch holds one entry per scene of the table, whatever the user did, and
+// "Delete" on an entry removes the scene that entry shows.
+TEST_F(SceneTree, TheProjectBranchHasOneEntryPerSceneAndDeleteTakesTheClickedOne) {
+  CProject& project = TheProject();
+  project.DestroyScenes();
+  CScene* reef = project.CreateInitialScene();
+  reef->SetName("Reef");
+  const auto add = [&](int slot, const char* name) {
+    project.m_scenes[static_cast<std::size_t>(slot)] = std::make_unique<CScene>();
+    CScene* added = project.m_scenes[static_cast<std::size_t>(slot)].get();
+    added->NewScene();
+    added->SetName(name);
+    project.m_sceneCount = std::max(project.m_sceneCount, slot + 1);
+    return added;
+  };
+  add(1, "Cave");
+  dialog->FillTree(false);
+  // The entries, and what the table says they must be: text and item data of each scene.
+  const auto entries = [&] {
+    std::vector<std::pair<QString, int>> shown;
+    for (int i = 0; i < dialog->m_project->childCount(); ++i)
+      shown.emplace_back(dialog->m_project->child(i)->text(0),
+                         ItemData(dialog->m_project->child(i)));
+    std::sort(shown.begin(), shown.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    return shown;
+  };
+  const auto table = [&] {
+    std::vector<std::pair<QString, int>> scenes;
+    for (int slot = 0; slot < CProject::kMaxScenes; ++slot)
+      if (const CScene* s = project.Scene(slot))
+        scenes.emplace_back(QString::fromLatin1(s->Name()), CProject::kSceneItemBase + slot);
+    return scenes;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"New Scene", [&] { TheCurrentScene()->NewScene(); }},
+      {"New Scene again", [&] { TheCurrentScene()->NewScene(); }},
+      {"Set Active on the second scene", [&] { project.SelectScene(1); }},
+      {"New All from the second scene", [&] { project.NewProject(); }},
+      {"another scene", [&] { add(1, "Wreck"); dialog->FillTree(false); }},
+      {"New Scene of the kept one", [&] { TheCurrentScene()->NewScene(); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(entries(), table()) << "after " << step.what;
+  }
+  ASSERT_EQ(table().size(), 2u);
+
+  // Delete through the scene menu, opened by a right click on the entry of the scene in
+  // slot 1; the other scene stays.
+  CScene* wreck = project.Scene(1);
+  CScene* kept = project.Scene(0);
+  ASSERT_STREQ(wreck->Name(), "Wreck");
+  TheProjectHooks().scene_menu = [](int) { return kSceneMenuDelete; };
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  dialog->m_project->setExpanded(true);
+  QTreeWidgetItem* clicked = nullptr;
+  for (int i = 0; i < dialog->m_project->childCount(); ++i)
+    if (dialog->m_project->child(i)->text(0) == "Wreck") clicked = dialog->m_project->child(i);
+  ASSERT_NE(clicked, nullptr);
+  QTreeWidget* tree = dialog->Tree();
+  const QPoint at = tree->visualItemRect(clicked).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(tree->viewport(), &menu);
+  QApplication::processEvents();
+  EXPECT_EQ(project.Scene(1), nullptr);
+  EXPECT_EQ(project.Scene(0), kept);
+  EXPECT_EQ(entries(), table());
+  project.DestroyScenes();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/storage/chunk_container.h"
 #include "platform/file_io.h"
+#include "tests/storage/compressed_bomb.h"
 #include "tests/project/project_test_support.h"
 
 namespace {
@@ -31,6 +32,36 @@ TEST_F(ProjectTest, LoadSceneIntoANewSlotOrTheCurrentScene) {
   EXPECT_EQ(project->LoadScene(nullptr, -1), 2);
   EXPECT_EQ(dialog_titles, (std::vector<std::string>{"Load Scene", "Load Scene"}));
   EXPECT_EQ(project->Scene(3), nullptr);
+}
+
+TEST_F(ProjectTest, ARefusedSceneFileLeavesTheTableAndTheCurrentSceneAsTheyWere) {
+  CScene* reef = AddScene(0, "Reef");
+  reef->m_filePath = Path("reef.X2");
+  const auto write = [&](const std::string& name, const Bytes& bytes) {
+    EXPECT_EQ(WriteNewFile(Path(name), bytes.data(), bytes.size()), int(bytes.size()));
+    return Path(name);
+  };
+  struct Case {
+    std::string file;
+    const char* said;
+  };
+  const Case cases[] = {
+      {write("bomb.X2", CompressedBomb(200u * 1024u * 1024u)), "it claims 209715212 bytes"},
+      {write("junk.X2", {'n', 'o', ' ', 's', 'c', 'e', 'n', 'e'}), "it is not a scene file"},
+  };
+  for (const Case& c : cases) {
+    for (int slot : {-1, 0}) {  // a new slot, and into the current scene
+      messages.clear();
+      EXPECT_EQ(project->LoadScene(c.file.c_str(), slot), -1) << c.file;
+      ASSERT_EQ(messages.size(), 1u) << c.file;
+      EXPECT_NE(messages[0].find(c.said), std::string::npos) << messages[0];
+      EXPECT_EQ(TheCurrentScene(), reef);
+      EXPECT_STREQ(reef->Name(), "Reef");
+      EXPECT_EQ(reef->m_filePath, Path("reef.X2"));
+      EXPECT_EQ(project->Scene(1), nullptr);
+      EXPECT_EQ(project->m_sceneCount, 1);
+    }
+  }
 }
 
 TEST_F(ProjectTest, LoadSceneIntoAFullTableRefusesWithAMessage) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/storage/chunk_container.h"
+#include "tests/storage/compressed_bomb.h"
 #include "tests/storage/image_bytes.h"
 
 namespace {
@@ -277,6 +278,45 @@ TEST(ChunkContainerCompressed, HugeDeclaredSizesDoNotAllocateBeyondTheStream) {
   record.insert(record.end(), stream.begin(), stream.begin() + static_cast<long>(n));
   CChunkContainer back;
   EXPECT_FALSE(back.DeserializeCompressed(record.data(), record.size()));
+}
+
+TEST(ChunkContainerCompressed, RecordsThatUnpackFarBeyondTheirFileAreRefusedBeforehand) {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  constexpr std::uint64_t kBombChunk = 200 * kMiB;
+  constexpr std::uint64_t kWithinChunk = CChunkContainer::kPlausibleImageFloor - kMiB;
+  const Bytes bomb = CompressedBomb(kBombChunk);
+  ASSERT_LT(bomb.size(), 1 * kMiB);
+  const Bytes within = CompressedBomb(kWithinChunk);
+  struct Case {
+    const char* what;
+    const Bytes& record;
+    std::uint64_t max_image;
+    std::uint64_t too_large;  // the whole image claimed (count, directory, blob); 0: read
+  };
+  const Case cases[] = {
+      {"200 MiB from a few hundred KiB", bomb, CChunkContainer::kMaxCompressedImage,
+       12 + kBombChunk},
+      {"just under what any record may hold", within, CChunkContainer::kMaxCompressedImage, 0},
+      {"the same under a smaller cap of its reader", within, 16 * kMiB, 12 + kWithinChunk},
+  };
+  for (const Case& c : cases) {
+    CChunkContainer back;
+    std::uint64_t too_large = 1;
+    EXPECT_EQ(back.DeserializeCompressed(c.record.data(), c.record.size(), c.max_image, &too_large),
+              c.too_large == 0)
+        << c.what;
+    EXPECT_EQ(too_large, c.too_large) << c.what;
+    int size = 0;
+    EXPECT_EQ(back.GetChunk(7, &size) != nullptr, c.too_large == 0) << c.what;
+    if (c.too_large == 0) EXPECT_EQ(static_cast<std::uint64_t>(size), kWithinChunk);
+  }
+  // A damaged record is refused as damaged, not as too large.
+  const Bytes cut(bomb.begin(), bomb.begin() + 12);
+  std::uint64_t too_large = 1;
+  CChunkContainer back;
+  EXPECT_FALSE(back.DeserializeCompressed(cut.data(), cut.size(),
+                                          CChunkContainer::kMaxCompressedImage, &too_large));
+  EXPECT_EQ(too_large, 0u);
 }
 
 }  // namespace
