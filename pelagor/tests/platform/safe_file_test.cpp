@@ -1,12 +1,19 @@
 #include "platform/safe_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -105,6 +112,89 @@ TEST_F(SafeFile, AStaleTemporaryIsReplacedAndNeverFollowed) {
   EXPECT_EQ(Read(target), "again");
   EXPECT_EQ(Read(dir_ / "victim"), "untouched");
   EXPECT_EQ(Entries(), 2);
+}
+
+// What writer k of the racing tests saves: (k + 1) x 8 KiB of one letter, so that a file of
+// any other length, or mixed letters, is a torn or truncated save.
+std::string WriterBytes(int k) {
+  return std::string(static_cast<std::size_t>(k + 1) * 8192, static_cast<char>('a' + k));
+}
+
+bool Whole(const std::string& bytes) {
+  if (bytes.empty()) return false;
+  const int k = bytes[0] - 'a';
+  return k >= 0 && k < 26 && bytes == WriterBytes(k);
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SafeFile, SavesOfOneFileByManyProcessesTakeTurnsAndLeaveAWholeFile) {
+  const fs::path target = dir_ / "Pelagor.conf";
+  ASSERT_TRUE(SafeReplaceFile(target, "start", 5));
+  constexpr int kWriters = 4;
+  constexpr int kSaves = 100;
+  std::vector<pid_t> writers;
+  for (int k = 0; k < kWriters; ++k) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string bytes = WriterBytes(k);
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i)
+        if (!SafeReplaceFile(target, bytes.data(), bytes.size())) ++failed;
+      ::_exit(failed > 0 ? 1 : 0);
+    }
+    writers.push_back(pid);
+  }
+  // While they save, every read finds one writer's whole file.
+  int torn = 0;
+  int reads = 0;
+  std::vector<int> statuses(writers.size(), -1);
+  for (bool running = true; running;) {
+    const std::string now = ReadAll(target);
+    if (now != "start" && !Whole(now)) ++torn;
+    ++reads;
+    running = false;
+    for (std::size_t k = 0; k < writers.size(); ++k) {
+      if (statuses[k] != -1) continue;
+      int status = 0;
+      if (::waitpid(writers[k], &status, WNOHANG) == writers[k])
+        statuses[k] = status;
+      else
+        running = true;
+    }
+  }
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  // Every save of every writer succeeded.
+  for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(Whole(ReadAll(target)));
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(SafeFile, AWriterKilledHalfwayLeavesTheLastWholeFileAndTheNextSaveWorks) {
+  const fs::path target = dir_ / "scene.dat";
+  ASSERT_TRUE(SafeReplaceFile(target, WriterBytes(0).data(), WriterBytes(0).size()));
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string bytes = WriterBytes(25);  // 208 KiB: a kill often lands inside a save
+      for (;;) SafeReplaceFile(target, bytes.data(), bytes.size());
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    ASSERT_TRUE(Whole(ReadAll(target))) << "round " << round;
+    const std::string next = WriterBytes(round % 3);
+    std::string error;
+    ASSERT_TRUE(SafeReplaceFile(target, next.data(), next.size(), &error)) << error;
+    ASSERT_EQ(ReadAll(target), next) << "round " << round;
+    EXPECT_EQ(Entries(), 1) << "round " << round;
+  }
 }
 
 }  // namespace
