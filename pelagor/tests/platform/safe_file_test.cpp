@@ -1,12 +1,15 @@
 #include "platform/safe_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -195,6 +198,47 @@ TEST_F(SafeFile, AWriterKilledHalfwayLeavesTheLastWholeFileAndTheNextSaveWorks) 
     ASSERT_EQ(ReadAll(target), next) << "round " << round;
     EXPECT_EQ(Entries(), 1) << "round " << round;
   }
+}
+
+// A save on a read-only file system says so, and says nothing of a temporary file that is
+// not there. The file system is a tmpfs remounted read-only in a mount namespace of a child
+// (a user namespace as well where the test does not run as root).
+TEST_F(SafeFile, ASaveOnAReadOnlyDiskSaysWhatFailed) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  const fs::path report = dir_ / "report.txt";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const bool root = uid == 0;
+    if (::unshare(root ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(2);
+    if (!root) {
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+      ::_exit(3);
+    std::ofstream(disk / "Pelagor.conf") << "old";
+    if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(4);
+    std::string error;
+    const bool saved = SafeReplaceFile(disk / "Pelagor.conf", "new", 3, &error);
+    std::ofstream(report) << (saved ? "saved" : error) << "\n" << ReadAll(disk / "Pelagor.conf");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  std::ifstream in(report);
+  std::string error, kept;
+  std::getline(in, error);
+  std::getline(in, kept);
+  EXPECT_EQ(error, "cannot create a temporary file in " + disk.string() + ": " +
+                       std::strerror(EROFS));
+  EXPECT_EQ(kept, "old");
 }
 
 }  // namespace
