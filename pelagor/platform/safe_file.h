@@ -5,7 +5,12 @@
 // A target that is a symbolic link is followed, as an editor does: the file it points to is
 // replaced and the link stays. A dangling or looping link is an error. The temporary file has
 // one name per target (".<name>.tmp" beside it), so a save that was killed halfway leaves at
-// most that one file, and the next save of the same target removes it.
+// most that one file, and the next save of the same target takes it over.
+//
+// Saves of one target by several threads or processes take turns: each holds an advisory
+// lock (flock) on the temporary file while it writes and renames it, a second save waits for
+// the lock (10 seconds at most, then it fails and says so), and the target is always the
+// whole file of one save or of the other.
 #pragma once
 
 #include <cstddef>

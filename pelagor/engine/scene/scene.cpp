@@ -221,6 +221,11 @@ int CScene::LoadXObject(const char* path, int slot) {
     MessageF("Could not load the object %s", path ? path : "");
     return -1;
   }
+  bool has_mesh = false;
+  root.ForEachFrame([](CFrame* frame, void* user) { *static_cast<bool*>(user) |= !!frame->m_mesh; },
+                    &has_mesh);
+  // A file of frames alone gives an object that draws nothing: the user is told.
+  if (!has_mesh) MessageF("No mesh in %s", path ? path : "");
   Numbering numbering;
   root.ForEachFrame(
       [](CFrame* frame, void* user) {

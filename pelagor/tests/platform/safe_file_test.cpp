@@ -1,12 +1,22 @@
 #include "platform/safe_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -105,6 +115,130 @@ TEST_F(SafeFile, AStaleTemporaryIsReplacedAndNeverFollowed) {
   EXPECT_EQ(Read(target), "again");
   EXPECT_EQ(Read(dir_ / "victim"), "untouched");
   EXPECT_EQ(Entries(), 2);
+}
+
+// What writer k of the racing tests saves: (k + 1) x 8 KiB of one letter, so that a file of
+// any other length, or mixed letters, is a torn or truncated save.
+std::string WriterBytes(int k) {
+  return std::string(static_cast<std::size_t>(k + 1) * 8192, static_cast<char>('a' + k));
+}
+
+bool Whole(const std::string& bytes) {
+  if (bytes.empty()) return false;
+  const int k = bytes[0] - 'a';
+  return k >= 0 && k < 26 && bytes == WriterBytes(k);
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SafeFile, SavesOfOneFileByManyProcessesTakeTurnsAndLeaveAWholeFile) {
+  const fs::path target = dir_ / "Pelagor.conf";
+  ASSERT_TRUE(SafeReplaceFile(target, "start", 5));
+  constexpr int kWriters = 4;
+  constexpr int kSaves = 100;
+  std::vector<pid_t> writers;
+  for (int k = 0; k < kWriters; ++k) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string bytes = WriterBytes(k);
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i)
+        if (!SafeReplaceFile(target, bytes.data(), bytes.size())) ++failed;
+      ::_exit(failed > 0 ? 1 : 0);
+    }
+    writers.push_back(pid);
+  }
+  // While they save, every read finds one writer's whole file.
+  int torn = 0;
+  int reads = 0;
+  std::vector<int> statuses(writers.size(), -1);
+  for (bool running = true; running;) {
+    const std::string now = ReadAll(target);
+    if (now != "start" && !Whole(now)) ++torn;
+    ++reads;
+    running = false;
+    for (std::size_t k = 0; k < writers.size(); ++k) {
+      if (statuses[k] != -1) continue;
+      int status = 0;
+      if (::waitpid(writers[k], &status, WNOHANG) == writers[k])
+        statuses[k] = status;
+      else
+        running = true;
+    }
+  }
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  // Every save of every writer succeeded.
+  for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(Whole(ReadAll(target)));
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(SafeFile, AWriterKilledHalfwayLeavesTheLastWholeFileAndTheNextSaveWorks) {
+  const fs::path target = dir_ / "scene.dat";
+  ASSERT_TRUE(SafeReplaceFile(target, WriterBytes(0).data(), WriterBytes(0).size()));
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string bytes = WriterBytes(25);  // 208 KiB: a kill often lands inside a save
+      for (;;) SafeReplaceFile(target, bytes.data(), bytes.size());
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    ASSERT_TRUE(Whole(ReadAll(target))) << "round " << round;
+    const std::string next = WriterBytes(round % 3);
+    std::string error;
+    ASSERT_TRUE(SafeReplaceFile(target, next.data(), next.size(), &error)) << error;
+    ASSERT_EQ(ReadAll(target), next) << "round " << round;
+    EXPECT_EQ(Entries(), 1) << "round " << round;
+  }
+}
+
+// A save on a read-only file system says so, and says nothing of a temporary file that is
+// not there. The file system is a tmpfs remounted read-only in a mount namespace of a child
+// (a user namespace as well where the test does not run as root).
+TEST_F(SafeFile, ASaveOnAReadOnlyDiskSaysWhatFailed) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  const fs::path report = dir_ / "report.txt";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const bool root = uid == 0;
+    if (::unshare(root ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(2);
+    if (!root) {
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+      ::_exit(3);
+    std::ofstream(disk / "Pelagor.conf") << "old";
+    if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(4);
+    std::string error;
+    const bool saved = SafeReplaceFile(disk / "Pelagor.conf", "new", 3, &error);
+    std::ofstream(report) << (saved ? "saved" : error) << "\n" << ReadAll(disk / "Pelagor.conf");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  std::ifstream in(report);
+  std::string error, kept;
+  std::getline(in, error);
+  std::getline(in, kept);
+  EXPECT_EQ(error, "cannot create a temporary file in " + disk.string() + ": " +
+                       std::strerror(EROFS));
+  EXPECT_EQ(kept, "old");
 }
 
 }  // namespace

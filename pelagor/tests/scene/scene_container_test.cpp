@@ -322,18 +322,26 @@ TEST_F(SceneLoad, AModelWithoutWidthKeepsAFiniteScale) {
   } cases[] = {
       {"flat.x", {Box("Flat", {0, 0, 0}, {0, 5, 2})}, 2.0f},  // the largest extent, 5
       {"point.x", {Box("Point", {1, 1, 1}, {1, 1, 1})}, 1.0f},
-      {"frames.x", {}, 1.0f},  // no mesh at all
+      {"frames.x", {}, 1.0f},  // no mesh at all: loaded, and said
       // So thin that 10 / width overflows: the largest extent gives the scale.
       {"thin.x", {Box("Thin", {0, 0, 0}, {1e-39f, 4, 1})}, 2.5f},
       {"speck.x", {Box("Speck", {0, 0, 0}, {1e-39f, 1e-39f, 1e-39f})}, 1.0f},
   };
+  MessageLog log;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     pelagor::xfile::XModelDesc model;
     model.frames.push_back(XFrameDesc{"Only", false, pelagor::xfile::kIdentity16, c.meshes, {}});
     const std::string path = Write(c.name, model);
+    log.texts.clear();
     const int slot = scene_.LoadXObject(path.c_str(), -1);
     ASSERT_GE(slot, 0);
+    if (c.meshes.empty()) {
+      ASSERT_EQ(log.texts.size(), 1u);
+      EXPECT_EQ(log.texts[0].rfind("No mesh in " + path, 0), 0u) << log.texts[0];
+    } else {
+      EXPECT_TRUE(log.texts.empty()) << log.texts[0];
+    }
     const D3DXVECTOR3& scale =
         scene_.m_objects[static_cast<std::size_t>(slot)]->m_transform.m_scale;
     EXPECT_FLOAT_EQ(scale.x, c.scale);
