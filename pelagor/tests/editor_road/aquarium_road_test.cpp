@@ -212,11 +212,13 @@ TEST_F(AquariumRoad, BuiltInstalledAndPlayedAsTheReadmeSays) {
         << ReadTextFile(Path("xdotool.txt"));
     ASSERT_TRUE(Do({"key", "--delay", "200", "a", "a", "5"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // F1 shows the help screen.
-    ASSERT_TRUE(Do({"key", "F1"}));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Screenshot(display_.Name()).save(QString::fromStdString(ShotDir() + "/aquarium_road_help.png"));
-    ASSERT_TRUE(Do({"key", "F1"}));
+    // F1 shows the help screen and F1 again rolls it away: pictures of both, to look at.
+    for (const char* name : {"aquarium_road_help.png", "aquarium_road_help_again.png"}) {
+      ASSERT_TRUE(Do({"key", "F1"}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      Screenshot(display_.Name()).save(QString::fromStdString(ShotDir() + "/" + name));
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     Stop(run);
   }
   ASSERT_TRUE(ReadTankRecord(display, options));
