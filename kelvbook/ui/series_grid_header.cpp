@@ -1,12 +1,19 @@
 #include "kelvbook/ui/series_grid_header.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QStyleOptionHeader>
 
 namespace kelvbook {
 
 namespace {
 const QColor sky_blue(0x87, 0xce, 0xeb);
+}
+
+QString fitted_heading(const QString& text, const QString& mark, const QFontMetrics& metrics, int width) {
+  if (mark.isEmpty() || !text.endsWith(mark) || metrics.horizontalAdvance(text) <= width) return text;
+  const QString base = text.left(text.size() - mark.size());
+  return metrics.elidedText(base, Qt::ElideRight, std::max(0, width - metrics.horizontalAdvance(mark))) + mark;
 }
 
 series_grid_header::series_grid_header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -30,11 +37,13 @@ void series_grid_header::paintSection(QPainter* painter, const QRect& rect, int 
   style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
   painter->fillRect(rect.adjusted(1, 1, -1, -1), sky_blue);
   QString text = model() ? model()->headerData(logical_index, orientation(), Qt::DisplayRole).toString() : QString();
+  const QString mark = model() ? model()->headerData(logical_index, orientation(), sort_mark_role).toString() : QString();
   painter->setClipRect(rect);
   painter->setPen(palette().color(QPalette::ButtonText));
   QRect text_rect = rect.translated(5, 1);
   text_rect.setRight(rect.right());
-  painter->drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  painter->drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    fitted_heading(text, mark, painter->fontMetrics(), text_rect.width()));
   painter->restore();
 }
 

@@ -4,6 +4,7 @@
 
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/ui/list_cells.h"
+#include "kelvbook/ui/series_grid_header.h"
 #include "kelvbook/ui/tcolor.h"
 
 namespace kelvbook {
@@ -72,7 +73,12 @@ QVariant series_grid_model::data(const QModelIndex& index, int role) const {
 }
 
 QVariant series_grid_model::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+  if (orientation != Qt::Horizontal) return {};
+  if (role == sort_mark_role) {
+    if (section != sort_.column || (kind_ == grid_kind::results && list_.empty())) return {};
+    return platform::from_cp1252(texts_[sort_.direction == 0 ? 16 : 17]);
+  }
+  if (role != Qt::DisplayRole) return {};
   // the result grid of an empty list draws nothing, not even its headings
   if (kind_ == grid_kind::results && list_.empty()) return QString();
   return platform::from_cp1252(heading_text(texts_, section, sort_.column, sort_.direction));

@@ -14,6 +14,7 @@
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
 #include "kelvbook/ui/grid_pictures.h"
 #include "kelvbook/ui/list_cells.h"
+#include "kelvbook/ui/series_grid_header.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;
@@ -185,6 +186,24 @@ TEST_F(ListView, EveryShippedLanguageHasAFlagOfItsOwnAndItsNameOnTheCell) {
     }
     QToolTip::hideText();
   }
+}
+
+TEST_F(ListView, ANarrowSortColumnStillShowsItsMark) {
+  TForm1& f = open({make("Show", 1, 1)});
+  QTableView* g = view().JvDrawGrid1;
+  const QString mark = g->model()->headerData(2, Qt::Horizontal, sort_mark_role).toString();
+  ASSERT_EQ(mark, QString::fromStdString(f.ui_texts[16]));
+  EXPECT_FALSE(g->model()->headerData(3, Qt::Horizontal, sort_mark_role).isValid());
+  const QString heading = g->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString();
+  const QFontMetrics m(g->horizontalHeader()->font());
+  for (int width : {m.horizontalAdvance(heading), m.horizontalAdvance(heading) - 1, 40, m.horizontalAdvance(mark)}) {
+    SCOPED_TRACE(width);
+    const QString drawn = fitted_heading(heading, mark, m, width);
+    EXPECT_TRUE(drawn.endsWith(mark)) << drawn.toStdString();
+    EXPECT_LE(m.horizontalAdvance(drawn), std::max(width, m.horizontalAdvance(mark)));
+  }
+  EXPECT_EQ(fitted_heading(heading, mark, m, 1000), heading);
+  EXPECT_EQ(fitted_heading(QStringLiteral("Year"), QString(), m, 5), QStringLiteral("Year"));  // no mark: cut by the clip
 }
 
 TEST_F(ListView, GenreNamesAndTheResultGridJoin) {
