@@ -1,7 +1,5 @@
 // The per-series tests of the list view (recent marks, title search) and the technical
 // lookups of the web page data.
-#include <algorithm>
-
 #include "kelvbook/document/number_text.h"
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/document/text_helpers.h"
@@ -46,10 +44,7 @@ bool object::modified_recently() const { return modified_recently(system_today()
 
 bool object::title_contains(std::string_view text) const {
   if (text.empty()) return false;
-  // Lower-cased byte by byte as it is compared: no lower-case copy of every title searched.
-  const auto at = std::search(title_.begin(), title_.end(), text.begin(), text.end(),
-                              [](char t, char q) { return cp1252_lower_char(t) == q; });
-  return at != title_.end();
+  return cp1252_lower(title_).find(text) != std::string::npos;
 }
 
 std::string object::play_time(int item_index, int folder_index) const {

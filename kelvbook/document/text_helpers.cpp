@@ -1,7 +1,6 @@
 #include "kelvbook/document/text_helpers.h"
 
 #include <array>
-#include <cstring>
 
 namespace kelvbook {
 
@@ -115,22 +114,20 @@ std::string escape_xml_text(std::string_view text) {
 }
 
 void append_xml_text(std::string& out, std::string_view text) {
-  // Room for every byte at its longest first, so that the bytes go in without a check each.
-  const std::size_t start = out.size();
-  out.resize(start + 5 * text.size());
-  char* p = out.data() + start;
-  for (const char c : text) {
-    if (c == '&') {
-      std::memcpy(p, "&amp;", 5);
-      p += 5;
-    } else if (c == '<' || c == '>') {
-      std::memcpy(p, c == '<' ? "&lt;" : "&gt;", 4);
-      p += 4;
-    } else {
-      *p++ = static_cast<char>(fold_table[static_cast<unsigned char>(c)]);
-    }
+  // Bytes that stay as they are go in as whole runs; only the others one by one.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+    if (entity == nullptr && fold_table[c] == c) continue;
+    out.append(text.data() + run, i - run);
+    if (entity != nullptr)
+      out += entity;
+    else
+      out += static_cast<char>(fold_table[c]);
+    run = i + 1;
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  out.append(text.data() + run, text.size() - run);
 }
 
 std::string base64_decode(std::string_view text) {

@@ -1,4 +1,4 @@
-// The XML export's text of a list of 20,000 series (10 files of 12 technical rows each) against
+// The XML export's text of a list of 2,000 series (10 files of 12 technical rows each) against
 // the list file writer's text of the same list, in turns within each iteration. The two outputs
 // differ in size, so the ratio is of the time per output byte (counter "x_list_writer"). Run by
 // hand:
@@ -22,7 +22,7 @@ double seconds_since(clock_type::time_point start) {
 }
 
 void BM_XmlExportAgainstListWriter(benchmark::State& state) {
-  static const series_list list = bench::generated_list(20000, 10);
+  static const series_list list = bench::generated_list(2000, 10);
   double xml = 0, writer = 0;
   std::size_t xml_bytes = 0, writer_bytes = 0;
   bool xml_first = true;

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kelvbook/bench/document/generated_list.h"
+#include "kelvbook/bench/publish/generated_page.h"
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/publish/list_js_writer.h"
 
@@ -26,26 +26,10 @@ std::filesystem::path bench_folder() {
   return dir != nullptr && *dir != '\0' ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
 }
 
-struct fixture {
-  series_list list = bench::generated_list(20000, 10);
-  layout chosen;
-  std::vector<user> users = {{"nick", "mail@example.org", "http://example.org/", 1}};
-  list_js_input in;
-  fixture() {
-    chosen.name = "clearview";
-    chosen.banner = "banner.png";
-    chosen.options = {{"#1F3A5F", "Header"}, {"#F4F6F9", "Background"}, {"#C0392B", "Marks"}};
-    in.list = &list;
-    in.chosen = &chosen;
-    in.users = &users;
-    for (int k = 0; k < 34; ++k) in.languages.push_back("Language " + std::to_string(k));
-    for (int k = 0; k < 40; ++k) in.genres.push_back("Genre " + std::to_string(k));
-    in.today = {15, 12, 2026};
-  }
-};
+using fixture = bench::generated_page;
 
 const fixture& data() {
-  static const fixture f;
+  static const fixture f(20000, 10, "banner.png");
   return f;
 }
 

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kelvbook/bench/document/generated_list.h"
-#include "kelvbook/publish/list_js_writer.h"
+#include "kelvbook/bench/publish/generated_page.h"
 
 using namespace kelvbook;
 
@@ -15,19 +14,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder> <series> [files]\n", argv[0]);
     return 2;
   }
-  const series_list list = bench::generated_list(std::strtoul(argv[2], nullptr, 10), argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 2);
-  layout chosen;
-  chosen.name = "clearview";
-  chosen.options = {{"#1F3A5F", "Header"}, {"#F4F6F9", "Background"}, {"#C0392B", "Marks"}};
-  const std::vector<user> users = {{"nick", "mail@example.org", "http://example.org/", 1}};
-  list_js_input in;
-  in.list = &list;
-  in.chosen = &chosen;
-  in.users = &users;
-  for (int k = 0; k < 34; ++k) in.languages.push_back("Language " + std::to_string(k));
-  for (int k = 0; k < 40; ++k) in.genres.push_back("Genre " + std::to_string(k));
-  in.today = {15, 12, 2026};
-  const list_js_result r = write_list_js(std::string(argv[1]) + "/list.js", in);
+  const bench::generated_page page(std::strtoul(argv[2], nullptr, 10),
+                                   argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 2);
+  const list_js_result r = write_list_js(std::string(argv[1]) + "/list.js", page.in);
   if (!r) {
     std::fprintf(stderr, "%s\n", r.error.c_str());
     return 1;
