@@ -15,7 +15,8 @@ namespace kelvbook {
 Tabout::Tabout() {
   setObjectName(QStringLiteral("about"));
   setWindowTitle(QStringLiteral(" About Kelvara 3"));
-  setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  // a close button only: the hints name every button, or the platform adds its own
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Light));

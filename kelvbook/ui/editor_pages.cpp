@@ -303,10 +303,22 @@ editor_pictures_page::editor_pictures_page(QWidget* parent) : QWidget(parent) {
   QGroupBox* disp =
       picture_box("Label24", "Display image", "image", "browse_image", "image_image", image, browse_image, image_image);
   image_image->setFixedSize(150, 200);
-  disp->layout()->addWidget(named(new QLabel(QStringLiteral("Dimensions: 150 x 200"), disp), "Label22"));
+  // The picture's size is fixed, so its notes stand beside it: below it they would need more
+  // height than the smallest window leaves and would be drawn over the picture.
+  auto* disp_layout = static_cast<QVBoxLayout*>(disp->layout());
+  disp_layout->removeWidget(image_image);
+  auto* beside = new QHBoxLayout;
+  beside->addWidget(image_image, 0, Qt::AlignTop);
+  auto* notes = new QVBoxLayout;
+  auto* dimensions = named(new QLabel(QStringLiteral("Dimensions: 150 x 200"), disp), "Label22");
+  dimensions->setWordWrap(true);
+  notes->addWidget(dimensions);
   auto* disp_note = named(new QLabel(QStringLiteral("This mage will be displayed in the HTML file."), disp), "Label21");
   disp_note->setWordWrap(true);
-  disp->layout()->addWidget(disp_note);
+  notes->addWidget(disp_note);
+  notes->addStretch(1);
+  beside->addLayout(notes, 1);
+  disp_layout->addLayout(beside, 1);
   grid->addWidget(shot, 0, 0);
   grid->addWidget(disp, 0, 1);
 

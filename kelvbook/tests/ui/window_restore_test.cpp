@@ -1,15 +1,21 @@
-// The main window on a real X display with a window manager: where it comes back after the
-// program ends and starts again.
+// The main window and its small windows on a real X display with a window manager: where the
+// main window comes back after the program ends and starts again, and which buttons the small
+// windows ask the manager for.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QScreen>
 #include <QTest>
 
+#include "kelvbook/platform/message_box.h"
 #include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/credits.h"
+#include "kelvbook/ui/list_display_options.h"
 
 extern char** environ;
 
@@ -103,6 +109,81 @@ TEST_F(WindowRestore, AStoredPositionOffEveryScreenComesBackOntoOne) {
     EXPECT_EQ(form().size(), QSize(880, 560));
     end_program();
   }
+}
+
+// The functions and decorations a window asks for in _MOTIF_WM_HINTS, "functions decorations"
+// as xprop prints them, or an empty text while the property is not written.
+std::string motif_hints(const QWidget* w) {
+  const std::string command = "xprop -id " + std::to_string(w->winId()) + " _MOTIF_WM_HINTS 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+// Motif bits: functions minimise 0x8, maximise 0x10, close 0x20; decorations minimise 0x20,
+// maximise 0x40.
+void expect_close_button_only(const QWidget* w) {
+  const std::string hints = motif_hints(w);
+  unsigned long flags = 0, functions = 0, decorations = 0;
+  ASSERT_EQ(std::sscanf(hints.c_str(), "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = %lx, %lx, %lx", &flags, &functions,
+                        &decorations),
+            3)
+      << hints;
+  EXPECT_EQ(flags & 0x3u, 0x3u) << hints;  // both fields are meant
+  EXPECT_EQ(functions & 0x38u, 0x20u) << hints;
+  EXPECT_EQ(decorations & 0x60u, 0u) << hints;
+}
+
+void save_screen(const char* name) {
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(std::string(dir ? dir : ".") + "/" + name));
+}
+
+// The options window, the about box and the message boxes, under the same manager.
+class SmallWindows : public WindowRestore {};
+
+TEST_F(SmallWindows, AskForACloseButtonOnly) {
+  TForm1& f = start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  const std::pair<const char*, QWidget*> windows[] = {{"options", f.display_options}, {"about", f.about}};
+  for (const auto& [name, w] : windows) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(200);
+    expect_close_button_only(w);
+    save_screen((std::string("buttons_") + name + ".png").c_str());
+    w->close();
+  }
+  // a real message box of each kind, looked at while it waits for its answer
+  platform::box_queue::enable(false);
+  const std::pair<const char*, void (*)(QWidget*)> boxes[] = {
+      {"warning", [](QWidget* p) { platform::show_warning(p, "A warning"); }},
+      {"question", [](QWidget* p) { (void)platform::ask_ok_no(p, "A question?"); }},
+      {"captioned", [](QWidget* p) { platform::show_captioned(p, "A text", "A reason"); }},
+  };
+  for (const auto& [name, show] : boxes) {
+    SCOPED_TRACE(name);
+    bool looked = false;
+    QTimer::singleShot(0, [&, name = name] {
+      QWidget* box = nullptr;
+      if (!QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 5000)) return;
+      if (!QTest::qWaitForWindowExposed(box)) return;
+      QTest::qWait(200);
+      expect_close_button_only(box);
+      save_screen((std::string("buttons_box_") + name + ".png").c_str());
+      looked = true;
+      box->close();
+    });
+    show(&f);
+    EXPECT_TRUE(looked);
+  }
+  platform::box_queue::enable(true);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -432,4 +434,32 @@ TEST_F(SeriesEditor, TextFieldsTakeTheWidthOfTheDefaultWindow) {
   }
   const char* dir = std::getenv("TEST_BINARY_DIR");
   f.grab().save(QString::fromStdString(std::string(dir ? dir : ".") + "/editor_default_size.png"));
+}
+
+TEST_F(SeriesEditor, TheDisplayImageStaysClearOfItsNotesInTheSmallestWindow) {
+  TForm1& f = open({series("A")});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.resize(f.minimumSize());
+  f.display_list1JvLabel2Click();
+  editor().JvgPageControl1->setCurrentWidget(editor().TabSheet4);
+  QApplication::processEvents();
+  ASSERT_EQ(f.size(), f.minimumSize());
+  QWidget* box = editor().TabSheet4->findChild<QWidget*>(QStringLiteral("Label24"));
+  ASSERT_NE(box, nullptr);
+  // the picture whole, its dimensions and its note in the box, none over another
+  std::vector<QRect> parts{editor().image_image->geometry()};
+  EXPECT_EQ(parts[0].size(), QSize(150, 200));
+  for (const char* name : {"Label22", "Label21"}) {
+    auto* label = box->findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_FALSE(label->text().isEmpty());
+    parts.push_back(label->geometry());
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_TRUE(box->rect().contains(parts[i])) << "part " << i << " bottom " << parts[i].bottom() << " in "
+                                                << box->height();
+    for (std::size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(parts[i].intersects(parts[j])) << i << " over " << j;
+  }
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  f.grab().save(QString::fromStdString(std::string(dir ? dir : ".") + "/editor_pictures_smallest.png"));
 }
