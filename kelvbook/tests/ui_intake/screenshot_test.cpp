@@ -27,14 +27,14 @@ TEST_F(IntakeScreenshots, AddingFrameDuringADropAndTheFolderChoice) {
   f.display_single1file_addClick();
   for (QCheckBox* b : {adding().crccheck, adding().md5check, adding().sha1check}) b->setChecked(true);
   ASSERT_TRUE(drop({media_folder() + "/series.mkv", media_folder() + "/video.avi"}));
-  // the picture is taken while the MD5 pass of a large file runs
+  // the picture is taken while the one read of a large file feeds the three checksums
   std::string big = root + "Episode 03 - The long night.mkv";
   write_bytes(big, std::string(96 << 20, 'x'));
   bool taken = false;
   ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));  // the pass pumps at its first step
   auto* t = new QTimer(&f);
   QObject::connect(t, &QTimer::timeout, [&] {
-    if (taken || adding().checksum_label->text() != QStringLiteral("MD5:") || adding().checksum() < 30) return;
+    if (taken || adding().checksum_label->text() != QStringLiteral("CRC32, MD5, SHA1:") || adding().checksum() < 30) return;
     save_screenshot(&f, "adding_frame_drop.png");
     taken = true;
   });
