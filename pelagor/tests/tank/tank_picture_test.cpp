@@ -377,7 +377,9 @@ TEST_F(TankPictureTest, TheHelpScreenShowsInTheMiddleAndHidesAgain) {
     const std::string name = "tank_help_camera" + std::to_string(camera);
     EXPECT_LT(HelpPictureMatch(SavePng(name + "_before.png"), dds, cam), 0.3) << camera;
     SaverToggleHelp();
-    for (int frame = 0; frame < 30; ++frame) DrawFrame(0.04f);
+    for (int frame = 0; frame < 4; ++frame) DrawFrame(0.04f);
+    SavePng(name + "_opening.png");
+    for (int frame = 0; frame < 26; ++frame) DrawFrame(0.04f);
     EXPECT_GT(HelpPictureMatch(SavePng(name + "_shown.png"), dds, cam), 0.5) << camera;
     SaverToggleHelp();
     for (int frame = 0; frame < 30; ++frame) DrawFrame(0.04f);
