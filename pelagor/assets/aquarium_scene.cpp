@@ -62,9 +62,19 @@ XMeshDesc Panel(const std::string& name, float w, float h, Float4 colour) {
   return m;
 }
 
+// The help panels hang in front of the camera at a distance of 21 (the tank moves them
+// there): at the cameras' lens (1.1 rad high, 4:3) that view is 25.8 high and 34.4 wide, and
+// the panel keeps the picture's 2:1 shape with a margin on every side.
+constexpr float kHelpWidth = 30.0f;
+constexpr float kHelpHeight = 15.0f;
+// While the help closes the tank scales the second panel to (0.045, up to 0.12, 1): its
+// mesh is made that much larger, so that at full height it covers the first one.
+constexpr float kRollScaleX = 0.045f;
+constexpr float kRollScaleY = 0.12f;
+
 // A help panel: the picture of the keys on a white rectangle.
-XMeshDesc HelpPanel(const std::string& name) {
-  XMeshDesc m = Panel(name, 40, 20, {1, 1, 1, 1});
+XMeshDesc HelpPanel(const std::string& name, float w, float h) {
+  XMeshDesc m = Panel(name, w, h, {1, 1, 1, 1});
   m.materials[0].material.texture = kHelpPictureFile;
   return m;
 }
@@ -346,8 +356,14 @@ std::vector<AquariumPiece> AquariumPieces() {
       // The fade overlay fills camera 1's view just in front of it.
       {"black.X", "black", {0, 0, -42}, One(Panel("Black", 8, 6, {0, 0, 0, 0}))},
       // The help screen, and the copy of it that rolls up over it as the help closes.
-      {"help1.X", "help1", {0, 0, -50}, One(HelpPanel("Help1")), false},
-      {"help2.X", "help2", {0, 0, -50}, One(HelpPanel("Help2")), false},
+      {"help1.X", "help1", {0, 0, -50}, One(HelpPanel("Help1", kHelpWidth, kHelpHeight)), false,
+       true},
+      {"help2.X",
+       "help2",
+       {0, 0, -50},
+       One(HelpPanel("Help2", kHelpWidth / kRollScaleX, kHelpHeight / kRollScaleY)),
+       false,
+       true},
       {"water.X", "water", {0, 19, 22}, One(Floor("Water", 260, 160, {0.5f, 0.75f, 0.9f, 0.5f}))},
       {"water2.X",
        "water2",
@@ -478,6 +494,7 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
     obj.m_transform.SetOrientation(0, 0, 1, 0, 1, 0);
     const Float3 at = p.centred ? Add(p.position, kBoxCentre) : p.position;
     obj.m_transform.SetPosition(at[0], at[1], at[2]);
+    if (p.onCamera) obj.m_transform.m_cameraAttach = CAnimTransform::kFixToCamera;
     obj.Binding().m_materialId = materialOf(p.material);
     obj.Binding().m_materialFlag = 1;
   }

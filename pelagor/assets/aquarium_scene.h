@@ -24,13 +24,15 @@ inline constexpr const char* kAquariumFolder = "aquarium";
 inline constexpr const char* kAquariumSceneFile = "aquarium.X2";
 
 // One piece of decoration: its model file, the material it is drawn with, and where: around
-// the middle of the fish box, or in the scene's own coordinates.
+// the middle of the fish box, in the scene's own coordinates, or (fixed to the camera) in
+// the coordinates of the camera that draws the frame.
 struct AquariumPiece {
   std::string file;
   std::string material;
   xfile::Float3 position;
   xfile::XModelDesc model;
   bool centred = true;
+  bool onCamera = false;
 };
 std::vector<AquariumPiece> AquariumPieces();
 

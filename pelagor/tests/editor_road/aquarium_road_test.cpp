@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "engine/storage/chunk_container.h"
 #include "saver/creatures/creature_kinds.h"
@@ -212,13 +213,15 @@ TEST_F(AquariumRoad, BuiltInstalledAndPlayedAsTheReadmeSays) {
         << ReadTextFile(Path("xdotool.txt"));
     ASSERT_TRUE(Do({"key", "--delay", "200", "a", "a", "5"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // F1 shows the help screen and F1 again rolls it away: pictures of both, to look at.
-    for (const char* name : {"aquarium_road_help.png", "aquarium_road_help_again.png"}) {
+    // F1 shows the help screen and F1 again rolls it away: pictures of both, to look at (the
+    // first once it has opened, the second while it closes).
+    for (const auto& [name, wait] : {std::pair{"aquarium_road_help.png", 1000},
+                                     std::pair{"aquarium_road_help_again.png", 150}}) {
       ASSERT_TRUE(Do({"key", "F1"}));
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
       Screenshot(display_.Name()).save(QString::fromStdString(ShotDir() + "/" + name));
-      std::this_thread::sleep_for(std::chrono::seconds(1));
     }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     Stop(run);
   }
   ASSERT_TRUE(ReadTankRecord(display, options));

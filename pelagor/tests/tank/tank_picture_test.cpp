@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/objects/camera.h"
 #include "saver/creatures/creature_kinds.h"
@@ -31,6 +34,7 @@
 #include "saver/tankcore/tank_random.h"
 #include "saver/tanksettings/tank_settings_globals.h"
 #include "saver/tankcore/tank_state.h"
+#include "saver/tank/tank_key_actions.h"
 #include "tests/tank/tank_test_support.h"
 #include "engine/textures/texture_library.h"
 
@@ -45,6 +49,11 @@ D3DMATERIAL8 Colour(float r, float g, float b) {
   m.Ambient = m.Diffuse;
   m.Power = 10.0f;
   return m;
+}
+
+std::filesystem::path GeneratedAquariumFolder() {
+  const char* assets = std::getenv("TANK_ASSETS_DIR");
+  return std::filesystem::path(assets ? assets : "").parent_path() / "aquarium";
 }
 
 class TankPictureTest : public TankWorld {
@@ -239,6 +248,17 @@ class TankPictureTest : public TankWorld {
     return pixels;
   }
 
+  void LoadGeneratedAquarium() {
+    const std::filesystem::path file = GeneratedAquariumFolder() / "aquarium.X2";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the generated aquarium scene is missing: " << file;
+    TheTankHooks().all_species = [] { return true; };
+    RegisterCreatureKinds();  // the scene's plants and creatures
+    scene_ = std::make_unique<CScene>();
+    scene_->NewScene();
+    TheCurrentScene() = scene_.get();
+    ASSERT_EQ(scene_->LoadFromFile(file.string().c_str()), 1);
+  }
+
   OffscreenDevice device_;
   IDirect3DDevice8* dev_ = nullptr;
   std::unique_ptr<CScene> scene_;
@@ -286,17 +306,9 @@ TEST_F(TankPictureTest, TheTankFromCamerasZeroAndOneAtTwoTimes) {
 
 // The generated aquarium scene with every species of slots 2 to 29 (the all-species switch).
 TEST_F(TankPictureTest, TheGeneratedAquariumSceneFromCamerasZeroAndOne) {
-  const std::filesystem::path file =
-      std::filesystem::path(assetsDir_).parent_path() / "aquarium" / "aquarium.X2";
-  ASSERT_TRUE(std::filesystem::exists(file)) << "the generated aquarium scene is missing: " << file;
   LcgTankRandom random(1);
   ScopedTankRandom scoped(random);
-  TheTankHooks().all_species = [] { return true; };
-  RegisterCreatureKinds();  // the scene's plants and creatures
-  scene_ = std::make_unique<CScene>();
-  scene_->NewScene();
-  TheCurrentScene() = scene_.get();
-  ASSERT_EQ(scene_->LoadFromFile(file.string().c_str()), 1);
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedAquarium());
   for (int camera : {0, 1}) {
     scene_->m_currentCamera = camera;
     for (int frame = 0; frame < 60; ++frame) DrawFrame(0.04f);
@@ -317,6 +329,62 @@ TEST_F(TankPictureTest, TheGeneratedAquariumSceneFromCamerasZeroAndOne) {
   EXPECT_GT(tank->m_fogObject, 1);
   EXPECT_GT(tank->m_blackObject, 0);
   EXPECT_NE(tank->m_caustic[0], nullptr);
+}
+
+// How much of the help picture a frame shows in the middle of the screen: the correlation of
+// the frame's brightness with the picture's where the first help panel (30 x 15, 21 in front
+// of the camera, facing it) lies, over the middle half of the screen in both directions.
+double HelpPictureMatch(const std::vector<BYTE>& frame, const std::vector<unsigned char>& dds,
+                        const CCamera& camera) {
+  const double halfHigh = 21.0 * std::tan(camera.m_fieldOfView / 2.0);
+  const double halfWide = halfHigh * camera.m_aspect;
+  const int pw = 1024, ph = 512;
+  double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  for (UINT y = kHeight / 4; y < kHeight * 3 / 4; ++y)
+    for (UINT x = kWidth / 4; x < kWidth * 3 / 4; ++x) {
+      const double cx = (2.0 * (x + 0.5) / kWidth - 1.0) * halfWide;
+      const double cy = (1.0 - 2.0 * (y + 0.5) / kHeight) * halfHigh;
+      const int u = static_cast<int>((cx / 30.0 + 0.5) * pw), v = static_cast<int>((0.5 - cy / 15.0) * ph);
+      if (u < 0 || u >= pw || v < 0 || v >= ph) continue;
+      const unsigned char* t = &dds[128 + (static_cast<size_t>(v) * pw + u) * 4];
+      const BYTE* f = &frame[(static_cast<size_t>(y) * kWidth + x) * 4];
+      const double a = f[0] + f[1] + f[2], b = t[0] + t[1] + t[2];
+      n += 1;
+      sa += a;
+      sb += b;
+      saa += a * a;
+      sbb += b * b;
+      sab += a * b;
+    }
+  const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+  return va > 0 && vb > 0 ? (sab - sa * sb / n) / std::sqrt(va * vb) : 0.0;
+}
+
+// F1 brings the help screen to the middle of the screen in front of the tank, whichever
+// camera draws it; F1 again takes it away.
+TEST_F(TankPictureTest, TheHelpScreenShowsInTheMiddleAndHidesAgain) {
+  std::ifstream in(GeneratedAquariumFolder() / "help.dds", std::ios::binary);
+  const std::vector<unsigned char> dds((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+  ASSERT_EQ(dds.size(), 128u + 1024u * 512u * 4u);
+  LcgTankRandom random(1);
+  ScopedTankRandom scoped(random);
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedAquarium());
+  for (int camera : {0, 1}) {
+    scene_->m_currentCamera = camera;
+    for (int frame = 0; frame < 20; ++frame) DrawFrame(0.04f);
+    const CCamera& cam = *scene_->m_cameras[static_cast<std::size_t>(camera)];
+    const std::string name = "tank_help_camera" + std::to_string(camera);
+    EXPECT_LT(HelpPictureMatch(SavePng(name + "_before.png"), dds, cam), 0.3) << camera;
+    SaverToggleHelp();
+    for (int frame = 0; frame < 4; ++frame) DrawFrame(0.04f);
+    SavePng(name + "_opening.png");
+    for (int frame = 0; frame < 26; ++frame) DrawFrame(0.04f);
+    EXPECT_GT(HelpPictureMatch(SavePng(name + "_shown.png"), dds, cam), 0.5) << camera;
+    SaverToggleHelp();
+    for (int frame = 0; frame < 30; ++frame) DrawFrame(0.04f);
+    EXPECT_LT(HelpPictureMatch(SavePng(name + "_hidden.png"), dds, cam), 0.3) << camera;
+  }
 }
 
 }  // namespace
