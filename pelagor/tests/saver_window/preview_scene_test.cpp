@@ -13,8 +13,10 @@
 #include <QColor>
 #include <QImage>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <thread>
 
@@ -229,19 +231,34 @@ TEST_F(PreviewScene, XScreenSaverRunsTheInstalledSaverInItsWindowAndEndsItCleanl
 
   std::vector<std::string> env = Env();
   env.push_back("HOME=" + home);
-  ChildProgram daemon("/usr/bin/setpriv",
-                      {"--reuid=" + std::to_string(kHackUser),
-                       "--regid=" + std::to_string(kHackUser), "--clear-groups", "xscreensaver",
-                       "-no-splash", "-verbose"},
-                      env_.Path("xscreensaver.txt"), env);
-  ASSERT_TRUE(daemon.Started());
-  // It answers commands once it is up.
+  // It answers commands once it is up. Under a heavy load the daemon has been seen to end
+  // during its own start, before it answered and before any saver ran: such a start is
+  // printed and the daemon started again, at most three times.
+  const std::vector<std::string> daemon_args{"--reuid=" + std::to_string(kHackUser),
+                                             "--regid=" + std::to_string(kHackUser),
+                                             "--clear-groups", "xscreensaver", "-no-splash",
+                                             "-verbose"};
+  std::unique_ptr<ChildProgram> started;
   bool active = false;
-  for (int i = 0; i < 300 && !active && !daemon.WaitExit(0); ++i) {
-    active = RunAsHackUser({"xscreensaver-command", "-activate"}, env) == 0;
-    if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int attempt = 1; attempt <= 3 && !active; ++attempt) {
+    started = std::make_unique<ChildProgram>("/usr/bin/setpriv", daemon_args,
+                                             env_.Path("xscreensaver.txt"), env);
+    ASSERT_TRUE(started->Started());
+    for (int i = 0; i < 300 && !active && !started->WaitExit(0); ++i) {
+      active = RunAsHackUser({"xscreensaver-command", "-activate"}, env) == 0;
+      if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!active && started->Exited())
+      std::printf("xscreensaver ended during its start (status %d, signal %d), started again:\n%s\n",
+                  started->ExitCode(), started->TermSignal(), started->Errors().c_str());
   }
-  ASSERT_TRUE(active) << daemon.Errors();
+  ChildProgram& daemon = *started;
+  ASSERT_TRUE(active) << "xscreensaver "
+                      << (daemon.Exited() ? "ended, status " + std::to_string(daemon.ExitCode()) +
+                                                ", signal " + std::to_string(daemon.TermSignal())
+                                          : std::string("runs"))
+                      << ":\n"
+                      << daemon.Errors();
 
   int hack = 0;
   for (int i = 0; i < 600 && !hack; ++i) {
