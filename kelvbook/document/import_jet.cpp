@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -182,7 +183,9 @@ class jet_reader {
   jet_reader(const jet_reader&) = delete;
   jet_reader& operator=(const jet_reader&) = delete;
 
-  std::shared_ptr<const import_table> load_table(const std::string& name, std::string& error);
+  // `row_read`, when set, is called after every row taken from the table.
+  std::shared_ptr<const import_table> load_table(const std::string& name, std::string& error,
+                                                 const std::function<void()>& row_read = {});
 
  private:
   bool jet4() const { return mdb_->f->jet_version != MDB_VER_JET3; }
@@ -268,7 +271,8 @@ import_cell jet_reader::cell(MdbColumn* col, const MdbField& field) {
   }
 }
 
-std::shared_ptr<const import_table> jet_reader::load_table(const std::string& name, std::string& error) {
+std::shared_ptr<const import_table> jet_reader::load_table(const std::string& name, std::string& error,
+                                                           const std::function<void()>& row_read) {
   MdbCatalogEntry* entry = nullptr;
   if (mdb_->catalog != nullptr) {
     for (guint i = 0; i < mdb_->catalog->len; ++i) {
@@ -320,6 +324,7 @@ std::shared_ptr<const import_table> jet_reader::load_table(const std::string& na
     row.reserve(table->num_cols);
     for (guint i = 0; i < table->num_cols; ++i)
       row.push_back(cell(static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i)), fields[i]));
+    if (row_read) row_read();
   }
   // The definition counts the table's rows: fewer found means pages are missing or damaged.
   if (result->rows.size() < table->num_rows) {
@@ -365,6 +370,9 @@ void put_text(std::string& out, std::string_view text) {
   out += text;
 }
 
+// Sent by the reading process while it loads, before its answer; never the answer's first byte.
+constexpr char kProgressByte = '.';
+
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -382,7 +390,21 @@ bool write_all(int fd, std::string_view bytes) {
   std::string error;
   std::unique_ptr<jet_reader> reader = open_reader(path, error);
   std::shared_ptr<const import_table> t;
-  if (reader && !table.empty()) t = reader->load_table(table, error);
+  // A large table takes a while to load before its answer is sent: while rows come, a
+  // progress byte at least four times per quiet limit tells the waiting side that it works.
+  using clock = std::chrono::steady_clock;
+  const auto ping_every = jet_reader_quiet_limit / 4;
+  auto last_ping = clock::now();
+  unsigned rows_read = 0;
+  const auto row_read = [&] {
+    if (jet_reader_row_hook) jet_reader_row_hook();
+    if ((++rows_read & 15u) != 0 && !jet_reader_row_hook) return;
+    const auto now = clock::now();
+    if (now - last_ping < ping_every) return;
+    last_ping = now;
+    if (!write_all(fd, std::string_view(&kProgressByte, 1))) ::_exit(3);
+  };
+  if (reader && !table.empty()) t = reader->load_table(table, error, row_read);
   if (!reader || (!table.empty() && !t)) {
     out += 'E';
     put_text(out, error);
@@ -493,7 +515,9 @@ std::shared_ptr<import_table> read_in_child(const std::string& path, const std::
     return nullptr;
   }
   const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  bytes_reader in(data);
+  std::string_view answer = data;
+  answer.remove_prefix(std::min(answer.find_first_not_of(kProgressByte), answer.size()));
+  bytes_reader in(answer);
   char kind = 0;
   if (!clean || !in.u8(kind)) {
     error = "The database is damaged: reading " + what + " failed.";

@@ -25,4 +25,8 @@ inline std::chrono::milliseconds jet_reader_quiet_limit{30000};
 // library that never answers.
 inline std::function<void()> jet_reader_start_hook;
 
+// Runs in the reading process after each row it reads, when set; tests use it to stand in
+// for a slow machine.
+inline std::function<void()> jet_reader_row_hook;
+
 }  // namespace kelvbook

@@ -450,6 +450,27 @@ TEST(JetReader, AReaderThatHangsIsEndedAndTheDatabaseCountsAsUnreadable) {
   EXPECT_TRUE(catalog->open_table("T", error)) << error;
 }
 
+TEST(JetReader, ASlowReadThatGoesOnIsNotTakenForAHang) {
+  // A big table on a slow machine: loading takes many times the quiet limit, but rows keep
+  // coming, so the reading process is left to finish.
+  testing::temp_folder dir;
+  jet_table t{"T", {{"Id", jet_type::long_integer}}, {}};
+  for (int i = 0; i < 300; ++i) t.rows.push_back({std::to_string(i)});
+  const std::string db = write_checked(dir, "slow.mdb", {t});
+  const auto limit = jet_reader_quiet_limit;
+  jet_reader_quiet_limit = std::chrono::milliseconds(200);
+  std::string error;
+  std::unique_ptr<import_catalog> catalog = open_jet_database(db, error);
+  ASSERT_TRUE(catalog) << error;
+  jet_reader_row_hook = [] { ::usleep(3000); };  // 300 rows: about 0.9 s
+  auto rs = catalog->open_table("T", error);
+  jet_reader_row_hook = nullptr;
+  jet_reader_quiet_limit = limit;
+  ASSERT_TRUE(rs) << error;
+  ASSERT_EQ(rs->record_count(), 300u);
+  EXPECT_EQ(rs->row(), (std::vector<import_cell>{"0"}));
+}
+
 TEST(ListMakerImport, ColumnsOfOtherTypes) {
   // a text key in the series table, a floating-point key and a memo name in the file
   // table: the keys meet by their text, every value is written as text

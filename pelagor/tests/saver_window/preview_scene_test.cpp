@@ -281,7 +281,9 @@ TEST_F(PreviewScene, XScreenSaverRunsTheInstalledSaverInItsWindowAndEndsItCleanl
     return one.isNull() ? QRgb(0) : one.pixel(0, 0);
   };
   bool inside = false, drawn = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // A saver built with the sanitizers on a loaded machine has been seen to take over a minute
+  // before its first frame.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   while (!(inside && drawn) && std::chrono::steady_clock::now() < deadline &&
          ProcessOf(installed) == hack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -305,17 +307,32 @@ TEST_F(PreviewScene, XScreenSaverRunsTheInstalledSaverInItsWindowAndEndsItCleanl
   const std::string png = std::string(dir ? dir : ".") + "/xscreensaver_road.png";
   shot.save(QString::fromStdString(png));
   EXPECT_TRUE(inside) << daemon.Errors();
-  EXPECT_TRUE(drawn) << png << " " << daemon.Errors();
+  EXPECT_TRUE(drawn) << png << (ProcessOf(installed) == hack ? " (the saver runs) " : " (the saver is gone) ")
+                     << daemon.Errors();
 
   // Deactivating stops the hack with SIGTERM; the saver ends through its exit road.
   EXPECT_EQ(RunAsHackUser({"xscreensaver-command", "-deactivate"}, env), 0);
   int status = -1;
   bool reaped = false;
-  for (int i = 0; i < 600 && !reaped; ++i) {
+  for (int i = 0; i < 2400 && !reaped; ++i) {
     reaped = ::waitpid(hack, &status, WNOHANG) == hack;
     if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_TRUE(reaped) << "the saver still runs or ended unseen: " << daemon.Errors();
+  if (!reaped) {
+    // Say what became of it before the failure: still there (and in which state, with which
+    // signals pending or caught), or gone to another parent.
+    std::ifstream in("/proc/" + std::to_string(hack) + "/status");
+    std::string line, state;
+    while (std::getline(in, line))
+      if (line.rfind("State:", 0) == 0 || line.rfind("PPid:", 0) == 0 || line.rfind("Sig", 0) == 0 ||
+          line.rfind("ShdPnd:", 0) == 0)
+        state += line + "\n";
+    ::kill(hack, SIGKILL);
+    ::waitpid(hack, &status, 0);
+    FAIL() << "the saver did not end within 120 s of the deactivation: "
+           << (state.empty() ? std::string("it is gone, ended unseen") : state) << "\n"
+           << daemon.Errors();
+  }
   EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": "
                                  << daemon.Errors();
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << daemon.Errors();

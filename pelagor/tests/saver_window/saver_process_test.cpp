@@ -189,9 +189,34 @@ TEST_F(SaverProcess, SaverGivenAWindowDrawsInsideIt) {
   }
 }
 
-TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {
+TEST_F(SaverProcess, PreviewEndsWhenItsWindowGoes) {
   const std::string saver = MarkedSaver();
   const Window host = MakeHostWindow();
+  auto env = Env();
+  env.push_back(kPreviewRules);
+  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), env);
+  // Once its first frame is drawn the preview runs its loop: the window goes at once, well
+  // inside the preview's own fifteen seconds however slow the machine.
+  long inside = -1;
+  for (int i = 0; i < 3000 && inside != 0 && !run.WaitExit(0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XWindowAttributes child{};
+    if (ViewableChild(host, &child)) inside = ScreenPixel(100 + 80, 100 + 60);
+  }
+  ASSERT_EQ(inside, 0x000000) << run.Errors();
+  XDestroyWindow(x_, host);
+  XSync(x_, False);
+  ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
+  EXPECT_NE(run.Errors().find("the preview ended: its window went"), std::string::npos)
+      << run.Errors();
+  EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+}
+
+TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsByItselfAfterFifteenSeconds) {
+  const std::string saver = MarkedSaver();
+  const Window host = MakeHostWindow();
+  const auto started = Clock::now();
   auto env = Env();
   env.push_back(kPreviewRules);
   ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), env);
@@ -212,36 +237,18 @@ TEST_F(SaverProcess, PreviewShowsInsideItsWindowAndEndsWhenTheWindowGoes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     inside = ScreenPixel(100 + 80, 100 + 60);
   }
-  const char* dir = std::getenv("TEST_BINARY_DIR");
-  EXPECT_TRUE(ScreenShot(std::string(dir ? dir : ".") + "/preview_screen.png"));
   EXPECT_EQ(inside, 0x000000);
   EXPECT_EQ(ScreenPixel(100 + 161, 100 + 60), 0xffffff);
   EXPECT_EQ(ScreenPixel(100 + 80, 100 + 121), 0xffffff);
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  EXPECT_TRUE(ScreenShot(std::string(dir ? dir : ".") + "/preview_screen.png"));
 
-  XDestroyWindow(x_, host);
-  XSync(x_, False);
-  ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
-  // It ended because its window went, not by its own 15-second loop, however slow the machine.
-  EXPECT_NE(run.Errors().find("the preview ended: its window went"), std::string::npos)
-      << run.Errors();
-  EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
-  EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
-}
-
-TEST_F(SaverProcess, PreviewEndsByItselfAfterFifteenSeconds) {
-  const std::string saver = MarkedSaver();
-  const Window host = MakeHostWindow();
-  const auto started = Clock::now();
-  auto env = Env();
-  env.push_back(kPreviewRules);
-  ChildProgram run(saver, {"/p", std::to_string(host)}, env_.Path("preview.txt"), env);
   ASSERT_TRUE(run.WaitExit(60000)) << "the preview still runs: " << run.Errors();
   EXPECT_GE(Clock::now() - started, std::chrono::seconds(15));
   EXPECT_NE(run.Errors().find("the preview ended: its time was up"), std::string::npos)
       << run.Errors();
   EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
   EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
-  XWindowAttributes child{};
   EXPECT_EQ(ViewableChild(host, &child), 0u);
 }
 
