@@ -111,7 +111,7 @@ Tadding_files::Tadding_files(QWidget* parent) : page_frame(QStringLiteral("addin
   current_label->setObjectName(QStringLiteral("Label4"));
   progress->addWidget(overall_label, 0, 0);
   progress->addWidget(current_label, 1, 0);
-  checksum_label = new QLabel(QStringLiteral("Checksum:"), TabSheet1);
+  checksum_label = new QLabel(checksum_caption, TabSheet1);
   checksum_label->setObjectName(QStringLiteral("checksum_label"));
   progress->addWidget(checksum_label, 2, 0);
   progress->addWidget(overall_bar, 0, 1);

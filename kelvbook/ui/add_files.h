@@ -81,6 +81,8 @@ class Tadding_files : public page_frame, public checksum_progress {
   QCheckBox* sha1check;
   QCheckBox* md5check;
   QLabel* checksum_label;
+  // What the checksum label says between reads, as the language in use words it.
+  QString checksum_caption = QStringLiteral("Checksum:");
   gradient_bar* checksum_bar;
   gradient_bar* file_bar;
   gradient_bar* overall_bar;

@@ -236,7 +236,7 @@ void TForm1::add_dropped_files(const QStringList& names) {
       a->set_cell(w + 1, 2, QString::fromStdString(it.crc32));
       a->set_cell(w + 1, 3, QString::fromStdString(it.md5));
       a->set_cell(w + 1, 4, QString::fromStdString(it.sha1));
-      a->checksum_label->setText(QStringLiteral("Checksum:"));
+      a->checksum_label->setText(a->checksum_caption);
 
       files_to_add.push_back(std::move(it));
       a->set_overall(a->overall() + 1);
@@ -246,7 +246,7 @@ void TForm1::add_dropped_files(const QStringList& names) {
       fill_files_to_add_tree();
     } catch (const std::exception& e) {
       // a file that cannot be opened (or no longer can, between two passes) ends the drop
-      a->checksum_label->setText(QStringLiteral("Checksum:"));
+      a->checksum_label->setText(a->checksum_caption);
       drop_broken_off(ui_texts[54] + "\n" + platform::to_cp1252(name) + "\n" + utf8_to_cp1252(e.what()) +
                       skipped_text(names.mid(at + 1)) + refused_text(refused));
       return;

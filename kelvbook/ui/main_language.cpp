@@ -16,6 +16,7 @@
 #include "kelvbook/document/safe_save.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/message_box.h"
+#include "kelvbook/ui/add_files.h"
 #include "kelvbook/ui/desktop_alert.h"
 #include "kelvbook/ui/display_frame.h"
 #include "kelvbook/ui/language_targets.h"
@@ -174,6 +175,8 @@ class form_language_sink : public language_sink {
       if (key == "notwritten") f_.layout_select1->not_written_text = value;
     } else if (section == "lending" && key == "warn") {
       f_.JvDesktopAlert1->set_header(text);
+    } else if (section == "addfiles" && key == "checksum") {
+      f_.adding_files1->checksum_caption = text;
     } else if (section == "genres" && key == "genre") {
       f_.display_single1->genres->addItem(text);
     } else if (section == "languages" && key == "lang") {

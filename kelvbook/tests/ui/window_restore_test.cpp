@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
@@ -28,6 +30,34 @@ pid_t window_manager = -1;
 bool manager_running() {
   // the manager names itself on the root window once it manages windows
   return std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+}
+
+// The rectangle on the screen of the window's frame as the X server has it now: the
+// window's ancestor just below the root, with its border; the window itself while the manager
+// has not reparented it. QWidget::frameGeometry() is no measure here: Qt works the frame out
+// once after each configure event of the window and keeps it, and the manager goes on
+// building its frame (created 1x1, then sized and moved) without telling the window, so a
+// look taken halfway stays wrong.
+QRect frame_on_server(const QWidget& w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return {};
+  xcb_connection_t* c = x11->connection();
+  xcb_window_t top = static_cast<xcb_window_t>(w.winId());
+  for (;;) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+    if (!tree) return {};
+    const bool at_root = tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (at_root) break;
+    top = parent;
+  }
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr);
+  if (!g) return {};
+  const int border = g->border_width;
+  const QRect r(g->x, g->y, g->width + 2 * border, g->height + 2 * border);
+  std::free(g);
+  return r;
 }
 
 class WindowRestore : public form_test {
@@ -54,13 +84,20 @@ class WindowRestore : public form_test {
   QRect start_framed() {
     TForm1& f = start();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.frameGeometry() != f.geometry(); }, 5000)) << "no frame";
-    // placing may take a few more configure events: wait until the frame stands still
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QRect frame = frame_on_server(f);
+          return frame != f.geometry() && frame.contains(f.geometry());
+        },
+        5000))
+        << "no frame";
+    // placing may take a few more steps of the manager: wait until the frame stands still
     QRect last;
     for (int still = 0; still < 5;) {
       QTest::qWait(40);
-      still = f.frameGeometry() == last ? still + 1 : 0;
-      last = f.frameGeometry();
+      const QRect now = frame_on_server(f);
+      still = now == last ? still + 1 : 0;
+      last = now;
     }
     return last;
   }

@@ -331,6 +331,30 @@ TEST_F(AddingFiles, FileThatVanishesBetweenPassesLeavesTheWindowUsable) {
   EXPECT_EQ(adding().checksum_label->text(), QStringLiteral("Checksum:"));
 }
 
+TEST_F(AddingFiles, TheChecksumLabelBetweenReadsSpeaksTheLanguageInUse) {
+  TForm1& f = open_editor();
+  f.load_language("german.xml");
+  const QString german = QStringLiteral("Pr\u00FCfsumme:");
+  EXPECT_EQ(adding().checksum_label->text(), german);
+  f.display_single1file_addClick();
+  adding().crccheck->setChecked(true);
+  // after a read that ends well
+  std::string small = root + "small.bin";
+  write_bytes(small, "some bytes");
+  f.add_dropped_files({QString::fromStdString(small)});
+  ASSERT_EQ(f.files_to_add.size(), 1u);
+  EXPECT_EQ(adding().checksum_label->text(), german);
+  // and after a read that breaks off: the file goes away before its checksum is read
+  std::string big = root + "big.bin";
+  write_bytes(big, std::string(4 << 20, 'x'));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return adding().pump_due(); }));
+  QTimer::singleShot(0, [&] { fs::remove(big); });
+  f.add_dropped_files({QString::fromStdString(big)});
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(f.files_to_add.size(), 1u);
+  EXPECT_EQ(adding().checksum_label->text(), german);
+}
+
 TEST_F(AddingFiles, OneReadGivesTheTickedChecksumsAndMovesTheDisplaysForAll) {
   TForm1& f = open_editor();
   std::string big = root + "big.bin";
