@@ -7,9 +7,7 @@
 # reuses that header. Headers a source file names itself are still included as before, so a
 # file compiles the same with or without the shared header.
 
-set(_pch_std
-  <algorithm> <array> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream>
-  <functional> <map> <memory> <optional> <set> <sstream> <string> <string_view> <vector>)
+set(_pch_std <cmath> <cstring> <filesystem> <fstream> <memory> <string> <vector>)
 set(_pch_gtest <gtest/gtest.h>)
 set(_pch_qt_core <QObject> <QString> <QTimer>)
 set(_pch_qt_gui <QImage> <QGuiApplication>)
@@ -177,7 +175,8 @@ function(project_precompile_headers)
 
   set(qt_modules "")
   foreach(family IN LISTS families)
-    if(NOT sources_${family} LESS _pch_min_sources)
+    if(NOT sources_${family} LESS _pch_min_sources AND gtest_${family}
+       AND qt_${family} STREQUAL "widgets")
       if(qt_${family} STREQUAL "widgets")
         list(APPEND qt_modules Core Gui Widgets)
       elseif(qt_${family} STREQUAL "gui")
@@ -200,6 +199,12 @@ function(project_precompile_headers)
        CONTENT "// Compiled only to make the shared precompiled header of its family.\n")
   foreach(family IN LISTS families)
     if(sources_${family} LESS _pch_min_sources)
+      continue()
+    endif()
+    # Loading a precompiled header costs GCC about a second and a half per file, more than it
+    # saves on sources that include only the standard library or a little of Qt: only the
+    # widget tests, which all parse GoogleTest and most of QtWidgets, gain.
+    if(NOT gtest_${family} OR NOT qt_${family} STREQUAL "widgets")
       continue()
     endif()
     set(host pch_${family})
