@@ -2,12 +2,13 @@
 // and for the fragment count of the frame:
 //   pelagor_tank_frame_probe [frames] [picture.png] [--layers]
 // The program clock (and the calendar seconds the clam reseeds with) is a manual one that
-// advances 40 ms a frame from a fixed start, and the tank's random numbers start from seed 1, so that every run draws the same frames. After the
-// set-up's frames and `frames` (default 40) more, one frame is drawn under GL queries: the
-// fragment-shader invocations and the samples that passed the depth test. The picture is
-// that frame. With --layers each scene object (but the tank's) is then hidden in turn for
-// one frame: the difference is that object's share of the fragments (the fish swim on
-// between those frames, so the shares are close, not exact).
+// advances 40 ms a frame from a fixed start, and the tank's random numbers start from seed
+// 1, so that every run draws the same frames. After the set-up's frames and `frames`
+// (default 40) more, one frame is drawn under GL queries: the fragment-shader invocations
+// and the samples that passed the depth test. The picture is that frame. With --layers
+// each scene object (but the tank's) is then hidden in turn for one frame: the difference
+// is that object's share of the fragments (the fish swim on between those frames, so the
+// shares are close, not exact).
 //   pelagor_tank_frame_probe --compare <a.png> <b.png> [differences.png]
 // compares two pictures pixel by pixel: the largest difference of a channel, the pixels that
 // differ at all and those that differ by more than 2/255; the picture of differences marks
@@ -133,15 +134,16 @@ int main(int argc, char** argv) {
       CScene& scene = *tank.scene;
       for (int slot = 0; slot < CScene::kMaxObjects; ++slot) {
         CObj* object = scene.m_objects[static_cast<std::size_t>(slot)].get();
-        if (!object || (TheCurrentTank() && tank_bench::TreeHolds(object, TheCurrentTank()->m_ownerFrame)))
-          continue;
+        const CAquariumTank* owner = TheCurrentTank();
+        if (!object || (owner && tank_bench::TreeHolds(object, owner->m_ownerFrame))) continue;
         const FragmentCount before = counter.Count([&] { tank.Frame(); });
         const int pass = object->m_renderPass;
         object->m_renderPass = -1;
         const FragmentCount hidden = counter.Count([&] { tank.Frame(); });
         object->m_renderPass = pass;
         std::string name = object->m_transform.Name();
-        if (const auto cut = name.find_last_of('/'); cut != std::string::npos) name.erase(0, cut + 1);
+        if (const auto cut = name.find_last_of('/'); cut != std::string::npos)
+          name.erase(0, cut + 1);
         std::printf("%-4d %-5d %-12s %-28s %12lld %12lld\n", slot, pass,
                     MaterialName(scene, *object).c_str(), name.c_str(),
                     static_cast<long long>(before.shaded) - static_cast<long long>(hidden.shaded),
