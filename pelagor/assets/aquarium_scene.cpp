@@ -234,11 +234,14 @@ struct MaterialLook {
   Float4 colour;
   Float3 emissive;
   int picture = 0;  // 0 none, 1 the mesh's own textures, 2 the caustic light
+  // A closed solid (the sand bed): its faces turned away from the camera lie behind the
+  // others and are not drawn.
+  bool solid = false;
 };
 
 const std::vector<MaterialLook>& Looks() {
   static const std::vector<MaterialLook> looks = {
-      {"Aquarium", 0, true, {0.68f, 0.61f, 0.47f, 1}, {0.12f, 0.11f, 0.08f}, 1},
+      {"Aquarium", 0, true, {0.68f, 0.61f, 0.47f, 1}, {0.12f, 0.11f, 0.08f}, 1, true},
       {"FadeBG", 0, true, {0, 0, 0, 1}, {0.32f, 0.6f, 0.8f}},
       // The fog wall has no colour of its own: the tank lights it through its emissive.
       {"FOG", 1, true, {0, 0, 0, 0.7f}, {0.38f, 0.67f, 0.74f}},
@@ -461,7 +464,7 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
       layer->m_destBlend = look.blend == 2 ? 2 : 6;  // one, or inverse source alpha
       layer->m_depthTest = look.depthTest;
       layer->m_depthWrite = look.blend == 0;
-      layer->m_cullMode = 1;  // both sides
+      layer->m_cullMode = look.solid ? D3DCULL_CCW : D3DCULL_NONE;
       // Without a picture the stage passes the lit colour of the layer's material on; with
       // one it lights the picture (the mesh's own, or the caustic light).
       ShaderStage& stage = layer->m_stages[0];

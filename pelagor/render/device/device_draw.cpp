@@ -446,6 +446,21 @@ void GlDevice::BindTextures() {
   }
 }
 
+bool GlDevice::DrawLeavesTargetUnchanged() const {
+  const auto& rs = state_.renderStates;
+  if (!program_->alphaZeroWithMaterial || !(state_.material.Diffuse.a <= 0.0f)) return false;
+  if (!rs[D3DRS_ALPHABLENDENABLE] || rs[D3DRS_BLENDOP] != D3DBLENDOP_ADD) return false;
+  const bool byAlpha =
+      (rs[D3DRS_SRCBLEND] == D3DBLEND_SRCALPHA && rs[D3DRS_DESTBLEND] == D3DBLEND_INVSRCALPHA) ||
+      rs[D3DRS_SRCBLEND] == D3DBLEND_BOTHSRCALPHA;
+  if (!byAlpha) return false;
+  const bool depthWrites =
+      depthStencil_ && rs[D3DRS_ZENABLE] != D3DZB_FALSE && rs[D3DRS_ZWRITEENABLE];
+  const bool stencilWrites = depthStencil_ && depthStencil_->hasStencil() &&
+                             rs[D3DRS_STENCILENABLE] && rs[D3DRS_STENCILWRITEMASK];
+  return !depthWrites && !stencilWrites;
+}
+
 HRESULT GlDevice::PrepareDraw(GLenum mode) {
   if (!inScene_ || state_.vertexShader == 0 || !renderTarget_) return D3DERR_INVALIDCALL;
   if (!MakeCurrent()) return D3DERR_DEVICELOST;
@@ -466,6 +481,7 @@ HRESULT GlDevice::PrepareDraw(GLenum mode) {
     keyDirty_ = false;
     if (!program_) return D3DERR_DRIVERINTERNALERROR;
   }
+  if (DrawLeavesTargetUnchanged()) return S_FALSE;
   if (renderTarget_->msColor()) renderTarget_->SetMsDirty(true);
   glUseProgram(program_->program);
   UploadUniforms(program_);
@@ -569,7 +585,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   std::uint64_t last = (static_cast<std::uint64_t>(startVertex) + n - 1) * stride + vsize;
   if (stride < vsize || last > stream_->length()) return D3DERR_INVALIDCALL;
   HRESULT hr = PrepareDraw(mode);
-  if (FAILED(hr)) return hr;
+  if (hr != D3D_OK) return FAILED(hr) ? hr : D3D_OK;
   SetupVertexInput(stream_->glBuffer(), stride);
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
   GL_CHECK("DrawPrimitive");
@@ -592,7 +608,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
       vsize;
   if (stride < vsize || last > stream_->length()) return D3DERR_INVALIDCALL;
   HRESULT hr = PrepareDraw(mode);
-  if (FAILED(hr)) return hr;
+  if (hr != D3D_OK) return FAILED(hr) ? hr : D3D_OK;
   SetupVertexInput(stream_->glBuffer(), stride);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->glBuffer());
   GLenum itype = indices_->indexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
@@ -615,7 +631,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   SetStreamSource(0, nullptr, 0);
   if (lost_ || primitiveCount == 0) return D3D_OK;
   HRESULT hr = PrepareDraw(mode);
-  if (FAILED(hr)) return hr;
+  if (hr != D3D_OK) return FAILED(hr) ? hr : D3D_OK;
   glBindBuffer(GL_ARRAY_BUFFER, upVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * stride),
                vertices, GL_STREAM_DRAW);
@@ -647,7 +663,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   SetIndices(nullptr, 0);
   if (lost_ || primitiveCount == 0) return D3D_OK;
   HRESULT hr = PrepareDraw(mode);
-  if (FAILED(hr)) return hr;
+  if (hr != D3D_OK) return FAILED(hr) ? hr : D3D_OK;
   glBindBuffer(GL_ARRAY_BUFFER, upVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(limit * stride), vertices, GL_STREAM_DRAW);
   inputVbo_ = 0;

@@ -173,7 +173,12 @@ class GlDevice final : public IDirect3DDevice8 {
   UINT CurrentVertexSize() const;
 
   // Drawing.
+  // D3D_OK when the draw is ready, S_FALSE when it would leave every pixel, depth and
+  // stencil value as it is (nothing is drawn then), or the failure.
   HRESULT PrepareDraw(unsigned mode);
+  // The current program's fragments are all of alpha 0, blended over the target by their
+  // alpha, and write neither depth nor stencil.
+  bool DrawLeavesTargetUnchanged() const;
   bool SetupVertexInput(unsigned vbo, UINT stride);
   void ApplyFramebuffer();
   void ApplyFixedState();

@@ -80,6 +80,7 @@ std::unique_ptr<ShaderProgram> ShaderCache::Build(const ShaderKey& key) {
   ++programs_;
   auto p = std::make_unique<ShaderProgram>();
   p->program = prog;
+  p->alphaZeroWithMaterial = AlphaZeroWithMaterialAlphaZero(key);
   auto loc = [prog](const char* name) { return glGetUniformLocation(prog, name); };
   p->wv = loc("uWV");
   p->proj = loc("uProj");

@@ -22,6 +22,8 @@ struct ShaderProgram {
       bumpLum = -1, depthBias = -1;
   int constants = -1;           // the vertex programs' c[]
   float depthBiasValue = 0.0f;  // last written into depthBias
+  // Every fragment's alpha is 0 while the material's diffuse alpha is 0 or less.
+  bool alphaZeroWithMaterial = false;
   // Versions of the device's uniform groups last written into this program.
   std::uint64_t transformVersion = 0, materialVersion = 0, lightVersion = 0, miscVersion = 0,
                 constantVersion = 0;

@@ -68,3 +68,44 @@ ShaderKey MakeShaderKey(const DeviceState& state,
   }
   return k;
 }
+
+namespace {
+
+// An argument that reads the lit diffuse alpha or the alpha the stages made of it, unchanged.
+bool ZeroAlphaArgument(BYTE arg) {
+  if (arg & D3DTA_COMPLEMENT) return false;
+  const BYTE source = arg & D3DTA_SELECTMASK;
+  return source == D3DTA_DIFFUSE || source == D3DTA_CURRENT;
+}
+
+}  // namespace
+
+bool AlphaZeroWithMaterialAlphaZero(const ShaderKey& k) {
+  if (k.program != VertexProgramId::None || !k.lighting) return false;
+  // The lit diffuse alpha is the material's unless a vertex colour stands for it.
+  if ((k.diffuseSource == D3DMCS_COLOR1 && (k.fvf & D3DFVF_DIFFUSE)) ||
+      (k.diffuseSource == D3DMCS_COLOR2 && (k.fvf & D3DFVF_SPECULAR)))
+    return false;
+  for (int i = 0; i < k.stageCount; ++i) {
+    const ShaderStageKey& st = k.stages[i];
+    if (st.resultArg || st.colorOp == D3DTOP_DOTPRODUCT3) return false;
+    switch (st.alphaOp) {
+      case D3DTOP_DISABLE:
+        break;
+      case D3DTOP_SELECTARG1:
+        if (!ZeroAlphaArgument(st.alphaArg1)) return false;
+        break;
+      case D3DTOP_SELECTARG2:
+        if (!ZeroAlphaArgument(st.alphaArg2)) return false;
+        break;
+      case D3DTOP_MODULATE:
+      case D3DTOP_MODULATE2X:
+      case D3DTOP_MODULATE4X:
+        if (!ZeroAlphaArgument(st.alphaArg1) && !ZeroAlphaArgument(st.alphaArg2)) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}

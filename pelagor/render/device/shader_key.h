@@ -61,3 +61,8 @@ ShaderKey MakeShaderKey(const DeviceState& state,
                         const StageTexture stageTextures[D3DTEXTURE_SAMPLERS], bool clipControl,
                         VertexProgramId program = VertexProgramId::None,
                         const VertexDeclaration* inputs = nullptr);
+
+// Whether a program of this key gives every fragment alpha 0 when the material's diffuse
+// alpha is 0 or less: fixed-function lighting with the material as the diffuse source, and
+// stages that only select or modulate that alpha (or leave it as it is).
+bool AlphaZeroWithMaterialAlphaZero(const ShaderKey& key);

@@ -2,6 +2,7 @@
 // caustic layer, plants, a back wall, water fog and a school of generated fish, from scene
 // cameras 0 and 1 at two times. Saved as PNG files in the build tree for a person to look
 // at; each test also checks a few pixels.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -329,6 +330,68 @@ TEST_F(TankPictureTest, TheGeneratedAquariumSceneFromCamerasZeroAndOne) {
   EXPECT_GT(tank->m_fogObject, 1);
   EXPECT_GT(tank->m_blackObject, 0);
   EXPECT_NE(tank->m_caustic[0], nullptr);
+}
+
+// The samples a frame of the generated aquarium draws when only the object of one file is
+// shown (every other object hidden for that frame), and the pixels that differ from the
+// background then.
+struct Alone {
+  GLuint64 samples = 0;
+  long pixels = 0;
+};
+
+// The fade overlay drawn while it is clear, or the sand bed's faces turned away from the
+// camera, would each shade much of the screen for nothing: the overlay draws no sample, and
+// the sand about one sample a pixel it covers.
+TEST_F(TankPictureTest, TheClearFadeOverlayAndTheSandsHiddenFacesDrawNothing) {
+  LcgTankRandom random(1);
+  ScopedTankRandom scoped(random);
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedAquarium());
+  scene_->m_currentCamera = 0;
+  for (int frame = 0; frame < 20; ++frame) DrawFrame(0.04f);
+  ASSERT_NE(TheCurrentTank(), nullptr);
+  ASSERT_EQ(g_tankState.fadeLevel, 0.0f);
+  auto alone = [this](const std::string& file) {
+    std::vector<int> passes;
+    bool found = false;
+    for (auto& o : scene_->m_objects) {
+      if (!o) continue;
+      const std::string name = o->m_transform.Name();
+      const bool shown = name.size() >= file.size() &&
+                         name.compare(name.size() - file.size(), file.size(), file) == 0;
+      found |= shown;
+      passes.push_back(o->m_renderPass);
+      if (!shown) o->m_renderPass = -1;
+    }
+    EXPECT_TRUE(found) << file;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    DrawFrame(0.04f);
+    glEndQuery(GL_SAMPLES_PASSED);
+    Alone a;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &a.samples);
+    glDeleteQueries(1, &query);
+    std::size_t i = 0;
+    for (auto& o : scene_->m_objects)
+      if (o) o->m_renderPass = passes[i++];
+    IDirect3DSurface8* rt = nullptr;
+    dev_->GetRenderTarget(&rt);
+    const std::vector<BYTE> pixels = ReadSurface(rt, nullptr, nullptr);
+    rt->Release();
+    const D3DCOLOR background = PackSceneColor(scene_->m_background);
+    for (std::size_t p = 0; p + 3 < pixels.size(); p += 4) {
+      const D3DCOLOR c = 0xff000000u | pixels[p + 2] << 16 | pixels[p + 1] << 8 | pixels[p];
+      a.pixels += c != (background | 0xff000000u);
+    }
+    return a;
+  };
+  const Alone overlay = alone("black.X");
+  EXPECT_EQ(overlay.samples, 0u);
+  EXPECT_EQ(overlay.pixels, 0);
+  const Alone sand = alone("sand.X");
+  EXPECT_GT(sand.pixels, static_cast<long>(kWidth * kHeight / 5));
+  EXPECT_LT(static_cast<double>(sand.samples), 1.05 * static_cast<double>(sand.pixels));
 }
 
 // How much of the help picture a frame shows in the middle of the screen: the correlation of
