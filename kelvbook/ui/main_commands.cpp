@@ -131,8 +131,7 @@ void TForm1::list_cleared() {
 
 void TForm1::close_list_steps() {
   display_list1->hide();
-  list_cleared();
-  display_list1->clear_summary();
+  list_cleared();  // the summary follows
   list_open = false;
   commands_closed();
   list_modified = false;

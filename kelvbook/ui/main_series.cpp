@@ -73,6 +73,13 @@ void TForm1::connect_series_commands() {
   connect(speed_buttons[3], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel1Click);
   connect(speed_buttons[4], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel2Click);
   connect(speed_buttons[5], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel3Click);
+  // The summary follows the list. A list read from a file comes with the figures the reader
+  // counted; an emptied list shows none. The order of the series changes no figure.
+  for (auto signal : {&series_list_owner::added, &series_list_owner::changed, &series_list_owner::removed})
+    connect(&series_owner, signal, this, &TForm1::refresh_list_summary);
+  connect(&series_owner, &series_list_owner::replaced, this, [this] {
+    if (series_list.empty()) display_list1->clear_summary();
+  });
   display_list1->set_genre_source([this] { return Tdisplay_single::item_texts(display_single1->genres); });
   display_list1->set_language_source([this] { return Tdisplay_single::item_texts(display_single1->dubs); });
 
@@ -353,7 +360,6 @@ void TForm1::display_single1updateClick() {
   leave_editor();
   commands_list_changed();
   list_modified = true;
-  refresh_list_summary();
 }
 
 void TForm1::display_single1add_seriesClick() {
@@ -375,7 +381,6 @@ void TForm1::display_single1add_seriesClick() {
   if (series_list.size() == 1) Lendingutility1->setEnabled(true);
   commands_list_changed();
   list_modified = true;
-  refresh_list_summary();
 }
 
 void TForm1::display_single1cancel_allClick() { leave_editor(); }
