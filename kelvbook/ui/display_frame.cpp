@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "kelvbook/document/list_sort.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/ui/gauge.h"
 #include "kelvbook/ui/link_label.h"
@@ -91,12 +90,15 @@ void wizard_header::repaint_lines() {
   comment_->setText(comment_lines.join(QLatin1Char('\n')));
 }
 
-Tdisplay_list::Tdisplay_list(series_list& list, std::vector<unsigned>& search_rows, const ui_text_table& texts,
+Tdisplay_list::Tdisplay_list(series_list_owner& owner, std::vector<unsigned>& search_rows, const ui_text_table& texts,
                              const std::array<int, 3>& series_colours, QWidget* parent)
-    : page_frame(QStringLiteral("display_list1"), parent), list_(list), search_rows_(search_rows) {
+    : page_frame(QStringLiteral("display_list1"), parent),
+      owner_(owner),
+      list_(owner.list()),
+      search_rows_(search_rows) {
   using kind = series_grid_model::grid_kind;
-  list_model_ = new series_grid_model(kind::list, list, search_rows, texts, series_colours, sort, this);
-  result_model_ = new series_grid_model(kind::results, list, search_rows, texts, series_colours, sort, this);
+  list_model_ = new series_grid_model(kind::list, list_, search_rows, texts, series_colours, sort, this);
+  result_model_ = new series_grid_model(kind::results, list_, search_rows, texts, series_colours, sort, this);
 
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("action_panel"));
@@ -239,6 +241,7 @@ Tdisplay_list::Tdisplay_list(series_list& list, std::vector<unsigned>& search_ro
   connect(JvLabel4, &link_label::clicked, this, &Tdisplay_list::JvLabel4Click);
   for (QTableView* g : {JvDrawGrid1, JvDrawGrid2})
     connect(g, &QTableView::doubleClicked, this, [this] { emit grid_double_clicked(); });
+  owner_.follow(this, [this] { refill_grid(); });
 }
 
 bool Tdisplay_list::eventFilter(QObject* watched, QEvent* event) {
@@ -349,9 +352,8 @@ int Tdisplay_list::column_width(int column) const {
 void Tdisplay_list::JvDrawGrid1FixedCellClick(int column) {
   sort.direction = column == sort.column ? 1 - sort.direction : 0;
   sort.column = column;
-  sort_list(list_, column, sort.direction);
-  // both grids, so that shown results name the same matches in the new order
-  refill_grid();
+  // both grids follow, so that shown results name the same matches in the new order
+  owner_.sort(column, sort.direction);
 }
 
 void Tdisplay_list::JvDrawGrid2FixedCellClick(int column) { JvDrawGrid1FixedCellClick(column); }

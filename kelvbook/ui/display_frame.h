@@ -11,6 +11,7 @@
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/ui/pages.h"
 #include "kelvbook/ui/series_grid_model.h"
+#include "kelvbook/ui/series_list_owner.h"
 
 class QLabel;
 class QLineEdit;
@@ -42,15 +43,16 @@ class wizard_header : public QFrame {
 class Tdisplay_list : public page_frame {
   Q_OBJECT
  public:
-  // The page sorts `list` in place on header clicks and fills `search_rows`.
-  Tdisplay_list(series_list& list, std::vector<unsigned>& search_rows, const ui_text_table& texts,
+  // The page follows every change of `owner`'s list, sorts it on header clicks and fills
+  // `search_rows`.
+  Tdisplay_list(series_list_owner& owner, std::vector<unsigned>& search_rows, const ui_text_table& texts,
                 const std::array<int, 3>& series_colours, QWidget* parent);
 
   static constexpr int column_count = 15;
   static constexpr int actions_height = 157;
 
-  // The list was replaced, emptied, changed or reordered: both grids show it anew, and the
-  // result rows are found again (results shown) or dropped (results hidden).
+  // Both grids show the list anew, and the result rows are found again (results shown) or
+  // dropped (results hidden); run at every change of the list.
   void refill_grid();
   // Repaints the cells of both grids (colours, genre names or headings changed).
   void repaint_grids();
@@ -134,7 +136,8 @@ class Tdisplay_list : public page_frame {
   static int highlighted_row(const QTableView* grid);
   static void select_grid_row(QTableView* grid, int row);
 
-  series_list& list_;
+  series_list_owner& owner_;
+  const series_list& list_;
   std::vector<unsigned>& search_rows_;
   series_grid_model* list_model_;
   series_grid_model* result_model_;

@@ -284,7 +284,7 @@ void TForm1::build_pages() {
   page_area->setObjectName(QStringLiteral("page_area"));
   setCentralWidget(page_area);
   init_screen1 = new Tinit_screen(page_area);
-  display_list1 = new Tdisplay_list(series_list, search_rows, ui_texts, series_colours, page_area);
+  display_list1 = new Tdisplay_list(series_owner, search_rows, ui_texts, series_colours, page_area);
   display_single1 = new Tdisplay_single(edit_files, edit_folders, ui_texts, page_area);
   adding_files1 = new Tadding_files(page_area);
   folder_select1 = new Tfolder_select(page_area);

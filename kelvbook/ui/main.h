@@ -14,6 +14,7 @@
 
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
+#include "kelvbook/ui/series_list_owner.h"
 #include "kelvbook/ui/settings/settings_records.h"
 #include "kelvbook/ui/settings/ui_texts.h"
 
@@ -71,7 +72,10 @@ class TForm1 : public QMainWindow {
   void attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout_options, Tabout* about);
 
   // ---- shared state ----
-  ::kelvbook::series_list series_list;
+  // The open list: every change goes through series_owner, which tells the grids, the
+  // search results, the lending lists and the summary; series_list reads it.
+  series_list_owner series_owner;
+  const ::kelvbook::series_list& series_list = series_owner.list();
   std::vector<unsigned> search_rows;
   std::string program_folder;
   std::vector<item> edit_files;
@@ -378,10 +382,10 @@ class TForm1 : public QMainWindow {
   void lending_reset_fields();
   void lending_show(QListWidget* list, bool only_lent);
   void lending_check_toggled(QListWidgetItem* item);
-  // The series an entry of the list stands for; null without a selection.
-  object* lending_series(QListWidget* list);
-  object* lending_target();
-  void lending_store(object& series, const lendings& value);
+  // The position of the series an entry of the list stands for; none without a selection.
+  std::optional<std::size_t> lending_series(QListWidget* list);
+  std::optional<std::size_t> lending_target();
+  void lending_store(std::size_t series, const lendings& value);
   void run_pending_drops();
   // A drop that cannot go on: the buttons back, then the message.
   void drop_broken_off(const std::string& message);

@@ -124,16 +124,14 @@ bool TForm1::ask_unsaved_changes_keep() {
 }
 
 void TForm1::list_cleared() {
-  series_list.clear();
-  search_rows.clear();  // never name rows of a list that is gone
+  // with the results hidden, the grids following the empty list drop every result row
   display_list1->JvXPToolButton1Click();
-  display_list1->refill_grid();
+  series_owner.clear();
 }
 
 void TForm1::close_list_steps() {
   display_list1->hide();
-  list_cleared();
-  display_list1->clear_summary();
+  list_cleared();  // the summary follows
   list_open = false;
   commands_closed();
   list_modified = false;

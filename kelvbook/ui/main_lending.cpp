@@ -52,8 +52,9 @@ void TForm1::connect_lending() {
   connect(l->date1, &QDateEdit::dateChanged, this, &TForm1::lending1Memo1Change);
   connect(l->Memo1, &QPlainTextEdit::textChanged, this, &TForm1::lending1Memo1Change);
   connect(l->setReturn, &QCheckBox::clicked, this, &TForm1::lending1Memo1Change);
-  // Add, Delete and sorting move series: entries filled before would name other series
-  connect(display_list1->JvDrawGrid1->model(), &QAbstractItemModel::modelReset, this, [this] {
+  // Every change of the list may move series: entries filled before would name other
+  // series. A hidden utility is filled when it opens.
+  series_owner.follow(this, [this] {
     if (lending1->isHidden()) return;
     fill_lending_lists();
     lending_reset_fields();
@@ -101,18 +102,20 @@ void TForm1::lending_reset_fields() {
 
 // The entry the user made current, by mouse, keys or the overdue alert: a mouse press makes
 // the row current before it selects it, so the selection cannot be waited for here.
-object* TForm1::lending_series(QListWidget* list) {
+std::optional<std::size_t> TForm1::lending_series(QListWidget* list) {
   QListWidgetItem* it = list->currentItem();
-  if (!it) return nullptr;
+  if (!it) return std::nullopt;
   std::size_t k = it->data(series_position_role).toULongLong();
-  return k < series_list.size() ? &series_list[k] : nullptr;
+  if (k >= series_list.size()) return std::nullopt;
+  return k;
 }
 
 void TForm1::lending_show(QListWidget* list, bool only_lent) {
   Tlending* l = lending1;
   lending_reset_fields();
-  if (object* o = lending_series(list); o && (o->lending().lent || !only_lent)) {
-    const lendings& d = o->lending();
+  if (std::optional<std::size_t> k = lending_series(list);
+      k && (series_list[*k].lending().lent || !only_lent)) {
+    const lendings& d = series_list[*k].lending();
     l->JvEdit1->setText(platform::from_cp1252(d.to));
     if (d.has_return_date) {
       QDate date(d.return_year, d.return_month, d.return_day);
@@ -142,14 +145,14 @@ void TForm1::lending_check_toggled(QListWidgetItem* it) {
 
 void TForm1::lending1Memo1Change() { lending1->JvXPButton1->setEnabled(true); }
 
-object* TForm1::lending_target() {
+std::optional<std::size_t> TForm1::lending_target() {
   Tlending* l = lending1;
   return lending_series(l->pages->currentWidget() == l->TabSheet1 ? l->list_lent : l->list_all);
 }
 
-void TForm1::lending_store(object& o, const lendings& value) {
-  o.set_lending(value);
-  fill_lending_lists();
+void TForm1::lending_store(std::size_t series, const lendings& value) {
+  // the lending lists follow the change
+  series_owner.change(series, [&value](object& o) { o.set_lending(value); });
   lending_reset_fields();
   lending1->JvXPButton1->setEnabled(false);
   commands_list_changed();
@@ -158,8 +161,8 @@ void TForm1::lending_store(object& o, const lendings& value) {
 
 void TForm1::lending1JvXPButton1Click() {
   Tlending* l = lending1;
-  object* o = lending_target();
-  if (!o) return;
+  std::optional<std::size_t> k = lending_target();
+  if (!k) return;
   lendings value;
   value.lent = true;
   value.to = platform::to_cp1252(l->JvEdit1->text());
@@ -173,11 +176,11 @@ void TForm1::lending1JvXPButton1Click() {
   QString memo = l->Memo1->toPlainText();
   if (!memo.isEmpty())
     for (const QString& line : memo.split(QLatin1Char('\n'))) value.comments.push_back(platform::to_cp1252(line));
-  lending_store(*o, value);
+  lending_store(*k, value);
 }
 
 void TForm1::lending1JvXPButton3Click() {
-  if (object* o = lending_target()) lending_store(*o, lendings{});
+  if (std::optional<std::size_t> k = lending_target()) lending_store(*k, lendings{});
 }
 
 void TForm1::lending1JvXPToolButton1Click() { lending1->hide(); }

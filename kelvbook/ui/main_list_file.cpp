@@ -20,7 +20,8 @@ namespace kelvbook {
 
 class form_read_host : public list_read_host {
  public:
-  explicit form_read_host(TForm1& f) : f_(f) {}
+  // The reader fills `loaded`, which becomes the open list once it is complete.
+  form_read_host(TForm1& f, ::kelvbook::series_list& loaded) : f_(f), loaded_(loaded) {}
   bool handed_to_conversion = false;
 
   void not_a_list(const std::string& path) override {
@@ -35,8 +36,8 @@ class form_read_host : public list_read_host {
     f_.display_single1->add_group_completion(platform::from_cp1252(name));
   }
   void refill_grid(const series_list&) override {
-    f_.search_rows.clear();
-    f_.display_list1->refill_grid();
+    // the grids follow; the reader does not touch the list after this call
+    f_.series_owner.replace(std::move(loaded_));
   }
   void show_summary(const list_summary& s) override { f_.display_list1->show_summary(s); }
   void list_opened(const std::string& path, const list_summary& s) override {
@@ -56,6 +57,7 @@ class form_read_host : public list_read_host {
 
  private:
   TForm1& f_;
+  ::kelvbook::series_list& loaded_;
 };
 
 class form_write_host : public list_write_host {
@@ -70,8 +72,9 @@ class form_write_host : public list_write_host {
 };
 
 bool TForm1::read_list_file(const std::string& path) {
-  form_read_host host(*this);
-  list_read_result r = kelvbook::read_list_file(path, series_list, group_names, host);
+  ::kelvbook::series_list loaded;
+  form_read_host host(*this, loaded);
+  list_read_result r = kelvbook::read_list_file(path, loaded, group_names, host);
   progress_hide();
   if (r.ok()) return true;
   if (host.handed_to_conversion || r.status == list_read_status::not_a_list) return false;

@@ -17,7 +17,6 @@
 #include <filesystem>
 
 #include "kelvbook/document/list_file.h"
-#include "kelvbook/document/list_sort.h"
 #include "kelvbook/document/list_statistics.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/message_box.h"
@@ -74,6 +73,13 @@ void TForm1::connect_series_commands() {
   connect(speed_buttons[3], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel1Click);
   connect(speed_buttons[4], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel2Click);
   connect(speed_buttons[5], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel3Click);
+  // The summary follows the list. A list read from a file comes with the figures the reader
+  // counted; an emptied list shows none. The order of the series changes no figure.
+  for (auto signal : {&series_list_owner::added, &series_list_owner::changed, &series_list_owner::removed})
+    connect(&series_owner, signal, this, &TForm1::refresh_list_summary);
+  connect(&series_owner, &series_list_owner::replaced, this, [this] {
+    if (series_list.empty()) display_list1->clear_summary();
+  });
   display_list1->set_genre_source([this] { return Tdisplay_single::item_texts(display_single1->genres); });
   display_list1->set_language_source([this] { return Tdisplay_single::item_texts(display_single1->dubs); });
 
@@ -214,7 +220,7 @@ void TForm1::display_list1JvLabel3Click() {
   std::optional<std::size_t> k = display_list1->selected_series();
   if (!k) return;
   if (platform::ask_ok_no(this, ui_texts[27]) != platform::box_answer::ok) return;
-  series_list.erase(series_list.begin() + static_cast<std::ptrdiff_t>(*k));
+  series_owner.remove(*k);  // the grids follow
   if (series_list.empty()) {
     // Add series later enables Edit, Delete and the lending utility again, not the outputs
     for (QAction* a : {Editelement1, Deleteelement1, HTML1, TXT1, XML1, Lendingutility1}) a->setEnabled(false);
@@ -223,7 +229,6 @@ void TForm1::display_list1JvLabel3Click() {
     speed_buttons[6]->set_greyed(true);
     speed_buttons[6]->setStyleSheet(QStringLiteral("color: #808080"));
   }
-  display_list1->refill_grid();
   if (display_list1->results_shown()) display_list1->searchChange();
   commands_list_changed();
   list_modified = true;
@@ -341,21 +346,20 @@ void TForm1::refresh_list_summary() {
 void TForm1::display_single1updateClick() {
   // the series that was opened (the list view is disabled meanwhile)
   std::optional<std::size_t> k = editing_series_;
-  if (!k || *k >= series_list.size()) return;
-  object& o = series_list[*k];
-  store_editor_fields(o);
-  list_date today = system_today();
-  o.set_date_modified(today.day, today.month, today.year);
-  o.set_files(edit_files);
-  o.set_folders(edit_folders);
-  save_picture(o, true, true);
-  save_picture(o, false, true);
+  // the grids follow; a changed title may change the matches of shown results
+  bool stored = k && series_owner.change(*k, [this](object& o) {
+    store_editor_fields(o);
+    list_date today = system_today();
+    o.set_date_modified(today.day, today.month, today.year);
+    o.set_files(edit_files);
+    o.set_folders(edit_folders);
+    save_picture(o, true, true);
+    save_picture(o, false, true);
+  });
+  if (!stored) return;
   leave_editor();
   commands_list_changed();
   list_modified = true;
-  // a changed title may change the matches of shown results
-  display_list1->refill_grid();
-  refresh_list_summary();
 }
 
 void TForm1::display_single1add_seriesClick() {
@@ -370,14 +374,13 @@ void TForm1::display_single1add_seriesClick() {
   o.set_folders(edit_folders);
   save_picture(o, true, false);
   save_picture(o, false, false);
-  series_list.push_back(std::move(o));
-  sort_list(series_list, display_list1->sort.column, display_list1->sort.direction);
+  // the grids follow both steps
+  series_owner.add(std::move(o));
+  series_owner.sort(display_list1->sort.column, display_list1->sort.direction);
   leave_editor();
-  display_list1->refill_grid();
   if (series_list.size() == 1) Lendingutility1->setEnabled(true);
   commands_list_changed();
   list_modified = true;
-  refresh_list_summary();
 }
 
 void TForm1::display_single1cancel_allClick() { leave_editor(); }

@@ -63,10 +63,9 @@ struct bench_window {
     f = forms->Form1.get();
     f->resize(1100, 700);
     f->show();
-    f->series_list = make_list(list_size);
+    f->series_owner.replace(make_list(list_size));  // the grids follow
     f->list_open = true;
     f->display_list1->open_page();
-    f->display_list1->refill_grid();
     QApplication::processEvents();
   }
   // Paints what the grid shows now.
@@ -98,7 +97,9 @@ void BM_HeaderClick(benchmark::State& state) {
   std::mt19937 random(7);
   for (auto _ : state) {
     state.PauseTiming();
-    std::shuffle(w.f->series_list.begin(), w.f->series_list.end(), random);
+    series_list shuffled = w.f->series_list;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    w.f->series_owner.replace(std::move(shuffled));
     state.ResumeTiming();
     w.f->display_list1->JvDrawGrid1FixedCellClick(column);
     w.paint(w.f->display_list1->JvDrawGrid1);

@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +51,16 @@ inline void save_screenshot(QWidget* w, const std::string& name) {
   ASSERT_FALSE(img.isNull());
   ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG")) << path;
   EXPECT_GT(std::filesystem::file_size(path), 1000u) << name;
+}
+
+// A user's click on the text of a list entry, and on a tab.
+inline void click_row(QListWidget* list, int row) {
+  settle(list);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+inline void click_tab(QTabWidget* pages, int tab) {
+  settle(pages);
+  QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(tab).center());
 }
 
 inline QApplication& test_app() {

@@ -56,15 +56,6 @@ class Lending : public form_test {
     l->setCurrentRow(row);
     l->item(row)->setSelected(true);
   }
-  // A user's click on the row's text and on a tab.
-  static void click_row(QListWidget* l, int row) {
-    settle(l);
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-  }
-  static void click_tab(QTabWidget* pages, int tab) {
-    settle(pages);
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(tab).center());
-  }
 };
 
 TEST_F(Lending, AMouseClickOnARowShowsItsLendingInBothTabs) {

@@ -199,7 +199,7 @@ TEST_F(ListCommands, SaveWritesToTheNameOrAsksForOne) {
   f.New1Click();
   f.Save1Click();
   EXPECT_EQ(platform::file_dialog_queue::asked(), 0);
-  f.series_list.push_back(series("N"));
+  f.series_owner.add(series("N"));
   f.list_modified = true;
   std::string target = root + "new.ostrig";
   platform::file_dialog_queue::push(QString::fromStdString(target));

@@ -82,7 +82,7 @@ TEST_F(Screenshot, SpeedButtonsLookPlainlyDifferentGreyedAndAvailable) {
   }
   f.New1Click();
   f.commands_list_changed();
-  f.series_list.push_back(series("A"));
+  f.series_owner.add(series("A"));
   f.commands_editor_left();
   settle(&f);
   const QImage available = f.JvSpeedBar1->grab().toImage();

@@ -133,8 +133,9 @@ TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
   EXPECT_NE(js.find("series[0].genres[1] = \"99\""), std::string::npos);
 
   // without the hostile name everything is in place: the layout is marked and the page closes
-  for (object& o : f.series_list)
-    if (o.get_image() == "../../outside.png") o.set_image("");
+  for (std::size_t k = 0; k < f.series_list.size(); ++k)
+    if (f.series_list[k].get_image() == "../../outside.png")
+      f.series_owner.change(k, [](object& o) { o.set_image(""); });
   platform::file_dialog_queue::push(QString::fromStdString(target));
   click(frame()->create);
   EXPECT_TRUE(boxes().empty());
