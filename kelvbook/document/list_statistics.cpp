@@ -8,13 +8,13 @@ namespace kelvbook {
 
 double object::files_size() const {
   double sum = 0;
-  for (const item& f : files_) sum += size_text_value(f.size);
+  for (const item& f : b().files_) sum += size_text_value(f.size);
   return sum;
 }
 
 double object::extras_size() const {
   double sum = 0;
-  for (const folder& d : folders_)
+  for (const folder& d : b().folders_)
     for (const item& e : d.extras) sum += size_text_value(e.size);
   return sum;
 }

@@ -14,6 +14,11 @@ std::string_view trim_view(std::string_view text) {
 
 std::string trim_text(std::string_view text) { return std::string(trim_view(text)); }
 
+const object::body& object::defaults() {
+  static const body none;
+  return none;
+}
+
 list_date system_today() {
   std::time_t now = std::time(nullptr);
   std::tm parts{};

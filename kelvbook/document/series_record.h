@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,103 +78,116 @@ using text_list = std::vector<std::string>;
 class object {
  public:
   object() = default;
+  object(const object& other)
+      : title_(other.title_), body_(other.body_ ? std::make_unique<body>(*other.body_) : nullptr) {}
+  object& operator=(const object& other) {
+    if (this != &other) {
+      std::unique_ptr<body> copy = other.body_ ? std::make_unique<body>(*other.body_) : nullptr;
+      title_ = other.title_;
+      body_ = std::move(copy);
+    }
+    return *this;
+  }
+  object(object&&) noexcept = default;
+  object& operator=(object&&) noexcept = default;
+  ~object() = default;
 
   std::string get_title() const { return trim_text(title_); }
   void set_title(std::string v) { title_ = std::move(v); }
   // The title as stored, untrimmed (the title sort and the title search compare it).
   const std::string& stored_title() const { return title_; }
 
-  std::string get_original() const { return trim_text(original_); }
-  void set_original(std::string v) { original_ = std::move(v); }
+  std::string get_original() const { return trim_text(b().original_); }
+  void set_original(std::string v) { w().original_ = std::move(v); }
 
-  int get_listed() const { return listed_; }
-  void set_listed(int v) { listed_ = v; }
+  int get_listed() const { return b().listed_; }
+  void set_listed(int v) { w().listed_ = v; }
 
-  std::string get_quality() const { return trim_text(quality_); }
-  void set_quality(std::string v) { quality_ = std::move(v); }
+  std::string get_quality() const { return trim_text(b().quality_); }
+  void set_quality(std::string v) { w().quality_ = std::move(v); }
 
-  int get_total() const { return total_; }
-  void set_total(int v) { total_ = v; }
+  int get_total() const { return b().total_; }
+  void set_total(int v) { w().total_ = v; }
 
-  std::string get_group() const { return trim_text(group_); }
-  void set_group(std::string v) { group_ = std::move(v); }
+  std::string get_group() const { return trim_text(b().group_); }
+  void set_group(std::string v) { w().group_ = std::move(v); }
 
-  std::string get_location() const { return trim_text(location_); }
-  void set_location(std::string v) { location_ = std::move(v); }
+  std::string get_location() const { return trim_text(b().location_); }
+  void set_location(std::string v) { w().location_ = std::move(v); }
 
-  std::string get_type() const { return trim_text(type_); }
-  void set_type(std::string v) { type_ = std::move(v); }
+  std::string get_type() const { return trim_text(b().type_); }
+  void set_type(std::string v) { w().type_ = std::move(v); }
 
-  std::vector<item> get_files() const { return files_; }
-  void set_files(std::vector<item> v) { files_ = std::move(v); }
+  std::vector<item> get_files() const { return b().files_; }
+  void set_files(std::vector<item> v) { w().files_ = std::move(v); }
 
-  std::vector<folder> get_folders() const { return folders_; }
-  void set_folders(std::vector<folder> v) { folders_ = std::move(v); }
+  std::vector<folder> get_folders() const { return b().folders_; }
+  void set_folders(std::vector<folder> v) { w().folders_ = std::move(v); }
 
-  text_list get_comments() const { return comments_; }
-  void set_comments(text_list v) { comments_ = std::move(v); }
+  text_list get_comments() const { return b().comments_; }
+  void set_comments(text_list v) { w().comments_ = std::move(v); }
 
-  text_list get_synopsis() const { return synopsis_; }
-  void set_synopsis(text_list v) { synopsis_ = std::move(v); }
+  text_list get_synopsis() const { return b().synopsis_; }
+  void set_synopsis(text_list v) { w().synopsis_ = std::move(v); }
 
-  text_list get_dubs() const { return dubs_; }
-  void set_dubs(text_list v) { dubs_ = std::move(v); }
+  text_list get_dubs() const { return b().dubs_; }
+  void set_dubs(text_list v) { w().dubs_ = std::move(v); }
 
-  text_list get_subs() const { return subs_; }
-  void set_subs(text_list v) { subs_ = std::move(v); }
+  text_list get_subs() const { return b().subs_; }
+  void set_subs(text_list v) { w().subs_ = std::move(v); }
 
-  std::string get_link() const { return trim_text(link_); }
-  void set_link(std::string v) { link_ = std::move(v); }
+  std::string get_link() const { return trim_text(b().link_); }
+  void set_link(std::string v) { w().link_ = std::move(v); }
 
-  text_list get_genres() const { return genres_; }
-  void set_genres(text_list v) { genres_ = std::move(v); }
+  text_list get_genres() const { return b().genres_; }
+  void set_genres(text_list v) { w().genres_ = std::move(v); }
 
-  bool get_viewed() const { return viewed_; }
-  void set_viewed(bool v) { viewed_ = v; }
+  bool get_viewed() const { return b().viewed_; }
+  void set_viewed(bool v) { w().viewed_ = v; }
 
   // 0 to 5, or 9 for no rating.
-  int get_rating() const { return rating_; }
-  void set_rating(int v) { rating_ = v; }
+  int get_rating() const { return b().rating_; }
+  void set_rating(int v) { w().rating_ = v; }
 
-  std::string get_image() const { return trim_text(image_); }
-  void set_image(std::string v) { image_ = std::move(v); }
+  std::string get_image() const { return trim_text(b().image_); }
+  void set_image(std::string v) { w().image_ = std::move(v); }
 
   // Not trimmed.
-  std::string get_screenshot() const { return screenshot_; }
-  void set_screenshot(std::string v) { screenshot_ = std::move(v); }
+  std::string get_screenshot() const { return b().screenshot_; }
+  void set_screenshot(std::string v) { w().screenshot_ = std::move(v); }
 
-  list_date get_date_added() const { return date_added_; }
-  void set_date_added(int day, int month, int year) { date_added_ = {day, month, year}; }
+  list_date get_date_added() const { return b().date_added_; }
+  void set_date_added(int day, int month, int year) { w().date_added_ = {day, month, year}; }
 
-  list_date get_date_modified() const { return date_modified_; }
-  void set_date_modified(int day, int month, int year) { date_modified_ = {day, month, year}; }
+  list_date get_date_modified() const { return b().date_modified_; }
+  void set_date_modified(int day, int month, int year) { w().date_modified_ = {day, month, year}; }
 
-  int get_year() const { return year_; }
-  void set_year(int v) { year_ = v; }
+  int get_year() const { return b().year_; }
+  void set_year(int v) { w().year_ = v; }
 
-  bool get_ongoing() const { return ongoing_; }
-  void set_ongoing(bool v) { ongoing_ = v; }
+  bool get_ongoing() const { return b().ongoing_; }
+  void set_ongoing(bool v) { w().ongoing_ = v; }
 
-  lendings get_lending() const { return lending_; }
-  void set_lending(lendings v) { lending_ = std::move(v); }
+  lendings get_lending() const { return b().lending_; }
+  void set_lending(lendings v) { w().lending_ = std::move(v); }
 
   // Read-only views for code that only looks (writer, sort, statistics), without copies.
-  const std::vector<item>& files() const { return files_; }
-  const std::vector<folder>& folders() const { return folders_; }
-  const text_list& comments() const { return comments_; }
-  const text_list& synopsis() const { return synopsis_; }
-  const text_list& dubs() const { return dubs_; }
-  const text_list& subs() const { return subs_; }
-  const text_list& genres() const { return genres_; }
-  const lendings& lending() const { return lending_; }
-  const std::string& stored_group() const { return group_; }
-  const std::string& stored_type() const { return type_; }
-  const std::string& stored_quality() const { return quality_; }
-  const std::string& stored_location() const { return location_; }
-  const std::string& stored_original() const { return original_; }
-  const std::string& stored_link() const { return link_; }
-  const std::string& stored_image() const { return image_; }
-  const std::string& stored_screenshot() const { return screenshot_; }
+  const std::vector<item>& files() const { return b().files_; }
+  const std::vector<folder>& folders() const { return b().folders_; }
+  const text_list& comments() const { return b().comments_; }
+  const text_list& synopsis() const { return b().synopsis_; }
+  const text_list& dubs() const { return b().dubs_; }
+  const text_list& subs() const { return b().subs_; }
+  const text_list& genres() const { return b().genres_; }
+  const lendings& lending() const { return b().lending_; }
+  const std::string& stored_group() const { return b().group_; }
+  const std::string& stored_type() const { return b().type_; }
+  const std::string& stored_quality() const { return b().quality_; }
+  const std::string& stored_location() const { return b().location_; }
+  const std::string& stored_original() const { return b().original_; }
+  const std::string& stored_link() const { return b().link_; }
+  const std::string& stored_image() const { return b().image_; }
+  const std::string& stored_screenshot() const { return b().screenshot_; }
 
   // --- statistics and tests of one series (list_statistics.cpp, series_tests.cpp) ---
 
@@ -201,31 +215,44 @@ class object {
   std::string audio_codecs(int item_index, int folder_index) const;
 
  private:
+  // Everything but the title, in one block of its own: the list is sorted and searched by
+  // title, and a record that is reordered moves only its title and this pointer. A record
+  // without a block (new, or moved from) reads as the defaults below.
+  struct body {
+    std::string original_;
+    int listed_ = 0;
+    std::string quality_;
+    int total_ = 0;
+    std::string group_;
+    std::string location_;
+    std::string type_;
+    std::vector<item> files_;
+    std::vector<folder> folders_;
+    text_list comments_;
+    text_list synopsis_;
+    text_list dubs_;
+    text_list subs_;
+    std::string link_;
+    text_list genres_;
+    bool viewed_ = false;
+    int rating_ = 9;
+    std::string image_;
+    std::string screenshot_;
+    list_date date_added_;
+    list_date date_modified_;
+    int year_ = 0;
+    bool ongoing_ = false;
+    lendings lending_;
+  };
+  const body& b() const { return body_ ? *body_ : defaults(); }
+  body& w() {
+    if (!body_) body_ = std::make_unique<body>();
+    return *body_;
+  }
+  static const body& defaults();
+
   std::string title_;
-  std::string original_;
-  int listed_ = 0;
-  std::string quality_;
-  int total_ = 0;
-  std::string group_;
-  std::string location_;
-  std::string type_;
-  std::vector<item> files_;
-  std::vector<folder> folders_;
-  text_list comments_;
-  text_list synopsis_;
-  text_list dubs_;
-  text_list subs_;
-  std::string link_;
-  text_list genres_;
-  bool viewed_ = false;
-  int rating_ = 9;
-  std::string image_;
-  std::string screenshot_;
-  list_date date_added_;
-  list_date date_modified_;
-  int year_ = 0;
-  bool ongoing_ = false;
-  lendings lending_;
+  std::unique_ptr<body> body_;
 };
 
 // The open list: the order of the rows of the list grid. The main window owns one

@@ -37,14 +37,19 @@ std::string first_value(const item* it, int id) {
 
 }  // namespace
 
-bool object::added_recently(const list_date& today) const { return is_recent(date_added_, today); }
-bool object::modified_recently(const list_date& today) const { return is_recent(date_modified_, today); }
+bool object::added_recently(const list_date& today) const { return is_recent(b().date_added_, today); }
+bool object::modified_recently(const list_date& today) const { return is_recent(b().date_modified_, today); }
 bool object::added_recently() const { return added_recently(system_today()); }
 bool object::modified_recently() const { return modified_recently(system_today()); }
 
 bool object::title_contains(std::string_view text) const {
-  if (text.empty()) return false;
-  return cp1252_lower(title_).find(text) != std::string::npos;
+  if (text.empty() || text.size() > title_.size()) return false;
+  // A search calls this for every series in turn: the lower-cased title goes to a buffer
+  // that is kept, not to a new string each time.
+  thread_local std::string lowered;
+  lowered.assign(title_);
+  for (char& c : lowered) c = cp1252_lower_char(c);
+  return lowered.find(text) != std::string::npos;
 }
 
 std::string object::play_time(int item_index, int folder_index) const {

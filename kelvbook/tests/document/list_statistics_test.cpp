@@ -95,6 +95,16 @@ TEST(TitleContains, LowerCasesTheStoredTitle) {
   EXPECT_TRUE(s.title_contains("story"));
   EXPECT_FALSE(s.title_contains("Story"));  // the given text is used unchanged
   EXPECT_FALSE(s.title_contains(""));
+
+  // One title after another: nothing of a longer title searched before is found in a shorter one.
+  object longer, shorter, empty;
+  longer.set_title("A Much Longer Title");
+  shorter.set_title("A Mu");
+  EXPECT_TRUE(longer.title_contains("longer"));
+  EXPECT_FALSE(shorter.title_contains("longer"));
+  EXPECT_FALSE(shorter.title_contains("a much"));
+  EXPECT_TRUE(shorter.title_contains("a mu"));
+  EXPECT_FALSE(empty.title_contains("a"));
 }
 
 TEST(TechnicalLookups, FileAndExtraRows) {

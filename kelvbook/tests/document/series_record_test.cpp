@@ -80,5 +80,97 @@ TEST(SeriesRecord, ValuesPassByCopy) {
   EXPECT_EQ(s.get_date_added(), (list_date{3, 4, 2005}));
 }
 
+// A series with a value in every field, and its values in one text to compare whole records.
+object full_series(const std::string& tag) {
+  object s;
+  s.set_title(tag + " title");
+  s.set_original(tag + " original");
+  s.set_listed(3);
+  s.set_quality(tag);
+  s.set_total(4);
+  s.set_group(tag);
+  s.set_location(tag);
+  s.set_type(tag);
+  item f{};
+  f.name = tag + ".mkv";
+  f.technical = {{0, tag}};
+  s.set_files({f});
+  s.set_folders({folder{tag, {f}}});
+  s.set_comments({tag});
+  s.set_synopsis({tag});
+  s.set_dubs({tag});
+  s.set_subs({tag});
+  s.set_link(tag);
+  s.set_genres({tag});
+  s.set_viewed(true);
+  s.set_rating(2);
+  s.set_image(tag);
+  s.set_screenshot(tag);
+  s.set_date_added(1, 2, 2003);
+  s.set_date_modified(4, 5, 2006);
+  s.set_year(1999);
+  s.set_ongoing(true);
+  lendings lend;
+  lend.lent = true;
+  lend.to = tag;
+  s.set_lending(lend);
+  return s;
+}
+
+std::string fields(const object& s) {
+  std::string out = s.stored_title() + "|" + s.stored_original() + "|" + std::to_string(s.get_listed()) + "|" +
+                    s.stored_quality() + "|" + std::to_string(s.get_total()) + "|" + s.stored_group() + "|" +
+                    s.stored_location() + "|" + s.stored_type() + "|";
+  for (const item& f : s.files()) out += f.name + (f.technical.empty() ? "" : f.technical[0].value) + ",";
+  for (const folder& d : s.folders()) out += d.name + std::to_string(d.extras.size()) + ",";
+  for (const text_list* l : {&s.comments(), &s.synopsis(), &s.dubs(), &s.subs(), &s.genres()})
+    for (const std::string& t : *l) out += t + ",";
+  const list_date a = s.get_date_added(), m = s.get_date_modified();
+  out += "|" + s.stored_link() + "|" + std::to_string(s.get_viewed()) + std::to_string(s.get_rating()) + "|" +
+         s.stored_image() + "|" + s.stored_screenshot() + "|" + std::to_string(a.day + a.month + a.year) + "|" +
+         std::to_string(m.day + m.month + m.year) + "|" + std::to_string(s.get_year()) +
+         std::to_string(s.get_ongoing()) + "|" + std::to_string(s.lending().lent) + s.lending().to;
+  return out;
+}
+
+TEST(SeriesRecord, CopiesAndMovesCarryEveryField) {
+  const object a = full_series("a");
+  const std::string a_fields = fields(a);
+  const std::string fresh = fields(object{});
+
+  object copy = a;
+  EXPECT_EQ(fields(copy), a_fields);
+  copy.set_group("changed");
+  copy.set_rating(5);
+  EXPECT_EQ(fields(a), a_fields);  // the copy holds its own values
+
+  object assigned = full_series("b");
+  assigned = a;
+  EXPECT_EQ(fields(assigned), a_fields);
+  assigned = object{};  // a new series over a full one
+  EXPECT_EQ(fields(assigned), fresh);
+  object blank;
+  blank = a;  // a full series over a new one
+  EXPECT_EQ(fields(blank), a_fields);
+  object& same = blank;
+  blank = same;
+  EXPECT_EQ(fields(blank), a_fields);
+
+  object moved = std::move(copy);
+  EXPECT_EQ(moved.stored_group(), "changed");
+  EXPECT_EQ(moved.get_rating(), 5);
+  object target = full_series("c");
+  target = std::move(moved);
+  EXPECT_EQ(target.stored_group(), "changed");
+  EXPECT_EQ(target.files().at(0).name, "a.mkv");
+
+  // Setting one field of a new series leaves every other at its default.
+  object one;
+  one.set_year(2000);
+  EXPECT_EQ(one.get_rating(), 9);
+  EXPECT_TRUE(one.files().empty());
+  EXPECT_FALSE(one.lending().lent);
+}
+
 }  // namespace
 }  // namespace kelvbook
