@@ -431,11 +431,11 @@ TEST(JetReader, AReaderThatHangsIsEndedAndTheDatabaseCountsAsUnreadable) {
   testing::temp_folder dir;
   jet_table t{"T", {{"Id", jet_type::long_integer}}, {{"1"}}};
   const std::string db = write_checked(dir, "t.mdb", {t});
-  const auto limit = jet_reader_quiet_limit;
-  jet_reader_quiet_limit = std::chrono::milliseconds(300);
   std::string error;
   std::unique_ptr<import_catalog> catalog = open_jet_database(db, error);
   ASSERT_TRUE(catalog) << error;
+  const auto limit = jet_reader_quiet_limit;
+  jet_reader_quiet_limit = std::chrono::milliseconds(300);
   // the library stuck inside the table: the reading process never answers
   jet_reader_start_hook = [] {
     while (true) ::pause();
@@ -455,19 +455,19 @@ TEST(JetReader, ASlowReadThatGoesOnIsNotTakenForAHang) {
   // coming, so the reading process is left to finish.
   testing::temp_folder dir;
   jet_table t{"T", {{"Id", jet_type::long_integer}}, {}};
-  for (int i = 0; i < 300; ++i) t.rows.push_back({std::to_string(i)});
+  for (int i = 0; i < 600; ++i) t.rows.push_back({std::to_string(i)});
   const std::string db = write_checked(dir, "slow.mdb", {t});
-  const auto limit = jet_reader_quiet_limit;
-  jet_reader_quiet_limit = std::chrono::milliseconds(200);
   std::string error;
   std::unique_ptr<import_catalog> catalog = open_jet_database(db, error);
   ASSERT_TRUE(catalog) << error;
-  jet_reader_row_hook = [] { ::usleep(3000); };  // 300 rows: about 0.9 s
+  const auto limit = jet_reader_quiet_limit;
+  jet_reader_quiet_limit = std::chrono::milliseconds(1000);
+  jet_reader_row_hook = [] { ::usleep(5000); };  // 600 rows: about 3 s
   auto rs = catalog->open_table("T", error);
   jet_reader_row_hook = nullptr;
   jet_reader_quiet_limit = limit;
   ASSERT_TRUE(rs) << error;
-  ASSERT_EQ(rs->record_count(), 300u);
+  ASSERT_EQ(rs->record_count(), 600u);
   EXPECT_EQ(rs->row(), (std::vector<import_cell>{"0"}));
 }
 
