@@ -294,9 +294,9 @@
     return at;
   }
 
-  // Cards are made when they are first shown, a page of them at a time: the next page comes
-  // when the end of the shown ones nears the screen.
-  var pageSize = 40;
+  // Cards are made when they are first shown: a page of them at first, then a few more each
+  // time the end of the shown ones nears the screen, no more than a scroll needs.
+  var pageSize = 40, stepSize = 12;
 
   function start() {
     colours();
@@ -327,8 +327,8 @@
     }
 
     // The next page of hits, put in before the marker at the end.
-    function drawMore() {
-      var end = Math.min(hits.length, drawn + pageSize);
+    function drawMore(count) {
+      var end = Math.min(hits.length, drawn + count);
       if (end <= drawn) return;
       var part = document.createDocumentFragment();
       for (; drawn < end; drawn++) part.appendChild(nodeOf(hits[drawn]));
@@ -339,7 +339,7 @@
       return more.parentNode && more.getBoundingClientRect().top < window.innerHeight * 2;
     }
     function fill() {
-      while (nearEnd() && drawn < hits.length) drawMore();
+      while (nearEnd() && drawn < hits.length) drawMore(stepSize);
     }
 
     // Each column's order is sorted once; descending is the same order read backwards, as
@@ -368,7 +368,7 @@
         main.appendChild(el("div", "empty", list.length ? "No series matches the filter." : "The list is empty."));
       } else {
         main.appendChild(more);
-        drawMore();
+        drawMore(pageSize);
         fill();
       }
       shown.textContent = hits.length + " of " + list.length + " series shown";
