@@ -244,8 +244,8 @@ TEST_F(PublishForm, ThePreviewAddressIsASetting) {
   EXPECT_EQ(opened[0].toString(), QStringLiteral("https://layouts.test/demo/clearview"));
 }
 
-// The page itself, in the browser: it runs without a script error and shows every title as
-// text.
+// The page itself, in the browser: it runs without a script error, shows every title as text
+// and says when its list file is missing.
 TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {
   ASSERT_TRUE(fs::exists("/usr/bin/chromium")) << "chromium is installed by scripts/install-deps";
   start_with_list();
@@ -285,6 +285,7 @@ TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {
   EXPECT_FALSE(page.contains(QStringLiteral("<img src=\"x\"")));
   EXPECT_FALSE(page.contains(QStringLiteral("<b>bold</b>")));
   EXPECT_TRUE(page.contains(QStringLiteral("6 of 6 series shown")));
+  EXPECT_FALSE(page.contains(QStringLiteral("Reading the list")));
   // the dub number 0 is shown as the first language's name
   const QString first_language = form().display_single1->dubs->item(0)->text();
   EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"tag\">") + first_language + QStringLiteral("</span>")));
@@ -323,6 +324,14 @@ window.addEventListener("load", function () {
   QByteArray ignored_out, ignored_err;
   run({QStringLiteral("--screenshot=") + shot, QStringLiteral("--hide-scrollbars")}, ignored_out, ignored_err);
   EXPECT_GT(fs::file_size(shot.toStdString()), 10000u);
+
+  // without its list the page says so, in place of the note shown while the list is read
+  fs::remove(target + "/list.js");
+  QByteArray bare_dom, bare_log;
+  run({QStringLiteral("--dump-dom")}, bare_dom, bare_log);
+  EXPECT_FALSE(bare_log.contains("Uncaught")) << bare_log.toStdString();
+  EXPECT_TRUE(bare_dom.contains("The list file list.js is missing.")) << bare_dom.toStdString();
+  EXPECT_FALSE(bare_dom.contains("Reading the list")) << bare_dom.toStdString();
 }
 
 }  // namespace

@@ -264,23 +264,39 @@
   // One collator for every comparison: the same order as localeCompare with these options,
   // without setting one up for each pair.
   var titleOrder = new Intl.Collator(undefined, { sensitivity: "base" });
+  function difference(a, b) { return a - b; }
 
+  // Per column: the value a series is sorted by, taken once per series, and how two such
+  // values compare.
   var sorters = {
-    index: function (a, b) { return a.idx - b.idx; },
-    title: function (a, b) {
-      return titleOrder.compare(String(a.title || ""), String(b.title || ""));
-    },
-    year: function (a, b) { return (a.year || 0) - (b.year || 0); },
-    rating: function (a, b) {
-      return (a.rating === undefined ? -1 : a.rating) - (b.rating === undefined ? -1 : b.rating);
-    },
-    size: function (a, b) { return sizeBytes(a.totalSize, a.totalMedida) - sizeBytes(b.totalSize, b.totalMedida); },
-    episodes: function (a, b) { return (a.current || 0) - (b.current || 0); }
+    index: [function (s) { return s.idx; }, difference],
+    title: [function (s) { return String(s.title || ""); }, titleOrder.compare],
+    year: [function (s) { return s.year || 0; }, difference],
+    rating: [function (s) { return s.rating === undefined ? -1 : s.rating; }, difference],
+    size: [function (s) { return sizeBytes(s.totalSize, s.totalMedida); }, difference],
+    episodes: [function (s) { return s.current || 0; }, difference]
   };
 
-  // Cards are made when they are first shown, a page of them at a time: the next page comes
-  // when the end of the shown ones nears the screen.
-  var pageSize = 40;
+  // The list in the order of a column, ties in list order.
+  function sortedBy(list, column) {
+    var key = sorters[column][0], compare = sorters[column][1];
+    var keys = new Array(list.length), at = new Array(list.length);
+    for (var i = 0; i < list.length; i++) {
+      keys[i] = key(list[i].data);
+      at[i] = i;
+    }
+    at.sort(function (a, b) {
+      var r = compare(keys[a], keys[b]);
+      if (r === 0) r = list[a].data.idx - list[b].data.idx;
+      return r;
+    });
+    for (var k = 0; k < at.length; k++) at[k] = list[at[k]];
+    return at;
+  }
+
+  // Cards are made when they are first shown: a page of them at first, then a few more each
+  // time the end of the shown ones nears the screen, no more than a scroll needs.
+  var pageSize = 40, stepSize = 12;
 
   function start() {
     colours();
@@ -300,7 +316,6 @@
     var more = el("div", "more");
     var hits = [];
     var drawn = 0;
-    var sorted = { key: null, order: null };
 
     function nodeOf(entry) {
       if (!entry.node) entry.node = card(entry.data);
@@ -312,8 +327,8 @@
     }
 
     // The next page of hits, put in before the marker at the end.
-    function drawMore() {
-      var end = Math.min(hits.length, drawn + pageSize);
+    function drawMore(count) {
+      var end = Math.min(hits.length, drawn + count);
       if (end <= drawn) return;
       var part = document.createDocumentFragment();
       for (; drawn < end; drawn++) part.appendChild(nodeOf(hits[drawn]));
@@ -324,22 +339,20 @@
       return more.parentNode && more.getBoundingClientRect().top < window.innerHeight * 2;
     }
     function fill() {
-      while (nearEnd() && drawn < hits.length) drawMore();
+      while (nearEnd() && drawn < hits.length) drawMore(stepSize);
     }
 
+    // Each column's order is sorted once; descending is the same order read backwards, as
+    // the order has no ties.
+    var orders = {};
     function ordered() {
-      var key = sort.value + (descending.checked ? "-" : "+");
-      if (sorted.key !== key) {
-        var how = sorters[sort.value] || sorters.index;
-        var down = descending.checked;
-        sorted.order = list.slice().sort(function (a, b) {
-          var r = how(a.data, b.data);
-          if (r === 0) r = a.data.idx - b.data.idx;
-          return down ? -r : r;
-        });
-        sorted.key = key;
+      var column = sorters.hasOwnProperty(sort.value) ? sort.value : "index";
+      var key = column + (descending.checked ? "-" : "+");
+      if (!orders[key]) {
+        if (!orders[column + "+"]) orders[column + "+"] = sortedBy(list, column);
+        if (descending.checked) orders[key] = orders[column + "+"].slice().reverse();
       }
-      return sorted.order;
+      return orders[key];
     }
 
     function show() {
@@ -355,7 +368,7 @@
         main.appendChild(el("div", "empty", list.length ? "No series matches the filter." : "The list is empty."));
       } else {
         main.appendChild(more);
-        drawMore();
+        drawMore(pageSize);
         fill();
       }
       shown.textContent = hits.length + " of " + list.length + " series shown";
@@ -381,6 +394,7 @@
 
   // without list.js, window.series is the page's own element of that id
   if (!Array.isArray(window.series)) {
+    document.getElementById("series").textContent = "";
     document.getElementById("series").appendChild(el("div", "empty", "The list file list.js is missing."));
     return;
   }
