@@ -2,12 +2,14 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+
 namespace pelagor::xfile {
 
 namespace {
 
 constexpr std::align_val_t kSmallAlign{alignof(std::max_align_t)};
-constexpr std::align_val_t kHugeAlign{kHugePage};
+std::atomic<std::size_t> mappedBytes{0};
 
 }  // namespace
 
@@ -23,6 +25,8 @@ void adviseHugePages(void* p, std::size_t bytes) {
 #endif
 }
 
+std::size_t bulkBytesMapped() { return mappedBytes.load(); }
+
 BulkBlock::BulkBlock(std::size_t bytes, std::size_t hugeFrom) {
   if (bytes == 0) return;
   if (bytes < hugeFrom && bytes < kHugePage) {
@@ -30,16 +34,29 @@ BulkBlock::BulkBlock(std::size_t bytes, std::size_t hugeFrom) {
     size_ = bytes;
     return;
   }
-  if (bytes > SIZE_MAX - kHugePage) throw std::bad_alloc();
+  if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+  // Its own mapping, cut to whole huge pages: the heap would hand back memory at an offset.
   const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  data_ = ::operator new(rounded, kHugeAlign);
+  void* map = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(map);
+  const auto aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) munmap(map, aligned - start);
+  const std::size_t tail = start + rounded + kHugePage - (aligned + rounded);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + rounded), tail);
+  data_ = reinterpret_cast<void*>(aligned);
   size_ = rounded;
+  mappedBytes += size_;
   adviseHugePages(data_, size_);
 }
 
 void BulkBlock::release() noexcept {
   if (!data_) return;
-  ::operator delete(data_, size_ < kHugePage ? kSmallAlign : kHugeAlign);
+  if (size_ < kHugePage)
+    ::operator delete(data_, kSmallAlign);
+  else if (munmap(data_, size_) == 0)
+    mappedBytes -= size_;
   data_ = nullptr;
   size_ = 0;
 }

@@ -4,7 +4,8 @@
 // (where the system offers them: one fault per 2 MiB); smaller blocks are plain heap memory.
 // Scratch arrays that live only while one mesh is built go onto huge pages from 256 KiB on:
 // the rest of their last huge page is not worth keeping small pages for.
-// Blocks come from the global operator new (aligned form), so heap accounting sees them.
+// Small blocks come from the global operator new; large ones are mappings of their own,
+// counted by bulkBytesMapped().
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,9 @@ constexpr std::size_t kScratchHugeFrom = std::size_t{256} << 10;
 // Asks for huge pages for the whole 2 MiB blocks inside [p, p + bytes), for memory not yet
 // touched; a no-op where the system cannot (the pages stay small).
 void adviseHugePages(void* p, std::size_t bytes);
+
+// The bytes of the large blocks alive now.
+std::size_t bulkBytesMapped();
 
 // An owned block of uninitialised bytes: at least the size asked for. A block of `hugeFrom`
 // bytes or more lies on huge pages, its size() rounded up to whole ones.

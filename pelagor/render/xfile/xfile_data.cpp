@@ -84,8 +84,9 @@ void XFields::addChunk() {
     const std::size_t announced =
         expectedEnd_ > size_ ? (expectedEnd_ - size_ + kChunk - 1) >> kChunkBits : 0;
     const std::size_t count = std::max(announced, doubling);
-    // From 512 KiB on a block goes onto huge pages (rounded up to whole ones).
-    blocks_.emplace_back(count * kChunk * sizeof(std::uint32_t), std::size_t{512} << 10);
+    // From 1 MiB on a block goes onto huge pages, rounded up to whole ones: at most half of
+    // such a block stays unused.
+    blocks_.emplace_back(count * kChunk * sizeof(std::uint32_t), std::size_t{1} << 20);
     spare_ = static_cast<std::uint32_t*>(blocks_.back().data());
     spareChunks_ = blocks_.back().size() / (kChunk * sizeof(std::uint32_t));
   }

@@ -29,9 +29,23 @@ bool numberStart(const char* p, const char* end) {
 
 const char* TextLexer::scanNumber(const char* p, const char* end, Token& t) const {
   const char c = *p;
+  // The number runs over digits, '.', 'e', 'E', and '+' or '-' right after an 'e'. The
+  // usual forms (digits, a fraction, an exponent) are taken in order, then the rest of
+  // such characters, if any, joins them (and makes the number malformed).
   const char* e = p + 1;
-  while (e < end && digit(*e)) ++e;  // most numbers are digits up to a separator
+  while (e < end && digit(*e)) ++e;
   bool isFloat = c == '.';
+  if (e < end && *e == '.') {
+    isFloat = true;
+    ++e;
+    while (e < end && digit(*e)) ++e;
+  }
+  if (e < end && (*e == 'e' || *e == 'E')) {
+    isFloat = true;
+    ++e;
+    if (e < end && (*e == '-' || *e == '+')) ++e;
+    while (e < end && digit(*e)) ++e;
+  }
   while (e < end && numberChar(*e)) {
     if (*e == '.' || *e == 'e' || *e == 'E') isFloat = true;
     if ((*e == '-' || *e == '+') && e[-1] != 'e' && e[-1] != 'E') break;
@@ -65,7 +79,21 @@ const char* TextLexer::scanNumber(const char* p, const char* end, Token& t) cons
 void TextLexer::readNumbers(XFields& fields) {
   Token t;
   for (;;) {
-    if (!skipSpace()) return;
+    // The separators after a number; comments and the end of the window go the long way.
+    const std::uint8_t* q = w_.p;
+    while (q < w_.end) {
+      const char c = static_cast<char>(*q);
+      if (c == ',' || c == ';' || c == ' ' || c == '\r' || c == '\t') {
+        ++q;
+      } else if (c == '\n') {
+        ++line_;
+        ++q;
+      } else {
+        break;
+      }
+    }
+    w_.p = q;
+    if ((q == w_.end || *q == '#' || *q == '/') && !skipSpace()) return;
     if (static_cast<std::size_t>(w_.end - w_.p) < kLookahead) w_.ensure(kLookahead);
     const char* p = reinterpret_cast<const char*>(w_.p);
     const char* end = reinterpret_cast<const char*>(w_.end);
