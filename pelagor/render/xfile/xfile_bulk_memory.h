@@ -5,7 +5,8 @@
 // Scratch arrays that live only while one mesh is built go onto huge pages from 256 KiB on:
 // the rest of their last huge page is not worth keeping small pages for.
 // Small blocks come from the global operator new; large ones are mappings of their own,
-// counted by bulkBytesMapped().
+// counted by bulkBytesMapped(). A freed large block is kept (up to 32 MiB of them in all)
+// for the next block of its size, whose pages are then faulted in already.
 #pragma once
 
 #include <cstddef>
