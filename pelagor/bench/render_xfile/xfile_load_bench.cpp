@@ -1,11 +1,14 @@
 // Parsing and building a generated grid model of about 150,000 vertices from its text,
 // binary and compressed forms, and grids of about 10 MB and 100 MB of text (and their binary
-// forms), next to the X importer of the Open Asset Import Library on the same files. The heap peak of one load (counted by the replaced operator new) is
-// printed against the size of the mesh it builds.
+// forms), next to the X importer of the Open Asset Import Library on the same files. The peak
+// of one load (the heap, counted by the replaced operator new, aligned forms too, plus the
+// document's large value blocks, which are mappings of their own) is printed against the
+// size of the mesh it builds.
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <new>
 
 #include "assets/x_models.h"
+#include "render/xfile/xfile_bulk_memory.h"
 #include "render/xfile/xfile_reader.h"
 #include "render/d3dx/xmesh/xmesh_builder.h"
 
@@ -48,6 +52,28 @@ void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+// Aligned blocks keep their size just before the block, in a front part of one alignment.
+void* operator new(std::size_t n, std::align_val_t al) {
+  const std::size_t a = std::max<std::size_t>(static_cast<std::size_t>(al), 16);
+  void* base = std::aligned_alloc(a, (n + a + a - 1) / a * a);
+  if (!base) throw std::bad_alloc();
+  char* p = static_cast<char*>(base) + a;
+  reinterpret_cast<std::size_t*>(p)[-1] = n;
+  noteAlloc(n);
+  return p;
+}
+void operator delete(void* p, std::align_val_t al) noexcept {
+  if (!p) return;
+  const std::size_t a = std::max<std::size_t>(static_cast<std::size_t>(al), 16);
+  liveBytes.fetch_sub(reinterpret_cast<std::size_t*>(p)[-1]);
+  std::free(static_cast<char*>(p) - a);
+}
+void* operator new[](std::size_t n, std::align_val_t al) { return operator new(n, al); }
+void operator delete[](void* p, std::align_val_t al) noexcept { operator delete(p, al); }
+void operator delete(void* p, std::size_t, std::align_val_t al) noexcept { operator delete(p, al); }
+void operator delete[](void* p, std::size_t, std::align_val_t al) noexcept {
+  operator delete(p, al);
+}
 
 namespace {
 
@@ -99,7 +125,8 @@ void ours(benchmark::State& state, const std::filesystem::path& path) {
     peakBytes = base;
     const auto doc = xfile::parseXFile(path);
     const auto record = d3dx::buildWholeFileMesh(*doc);
-    peak = peakBytes.load() - base;
+    // The document's large value blocks are mappings of their own, beside the heap.
+    peak = peakBytes.load() - base + xfile::bulkBytesMapped();
     mesh = meshBytes(record);
     vertices = record.positions.size();
     benchmark::DoNotOptimize(record.indices.data());

@@ -117,6 +117,7 @@ void BinaryLexer::readList(const Token& t, XFields& fields) {
       t.kind == Tok::IntegerList ? 4 : static_cast<std::size_t>(floatBits_ / 8);
   const XValueKind kind = t.kind == Tok::IntegerList ? XValueKind::Integer : XValueKind::Float;
   std::size_t left = t.count;
+  fields.expect(left);
   std::uint32_t converted[1024];
   while (left > 0) {
     const std::size_t take = std::min<std::size_t>(left, 1024);

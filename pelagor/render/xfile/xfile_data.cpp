@@ -66,15 +66,33 @@ void XFields::addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind) {
     size_ += take;
   }
   while (n > 0) {
-    if ((size_ & (kChunk - 1)) == 0)
-      chunks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kChunk));
+    if ((size_ & (kChunk - 1)) == 0) addChunk();
     const std::size_t at = size_ & (kChunk - 1);
     const std::size_t take = std::min(n, kChunk - at);
-    std::memcpy(chunks_.back().get() + at, data, take * 4);
+    std::memcpy(chunks_.back() + at, data, take * 4);
     data += take * 4;
     n -= take;
     size_ += take;
   }
+}
+
+void XFields::addChunk() {
+  if (spareChunks_ == 0) {
+    // Blocks double with the chunks held (up to 32 MiB at a time), or hold the values announced.
+    const std::size_t doubling =
+        std::min<std::size_t>(std::max<std::size_t>(chunks_.size(), 1), 512);
+    const std::size_t announced =
+        expectedEnd_ > size_ ? (expectedEnd_ - size_ + kChunk - 1) >> kChunkBits : 0;
+    const std::size_t count = std::max(announced, doubling);
+    // From 1 MiB on a block goes onto huge pages, rounded up to whole ones: at most half of
+    // such a block stays unused.
+    blocks_.emplace_back(count * kChunk * sizeof(std::uint32_t), std::size_t{1} << 20);
+    spare_ = static_cast<std::uint32_t*>(blocks_.back().data());
+    spareChunks_ = blocks_.back().size() / (kChunk * sizeof(std::uint32_t));
+  }
+  chunks_.push_back(spare_);
+  spare_ += kChunk;
+  --spareChunks_;
 }
 
 XValueKind XFields::kind(std::size_t i) const { return runOf(i).kind; }

@@ -3,6 +3,7 @@
 // objects and its references to other named objects.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "render/xfile/xfile_bulk_memory.h"
 
 namespace pelagor::xfile {
 
@@ -28,7 +31,9 @@ enum class XValueKind : std::uint8_t { Integer, Float, String };
 // XFieldCursor. Floats of 64-bit files are kept as single floats. The first kChunk values
 // sit in a vector that grows as needed, the rest in fixed-size chunks (no copy when they
 // grow); kinds are kept as runs, so a large mesh costs four bytes a value and a small
-// object little more than its values.
+// object little more than its values. The chunks are cut from blocks that double with the
+// values held (bulk memory, so that large objects sit on huge pages), or that fit a list
+// whose length is known before its values come.
 class XFields {
  public:
   static constexpr std::size_t kChunkBits = 14;
@@ -54,14 +59,16 @@ class XFields {
   void addString(std::string s);
   // `n` little-endian 32-bit values (integers, or float bits).
   void addRaw(const std::uint8_t* data, std::size_t n, XValueKind kind);
+  // Tells that `n` more values follow (added one by one or in parts), so that they get
+  // room at once.
+  void expect(std::size_t n) { expectedEnd_ = std::max(expectedEnd_, size_ + n); }
 
  private:
   void add(std::uint32_t v, XValueKind k) {
     if (size_ < kChunk) {
       first_.push_back(v);
     } else {
-      if ((size_ & (kChunk - 1)) == 0)
-        chunks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kChunk));
+      if ((size_ & (kChunk - 1)) == 0) addChunk();
       chunks_.back()[size_ & (kChunk - 1)] = v;
     }
     noteKind(k);
@@ -70,12 +77,18 @@ class XFields {
   void noteKind(XValueKind k) {
     if (runs_.empty() || runs_.back().kind != k) runs_.push_back({size_, k});
   }
+  // Appends a chunk, from the spare chunks of the last block or a new block.
+  void addChunk();
   struct Run {
     std::size_t start;
     XValueKind kind;
   };
   std::vector<std::uint32_t> first_;
-  std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
+  std::vector<std::uint32_t*> chunks_;
+  std::vector<BulkBlock> blocks_;  // where the chunks lie
+  std::uint32_t* spare_ = nullptr;  // the chunks of the last block not yet in use
+  std::size_t spareChunks_ = 0;
+  std::size_t expectedEnd_ = 0;  // the value count announced by expect()
   std::vector<Run> runs_;
   std::vector<std::string> strings_;
   std::size_t size_ = 0;

@@ -45,11 +45,16 @@ class TextLexer {
   TextLexer(Window& window, int firstLine) : w_(window), line_(firstLine) {}
   // The next token; its text stays valid until the next call.
   Token next();
+  // The numbers that come next (up to the next token of another kind), appended to `fields`
+  // as next() would hand them out.
+  void readNumbers(XFields& fields);
   std::string where(const Token& t) const { return "line " + std::to_string(t.line); }
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
   bool skipSpace();  // false at the end of the data
+  // The number that starts at p: its kind and value into t; returns where it ends.
+  const char* scanNumber(const char* p, const char* end, Token& t) const;
   Window& w_;
   int line_;
 };

@@ -82,10 +82,13 @@ class Parser {
         case Tok::CBrace:
           return obj;
         case Tok::Integer:
-          f.addInteger(t.integer);
-          break;
         case Tok::Float:
-          f.addFloat(t.number);
+          if (t.kind == Tok::Integer)
+            f.addInteger(t.integer);
+          else
+            f.addFloat(t.number);
+          // Runs of numbers, the bulk of a text file, are read without a token each.
+          if constexpr (std::is_same_v<Lexer, TextLexer>) lex_.readNumbers(f);
           break;
         case Tok::String:
           f.addString(std::string(t.text));

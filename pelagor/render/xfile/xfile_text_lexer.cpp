@@ -18,7 +18,93 @@ bool numberChar(char c) {
 // Tokens other than strings and names are short; this much is kept ahead of each one.
 constexpr std::size_t kLookahead = 4096;
 
+// Whether a number starts at p (p < end).
+bool numberStart(const char* p, const char* end) {
+  const char c = *p;
+  return digit(c) || ((c == '-' || c == '+' || c == '.') && p + 1 < end &&
+                      (digit(p[1]) || (p[1] == '.' && p + 2 < end && digit(p[2]))));
+}
+
 }  // namespace
+
+const char* TextLexer::scanNumber(const char* p, const char* end, Token& t) const {
+  const char c = *p;
+  // The number runs over digits, '.', 'e', 'E', and '+' or '-' right after an 'e'. The
+  // usual forms (digits, a fraction, an exponent) are taken in order, then the rest of
+  // such characters, if any, joins them (and makes the number malformed).
+  const char* e = p + 1;
+  while (e < end && digit(*e)) ++e;
+  bool isFloat = c == '.';
+  if (e < end && *e == '.') {
+    isFloat = true;
+    ++e;
+    while (e < end && digit(*e)) ++e;
+  }
+  if (e < end && (*e == 'e' || *e == 'E')) {
+    isFloat = true;
+    ++e;
+    if (e < end && (*e == '-' || *e == '+')) ++e;
+    while (e < end && digit(*e)) ++e;
+  }
+  while (e < end && numberChar(*e)) {
+    if (*e == '.' || *e == 'e' || *e == 'E') isFloat = true;
+    if ((*e == '-' || *e == '+') && e[-1] != 'e' && e[-1] != 'E') break;
+    ++e;
+  }
+  if (e == end && e - p >= static_cast<std::ptrdiff_t>(kLookahead)) fail("a number is too long");
+  const char* from = (c == '+') ? p + 1 : p;
+  if (isFloat) {
+    float f = 0.0f;
+    const auto r = std::from_chars(from, e, f, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) fail("a number is out of range");
+    if (r.ec != std::errc() || r.ptr != e) fail("a number is malformed");
+    t.kind = Tok::Float;
+    t.number = f;
+  } else {
+    // An integer is a sign and digits, nothing else: from INT32_MIN up to UINT32_MAX.
+    const bool negative = *from == '-';
+    std::uint64_t v = 0;
+    for (const char* d = from + (negative ? 1 : 0); d < e; ++d) {
+      v = v * 10 + static_cast<std::uint64_t>(*d - '0');
+      if (v > UINT32_MAX) fail("an integer is malformed or out of range");
+    }
+    if (negative && v > std::uint64_t{1} << 31) fail("an integer is malformed or out of range");
+    t.kind = Tok::Integer;
+    t.integer = negative ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(v))
+                         : static_cast<std::uint32_t>(v);
+  }
+  return e;
+}
+
+void TextLexer::readNumbers(XFields& fields) {
+  Token t;
+  for (;;) {
+    // The separators after a number; comments and the end of the window go the long way.
+    const std::uint8_t* q = w_.p;
+    while (q < w_.end) {
+      const char c = static_cast<char>(*q);
+      if (c == ',' || c == ';' || c == ' ' || c == '\r' || c == '\t') {
+        ++q;
+      } else if (c == '\n') {
+        ++line_;
+        ++q;
+      } else {
+        break;
+      }
+    }
+    w_.p = q;
+    if ((q == w_.end || *q == '#' || *q == '/') && !skipSpace()) return;
+    if (static_cast<std::size_t>(w_.end - w_.p) < kLookahead) w_.ensure(kLookahead);
+    const char* p = reinterpret_cast<const char*>(w_.p);
+    const char* end = reinterpret_cast<const char*>(w_.end);
+    if (!numberStart(p, end)) return;
+    w_.p = reinterpret_cast<const std::uint8_t*>(scanNumber(p, end, t));
+    if (t.kind == Tok::Float)
+      fields.addFloat(t.number);
+    else
+      fields.addInteger(t.integer);
+  }
+}
 
 void TextLexer::fail(const std::string& what) const {
   throw XFileError(what + " at line " + std::to_string(line_));
@@ -116,35 +202,8 @@ Token TextLexer::next() {
     advance(e);
     return t;
   }
-  const bool number = digit(c) || ((c == '-' || c == '+' || c == '.') && p + 1 < end &&
-                                   (digit(p[1]) || (p[1] == '.' && p + 2 < end && digit(p[2]))));
-  if (number) {
-    const char* e = p + 1;
-    bool isFloat = c == '.';
-    while (e < end && numberChar(*e)) {
-      if (*e == '.' || *e == 'e' || *e == 'E') isFloat = true;
-      if ((*e == '-' || *e == '+') && e[-1] != 'e' && e[-1] != 'E') break;
-      ++e;
-    }
-    if (e == end && e - p >= static_cast<std::ptrdiff_t>(kLookahead)) fail("a number is too long");
-    const char* from = (c == '+') ? p + 1 : p;
-    if (isFloat) {
-      float f = 0.0f;
-      const auto r = std::from_chars(from, e, f, std::chars_format::general);
-      if (r.ec == std::errc::result_out_of_range) fail("a number is out of range");
-      if (r.ec != std::errc() || r.ptr != e) fail("a number is malformed");
-      t.kind = Tok::Float;
-      t.number = f;
-    } else {
-      std::int64_t v = 0;
-      const auto r = std::from_chars(from, e, v);
-      if (r.ec != std::errc() || r.ptr != e || v < INT32_MIN ||
-          v > static_cast<std::int64_t>(UINT32_MAX))
-        fail("an integer is malformed or out of range");
-      t.kind = Tok::Integer;
-      t.integer = static_cast<std::uint32_t>(v);
-    }
-    advance(e);
+  if (numberStart(p, end)) {
+    advance(scanNumber(p, end, t));
     return t;
   }
   // Punctuation of template declarations.

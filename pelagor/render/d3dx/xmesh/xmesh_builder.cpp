@@ -7,6 +7,7 @@
 
 #include "render/d3dx/d3dx_matrix.h"
 #include "render/d3dx/d3dx_vector.h"
+#include "render/xfile/xfile_bulk_memory.h"
 #include "render/xfile/xfile_error.h"
 
 namespace pelagor::d3dx {
@@ -16,6 +17,13 @@ using xfile::XFieldCursor;
 using xfile::XFileError;
 
 namespace {
+
+// Room for n elements, on huge pages where the array is large (before anything is written).
+template <class T>
+void reserveLarge(std::vector<T>& v, std::size_t n) {
+  v.reserve(n);
+  xfile::adviseHugePages(v.data(), n * sizeof(T));
+}
 
 std::string describe(const XDataObject& o) {
   std::string s = o.templateName;
@@ -67,13 +75,26 @@ FaceSpan checkFaces(XFieldCursor& c, const char* countName, const char* listName
   return span;
 }
 
-std::vector<D3DXVECTOR3> readVectors(XFieldCursor& c, const char* countName, const char* member) {
+// An array of n elements: kept ones are vectors, scratch ones live while a mesh is built.
+template <class T>
+void makeSized(std::vector<T>& v, std::size_t n) {
+  reserveLarge(v, n);
+  v.resize(n);
+}
+template <class T>
+void makeSized(xfile::ScratchArray<T>& v, std::size_t n) {
+  v = xfile::ScratchArray<T>(n);
+}
+
+template <class Array>
+Array readVectors(XFieldCursor& c, const char* countName, const char* member) {
   const std::uint32_t n = c.count(countName, 3);
-  std::vector<D3DXVECTOR3> v(n);
-  for (auto& p : v) {
-    p.x = c.number(member);
-    p.y = c.number(member);
-    p.z = c.number(member);
+  Array v;
+  makeSized(v, n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    v[i].x = c.number(member);
+    v[i].y = c.number(member);
+    v[i].z = c.number(member);
   }
   return v;
 }
@@ -131,19 +152,20 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   XFieldCursor c(mesh);
   MeshRecord rec;
   rec.name = mesh.name;
-  std::vector<D3DXVECTOR3> positions = readVectors(c, "nVertices", "vertices");
+  std::vector<D3DXVECTOR3> positions =
+      readVectors<std::vector<D3DXVECTOR3>>(c, "nVertices", "vertices");
   const auto nV = static_cast<std::uint32_t>(positions.size());
   const FaceSpan faces = checkFaces(c, "nFaces", "nFaceVertexIndices", nV, "vertices");
   const std::size_t nF = faces.faces;
 
   // Normals with their own per-face index lists, each as long as its face.
-  std::vector<D3DXVECTOR3> normals;
+  xfile::ScratchArray<D3DXVECTOR3> normals;
   FaceSpan faceNormals;
   const XDataObject* normalObj = mesh.firstChild("MeshNormals");
   std::optional<XFieldCursor> nc;
   if (normalObj) {
     nc.emplace(*normalObj);
-    normals = readVectors(*nc, "nNormals", "normals");
+    normals = readVectors<xfile::ScratchArray<D3DXVECTOR3>>(*nc, "nNormals", "normals");
     faceNormals = checkFaces(*nc, "nFaceNormals", "faceNormals",
                              static_cast<std::uint32_t>(normals.size()), "normals");
     if (faceNormals.faces != nF)
@@ -169,7 +191,7 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
     if (n < nV)
       fail(*t,
            "holds " + std::to_string(n) + " coordinates for " + std::to_string(nV) + " vertices");
-    texcoords.resize(nV);
+    makeSized(texcoords, nV);
     for (std::uint32_t i = 0; i < nV; ++i) {
       texcoords[i].x = tc.number("textureCoords");
       texcoords[i].y = tc.number("textureCoords");
@@ -180,6 +202,7 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   if (const XDataObject* vc = mesh.firstChild("MeshVertexColors")) {
     XFieldCursor cc(*vc);
     const std::uint32_t n = cc.count("nVertexColors", 5);
+    reserveLarge(colors, nV);
     colors.assign(nV, 0xFFFFFFFFu);
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t index = cc.integer("vertexColors");
@@ -192,12 +215,17 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
     }
   }
 
-  // Materials and the attribute of each face.
-  std::vector<DWORD> faceAttr(nF, 0);
+  // Materials and the attribute of each face: the list's face indices are checked here and
+  // read again, in face order, as the triangles are made (face f >= nI repeats the last).
+  std::optional<XFieldCursor> faceMaterials;
+  std::uint32_t nI = 0;
+  DWORD lastMaterial = 0;
   if (const XDataObject* ml = mesh.firstChild("MeshMaterialList")) {
     XFieldCursor m(*ml);
     const std::uint32_t nM = m.integer("nMaterials");
-    const std::uint32_t nI = m.count("nFaceIndexes", 1);
+    nI = m.count("nFaceIndexes", 1);
+    faceMaterials.emplace(*ml);
+    faceMaterials->seek(m.position());
     std::vector<const XDataObject*> mats;
     for (const auto& child : ml->children) {
       if (child.isReference && !child.object)
@@ -207,16 +235,13 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
     if (nM > 0 && mats.size() < nM)
       fail(*ml,
            "names " + std::to_string(nM) + " materials but holds " + std::to_string(mats.size()));
-    DWORD last = 0;
     for (std::uint32_t i = 0; i < nI; ++i) {
       const std::uint32_t a = m.integer("faceIndexes");
       if (a >= std::max<std::uint32_t>(nM, 1))
         fail(*ml, "face " + std::to_string(i) + " uses material " + std::to_string(a) + " of " +
                       std::to_string(nM));
-      if (i < nF) faceAttr[i] = a;
-      last = a;
+      lastMaterial = a;
     }
-    for (std::size_t f = nI; f < nF; ++f) faceAttr[f] = last;
     for (std::uint32_t i = 0; i < nM; ++i) rec.materials.push_back(readMaterial(*mats[i]));
   }
   if (rec.materials.empty()) rec.materials.push_back(defaultMaterial());
@@ -224,14 +249,16 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   // Vertices, split where one position meets a second normal, and the fans, in one pass.
   constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
   rec.positions = std::move(positions);
-  rec.sourcePositions.resize(nV);
+  makeSized(rec.sourcePositions, nV);
   for (std::uint32_t i = 0; i < nV; ++i) rec.sourcePositions[i] = i;
-  rec.indices.reserve(faces.triangles * 3);
-  rec.attributes.reserve(faces.triangles);
-  std::vector<std::uint32_t> firstNormal;
+  reserveLarge(rec.indices, faces.triangles * 3);
+  reserveLarge(rec.attributes, faces.triangles);
+  xfile::ScratchArray<std::uint32_t> firstNormal;
   std::unordered_map<std::uint64_t, std::uint32_t> splits;
   if (normalObj) {
-    firstNormal.assign(nV, kUnset);
+    makeSized(firstNormal, nV);
+    firstNormal.fill(kUnset);
+    reserveLarge(rec.normals, nV);
     rec.normals.assign(nV, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     nc->seek(faceNormals.start);
     rec.fvf |= D3DFVF_NORMAL;
@@ -242,6 +269,7 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   for (std::size_t f = 0; f < nF; ++f) {
     const std::uint32_t k = fc.integer("nFaceVertexIndices");
     if (normalObj) nc->integer("nFaceNormals");
+    const DWORD attribute = f < nI ? faceMaterials->integer("faceIndexes") : lastMaterial;
     corner.resize(k);
     for (std::uint32_t i = 0; i < k; ++i) {
       const std::uint32_t p = fc.integer("faceVertexIndices");
@@ -272,7 +300,7 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
       rec.indices.push_back(corner[0]);
       rec.indices.push_back(corner[i]);
       rec.indices.push_back(corner[i + 1]);
-      rec.attributes.push_back(faceAttr[f]);
+      rec.attributes.push_back(attribute);
     }
   }
   const std::size_t nVerts = rec.positions.size();
