@@ -43,10 +43,10 @@ inline std::filesystem::path fixture(const std::string& name) {
 // outside ctest), named after the running test; removed with everything in it at the end.
 class temp_folder {
  public:
-  temp_folder() {
-    const char* base = std::getenv("TEST_BINARY_DIR");
-    const std::filesystem::path parent = base != nullptr && *base != '\0' ? std::filesystem::path(base) / "scratch"
-                                                                          : std::filesystem::temp_directory_path();
+  temp_folder() : temp_folder(default_parent()) {}
+  // Below the given folder instead (a test whose child gives up root needs a place every user
+  // can reach; the build folder may lie in a home folder only its owner may enter).
+  explicit temp_folder(const std::filesystem::path& parent) {
     std::filesystem::create_directories(parent);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "kelvbook";
@@ -76,6 +76,12 @@ class temp_folder {
   }
 
  private:
+  static std::filesystem::path default_parent() {
+    const char* base = std::getenv("TEST_BINARY_DIR");
+    return base != nullptr && *base != '\0' ? std::filesystem::path(base) / "scratch"
+                                            : std::filesystem::temp_directory_path();
+  }
+
   std::filesystem::path path_;
 };
 

@@ -187,9 +187,15 @@ TEST_F(publish_test, FlagPicturesGoToTheImgFolderAndTheirFailureEndsPublishing) 
 }
 
 TEST_F(publish_test, ReadOnlyTargetIsReportedAndKeepsItsFiles) {
+  // The publishing below runs as another user, so its files lie where every user can reach.
+  const temp_folder open_dir(fs::temp_directory_path());
+  fs::copy(program, open_dir.file("program"), fs::copy_options::recursive);
+  program = open_dir.file("program") + "/";
+  target = open_dir.file("site");
+  fs::create_directories(target);
   write_bytes(target + "/index.html", "the user's own page");
-  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(open_dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   // root may write anywhere: the publishing runs in a child that has given up root

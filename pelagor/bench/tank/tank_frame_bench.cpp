@@ -5,7 +5,9 @@
 // that the frame is finished. The counter "fps" is frames per second; "faults" is the
 // process's minor page faults per frame (the renderer's fresh-memory churn) and
 // "process_ms" the CPU time of all its threads per frame (the renderer draws on threads of
-// its own, so this is the frame's whole work, however busy the machine is).
+// its own, so this is the frame's whole work, however busy the machine is); "submit_ms" the
+// wall time per frame from the clear to the end of Present, the part the calling thread
+// spends before it waits for the rasterizer to finish the frame.
 //
 // pelagor_TankFrameFishOnly is the same tank and the same 30 fish, swum and skinned on the
 // CPU every frame, lit, textured and fogged as in the tank, with the scene's dressing (sand,
@@ -32,6 +34,7 @@ void RunTankFrame(benchmark::State& state, bool fishOnly) {
     return;
   }
   rusage before{}, after{};
+  bench.submitMs = 0;
   getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) bench.Frame();
   getrusage(RUSAGE_SELF, &after);
@@ -44,6 +47,7 @@ void RunTankFrame(benchmark::State& state, bool fishOnly) {
       frames;
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["submit_ms"] = bench.submitMs / frames;
   state.counters["fish"] = static_cast<double>(TheCurrentTank()->m_fishCount);
   if (fishOnly) state.counters["hidden"] = static_cast<double>(bench.hiddenObjects);
 }

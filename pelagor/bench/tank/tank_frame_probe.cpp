@@ -1,13 +1,14 @@
 // One fixed frame of the tank bench's scene, for pictures that can be compared pixel by pixel
-// and for the fragment count of the frame:
+// and for the fragment, vertex and primitive counts of the frame:
 //   pelagor_tank_frame_probe [frames] [picture.png] [--layers]
 // The program clock (and the calendar seconds the clam reseeds with) is a manual one that
 // advances 40 ms a frame from a fixed start, and the tank's random numbers start from seed
 // 1, so that every run draws the same frames. After the set-up's frames and `frames`
-// (default 40) more, one frame is drawn under GL queries: the fragment-shader invocations
-// and the samples that passed the depth test. The picture is that frame. With --layers
+// (default 40) more, one frame is drawn under GL queries: the fragment-shader invocations,
+// the samples that passed the depth test, the vertex-shader invocations and the primitives
+// submitted. The picture is that frame. With --layers
 // each scene object (but the tank's) is then hidden in turn for one frame: the difference
-// is that object's share of the fragments (the fish swim on between those frames, so the
+// is that object's share of the counts (the fish swim on between those frames, so the
 // shares are close, not exact).
 //   pelagor_tank_frame_probe --compare <a.png> <b.png> [differences.png]
 // compares two pictures pixel by pixel: the largest difference of a channel, the pixels that
@@ -32,12 +33,14 @@ namespace {
 struct FragmentCount {
   GLuint64 shaded = 0;
   GLuint64 passed = 0;
+  GLuint64 vertices = 0;
+  GLuint64 primitives = 0;
 };
 
 class FrameCounter {
  public:
-  FrameCounter() { glGenQueries(2, queries_); }
-  ~FrameCounter() { glDeleteQueries(2, queries_); }
+  FrameCounter() { glGenQueries(4, queries_); }
+  ~FrameCounter() { glDeleteQueries(4, queries_); }
   FrameCounter(const FrameCounter&) = delete;
   FrameCounter& operator=(const FrameCounter&) = delete;
 
@@ -45,17 +48,23 @@ class FrameCounter {
   FragmentCount Count(Draw draw) {
     glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries_[0]);
     glBeginQuery(GL_SAMPLES_PASSED, queries_[1]);
+    glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, queries_[2]);
+    glBeginQuery(GL_PRIMITIVES_SUBMITTED_ARB, queries_[3]);
     draw();
+    glEndQuery(GL_PRIMITIVES_SUBMITTED_ARB);
+    glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
     glEndQuery(GL_SAMPLES_PASSED);
     glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
     FragmentCount c;
     glGetQueryObjectui64v(queries_[0], GL_QUERY_RESULT, &c.shaded);
     glGetQueryObjectui64v(queries_[1], GL_QUERY_RESULT, &c.passed);
+    glGetQueryObjectui64v(queries_[2], GL_QUERY_RESULT, &c.vertices);
+    glGetQueryObjectui64v(queries_[3], GL_QUERY_RESULT, &c.primitives);
     return c;
   }
 
  private:
-  GLuint queries_[2] = {};
+  GLuint queries_[4] = {};
 };
 
 std::string MaterialName(CScene& scene, const CObj& object) {
@@ -124,13 +133,16 @@ int main(int argc, char** argv) {
     FrameCounter counter;
     const FragmentCount all = counter.Count([&] { tank.Frame(); });
     if (picture) tank.SavePng(picture);
-    std::printf("frame: %llu fragments shaded (%.2f per pixel), %llu passed the depth test\n",
+    std::printf("frame: %llu fragments shaded (%.2f per pixel), %llu passed the depth test, "
+                "%llu vertices shaded, %llu primitives\n",
                 static_cast<unsigned long long>(all.shaded),
                 static_cast<double>(all.shaded) / static_cast<double>(pixels),
-                static_cast<unsigned long long>(all.passed));
+                static_cast<unsigned long long>(all.passed),
+                static_cast<unsigned long long>(all.vertices),
+                static_cast<unsigned long long>(all.primitives));
     if (layers) {
-      std::printf("%-4s %-5s %-12s %-28s %12s %12s\n", "slot", "pass", "material", "object",
-                  "shaded", "passed");
+      std::printf("%-4s %-5s %-12s %-28s %12s %12s %10s %10s\n", "slot", "pass", "material",
+                  "object", "shaded", "passed", "vertices", "primitives");
       CScene& scene = *tank.scene;
       for (int slot = 0; slot < CScene::kMaxObjects; ++slot) {
         CObj* object = scene.m_objects[static_cast<std::size_t>(slot)].get();
@@ -144,10 +156,14 @@ int main(int argc, char** argv) {
         std::string name = object->m_transform.Name();
         if (const auto cut = name.find_last_of('/'); cut != std::string::npos)
           name.erase(0, cut + 1);
-        std::printf("%-4d %-5d %-12s %-28s %12lld %12lld\n", slot, pass,
+        auto less = [](GLuint64 a, GLuint64 b) {
+          return static_cast<long long>(a) - static_cast<long long>(b);
+        };
+        std::printf("%-4d %-5d %-12s %-28s %12lld %12lld %10lld %10lld\n", slot, pass,
                     MaterialName(scene, *object).c_str(), name.c_str(),
-                    static_cast<long long>(before.shaded) - static_cast<long long>(hidden.shaded),
-                    static_cast<long long>(before.passed) - static_cast<long long>(hidden.passed));
+                    less(before.shaded, hidden.shaded), less(before.passed, hidden.passed),
+                    less(before.vertices, hidden.vertices),
+                    less(before.primitives, hidden.primitives));
       }
     }
   }

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +83,9 @@ struct TankFrame {
   std::string error;
 
   int hiddenObjects = 0;
+  // Milliseconds from the clear to the end of Present, summed over the frames: the calling
+  // thread's share of the frame (the rasterizer's threads go on after it).
+  double submitMs = 0;
   // Called at the start of every frame (a run that keeps its own clock steps it here).
   std::function<void()> advance;
 
@@ -171,6 +175,7 @@ struct TankFrame {
 
   void Frame() {
     if (advance) advance();
+    const auto start = std::chrono::steady_clock::now();
     dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
                PackSceneColor(scene->m_background) | 0xff000000u, 1.0f, 0);
     dev->BeginScene();
@@ -179,6 +184,8 @@ struct TankFrame {
     dev->EndScene();
     if (g_tankState.hold == 2) g_tankState.hold = 0;  // the frame road's part
     dev->Present(nullptr, nullptr, nullptr, nullptr);
+    submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
     IDirect3DSurface8* back = nullptr;
     dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
     D3DLOCKED_RECT lr;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -202,11 +203,14 @@ TEST_F(SafeFile, AWriterKilledHalfwayLeavesTheLastWholeFileAndTheNextSaveWorks) 
 
 // A save on a read-only file system says so, and says nothing of a temporary file that is
 // not there. The file system is a tmpfs remounted read-only in a mount namespace of a child
-// (a user namespace as well where the test does not run as root).
+// (a user namespace as well where the test does not run as root). Its mount must not reach
+// the machine's own namespace, so the mount it goes on is made private first: all of them
+// from / down; where / is no mount point of its own (a chroot) only the mounts below it can
+// be, and the tmpfs then goes over /dev/shm on /dev's private copy.
 TEST_F(SafeFile, ASaveOnAReadOnlyDiskSaysWhatFailed) {
-  const fs::path disk = dir_ / "disk";
-  fs::create_directories(disk);
   const fs::path report = dir_ / "report.txt";
+  const fs::path beside = dir_ / "disk";
+  fs::create_directories(beside);
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -219,25 +223,31 @@ TEST_F(SafeFile, ASaveOnAReadOnlyDiskSaysWhatFailed) {
       std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
       std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
     }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("none", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
-      ::_exit(3);
+    fs::path disk = beside;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      if (errno != EINVAL || ::mount(nullptr, "/dev", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        ::_exit(3);
+      disk = "/dev/shm";
+    }
+    if (::mount("none", disk.c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(3);
     std::ofstream(disk / "Pelagor.conf") << "old";
     if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(4);
     std::string error;
     const bool saved = SafeReplaceFile(disk / "Pelagor.conf", "new", 3, &error);
-    std::ofstream(report) << (saved ? "saved" : error) << "\n" << ReadAll(disk / "Pelagor.conf");
+    std::ofstream(report) << disk.string() << "\n"
+                          << (saved ? "saved" : error) << "\n"
+                          << ReadAll(disk / "Pelagor.conf");
     ::_exit(0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   std::ifstream in(report);
-  std::string error, kept;
+  std::string disk, error, kept;
+  std::getline(in, disk);
   std::getline(in, error);
   std::getline(in, kept);
-  EXPECT_EQ(error, "cannot create a temporary file in " + disk.string() + ": " +
-                       std::strerror(EROFS));
+  EXPECT_EQ(error, "cannot create a temporary file in " + disk + ": " + std::strerror(EROFS));
   EXPECT_EQ(kept, "old");
 }
 
