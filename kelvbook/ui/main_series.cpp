@@ -220,7 +220,7 @@ void TForm1::display_list1JvLabel3Click() {
   std::optional<std::size_t> k = display_list1->selected_series();
   if (!k) return;
   if (platform::ask_ok_no(this, ui_texts[27]) != platform::box_answer::ok) return;
-  series_owner.remove(*k);  // the grids follow
+  series_owner.remove(*k);  // the grids follow, shown results found again in the shorter list
   if (series_list.empty()) {
     // Add series later enables Edit, Delete and the lending utility again, not the outputs
     for (QAction* a : {Editelement1, Deleteelement1, HTML1, TXT1, XML1, Lendingutility1}) a->setEnabled(false);
@@ -229,7 +229,6 @@ void TForm1::display_list1JvLabel3Click() {
     speed_buttons[6]->set_greyed(true);
     speed_buttons[6]->setStyleSheet(QStringLiteral("color: #808080"));
   }
-  if (display_list1->results_shown()) display_list1->searchChange();
   commands_list_changed();
   list_modified = true;
 }
