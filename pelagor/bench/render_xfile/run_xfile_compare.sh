@@ -26,15 +26,17 @@ trap 'rm -rf "$work"' EXIT
 "$tool" write 276 binary "$work/binary10.x"
 "$tool" write 876 binary "$work/binary100.x"
 
-seconds() {  # the wall time of one load, in seconds
+# The wall time of one load, in seconds. The clock is the shell's own (EPOCHREALTIME): a
+# `date` process before and after would add its own start-up, some 15 ms, to every load.
+seconds() {
   local start end
-  start=$(date +%s.%N)
+  start=$EPOCHREALTIME
   if [ "$1" = ours ]; then
     "$tool" ours "$2" >/dev/null || fail "ours could not load $2"
   else
     "$assimp_tool" "$2" >/dev/null || fail "assimp could not load $2"
   fi
-  end=$(date +%s.%N)
+  end=$EPOCHREALTIME
   python3 -c 'import sys; print("%.4f" % (float(sys.argv[2]) - float(sys.argv[1])))' "$start" "$end"
 }
 
