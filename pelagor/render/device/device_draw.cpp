@@ -574,6 +574,17 @@ bool GlDevice::SetupVertexInput(unsigned vbo, UINT stride) {
   return true;
 }
 
+// A software rasterizer starts on a frame's draws only when they are flushed to it; left
+// to the end of the frame, its threads wait while the draws are submitted and the submitting
+// thread waits while they rasterize. A flush every few draws lets both work at once; the
+// draws, their order and so the picture stay as they are.
+void GlDevice::DrawIssued() {
+  constexpr unsigned kDrawsPerFlush = 32;
+  if (++drawsSinceFlush_ < kDrawsPerFlush) return;
+  drawsSinceFlush_ = 0;
+  glFlush();
+}
+
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   GLenum mode;
   UINT n;
@@ -589,6 +600,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   SetupVertexInput(stream_->glBuffer(), stride);
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(n));
   GL_CHECK("DrawPrimitive");
+  DrawIssued();
   return D3D_OK;
 }
 
@@ -617,6 +629,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
       reinterpret_cast<const void*>(static_cast<std::size_t>(startIndex) * indices_->indexSize()),
       static_cast<GLint>(baseVertex_));
   GL_CHECK("DrawIndexedPrimitive");
+  DrawIssued();
   return D3D_OK;
 }
 
@@ -639,6 +652,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   SetupVertexInput(upVbo_, stride);
   glDrawArrays(mode, 0, static_cast<GLsizei>(n));
   GL_CHECK("DrawPrimitiveUP");
+  DrawIssued();
   return D3D_OK;
 }
 
@@ -675,6 +689,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, U
   glDrawElements(mode, static_cast<GLsizei>(n), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                  nullptr);
   GL_CHECK("DrawIndexedPrimitiveUP");
+  DrawIssued();
   return D3D_OK;
 }
 

@@ -180,6 +180,8 @@ class GlDevice final : public IDirect3DDevice8 {
   // alpha, and write neither depth nor stencil.
   bool DrawLeavesTargetUnchanged() const;
   bool SetupVertexInput(unsigned vbo, UINT stride);
+  // Counts a draw issued to the driver and hands the draws so far on every few of them.
+  void DrawIssued();
   void ApplyFramebuffer();
   void ApplyFixedState();
   void UploadUniforms(ShaderProgram* p);
@@ -215,6 +217,8 @@ class GlDevice final : public IDirect3DDevice8 {
   bool inScene_ = false;
   UINT lostChecks_ = 0;
   bool lost_ = false;
+  // Draws issued since the driver last had the frame's work handed on.
+  unsigned drawsSinceFlush_ = 0;
   HRESULT failNextReset_ = S_OK;
 
   std::unique_ptr<DeviceCursor> cursor_;
