@@ -291,14 +291,16 @@ TEST_F(TankPictureTest, TheTankFromCamerasZeroAndOneAtTwoTimes) {
     for (size_t i = 0; i < first.size(); i += 4)
       moved += std::abs(first[i + 2] - later[i + 2]) + std::abs(first[i] - later[i]) > 60;
     EXPECT_GT(moved, 200) << camera;
-    // The sand near the bottom: sandy, and the caustic pattern lights it unevenly.
-    int low = 255, high = 0;
+    // The sand near the bottom: sandy, and the caustic pattern lights it unevenly. A fish
+    // may swim across the row, so the sand need not show in every pixel of it.
+    int low = 255, high = 0, sandy = 0;
     for (UINT x = 0; x < kWidth; ++x) {
       const BYTE* p = &later[(static_cast<size_t>(kHeight - 20) * kWidth + x) * 4];
-      EXPECT_GT(p[2], p[0]) << x;  // red above blue
+      sandy += p[2] > p[0];  // red above blue
       low = std::min<int>(low, p[1]);
       high = std::max<int>(high, p[1]);
     }
+    EXPECT_GT(sandy, static_cast<int>(kWidth) * 9 / 10) << camera;
     EXPECT_GT(high - low, 30) << camera;
   }
   ASSERT_NE(TheCurrentTank(), nullptr);
