@@ -119,3 +119,10 @@ function(project_program_output target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${target}/bin")
 endfunction()
+
+# project_compile_alone(sources...): sources that include Xlib are left out of the batches of
+# a unity build (-DCMAKE_UNITY_BUILD=ON) and compiled alone: Xlib's macros (None, Bool,
+# KeyPress, Status, ...) would change the sources merged after them.
+function(project_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

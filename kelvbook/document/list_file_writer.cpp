@@ -13,7 +13,7 @@ namespace kelvbook {
 
 namespace {
 
-constexpr std::size_t flush_size = 1 << 20;
+constexpr std::size_t writer_flush_size = 1 << 20;
 
 // Lines go into a buffer that grows and is never cleared: its bytes are written once, by
 // the lines, and the text is the first size() of them. Short pieces go in as whole words,
@@ -277,7 +277,7 @@ list_write_result write_list_file(const std::string& path, const series_list& li
     result.message = "The list could not be saved: " + file.error();
     return result;
   }
-  emitter e(flush_size + (1 << 16));
+  emitter e(writer_flush_size + (1 << 16));
   write_head(e, list.size());
   host.progress_show(clamp_to_int(list.size()));
   host.progress_position(0);
@@ -285,7 +285,7 @@ list_write_result write_list_file(const std::string& path, const series_list& li
   std::size_t done = 0;
   for (const object& s : list) {
     write_series(e, s);
-    if (e.size() >= flush_size) {
+    if (e.size() >= writer_flush_size) {
       ok = file.write(e.text());
       e.clear();
       if (!ok) break;

@@ -21,7 +21,7 @@ namespace kelvbook {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ std::optional<int> old_list_stream::integer() {
   const std::size_t digits = p;
   long long value = 0;
   bool overflow = false;
-  while (p < data_.size() && is_digit(data_[p])) {
+  while (p < data_.size() && is_decimal_digit(data_[p])) {
     if (!overflow) {
       value = value * 10 + (data_[p] - '0');
       if (value > 2147483648LL) overflow = true;
@@ -87,10 +87,10 @@ std::optional<double> old_list_stream::number() {
   std::size_t p = pos_;
   if (p < data_.size() && (data_[p] == '+' || data_[p] == '-')) ++p;
   std::size_t mantissa_digits = 0;
-  while (p < data_.size() && is_digit(data_[p])) ++p, ++mantissa_digits;
+  while (p < data_.size() && is_decimal_digit(data_[p])) ++p, ++mantissa_digits;
   if (p < data_.size() && data_[p] == '.') {
     ++p;
-    while (p < data_.size() && is_digit(data_[p])) ++p, ++mantissa_digits;
+    while (p < data_.size() && is_decimal_digit(data_[p])) ++p, ++mantissa_digits;
   }
   if (mantissa_digits == 0) {
     failed_ = true;
@@ -99,8 +99,8 @@ std::optional<double> old_list_stream::number() {
   if (p < data_.size() && (data_[p] == 'e' || data_[p] == 'E')) {
     std::size_t e = p + 1;
     if (e < data_.size() && (data_[e] == '+' || data_[e] == '-')) ++e;
-    if (e < data_.size() && is_digit(data_[e])) {
-      while (e < data_.size() && is_digit(data_[e])) ++e;
+    if (e < data_.size() && is_decimal_digit(data_[e])) {
+      while (e < data_.size() && is_decimal_digit(data_[e])) ++e;
       p = e;
     }
   }

@@ -9,7 +9,7 @@ namespace kelvbook {
 
 namespace {
 
-constexpr std::size_t block_bytes = 8192;
+constexpr std::size_t crc_block_bytes = 8192;
 
 int crc_percentage(std::uint64_t position, std::uint64_t size) {
   if (size > 1024) {
@@ -36,8 +36,8 @@ std::optional<std::uint32_t> stream_crc32(byte_stream& stream, checksum_progress
 
     // Past the end (the file shrank under us) nothing more is promised, so nothing may come.
     const std::uint64_t promised =
-        position < size ? std::min<std::uint64_t>(block_bytes, size - position) : block_bytes;
-    const auto block = stream.read(block_bytes);
+        position < size ? std::min<std::uint64_t>(crc_block_bytes, size - position) : crc_block_bytes;
+    const auto block = stream.read(crc_block_bytes);
     if (block.size() < promised || stream.failed()) return std::nullopt;
     reg = crc32_update(reg, block.data(), block.size());
     steps.process_pending_messages();

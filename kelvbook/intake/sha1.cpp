@@ -13,7 +13,7 @@ namespace kelvbook {
 
 namespace {
 
-constexpr std::size_t block_bytes = 8000;
+constexpr std::size_t sha1_block_bytes = 8000;
 
 inline std::uint32_t load_be32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -231,13 +231,13 @@ bool CSHA1::hash_stream(byte_stream& stream, checksum_progress* progress) {
   if (!guard.engaged()) return false;
 
   const std::uint64_t length = stream.size();
-  const std::uint64_t full_blocks = length / block_bytes;
-  const std::size_t rest = static_cast<std::size_t>(length % block_bytes);
+  const std::uint64_t full_blocks = length / sha1_block_bytes;
+  const std::size_t rest = static_cast<std::size_t>(length % sha1_block_bytes);
   progress_steps steps(progress);
 
   for (std::uint64_t i = 0; i < full_blocks; ++i) {
-    const auto block = stream.read(block_bytes);
-    if (block.size() != block_bytes) return false;  // the file shrank or could not be read: no digest of stale bytes
+    const auto block = stream.read(sha1_block_bytes);
+    if (block.size() != sha1_block_bytes) return false;  // the file shrank or could not be read: no digest of stale bytes
     update(block.data(), block.size());
     steps.show(static_cast<int>(static_cast<double>(i + 1) / static_cast<double>(full_blocks + 1) * 100.0));
     if (i % 100 == 0 || i == full_blocks - 1) steps.repaint_main_form();

@@ -6,20 +6,20 @@
 namespace kelvbook::platform {
 namespace {
 
-struct queue_state {
+struct dialog_queue {
   bool on = false;
   std::deque<QString> choices;  // a null string stands for a cancel
   int asked = 0;
   file_dialog_setup last;
 };
 
-queue_state& state() {
-  static queue_state s;
+dialog_queue& dialog_queue_state() {
+  static dialog_queue s;
   return s;
 }
 
 std::optional<QString> from_queue(const file_dialog_setup& setup) {
-  auto& s = state();
+  auto& s = dialog_queue_state();
   ++s.asked;
   s.last = setup;
   if (s.choices.empty()) return std::nullopt;
@@ -30,7 +30,7 @@ std::optional<QString> from_queue(const file_dialog_setup& setup) {
 }
 
 std::optional<QString> run(QWidget* parent, const file_dialog_setup& setup, bool save) {
-  if (state().on) return from_queue(setup);
+  if (dialog_queue_state().on) return from_queue(setup);
   QFileDialog dialog(parent, setup.title, setup.folder, setup.filter);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -51,7 +51,7 @@ std::optional<QString> choose_file_to_save(QWidget* parent, const file_dialog_se
 }
 
 std::optional<QString> choose_folder(QWidget* parent, const QString& title) {
-  if (state().on) return from_queue({title, {}, {}, {}});
+  if (dialog_queue_state().on) return from_queue({title, {}, {}, {}});
   QFileDialog dialog(parent, title);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -62,16 +62,16 @@ std::optional<QString> choose_folder(QWidget* parent, const QString& title) {
 
 namespace file_dialog_queue {
 void enable(bool on) {
-  auto& s = state();
+  auto& s = dialog_queue_state();
   s.on = on;
   s.choices.clear();
   s.asked = 0;
   s.last = {};
 }
-void push(std::optional<QString> choice) { state().choices.push_back(choice ? *choice : QString()); }
-std::size_t pending() { return state().choices.size(); }
-int asked() { return state().asked; }
-file_dialog_setup last_setup() { return state().last; }
+void push(std::optional<QString> choice) { dialog_queue_state().choices.push_back(choice ? *choice : QString()); }
+std::size_t pending() { return dialog_queue_state().choices.size(); }
+int asked() { return dialog_queue_state().asked; }
+file_dialog_setup last_setup() { return dialog_queue_state().last; }
 }  // namespace file_dialog_queue
 
 }  // namespace kelvbook::platform

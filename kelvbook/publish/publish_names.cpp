@@ -21,7 +21,7 @@ void append_utf8(std::string& out, unsigned code) {
   }
 }
 
-bool has_drive(std::string_view name) {
+bool names_drive_letter(std::string_view name) {
   if (name.size() < 2 || name[1] != ':') return false;
   const char c = name[0];
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -46,12 +46,12 @@ std::string native_name(std::string_view cp1252_name) {
 
 bool is_plain_file_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  if (has_drive(name) || has_control_byte(name)) return false;
+  if (names_drive_letter(name) || has_control_byte(name)) return false;
   return name.find_first_of("/\\") == std::string_view::npos;
 }
 
 std::optional<std::string> layout_entry_path(std::string_view entry, bool is_folder) {
-  if (entry.empty() || has_control_byte(entry) || has_drive(entry)) return std::nullopt;
+  if (entry.empty() || has_control_byte(entry) || names_drive_letter(entry)) return std::nullopt;
   if (entry.front() == '/' || entry.front() == '\\') return std::nullopt;
   const char last = entry.back();
   if (!is_folder && (last == '/' || last == '\\')) return std::nullopt;

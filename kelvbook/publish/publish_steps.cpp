@@ -17,7 +17,7 @@ std::string folder_with_separator(std::string folder) {
   return folder;
 }
 
-bool exists_no_follow(const fs::path& p) {
+bool present_no_follow(const fs::path& p) {
   std::error_code ec;
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
@@ -32,7 +32,7 @@ bool is_file(const fs::path& p) {
 std::string replace_file(const fs::path& source, const fs::path& target) {
   if (!is_file(source)) return "not found";
   std::error_code ec;
-  if (exists_no_follow(target)) {
+  if (present_no_follow(target)) {
     if (fs::is_directory(fs::symlink_status(target, ec))) return "a folder of that name is in the way";
     fs::remove(target, ec);
     if (ec) return ec.message();
@@ -125,7 +125,7 @@ publish_result publish_web_page(const publish_request& request, publish_host& ho
     } else {
       const fs::path from = fs::path(request.program_folder) / "banners" / native_name(chosen.banner);
       const fs::path to = img / native_name(chosen.banner);
-      if (!exists_no_follow(to)) {
+      if (!present_no_follow(to)) {
         std::error_code ec;
         if (!is_file(from))
           failed(shown(to), "the banner " + shown(from) + " is not there");

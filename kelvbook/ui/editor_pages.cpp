@@ -1,4 +1,5 @@
 #include "kelvbook/ui/editor_pages.h"
+#include "kelvbook/ui/named_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,12 +29,6 @@
 namespace kelvbook {
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QSpinBox* spin(const char* name, QWidget* parent) {
   auto* s = named(new QSpinBox(parent), name);

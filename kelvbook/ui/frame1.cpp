@@ -1,4 +1,5 @@
 #include "kelvbook/ui/frame1.h"
+#include "kelvbook/ui/named_widget.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -18,12 +19,6 @@
 namespace kelvbook {
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QListWidget* check_list(QWidget* parent, const char* name) {
   auto* l = named(new QListWidget(parent), name);

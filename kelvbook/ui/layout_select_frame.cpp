@@ -1,4 +1,5 @@
 #include "kelvbook/ui/layout_select_frame.h"
+#include "kelvbook/ui/named_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,12 +13,6 @@
 namespace kelvbook {
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QPushButton* button(const char* caption, const char* name, QWidget* parent) {
   auto* b = named(new QPushButton(QString::fromLatin1(caption), parent), name);

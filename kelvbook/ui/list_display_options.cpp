@@ -50,13 +50,13 @@ QCheckBox* box(QWidget* owner, const char* name, const char* caption) {
   return b;
 }
 
-QPushButton* button(QWidget* owner, const char* name, const char* caption) {
+QPushButton* options_button(QWidget* owner, const char* name, const char* caption) {
   auto* b = new QPushButton(QString::fromLatin1(caption), owner);
   b->setObjectName(QString::fromLatin1(name));
   return b;
 }
 
-QLabel* label(QWidget* owner, const char* name, const char* caption) {
+QLabel* options_label(QWidget* owner, const char* name, const char* caption) {
   auto* l = new QLabel(QString::fromLatin1(caption), owner);
   l->setObjectName(QString::fromLatin1(name));
   return l;
@@ -97,9 +97,9 @@ Tdisplay_options::Tdisplay_options() {
     l->addLayout(bodies[static_cast<std::size_t>(k)], 1);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    QPushButton* ok = button(tabs[k], ok_names[k], "Ok");
+    QPushButton* ok = options_button(tabs[k], ok_names[k], "Ok");
     ok->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #2e8b3a; padding: 3px 18px; }"));
-    QPushButton* cancel = button(tabs[k], cancel_names[k], " Cancel");
+    QPushButton* cancel = options_button(tabs[k], cancel_names[k], " Cancel");
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #c0392b; padding: 3px 12px; }"));
     row->addWidget(ok);
     row->addWidget(cancel);
@@ -122,9 +122,9 @@ Tdisplay_options::Tdisplay_options() {
   user_list->setWordWrap(false);
   bodies[0]->addWidget(user_list, 1);
   auto* user_buttons = new QHBoxLayout;
-  select_user = button(TabSheet7, "select_user", "Make selected user default");
-  delete_user = button(TabSheet7, "delete_user", "Delete user");
-  add_new_user = button(TabSheet7, "add_new_user", "Add new user");
+  select_user = options_button(TabSheet7, "select_user", "Make selected user default");
+  delete_user = options_button(TabSheet7, "delete_user", "Delete user");
+  add_new_user = options_button(TabSheet7, "add_new_user", "Add new user");
   for (QPushButton* b : {select_user, delete_user, add_new_user}) user_buttons->addWidget(b);
   user_buttons->addStretch();
   bodies[0]->addLayout(user_buttons);
@@ -144,13 +144,13 @@ Tdisplay_options::Tdisplay_options() {
   language_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   bodies[1]->addWidget(language_list, 1);
   auto* language_buttons = new QHBoxLayout;
-  JvXPButton9 = button(TabSheet8, "JvXPButton9", "Select");
-  add_language = button(TabSheet8, "add_language", "Add language");
+  JvXPButton9 = options_button(TabSheet8, "JvXPButton9", "Select");
+  add_language = options_button(TabSheet8, "add_language", "Add language");
   language_buttons->addWidget(JvXPButton9);
   language_buttons->addWidget(add_language);
   language_buttons->addStretch();
   bodies[1]->addLayout(language_buttons);
-  JvLabel11 = label(TabSheet8, "JvLabel11", "For more languages, visit the official Kelvara page:");
+  JvLabel11 = options_label(TabSheet8, "JvLabel11", "For more languages, visit the official Kelvara page:");
   bodies[1]->addWidget(JvLabel11);
   JvLabel12 = new link_label(QStringLiteral("JvLabel12"), QStringLiteral("http://kelvara.example/"), TabSheet8);
   bodies[1]->addWidget(JvLabel12);
@@ -161,7 +161,7 @@ Tdisplay_options::Tdisplay_options() {
   });
 
   // ---- list display ----
-  bodies[2]->addWidget(label(TabSheet1, "JvLabel2", "Select the items that you want to be displayed."));
+  bodies[2]->addWidget(options_label(TabSheet1, "JvLabel2", "Select the items that you want to be displayed."));
   auto* grid_box = new QWidget(TabSheet1);
   grid_box->setFixedSize(96 + 421 + 2, 17 * grid_row_height + 2);
   JvDrawGrid1 = new QTableWidget(17, 2, grid_box);
@@ -193,11 +193,11 @@ Tdisplay_options::Tdisplay_options() {
   complete_color = new colour_choice(QStringLiteral("complete_color"), 0x008000, TabSheet1);
   incomplete_color = new colour_choice(QStringLiteral("incomplete_color"), 0x0000FF, TabSheet1);
   ongoing_color = new colour_choice(QStringLiteral("ongoing_color"), 0xFF0000, TabSheet1);
-  colours->addWidget(label(TabSheet1, "JvLabel1", "Complete series:"), 0, 0);
+  colours->addWidget(options_label(TabSheet1, "JvLabel1", "Complete series:"), 0, 0);
   colours->addWidget(complete_color, 0, 1);
-  colours->addWidget(label(TabSheet1, "JvLabel3", "Incomplete series:"), 0, 2);
+  colours->addWidget(options_label(TabSheet1, "JvLabel3", "Incomplete series:"), 0, 2);
   colours->addWidget(incomplete_color, 0, 3);
-  colours->addWidget(label(TabSheet1, "JvLabel4", "Ongoing series:"), 0, 4);
+  colours->addWidget(options_label(TabSheet1, "JvLabel4", "Ongoing series:"), 0, 4);
   colours->addWidget(ongoing_color, 0, 5);
   colours->setColumnStretch(6, 1);
   bodies[2]->addLayout(colours);
@@ -215,12 +215,12 @@ Tdisplay_options::Tdisplay_options() {
   QCheckBox* tasks[4] = {techInfo, crc32, sha1, md5};
   for (int k = 0; k < 4; ++k) {
     QByteArray name = "JvLabel" + QByteArray::number(k + 5);
-    QLabel* hint = label(group, name.constData(), hints[k]);
+    QLabel* hint = options_label(group, name.constData(), hints[k]);
     hint->setStyleSheet(QStringLiteral("color: #606060"));
     gl->addWidget(tasks[k], k, 0);
     gl->addWidget(hint, k, 1);
   }
-  gl->addWidget(label(group, "JvLabel9", "NOTE:"), 0, 2, Qt::AlignTop);
+  gl->addWidget(options_label(group, "JvLabel9", "NOTE:"), 0, 2, Qt::AlignTop);
   Memo1 = new QPlainTextEdit(group);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
@@ -231,7 +231,7 @@ Tdisplay_options::Tdisplay_options() {
   gl->addWidget(Memo1, 0, 3, 4, 1);
   gl->setColumnStretch(3, 1);
   bodies[3]->addWidget(group);
-  bodies[3]->addWidget(label(TabSheet2, "Label1", "Select one of the following styles"));
+  bodies[3]->addWidget(options_label(TabSheet2, "Label1", "Select one of the following styles"));
   auto* styles = new QGridLayout;
   oldStyle = box(TabSheet2, "oldStyle", "Old style + Percentage");
   oldbar = new TCGauge(QStringLiteral("oldbar"), TabSheet2);

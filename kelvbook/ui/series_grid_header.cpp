@@ -7,7 +7,7 @@
 namespace kelvbook {
 
 namespace {
-const QColor sky_blue(0x87, 0xce, 0xeb);
+const QColor header_sky_blue(0x87, 0xce, 0xeb);
 }
 
 QString fitted_heading(const QString& text, const QString& mark, const QFontMetrics& metrics, int width) {
@@ -31,11 +31,11 @@ void series_grid_header::paintSection(QPainter* painter, const QRect& rect, int 
   initStyleOption(&opt);
   opt.rect = rect;
   opt.section = logical_index;
-  opt.palette.setColor(QPalette::Button, sky_blue);
-  opt.palette.setColor(QPalette::Window, sky_blue);
-  painter->fillRect(rect, sky_blue);
+  opt.palette.setColor(QPalette::Button, header_sky_blue);
+  opt.palette.setColor(QPalette::Window, header_sky_blue);
+  painter->fillRect(rect, header_sky_blue);
   style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
-  painter->fillRect(rect.adjusted(1, 1, -1, -1), sky_blue);
+  painter->fillRect(rect.adjusted(1, 1, -1, -1), header_sky_blue);
   QString text = model() ? model()->headerData(logical_index, orientation(), Qt::DisplayRole).toString() : QString();
   const QString mark = model() ? model()->headerData(logical_index, orientation(), sort_mark_role).toString() : QString();
   painter->setClipRect(rect);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 
+#include "assets/frame_tree.h"
 #include "assets/skin_builder.h"
 
 namespace pelagor::assets {
@@ -14,40 +15,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-struct Node {
-  std::string name;
-  Float3 at{0, 0, 0};
-  std::list<Node> children;
-  std::vector<XMeshDesc> meshes;
-  Node& Add(const std::string& n, Float3 p) {
-    children.push_back(Node{n, p, {}, {}});
-    return children.back();
-  }
-};
-
-XFrameDesc ToFrame(const Node& n, Float3 parentAt) {
-  XFrameDesc f;
-  f.name = n.name;
-  f.hasMatrix = true;
-  f.matrix = Translation(Sub(n.at, parentAt));
-  f.meshes = n.meshes;
-  for (const Node& c : n.children) f.children.push_back(ToFrame(c, n.at));
-  return f;
-}
+using Node = FrameNode;
 
 XModelDesc Model(const Node& top) {
   XModelDesc m;
   m.frames.push_back(ToFrame(top, {0, 0, 0}));
   return m;
-}
-
-Weights Join(Weights a, const Weights& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-Weights Scaled(Weights w, float k) {
-  for (auto& p : w) p.second *= k;
-  return w;
 }
 
 // Weights along a run of bones at increasing parameter: linear between neighbours.

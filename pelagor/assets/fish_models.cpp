@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <list>
 
+#include "assets/frame_tree.h"
 #include "assets/skin_builder.h"
 
 namespace pelagor::assets {
@@ -13,33 +15,11 @@ using namespace xfile;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 // Skeleton space (x along the body, y up, z right) to model space (z up, heading -x).
 constexpr Float16 kToModel = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
 
 // A frame at an absolute skeleton-space position; written with its offset to its parent.
-// Children are kept in a list, so references to nodes stay valid while the tree grows.
-struct Node {
-  std::string name;
-  Float3 at{0, 0, 0};
-  std::list<Node> children;
-  std::vector<XMeshDesc> meshes;
-  Node& Add(const std::string& n, Float3 p) {
-    children.push_back(Node{n, p, {}, {}});
-    return children.back();
-  }
-};
-
-XFrameDesc ToFrame(const Node& n, Float3 parentAt) {
-  XFrameDesc f;
-  f.name = n.name;
-  f.hasMatrix = true;
-  f.matrix = Translation(Sub(n.at, parentAt));
-  f.meshes = n.meshes;
-  for (const Node& c : n.children) f.children.push_back(ToFrame(c, n.at));
-  return f;
-}
+using Node = FrameNode;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -48,16 +28,6 @@ Weights Spread3(const std::string& top, const std::string& mid, const std::strin
                 float share = 1.0f) {
   const float wt = Clamp01(b / 0.6f), wb = Clamp01(-b / 0.6f);
   return {{top, wt * share}, {mid, (1.0f - wt - wb) * share}, {bot, wb * share}};
-}
-
-Weights Scaled(Weights w, float k) {
-  for (auto& p : w) p.second *= k;
-  return w;
-}
-
-Weights Join(Weights a, const Weights& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 class FishBuilder {
@@ -219,7 +189,7 @@ class FishBuilder {
       const float x = g_.X(s), c = g_.Centre(s), h = g_.HalfHeight(s), w = g_.HalfWidth(s);
       std::vector<std::uint32_t> ring;
       for (int j = 0; j < kAround; ++j) {
-        const float a = 2 * kPi * j / kAround;
+        const float a = 2 * std::numbers::pi_v<float> * j / kAround;
         const float y = c + h * std::cos(a), z = w * std::sin(a);
         const Float3 n{0, std::cos(a) / h, std::sin(a) / w};
         Weights wt = BodyWeights(x);
@@ -351,9 +321,9 @@ class FishBuilder {
     constexpr int kLat = 8, kLon = 14;
     std::vector<std::vector<std::uint32_t>> grid(kLat + 1);
     for (int i = 0; i <= kLat; ++i) {
-      const float th = kPi * i / kLat;  // from the top
+      const float th = std::numbers::pi_v<float> * i / kLat;  // from the top
       for (int j = 0; j < kLon; ++j) {
-        const float ph = 2 * kPi * j / kLon;
+        const float ph = 2 * std::numbers::pi_v<float> * j / kLon;
         const Float3 n{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
         const Float3 p = Add(c, Mul(n, r));
         // The picture's eye circle, seen from the side.

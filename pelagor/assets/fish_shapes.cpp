@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace pelagor::assets {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 FinShape Fin(float start, float end, float height, float peak = 0.3f, float trail = 0.0f) {
   FinShape f;
@@ -207,10 +206,10 @@ float FishGeometry::HalfHeight(float s) const {
   const float ped = shape.peduncle;
   const float start = beak > 0 ? 0.15f : 0.1f;
   if (q < p) {
-    const float f = std::pow(std::sin(0.5f * kPi * q / p), 0.7f);
+    const float f = std::pow(std::sin(0.5f * std::numbers::pi_v<float> * q / p), 0.7f);
     return hmax * (start + (1.0f - start) * f);
   }
-  const float g = std::cos(0.5f * kPi * (q - p) / (1.0f - p));
+  const float g = std::cos(0.5f * std::numbers::pi_v<float> * (q - p) / (1.0f - p));
   return hmax * (ped + (1.0f - ped) * std::pow(std::max(g, 0.0f), 1.1f));
 }
 
@@ -230,7 +229,7 @@ float FishGeometry::FinTop(const FinShape& fin, float t) const {
   t = std::clamp(t, 0.0f, 1.0f);
   const float p = std::clamp(fin.peak, 0.05f, 0.95f);
   const float tp = t < p ? 0.5f * t / p : 0.5f + 0.5f * (t - p) / (1.0f - p);
-  const float bell = std::pow(std::max(std::sin(kPi * tp), 0.0f), 0.6f);
+  const float bell = std::pow(std::max(std::sin(std::numbers::pi_v<float> * tp), 0.0f), 0.6f);
   const float trail = fin.trail * t;
   return fin.height * hmax * std::max(bell, trail * (1.0f - std::pow(t, 8.0f)));
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kSizes[] = {32, 64, 128, 256, 512, 1024};
+constexpr int kCameraSizes[] = {32, 64, 128, 256, 512, 1024};
 
 // The camera a record names, when the current scene still holds it in the record's slot.
 CCamera* HeldCamera(const TreeItemRecord& record) {
@@ -60,7 +60,7 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   render_object_ = MakePageCheck(this, 1257, "Render object with this texture on this texture");
   size_ = new QComboBox(this);
   size_->setObjectName("1195");
-  for (int s : kSizes) size_->addItem(QString::asprintf("%d", s), s);
+  for (int s : kCameraSizes) size_->addItem(QString::asprintf("%d", s), s);
   auto* apply = new QPushButton("Apply", this);
   apply->setObjectName("1106");
 

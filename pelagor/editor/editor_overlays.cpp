@@ -180,14 +180,14 @@ void CEditorOverlays::CreateDeviceResources(const std::string& folder) {
   std::error_code error;
   if (!std::filesystem::exists(dir / "spot.x", error)) return;
   const char* files[kGizmoCount] = {"spot.x", "point.x", "camera.x", "camera.x"};
-  const Gizmo slots[kGizmoCount] = {kSpotModel, kPointModel, kCameraModel, kSecondCameraModel};
+  const Gizmo gizmoSlots[kGizmoCount] = {kSpotModel, kPointModel, kCameraModel, kSecondCameraModel};
   for (int i = 0; i < kGizmoCount; ++i) {
     auto model = std::make_unique<CMeshObject>(files[i]);
     const std::string path = (dir / files[i]).string();
     if (FAILED(model->LoadFromFile(Device(), path.c_str()))) continue;
     model->m_useMaterials = 0;
     model->RestoreDevice(Device());
-    m_gizmos[static_cast<std::size_t>(slots[i])] = std::move(model);
+    m_gizmos[static_cast<std::size_t>(gizmoSlots[i])] = std::move(model);
   }
 }
 

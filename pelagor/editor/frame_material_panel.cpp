@@ -42,7 +42,7 @@ constexpr int kOrderLast = 2;
 // Mapping groups of the edits and spins.
 enum MappingGroup { kTile, kOrigin, kVelocity, kDirection, kRotation };
 
-QLineEdit* MakeEdit(QWidget* parent, int id) {
+QLineEdit* MakeMaterialEdit(QWidget* parent, int id) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::number(id));
   e->setMaximumWidth(72);
@@ -149,7 +149,7 @@ void CFrameMaterialPanel::BuildControls() {
   diffuse_ = new CColorSwatch(1091, colour(&CMaterialColors::m_color), colorBox);
   emissive_ = new CColorSwatch(1066, colour(&CMaterialColors::m_emissive), colorBox);
   specular_ = new CColorSwatch(1067, colour(&CMaterialColors::m_specular), colorBox);
-  power_ = MakeEdit(colorBox, 1092);
+  power_ = MakeMaterialEdit(colorBox, 1092);
   cg->addWidget(useColors_, 0, 0);
   cg->addWidget(new QLabel(QStringLiteral("Diffuse"), colorBox), 1, 0);
   cg->addWidget(diffuse_, 1, 1);
@@ -242,8 +242,8 @@ void CFrameMaterialPanel::BuildControls() {
   int mrow = 5;
   const auto addPair = [&](const char* caption, std::array<QLineEdit*, 2>& edits, int idX, int idY,
                            int group) {
-    edits[0] = MakeEdit(mapping, idX);
-    edits[1] = MakeEdit(mapping, idY);
+    edits[0] = MakeMaterialEdit(mapping, idX);
+    edits[1] = MakeMaterialEdit(mapping, idY);
     mgrid->addWidget(new QLabel(QString::fromLatin1(caption), mapping), mrow, 0);
     mgrid->addWidget(edits[0], mrow, 1);
     mgrid->addWidget(edits[1], mrow, 2);
@@ -260,7 +260,7 @@ void CFrameMaterialPanel::BuildControls() {
     label->setWordWrap(true);
     mgrid->addWidget(label, mrow++, 0, 1, 4);
     for (int i = 0; i < 3; ++i) {
-      edits[static_cast<std::size_t>(i)] = MakeEdit(mapping, firstId + i);
+      edits[static_cast<std::size_t>(i)] = MakeMaterialEdit(mapping, firstId + i);
       mgrid->addWidget(edits[static_cast<std::size_t>(i)], mrow, i);
       connect(edits[static_cast<std::size_t>(i)], &QLineEdit::textChanged, this,
               [this, group] { OnMappingEdit(group); });

@@ -37,12 +37,12 @@ namespace {
 constexpr int kTextureShader = 101;
 constexpr int kScrollBarWidth = 8;
 
-struct MenuEntry {
+struct MaterialMenuEntry {
   const char* text;  // null: a separator
   int command;
 };
 
-std::vector<MenuEntry> MenuEntries(int menuId) {
+std::vector<MaterialMenuEntry> MenuEntries(int menuId) {
   switch (menuId) {
     case kMaterialMenu:
       return {{"Add New\t[ Ins ] ", kCmdAddMaterial},
@@ -508,7 +508,7 @@ int CMaterialEditorDlg::ChooseFromMenu(int menuId, const QPoint& screen) {
   if (m_chooseCommand) return m_chooseCommand(menuId, screen);
   QMenu menu(this);
   menu.setObjectName(QString::number(menuId));
-  for (const MenuEntry& entry : MenuEntries(menuId)) {
+  for (const MaterialMenuEntry& entry : MenuEntries(menuId)) {
     if (!entry.text) {
       menu.addSeparator();
       continue;

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr int kTextureShader = 101;
+constexpr int kOpsTextureShader = 101;
 
 }  // namespace
 
 CMaterial* AddNewMaterial(CMaterialList& list, QWidget* pageParent) {
   CMaterial* material = list.AddMaterial();
-  if (material) material->AddEffect(kTextureShader, pageParent);
+  if (material) material->AddEffect(kOpsTextureShader, pageParent);
   return material;
 }
 

@@ -130,14 +130,14 @@ class CPageSlider : public QSlider {
   std::function<void(int)> released_;
 };
 
-QLineEdit* MakeEdit(QWidget* parent, int id) {
+QLineEdit* MakeParticleEdit(QWidget* parent, int id) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::number(id));
   e->setMinimumWidth(34);
   return e;
 }
 
-QPushButton* MakeButton(QWidget* parent, int id, const char* caption) {
+QPushButton* MakeParticleButton(QWidget* parent, int id, const char* caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QString::number(id));
   return b;
@@ -243,7 +243,7 @@ CParticlePage::CParticlePage(QWidget* parent)
     auto* edits_line = new QHBoxLayout;
     edits_line->setSpacing(2);
     for (int i = 0; i < 3; ++i) {
-      edits[i] = MakeEdit(this, ids[i]);
+      edits[i] = MakeParticleEdit(this, ids[i]);
       edits_line->addWidget(label(axes[i]));
       edits_line->addWidget(edits[i], 1);
     }
@@ -292,8 +292,8 @@ CParticlePage::CParticlePage(QWidget* parent)
   count->addWidget(label("Live Particles"));
   count->addWidget(live_, 1);
   grid->addLayout(count, row++, 0, 1, 2);
-  auto* reset = MakeButton(this, 1134, "Reset");
-  auto* defaults = MakeButton(this, 1133, "Default");
+  auto* reset = MakeParticleButton(this, 1134, "Reset");
+  auto* defaults = MakeParticleButton(this, 1133, "Default");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(reset);
   buttons->addWidget(defaults);

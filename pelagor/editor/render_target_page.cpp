@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kSizes[] = {32, 64, 128, 256, 512};
+constexpr int kTargetSizes[] = {32, 64, 128, 256, 512};
 
 }  // namespace
 
@@ -35,7 +35,7 @@ CRenderTargetPage::CRenderTargetPage(QWidget* parent)
   name_->setObjectName("Name");
   size_ = new QComboBox(this);
   size_->setObjectName("1117");
-  for (int s : kSizes) size_->addItem(QString::asprintf("%d", s), s);
+  for (int s : kTargetSizes) size_->addItem(QString::asprintf("%d", s), s);
   size_->setCurrentIndex(-1);
   interval_ = MakePageEdit(this, 1118);
   auto* apply = new QPushButton("Apply", this);

@@ -17,7 +17,7 @@ constexpr std::size_t kMessageBufferBytes = 1024;
 // Room for the text when CR, LF and the terminator share the buffer.
 constexpr std::size_t kMaxMessageChars = kMessageBufferBytes - 3;
 
-MessageBoxHook& Hook() {
+MessageBoxHook& MessageHook() {
   static MessageBoxHook hook;
   return hook;
 }
@@ -91,7 +91,7 @@ int MessageF(const char* format, ...) {
   va_start(args, format);
   const std::string text = FormatForBox(format, args);
   va_end(args);
-  if (Hook()) return Hook()("Message", text);
+  if (MessageHook()) return MessageHook()("Message", text);
   return DefaultBox("Message", text);
 }
 
@@ -100,7 +100,7 @@ int AskYesNo(const char* format, ...) {
   va_start(args, format);
   const std::string text = FormatForBox(format, args);
   va_end(args);
-  const int answer = Hook() ? Hook()("Question", text) : DefaultQuestion(text);
+  const int answer = MessageHook() ? MessageHook()("Question", text) : DefaultQuestion(text);
   return answer == kMessageYes ? kMessageYes : kMessageNo;
 }
 
@@ -113,7 +113,7 @@ std::string FormatMessageOnly(const char* format, ...) {
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-  MessageBoxHook old = std::move(Hook());
-  Hook() = std::move(hook);
+  MessageBoxHook old = std::move(MessageHook());
+  MessageHook() = std::move(hook);
   return old;
 }

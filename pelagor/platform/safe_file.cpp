@@ -20,7 +20,7 @@ void SetError(std::string* error, const std::string& what, int code) {
   if (error) *error = what + ": " + std::strerror(code);
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t length) {
   while (length > 0) {
     const ssize_t written = ::write(fd, data, length);
     if (written < 0) {
@@ -161,7 +161,7 @@ bool SafeReplaceFile(const std::filesystem::path& path, const void* data, std::s
   ::fchmod(fd, mode);
 
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  if (!WriteAll(fd, bytes, length) || ::fsync(fd) != 0)
+  if (!WriteFully(fd, bytes, length) || ::fsync(fd) != 0)
     return fail("cannot write " + target.string(), errno);
   if (::rename(temp.c_str(), target.c_str()) != 0)
     return fail("cannot replace " + target.string(), errno);

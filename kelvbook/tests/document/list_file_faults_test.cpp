@@ -14,18 +14,13 @@
 namespace kelvbook {
 namespace {
 
+using testing::crlf;
 using testing::fixture;
 using testing::read_bytes;
 using testing::recording_host;
 using testing::temp_folder;
 using testing::test_today;
 using testing::write_bytes;
-
-std::string crlf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (auto l : lines) (out += l) += "\r\n";
-  return out;
-}
 
 std::string replace_once(std::string text, std::string_view from, std::string_view to) {
   std::size_t at = text.find(from);

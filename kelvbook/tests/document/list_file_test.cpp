@@ -8,6 +8,7 @@
 namespace kelvbook {
 namespace {
 
+using testing::crlf;
 using testing::fixture;
 using testing::read_bytes;
 using testing::recording_host;
@@ -18,12 +19,6 @@ using testing::write_bytes;
 list_read_result read_text(const std::string& bytes, series_list& list, recording_host& host) {
   std::vector<std::string> groups;
   return read_list_bytes(bytes, "list.ostrig", list, groups, host, test_today);
-}
-
-std::string crlf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (auto l : lines) (out += l) += "\r\n";
-  return out;
 }
 
 TEST(ListFile, FixtureRoundTripsByteForByte) {

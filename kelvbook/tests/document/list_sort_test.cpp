@@ -8,7 +8,7 @@
 namespace kelvbook {
 namespace {
 
-object titled(const std::string& title) {
+object sort_titled(const std::string& title) {
   object s;
   s.set_title(title);
   return s;
@@ -20,48 +20,48 @@ std::vector<std::string> titles(const series_list& list) {
   return out;
 }
 
-using names = std::vector<std::string>;
+using title_list = std::vector<std::string>;
 
 TEST(SortList, TitleAscendingIsStableAndUpperCasesOnlyAsciiLetters) {
-  series_list list = {titled("b"), titled("A"), titled("a"), titled(" z")};
+  series_list list = {sort_titled("b"), sort_titled("A"), sort_titled("a"), sort_titled(" z")};
   sort_list(list, column_title, 0);
-  EXPECT_EQ(titles(list), (names{" z", "A", "a", "b"}));
+  EXPECT_EQ(titles(list), (title_list{" z", "A", "a", "b"}));
 
-  series_list accents = {titled("\xC9t\xE9"), titled("Zulu"), titled("\xE9t\xE9"), titled("eta")};
+  series_list accents = {sort_titled("\xC9t\xE9"), sort_titled("Zulu"), sort_titled("\xE9t\xE9"), sort_titled("eta")};
   sort_list(accents, column_title, 0);
   // Bytes compare unsigned; accented letters are not upper-cased.
-  EXPECT_EQ(titles(accents), (names{"eta", "Zulu", "\xC9t\xE9", "\xE9t\xE9"}));
+  EXPECT_EQ(titles(accents), (title_list{"eta", "Zulu", "\xC9t\xE9", "\xE9t\xE9"}));
 }
 
 TEST(SortList, ListColumnsUseTheirFirstEntry) {
-  object none = titled("none");
-  object ten = titled("ten");
+  object none = sort_titled("none");
+  object ten = sort_titled("ten");
   ten.set_genres({"10", "1"});
-  object two = titled("two");
+  object two = sort_titled("two");
   two.set_genres({"2"});
   series_list list = {none, two, ten};
   sort_list(list, column_genre, 0);
-  EXPECT_EQ(titles(list), (names{"ten", "two", "none"}));
+  EXPECT_EQ(titles(list), (title_list{"ten", "two", "none"}));
   sort_list(list, column_genre, 1);
-  EXPECT_EQ(titles(list), (names{"none", "two", "ten"}));
+  EXPECT_EQ(titles(list), (title_list{"none", "two", "ten"}));
 }
 
 TEST(SortList, ViewedRatingAndColumnsWithoutKey) {
-  object seen = titled("seen");
+  object seen = sort_titled("seen");
   seen.set_viewed(true);
-  object unseen = titled("unseen");
+  object unseen = sort_titled("unseen");
   series_list list = {unseen, seen};
   sort_list(list, column_viewed, 0);
-  EXPECT_EQ(titles(list), (names{"seen", "unseen"}));
+  EXPECT_EQ(titles(list), (title_list{"seen", "unseen"}));
 
-  object rated = titled("rated");
+  object rated = sort_titled("rated");
   rated.set_rating(5);
-  object unrated = titled("unrated");  // 9
+  object unrated = sort_titled("unrated");  // 9
   series_list by_rating = {rated, unrated};
   sort_list(by_rating, column_rating, 1);
-  EXPECT_EQ(titles(by_rating), (names{"unrated", "rated"}));
+  EXPECT_EQ(titles(by_rating), (title_list{"unrated", "rated"}));
 
-  series_list same = {titled("c"), titled("a"), titled("b")};
+  series_list same = {sort_titled("c"), sort_titled("a"), sort_titled("b")};
   for (int column : {column_row, column_added, column_modified}) {
     for (int direction : {0, 1}) {
       series_list copy = same;
@@ -71,13 +71,13 @@ TEST(SortList, ViewedRatingAndColumnsWithoutKey) {
   }
   series_list other = same;
   sort_list(other, 99, 0);  // unknown columns sort by title
-  EXPECT_EQ(titles(other), (names{"a", "b", "c"}));
+  EXPECT_EQ(titles(other), (title_list{"a", "b", "c"}));
   sort_list(other, -1, 7);  // any non-zero direction is descending
-  EXPECT_EQ(titles(other), (names{"c", "b", "a"}));
+  EXPECT_EQ(titles(other), (title_list{"c", "b", "a"}));
 }
 
 TEST(SortList, MovesWholeRecords) {
-  object a = titled("b");
+  object a = sort_titled("b");
   a.set_year(2001);
   item f{};
   f.name = "file";
@@ -86,7 +86,7 @@ TEST(SortList, MovesWholeRecords) {
   lend.lent = true;
   lend.to = "x";
   a.set_lending(lend);
-  series_list list = {a, titled("a")};
+  series_list list = {a, sort_titled("a")};
   sort_list(list, column_title, 0);
   EXPECT_EQ(list[1].get_year(), 2001);
   EXPECT_EQ(list[1].get_files().at(0).name, "file");
@@ -196,7 +196,7 @@ TEST(SortList, LongKeysAndEveryByteMatchTheExchangeSort) {
     std::string title = prefixes[random() % std::size(prefixes)];
     const std::size_t extra = random() % 12;
     for (std::size_t k = 0; k < extra; ++k) title += bytes[random() % bytes.size()];
-    object s = titled(title);
+    object s = sort_titled(title);
     s.set_original(std::to_string(i));
     list.push_back(s);
   }
@@ -211,7 +211,7 @@ TEST(SortList, LongKeysAndEveryByteMatchTheExchangeSort) {
     reference_sort(theirs, column_title, direction);
     ASSERT_EQ(ids(ours), ids(theirs)) << "direction " << direction;
   }
-  // the files' names follow the same rule
+  // the files' title_list follow the same rule
   std::vector<item> items;
   for (const auto& s : list) {
     item it;
@@ -236,7 +236,7 @@ TEST(SortList, LargeListsMatchAStableSortByTheReferenceOrder) {
     std::string title = prefixes[random() % std::size(prefixes)];
     const std::size_t extra = random() % 4 == 0 ? 0 : random() % 20;
     for (std::size_t k = 0; k < extra; ++k) title += bytes[random() % bytes.size()];
-    object s = titled(title);
+    object s = sort_titled(title);
     s.set_original(std::to_string(i));
     s.set_type(random() % 2 ? "tv" : "TV");  // a column where every key is one of two
     list.push_back(s);

@@ -27,7 +27,7 @@ constexpr const char* kMessageNoData = "err 4CT";
 // The largest player data file read.
 constexpr std::size_t kMaxDataFileBytes = 1024u * 1024u * 1024u;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
+bool DataNameMatches(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -38,7 +38,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 bool IsDataFileName(std::string_view name) {
   return name.size() >= 5 && name.size() <= 79 &&
-         SameIgnoringCase(name.substr(name.size() - 3), ".vq");
+         DataNameMatches(name.substr(name.size() - 3), ".vq");
 }
 
 std::string LoadingText(const std::string& name) {
@@ -96,12 +96,12 @@ int CPlayerDataFiles::FindPlayerDataFiles() {
     int looked_at = 0;
     while (dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
-      if (name.size() < 3 || !SameIgnoringCase(name.substr(name.size() - 3), ".vq")) continue;
+      if (name.size() < 3 || !DataNameMatches(name.substr(name.size() - 3), ".vq")) continue;
       // The table holds 20 files: the listing stops there.
       if (++looked_at > kMaxListed || count_ >= kMaxFiles) break;
       if (!IsDataFileName(name)) continue;
       records_[static_cast<std::size_t>(count_)].name = name;
-      if (!chosen_name.empty() && SameIgnoringCase(name, chosen_name)) {
+      if (!chosen_name.empty() && DataNameMatches(name, chosen_name)) {
         remembered = count_;
         chosen_exists = true;
       }

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kMaxFolderEntries = 1000;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
+bool ExportNameMatches(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
@@ -137,7 +137,7 @@ ScreenSaverBuildReport BuildScreenSaver(CProject& project) {
     const auto skin_above_level = [&species, level](std::string_view name) {
       for (const BuildSpecies& s : species)
         if (s.level > level && !s.skin_file.empty() &&
-            SameIgnoringCase(FileNameOf(s.skin_file), name))
+            ExportNameMatches(FileNameOf(s.skin_file), name))
           return true;
       return false;
     };

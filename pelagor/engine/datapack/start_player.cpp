@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kMessageDataFileMissing = "Err: 45341";
 constexpr const char* kMessageNoProject = "err 564 %d";
-constexpr std::size_t kMaxDataFileBytes = 1024u * 1024u * 1024u;
+constexpr std::size_t kMaxPlayerDataBytes = 1024u * 1024u * 1024u;
 
 // The header of a stored project, read over the project's current values; false (nothing
 // read) when the image holds none.
@@ -86,7 +86,7 @@ void CProject::LoadPlayerData() {
     return;
   }
   const std::string path = files.DataFolder() + files.Record(chosen).name;
-  auto file = IsRegularFile(path) ? ReadWholeFile(path, kMaxDataFileBytes) : std::nullopt;
+  auto file = IsRegularFile(path) ? ReadWholeFile(path, kMaxPlayerDataBytes) : std::nullopt;
   if (!file) {
     MessageF("%s", kMessageDataFileMissing);
     return;

@@ -11,16 +11,16 @@ using namespace pelagor::storage;
 
 namespace {
 
-D3DXVECTOR3 Row(const D3DXMATRIX& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
+D3DXVECTOR3 CameraRow(const D3DXMATRIX& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 
-void SetRow(D3DXMATRIX& m, int row, const D3DVECTOR& v, float w) {
+void SetCameraRow(D3DXMATRIX& m, int row, const D3DVECTOR& v, float w) {
   m.m[row][0] = v.x;
   m.m[row][1] = v.y;
   m.m[row][2] = v.z;
   m.m[row][3] = w;
 }
 
-bool IsZero(const D3DXVECTOR3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool IsZeroVector(const D3DXVECTOR3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 template <typename T>
 void ReleaseRef(T*& p) {
@@ -102,25 +102,25 @@ const D3DXMATRIX& CCamera::Evaluate(float t) {
 
 void CCamera::Level() {
   D3DXVECTOR3 d;
-  const D3DXVECTOR3 row2 = Row(m_world, 2);
+  const D3DXVECTOR3 row2 = CameraRow(m_world, 2);
   D3DXVec3Normalize(&d, &row2);
-  if (IsZero(d)) return;
+  if (IsZeroVector(d)) return;
   D3DXVECTOR3 up(-d.x * d.y, 1.0f - d.y * d.y, -d.y * d.z);
   D3DXVec3Normalize(&up, &up);
-  if (IsZero(up)) {
+  if (IsZeroVector(up)) {
     // Looking straight up or down: the world up gives no basis, keep the previous up.
-    const D3DXVECTOR3 previous = Row(m_world, 1);
+    const D3DXVECTOR3 previous = CameraRow(m_world, 1);
     const float along = D3DXVec3Dot(&d, &previous);
     const D3DXVECTOR3 perpendicular = previous - d * along;
     D3DXVec3Normalize(&up, &perpendicular);
-    if (IsZero(up)) return;
+    if (IsZeroVector(up)) return;
   }
   D3DXVECTOR3 right;
   D3DXVec3Cross(&right, &up, &d);
-  SetRow(m_world, 0, right, 0.0f);
-  SetRow(m_world, 1, up, 0.0f);
-  SetRow(m_world, 2, d, 0.0f);
-  m_position = Row(m_world, 3);
+  SetCameraRow(m_world, 0, right, 0.0f);
+  SetCameraRow(m_world, 1, up, 0.0f);
+  SetCameraRow(m_world, 2, d, 0.0f);
+  m_position = CameraRow(m_world, 3);
   m_direction = d;
   m_up = up;
   D3DXMATRIX view;

@@ -17,7 +17,7 @@ std::int16_t Read16(const std::uint8_t* p) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
-float ReadFloat(const std::uint8_t* p) {
+float ReadFileFloat(const std::uint8_t* p) {
   const std::uint32_t bits = pelagor::storage::ReadUInt32(p);
   float value;
   std::memcpy(&value, &bits, sizeof value);
@@ -52,7 +52,7 @@ bool ReadProjectHeader(const CChunkContainer& image, ProjectHeader& header) {
   };
   text(header.name, kNameOffset, kNameField);
   if (Inside(size, kKeyRateOffset, 4)) {
-    const float rate = ReadFloat(data + kKeyRateOffset);
+    const float rate = ReadFileFloat(data + kKeyRateOffset);
     if (std::isfinite(rate) && rate > 0.0f) header.key_rate = rate;
   }
   text(header.music_file, kMusicOffset, kMusicField);

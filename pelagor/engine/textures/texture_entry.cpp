@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kMaxTextureFileBytes = 256u * 1024u * 1024u;
 
 template <typename T>
-void ReleaseRef(T*& p) {
+void ReleaseEntryRef(T*& p) {
   if (p) p->Release();
   p = nullptr;
 }
@@ -36,7 +36,7 @@ void CTextureEntry::SetPath(const char* path) {
 
 void CTextureEntry::ReleaseFrames() {
   // Element 0 is the base texture itself; the frames after it are the entry's own.
-  for (std::size_t i = 1; i < m_frames.size(); ++i) ReleaseRef(m_frames[i]);
+  for (std::size_t i = 1; i < m_frames.size(); ++i) ReleaseEntryRef(m_frames[i]);
   m_frames.clear();
   m_frameCount = 0;
   m_currentFrame = 0;
@@ -45,7 +45,7 @@ void CTextureEntry::ReleaseFrames() {
 
 void CTextureEntry::ReleaseTexture() {
   ReleaseFrames();
-  ReleaseRef(m_texture);
+  ReleaseEntryRef(m_texture);
 }
 
 int CTextureEntry::Unuse() {
@@ -97,7 +97,7 @@ int CTextureEntry::Load(IDirect3DDevice8* device, const char* path, int keepName
   }
   IDirect3DTexture8* texture = nullptr;
   if (FAILED(CreateFrom(device, source, m_systemFlag != 0, &texture)) || !texture) {
-    ReleaseRef(texture);
+    ReleaseEntryRef(texture);
     return 0;
   }
   m_texture = texture;
@@ -143,7 +143,7 @@ int CTextureEntry::Load(IDirect3DDevice8* device, const char* path, int keepName
     }
     IDirect3DTexture8* frame = nullptr;
     if (FAILED(CreateFrom(device, frameSource, false, &frame)) || !frame) {
-      ReleaseRef(frame);
+      ReleaseEntryRef(frame);
       return 0;
     }
     m_frames[static_cast<std::size_t>(i)] = frame;
@@ -181,10 +181,10 @@ int CTextureEntry::SetColorKey(IDirect3DDevice8* device, std::uint32_t argb, int
   // Reloaded from where it came from: a texture of the data pack is read from the pack again.
   IDirect3DTexture8* texture = nullptr;
   if (FAILED(CreateFrom(device, m_source, false, &texture)) || !texture) {
-    ReleaseRef(texture);
+    ReleaseEntryRef(texture);
     return 0;
   }
-  ReleaseRef(m_texture);
+  ReleaseEntryRef(m_texture);
   m_texture = texture;
   if (!m_frames.empty()) m_frames[0] = m_texture;
   return KeyTextureTexels(m_texture, argb) ? 1 : 0;

@@ -9,14 +9,14 @@ namespace {
 constexpr int kSourceUnit = 5;
 constexpr int kRampUnit = 6;
 
-const char* kVertex = R"(#version 330 core
+const char* kGammaVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
   vec2 c = vec2(gl_VertexID & 1, gl_VertexID >> 1);
   vUv = vec2(c.x, 1.0 - c.y);
   gl_Position = vec4(c * 2.0 - 1.0, 0.0, 1.0);
 })";
-const char* kFragment = R"(#version 330 core
+const char* kGammaFragment = R"(#version 330 core
 uniform sampler2D uSource;
 uniform sampler2D uRamp;
 in vec2 vUv;
@@ -79,7 +79,7 @@ void DeviceGamma::Draw(unsigned readFramebuffer, int bw, int bh, int ww, int wh)
       glCompileShader(s);
       return s;
     };
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+    GLuint vs = compile(GL_VERTEX_SHADER, kGammaVertex), fs = compile(GL_FRAGMENT_SHADER, kGammaFragment);
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);

@@ -22,7 +22,7 @@ enum : std::uint16_t {
   kTemplate = 31,
 };
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t lexer_le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ Token BinaryLexer::next() {
   t.offset = w_.offsetOf(w_.p);
   if (have == 0) return t;
   if (have < 2) fail("a token runs past the end of the data");
-  const std::uint16_t code = le16(w_.p);
+  const std::uint16_t code = lexer_le16(w_.p);
   w_.p += 2;
   switch (code) {
     case kName:
@@ -61,7 +61,7 @@ Token BinaryLexer::next() {
       w_.p += n;
       t.kind = code == kName ? Tok::Name : Tok::String;
       if (code == kString && w_.end - w_.p >= 2) {  // the string's own terminator
-        const std::uint16_t term = le16(w_.p);
+        const std::uint16_t term = lexer_le16(w_.p);
         if (term == kComma || term == kSemicolon) w_.p += 2;
       }
       // A string holds text up to its first NUL, as C strings do.

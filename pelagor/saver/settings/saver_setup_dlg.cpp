@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kMusicFileChars = 255;
-const char* const kMusicFilter = " (*.MP3;*.Mid;*.Wav)|*.MP3;*.Mid;*.Wav|";
+const char* const kSetupMusicFilter = " (*.MP3;*.Mid;*.Wav)|*.MP3;*.Mid;*.Wav|";
 
 QString Text(const std::string& s) { return QString::fromUtf8(s.c_str()); }
 
@@ -154,7 +154,7 @@ void CSaverSetupDlg::OnBrowseMusic() {
   const std::optional<std::string> start_path =
       start.empty() ? std::nullopt : std::optional<std::string>(start);
   const std::optional<std::string> chosen =
-      ShowFileDialog(this, "Select Music File", kMusicFilter, kFileDialogOpen, start_path);
+      ShowFileDialog(this, "Select Music File", kSetupMusicFilter, kFileDialogOpen, start_path);
   // A cancelled dialog gives back the path it started at.
   if (!chosen || chosen == start_path || !IsRegularFile(NativePath(*chosen))) return;
   music_file_->setText(Text(*chosen));

@@ -39,8 +39,8 @@ const char* const kStyle =
     " border-radius: 3px; background: #0a2940; }"
     "QCheckBox::indicator:checked { background: #5cc8ff; border: 2px solid #e6f2fa; }";
 
-QString Text(const std::string& s) { return QString::fromUtf8(s.c_str()); }
-std::string Number(int v) { return std::to_string(v); }
+QString MovieText(const std::string& s) { return QString::fromUtf8(s.c_str()); }
+std::string MovieNumber(int v) { return std::to_string(v); }
 
 QPushButton* Button(const char* name, const QString& text) {
   auto* b = new QPushButton(text);
@@ -82,14 +82,14 @@ SettingsMovie::SettingsMovie(std::string web, std::string mail, QWidget* parent)
   } tanks[] = {{"Tank 1", 1}, {"Tank 2", 2}, {"Tank 3", 3}, {"Tank 4", 4}, {"Mixed tank", 30}};
   for (const auto& t : tanks) tank_->addItem(tr(t.text), t.number);
   connect(tank_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (!filling_ && index >= 0) Command("selconf", Number(tank_->itemData(index).toInt()));
+    if (!filling_ && index >= 0) Command("selconf", MovieNumber(tank_->itemData(index).toInt()));
   });
   data_sets_ = new QListWidget;
   data_sets_->setObjectName("datasets");
   data_sets_->setMinimumHeight(90);
   connect(data_sets_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_ || row < 0) return;
-    SetVariable("sel", Number(data_sets_->item(row)->data(Qt::UserRole).toInt()));
+    SetVariable("sel", MovieNumber(data_sets_->item(row)->data(Qt::UserRole).toInt()));
   });
   plrand_ = Check("plrand", tr("Play data sets in random order"));
   loadall_ = Check("loadall", tr("Load all data sets"));
@@ -132,7 +132,7 @@ SettingsMovie::SettingsMovie(std::string web, std::string mail, QWidget* parent)
   lfps_->setRange(20, 200);
   lfps_->setSuffix(tr(" fps"));
   connect(lfps_, &QSpinBox::valueChanged, this, [this](int v) {
-    if (!filling_) SetVariable("lfps", Number(v));
+    if (!filling_) SetVariable("lfps", MovieNumber(v));
   });
   auto* display_layout = new QGridLayout(display_box);
   display_layout->addWidget(display_, 0, 0);
@@ -169,7 +169,7 @@ SettingsMovie::SettingsMovie(std::string web, std::string mail, QWidget* parent)
   fifo_->setRange(1, 999);
   fifo_->setSuffix(tr(" min"));
   connect(fifo_, &QSpinBox::valueChanged, this, [this](int v) {
-    if (!filling_) SetVariable("fifo", Number(v));
+    if (!filling_) SetVariable("fifo", MovieNumber(v));
   });
   auto* aquarium_layout = new QGridLayout(aquarium_box);
   aquarium_layout->addWidget(exitmouse_, 0, 0, 1, 6);
@@ -180,13 +180,13 @@ SettingsMovie::SettingsMovie(std::string web, std::string mail, QWidget* parent)
   for (int i = 0; i < kFishShown; ++i) {
     auto* label = new QLabel(tr("Fish %1").arg(i + 1));
     auto* spin = new QSpinBox;
-    const std::string name = "fishs" + Number(i + 1);
-    spin->setObjectName(Text(name));
+    const std::string name = "fishs" + MovieNumber(i + 1);
+    spin->setObjectName(MovieText(name));
     spin->setRange(0, 99);
     spin->setSpecialValueText(tr("none"));
     spin->setToolTip(tr("Species: 0 none, 1 random"));
     connect(spin, &QSpinBox::valueChanged, this, [this, name](int v) {
-      if (!filling_) SetVariable(name, Number(v));
+      if (!filling_) SetVariable(name, MovieNumber(v));
     });
     fish_.push_back(spin);
     aquarium_layout->addWidget(label, 3 + i / 3, (i % 3) * 2);
@@ -228,7 +228,7 @@ SettingsMovie::SettingsMovie(std::string web, std::string mail, QWidget* parent)
 
 void SettingsMovie::SetMovie(const std::string& path) {
   loaded_ = false;
-  if (!QFileInfo(Text(path)).isFile()) return;
+  if (!QFileInfo(MovieText(path)).isFile()) return;
   QTimer::singleShot(0, this, [this] {
     loaded_ = true;
     QTimer::singleShot(0, this, &SettingsMovie::Play);
@@ -237,10 +237,10 @@ void SettingsMovie::SetMovie(const std::string& path) {
 
 void SettingsMovie::Play() {
   Command("initvars", "2");
-  Command("selconf", Number(tank_->currentData().toInt()));
+  Command("selconf", MovieNumber(tank_->currentData().toInt()));
   const QSize size = sizeHint();
-  SetVariable("xwidth", Number(size.width()));
-  SetVariable("xheight", Number(size.height()));
+  SetVariable("xwidth", MovieNumber(size.width()));
+  SetVariable("xheight", MovieNumber(size.height()));
   Command("setrect");
 }
 
@@ -265,12 +265,12 @@ void SettingsMovie::Refresh() {
   const int selected = MovieInt(GetVariable("sel"));
   data_sets_->clear();
   for (int i = 0; i < count; ++i) {
-    const std::string name = GetVariable("bgn" + Number(i));
+    const std::string name = GetVariable("bgn" + MovieNumber(i));
     if (name.empty()) continue;
-    auto* item = new QListWidgetItem(Text(name));
+    auto* item = new QListWidgetItem(MovieText(name));
     item->setData(Qt::UserRole, i);
-    if (GetVariable("bgs" + Number(i)) == "1") {
-      item->setText(tr("%1 (preview only)").arg(Text(name)));
+    if (GetVariable("bgs" + MovieNumber(i)) == "1") {
+      item->setText(tr("%1 (preview only)").arg(MovieText(name)));
       item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
     data_sets_->addItem(item);
@@ -284,17 +284,17 @@ void SettingsMovie::Refresh() {
   limfps_->setChecked(MovieInt(GetVariable("limfps")) != 0);
   lfps_->setValue(MovieInt(GetVariable("lfps")));
   fps_->setChecked(GetVariable("fps") == "1");
-  display_->setText(Text(GetVariable("display")));
+  display_->setText(MovieText(GetVariable("display")));
   const int mode = MusicModeOfFlags({GetVariable("playsel"), GetVariable("musicon")});
   if (QAbstractButton* b = music_->button(mode)) b->setChecked(true);
-  music_file_->setText(Text(GetVariable("musicfile")));
+  music_file_->setText(MovieText(GetVariable("musicfile")));
   exitmouse_->setChecked(MovieInt(GetVariable("exitmouse")) != 0);
   bubbles_->setChecked(MovieInt(GetVariable("showboubles")) != 0);
   water_->setChecked(MovieInt(GetVariable("showwater")) != 0);
   fadeon_->setChecked(MovieInt(GetVariable("fadeon")) != 0);
   fifo_->setValue(MovieInt(GetVariable("fifo")));
   for (int i = 0; i < kFishShown; ++i)
-    fish_[i]->setValue(MovieInt(GetVariable("fishs" + Number(i + 1))));
+    fish_[i]->setValue(MovieInt(GetVariable("fishs" + MovieNumber(i + 1))));
   filling_ = false;
 }
 

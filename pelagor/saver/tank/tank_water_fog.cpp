@@ -19,7 +19,7 @@ DWORD FloatBits(float v) {
   return d;
 }
 
-bool KindCode765(int kind) { return kind == 1765 || kind == 2765 || kind == 3765; }
+bool FogKindCode765(int kind) { return kind == 1765 || kind == 2765 || kind == 3765; }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ TankFog WaterFogFor(const TankLightPreset& preset, const D3DCOLORVALUE& lightCol
     fog.end = 210.0f;
     fog.color = PackSceneColor(
         {0.0f, lightColour.g * 103.0f / 255.0f, lightColour.b * 142.0f / 255.0f, lightColour.a});
-  } else if (KindCode765(sceneKind)) {
+  } else if (FogKindCode765(sceneKind)) {
     fog.start = 70.0f;
     fog.end = 720.0f - level * 450.0f;
   } else {

@@ -35,7 +35,7 @@ class FloatOwner : public CAnimatable {
   std::vector<std::unique_ptr<CFloatTrack>> tracks;
 };
 
-void Key(CKeyTrack& track, int frame) {
+void AddKeyAt(CKeyTrack& track, int frame) {
   std::uint8_t payload[64] = {};
   track.InsertKey(frame, payload);
 }
@@ -97,10 +97,10 @@ TEST_F(TimelineTest, RowsOfEachShowing) {
 
 TEST_F(TimelineTest, KeyCellsInTrackMode) {
   view->ResetTracks(1);
-  Key(scene->m_fogStartTrack, 3);    // "Fog Begin": row 4
-  Key(scene->m_backgroundTrack, 0);  // "Scene Color": row 1
+  AddKeyAt(scene->m_fogStartTrack, 3);    // "Fog Begin": row 4
+  AddKeyAt(scene->m_backgroundTrack, 0);  // "Scene Color": row 1
   FloatOwner big(1);
-  for (int f = 0; f < kKeyListLimit; ++f) Key(*big.tracks[0], f);
+  for (int f = 0; f < kKeyListLimit; ++f) AddKeyAt(*big.tracks[0], f);
   view->repaint();
   QImage img = ViewImage();
   EXPECT_TRUE(IsKeyColour(img.pixel(Cell(3, 4))));
@@ -192,7 +192,7 @@ TEST_F(TimelineTest, SelectionAndTheKeyMenu) {
   view->ResetTracks(1);
   CKeyTrack& fog = scene->m_fogStartTrack;   // row 4
   CKeyTrack& fogEnd = scene->m_fogEndTrack;  // row 5
-  for (int f : {2, 3, 4, 9}) Key(fog, f);
+  for (int f : {2, 3, 4, 9}) AddKeyAt(fog, f);
   view->repaint();
   std::vector<RowSelection> offered;
   int answer = 0;
@@ -242,8 +242,8 @@ TEST_F(TimelineTest, SelectionAndTheKeyMenu) {
 TEST_F(TimelineTest, ClearRowAndClearAllTakeEveryKey) {
   view->ResetTracks(1);
   for (int f : {0, 10, 2000, 2500, 100000}) {
-    Key(scene->m_fogStartTrack, f);
-    Key(scene->m_ambientTrack, f);
+    AddKeyAt(scene->m_fogStartTrack, f);
+    AddKeyAt(scene->m_ambientTrack, f);
   }
   view->repaint();
   view->RunRowCommand(4, 0, kClearRow);
@@ -257,7 +257,7 @@ TEST_F(TimelineTest, ClearRowAndClearAllTakeEveryKey) {
 
 TEST_F(TimelineTest, OwnerDestroyedWhileShownAndAfterCopy) {
   auto owner = std::make_unique<FloatOwner>(2);
-  Key(*owner->tracks[0], 1);
+  AddKeyAt(*owner->tracks[0], 1);
   view->ShowAnimatable(owner.get());
   view->repaint();
   view->SelectionOfRow(1)->from = 0;
@@ -293,7 +293,7 @@ TEST_F(TimelineTest, HorizontalScrollFollowsTheMarkerAndTheBar) {
   EXPECT_EQ(view->m_firstFrame, 240 - visible + 3);
   EXPECT_EQ(hbar->value(), view->m_firstFrame);
   // Moving the bar moves the key area: a key at frame 100 is drawn from the new first frame.
-  Key(scene->m_fogEndTrack, 100);
+  AddKeyAt(scene->m_fogEndTrack, 100);
   hbar->setValue(90);
   EXPECT_EQ(view->m_firstFrame, 90);
   view->repaint();

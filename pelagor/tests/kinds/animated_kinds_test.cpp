@@ -30,7 +30,7 @@ using pelagor::storage::ReadInt32;
 using pelagor::storage::WriteFloat;
 using pelagor::storage::WriteInt32;
 
-std::vector<std::uint8_t> Saved(CSceneObject& kind) {
+std::vector<std::uint8_t> SavedAnimated(CSceneObject& kind) {
   int size = -1;
   std::unique_ptr<std::uint8_t[]> p(kind.Save(&size, nullptr));
   if (!p) return {};
@@ -109,7 +109,7 @@ TEST(SkinnedMeshObjectRecord, RoundTripAndRefusals) {
   a.m_clock.m_length = 3.0f;
   a.m_animaTrack.InsertValue(6, 1.5f);
   a.m_keyTrack.InsertValue(12, 2.0f);
-  const auto saved = Saved(a);
+  const auto saved = SavedAnimated(a);
   ASSERT_FALSE(saved.empty());
 
   CSkinnedMeshObject b;
@@ -157,7 +157,7 @@ TEST(SceneRefObjectRecord, RoundTripNameCutAndRefusals) {
   a.m_clock.m_length = 9.0f;
   a.m_dataTrack.InsertValue(3, 0.5f);
   a.m_animaTrack.InsertValue(4, 2.5f);
-  const auto saved = Saved(a);
+  const auto saved = SavedAnimated(a);
   CSceneRefObject b;
   b.Load(saved.data(), saved.size());
   EXPECT_STREQ(b.SceneName(), "Reef");
@@ -233,7 +233,7 @@ TEST_F(AnimatedKindsTest, SkinnedMeshClockRunsInSeconds) {
   CSkinnedMeshObject* kind = MakeKind<CSkinnedMeshObject>(scene);
   ASSERT_NE(kind, nullptr);
   kind->SetPath(WriteModel("cylinder.x").c_str());
-  kind->Load(Saved(*kind).data(), Saved(*kind).size());  // as read from a scene file
+  kind->Load(SavedAnimated(*kind).data(), SavedAnimated(*kind).size());  // as read from a scene file
   scene.m_objects[0]->m_mesh.reset();
   RenderKind(*kind);
   ASSERT_NE(kind->m_mesh.m_current, nullptr);

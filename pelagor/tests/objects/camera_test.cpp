@@ -14,7 +14,7 @@ using pelagor::storage::ReadInt32;
 
 class CameraTest : public EngineContextTest {};
 
-float ReadF(const std::uint8_t* p) {
+float ReadCameraFloat(const std::uint8_t* p) {
   float f;
   std::memcpy(&f, p, 4);
   return f;
@@ -180,12 +180,12 @@ TEST_F(CameraTest, StoredCameraHasItsRecordsAndRoundTrips) {
   int n = 0;
   const std::uint8_t* r = c.GetChunk(0, &n);
   ASSERT_EQ(n, 28);
-  EXPECT_EQ(ReadF(r), 1.0f);
-  EXPECT_EQ(ReadF(r + 4), 1.5f);
-  EXPECT_EQ(ReadF(r + 8), 0.5f);
-  EXPECT_EQ(ReadF(r + 12), 500.0f);
+  EXPECT_EQ(ReadCameraFloat(r), 1.0f);
+  EXPECT_EQ(ReadCameraFloat(r + 4), 1.5f);
+  EXPECT_EQ(ReadCameraFloat(r + 8), 0.5f);
+  EXPECT_EQ(ReadCameraFloat(r + 12), 500.0f);
   EXPECT_EQ(ReadInt32(r + 16), 0x123456);
-  EXPECT_EQ(ReadF(r + 20), 12.0f);
+  EXPECT_EQ(ReadCameraFloat(r + 20), 12.0f);
   EXPECT_EQ(ReadInt32(r + 24), 1);
   const std::uint8_t* p = c.GetChunk(2, &n);
   ASSERT_EQ(n, 24);

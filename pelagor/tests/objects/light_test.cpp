@@ -13,7 +13,7 @@ using pelagor::storage::ReadUInt32;
 
 class LightTest : public EngineContextTest {};
 
-float ReadF(const std::uint8_t* p) {
+float ReadLightFloat(const std::uint8_t* p) {
   float f;
   std::memcpy(&f, p, 4);
   return f;
@@ -172,17 +172,17 @@ TEST_F(LightTest, StoredLightHasItsRecordAtTheOffsetsAndRoundTrips) {
   const std::uint8_t* r = c.GetChunk(0, &n);
   ASSERT_EQ(n, 160);
   EXPECT_EQ(ReadInt32(r), 2);
-  EXPECT_EQ(ReadF(r + 4), 1.0f);    // diffuse red
-  EXPECT_EQ(ReadF(r + 76), 77.0f);  // range
-  EXPECT_EQ(ReadF(r + 100), 0.9f);  // phi
+  EXPECT_EQ(ReadLightFloat(r + 4), 1.0f);    // diffuse red
+  EXPECT_EQ(ReadLightFloat(r + 76), 77.0f);  // range
+  EXPECT_EQ(ReadLightFloat(r + 100), 0.9f);  // phi
   EXPECT_EQ(ReadInt32(r + 104), 1);
   EXPECT_EQ(ReadInt32(r + 108), 1);
-  EXPECT_EQ(ReadF(r + 112), 1.0f);
-  EXPECT_EQ(ReadF(r + 120), 3.0f);
-  EXPECT_EQ(ReadF(r + 128), -1.0f);
-  EXPECT_EQ(ReadF(r + 140), 1.0f);
+  EXPECT_EQ(ReadLightFloat(r + 112), 1.0f);
+  EXPECT_EQ(ReadLightFloat(r + 120), 3.0f);
+  EXPECT_EQ(ReadLightFloat(r + 128), -1.0f);
+  EXPECT_EQ(ReadLightFloat(r + 140), 1.0f);
   EXPECT_EQ(ReadUInt32(r + 148), 0xffff8000u);
-  EXPECT_EQ(ReadF(r + 152), 8.0f);
+  EXPECT_EQ(ReadLightFloat(r + 152), 8.0f);
   EXPECT_EQ(ReadInt32(r + 156), 0);
   const std::uint8_t* specular = c.GetChunk(2, &n);
   ASSERT_EQ(n, 4);

@@ -18,7 +18,7 @@ using namespace pelagor::d3dx;
 using fixtures::Bytes;
 
 constexpr std::size_t kSmallAllocation = 1024 * 1024;
-const fixtures::DdsLayout kArgb{0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+const fixtures::DdsLayout kHostileArgb{0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
 
 Bytes Text(const std::string& header, std::size_t zeros) {
   Bytes b(header.begin(), header.end());
@@ -82,7 +82,7 @@ TEST(HostileImageTest, SmallFilesClaimingHugePicturesAreRefusedBeforeAllocating)
       {"jpeg", JpegClaiming(16384, 4096), ImageError::Truncated},
       {"tga", fixtures::Tga(2, 16384, 4096, 32, 8, Bytes(16, 7)), ImageError::Truncated},
       {"tga rle", fixtures::Tga(10, 16384, 4096, 32, 8, {0xFF, 1, 2, 3, 4}), ImageError::Truncated},
-      {"dds", fixtures::Dds(16384, 4096, 1, kArgb, 0, Bytes(64, 0)), ImageError::Truncated},
+      {"dds", fixtures::Dds(16384, 4096, 1, kHostileArgb, 0, Bytes(64, 0)), ImageError::Truncated},
       {"ppm", Text("P6 16384 4096 255\n", 16), ImageError::Truncated},
   };
   for (const auto& c : cases) {

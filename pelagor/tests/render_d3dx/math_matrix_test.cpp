@@ -4,22 +4,12 @@
 #include <limits>
 
 #include "render/d3dx/d3dx_math.h"
+#include "tests/render_d3dx/math_near.h"
 
 namespace {
-
-constexpr float kEps = 1e-5f;
-
-void expectMatrixNear(const D3DXMATRIX& a, const D3DXMATRIX& b, float eps = kEps) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      EXPECT_NEAR(a.m[i][j], b.m[i][j], eps) << "element " << i + 1 << j + 1;
-}
-
-void expectVecNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = kEps) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using math_near::kEps;
+using math_near::expectMatrixNear;
+using math_near::expectVecNear;
 
 D3DXVECTOR3 transform(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
   D3DXVECTOR3 r;

@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "render/d3dx/d3dx_math.h"
+#include "tests/render_d3dx/math_near.h"
 
 namespace {
-
-constexpr float kEps = 1e-5f;
-
-void expectVecNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = kEps) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using math_near::kEps;
+using math_near::expectVecNear;
 
 TEST(PlaneTest, FromPointsFollowsTheWindingAndPassesThroughThem) {
   const D3DXVECTOR3 a(0, 0, 5), b(0, 1, 5), c(1, 0, 5);

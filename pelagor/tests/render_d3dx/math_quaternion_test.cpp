@@ -3,16 +3,11 @@
 #include <cmath>
 
 #include "render/d3dx/d3dx_math.h"
+#include "tests/render_d3dx/math_near.h"
 
 namespace {
-
-constexpr float kEps = 1e-5f;
-
-void expectMatrixNear(const D3DXMATRIX& a, const D3DXMATRIX& b, float eps = kEps) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      EXPECT_NEAR(a.m[i][j], b.m[i][j], eps) << "element " << i + 1 << j + 1;
-}
+using math_near::kEps;
+using math_near::expectMatrixNear;
 
 void expectQuatNear(const D3DXQUATERNION& a, const D3DXQUATERNION& b, float eps = kEps) {
   EXPECT_NEAR(a.x, b.x, eps);

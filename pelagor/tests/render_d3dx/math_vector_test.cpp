@@ -4,16 +4,11 @@
 #include <limits>
 
 #include "render/d3dx/d3dx_math.h"
+#include "tests/render_d3dx/math_near.h"
 
 namespace {
-
-constexpr float kEps = 1e-5f;
-
-void expectVecNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = kEps) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using math_near::kEps;
+using math_near::expectVecNear;
 
 TEST(VectorTest, NormaliseGivesUnitLengthAndZeroForZeroNeverNaN) {
   D3DXVECTOR3 out;

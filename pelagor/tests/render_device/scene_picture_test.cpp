@@ -14,7 +14,7 @@ struct MeshVertex {
 };
 
 // A unit cube (24 vertices, 36 indices, faces wound clockwise seen from outside).
-void MakeCube(IDirect3DDevice8* dev, IDirect3DVertexBuffer8** vb, IDirect3DIndexBuffer8** ib) {
+void MakeCubeMesh(IDirect3DDevice8* dev, IDirect3DVertexBuffer8** vb, IDirect3DIndexBuffer8** ib) {
   static const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0},
                                 {1, 0, 0},  {0, 1, 0}, {0, -1, 0}};
   std::vector<MeshVertex> v;
@@ -190,7 +190,7 @@ class ScenePictureTest : public DeviceTest {
 };
 
 TEST_F(ScenePictureTest, RendersAndSavesTheScene) {
-  MakeCube(dev_, vb_.out(), ib_.out());
+  MakeCubeMesh(dev_, vb_.out(), ib_.out());
   std::vector<D3DCOLOR> texels(64);
   for (int i = 0; i < 64; ++i) texels[i] = ((i / 8 + i % 8) % 2) ? 0xffe0c080 : 0xff806040;
   ComPtr<IDirect3DTexture8> checker = MakeTexture(8, 8, texels);

@@ -41,7 +41,7 @@ void OnMessage(j_common_ptr info, int level) {
 // Huffman coding spends at least one bit on every 8 x 8 block of every component in a
 // progressive file (its first DC scan), and two in a sequential one (the DC difference and
 // the end of the block). Arithmetic coding has no such floor.
-bool DataCanFillPicture(const jpeg_decompress_struct& info, std::size_t dataBytes) {
+bool JpegCanFillPicture(const jpeg_decompress_struct& info, std::size_t dataBytes) {
   if (info.arith_code) return true;
   std::uint64_t blocks = 0;
   for (int i = 0; i < info.num_components; ++i)
@@ -83,7 +83,7 @@ ImageError ReadJpegImage(ImageBytes data, CpuImage& out) {
     jpeg_destroy_decompress(info);
     return ImageError::Unsupported;
   }
-  if (!DataCanFillPicture(*info, data.size())) {
+  if (!JpegCanFillPicture(*info, data.size())) {
     jpeg_destroy_decompress(info);
     return ImageError::Truncated;
   }

@@ -7,7 +7,7 @@
 
 namespace {
 
-D3DXVECTOR3 PositionAt(const void* points, UINT stride, DWORD v) {
+D3DXVECTOR3 BoundsPositionAt(const void* points, UINT stride, DWORD v) {
   D3DXVECTOR3 p;
   std::memcpy(&p, static_cast<const BYTE*>(points) + size_t{v} * stride, 12);
   return p;
@@ -21,10 +21,10 @@ HRESULT D3DXComputeBoundingBox(const void* pointsFVF, DWORD numVertices, DWORD f
   if (pointsFVF == nullptr || numVertices == 0 || min == nullptr || max == nullptr ||
       layout.positionSize == 0)
     return D3DERR_INVALIDCALL;
-  D3DXVECTOR3 lo = PositionAt(pointsFVF, layout.size, 0);
+  D3DXVECTOR3 lo = BoundsPositionAt(pointsFVF, layout.size, 0);
   D3DXVECTOR3 hi = lo;
   for (DWORD v = 1; v < numVertices; ++v) {
-    const D3DXVECTOR3 p = PositionAt(pointsFVF, layout.size, v);
+    const D3DXVECTOR3 p = BoundsPositionAt(pointsFVF, layout.size, v);
     lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
     hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
   }
@@ -41,7 +41,7 @@ HRESULT D3DXComputeBoundingSphere(const void* pointsFVF, DWORD numVertices, DWOR
     return D3DERR_INVALIDCALL;
   double sx = 0.0, sy = 0.0, sz = 0.0;
   for (DWORD v = 0; v < numVertices; ++v) {
-    const D3DXVECTOR3 p = PositionAt(pointsFVF, layout.size, v);
+    const D3DXVECTOR3 p = BoundsPositionAt(pointsFVF, layout.size, v);
     sx += p.x;
     sy += p.y;
     sz += p.z;
@@ -50,7 +50,7 @@ HRESULT D3DXComputeBoundingSphere(const void* pointsFVF, DWORD numVertices, DWOR
                       static_cast<float>(sz / numVertices));
   float largest = 0.0f;
   for (DWORD v = 0; v < numVertices; ++v) {
-    const D3DXVECTOR3 d = PositionAt(pointsFVF, layout.size, v) - c;
+    const D3DXVECTOR3 d = BoundsPositionAt(pointsFVF, layout.size, v) - c;
     largest = std::fmax(largest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
   }
   *center = c;

@@ -9,7 +9,7 @@
 
 namespace {
 
-D3DXVECTOR3 PositionAt(const BYTE* vertices, UINT stride, DWORD v) {
+D3DXVECTOR3 NormalPositionAt(const BYTE* vertices, UINT stride, DWORD v) {
   D3DXVECTOR3 p;
   std::memcpy(&p, vertices + size_t{v} * stride, 12);
   return p;
@@ -53,10 +53,10 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD* adjacency) {
           if (g >= numFaces || g == f || !faceValid(g)) continue;
           for (int end = 0; end < 2; ++end) {
             const DWORD v = indices[size_t{f} * 3 + (e + end) % 3];
-            const D3DXVECTOR3 p = PositionAt(vertices, layout.size, v);
+            const D3DXVECTOR3 p = NormalPositionAt(vertices, layout.size, v);
             for (int k = 0; k < 3; ++k) {
               const DWORD w = indices[size_t{g} * 3 + k];
-              const D3DXVECTOR3 q = PositionAt(vertices, layout.size, w);
+              const D3DXVECTOR3 q = NormalPositionAt(vertices, layout.size, w);
               if (p.x == q.x && p.y == q.y && p.z == q.z) {
                 parent[Root(parent, v)] = Root(parent, w);
                 break;
@@ -70,9 +70,9 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD* adjacency) {
     for (DWORD f = 0; f < numFaces; ++f) {
       if (!faceValid(f)) continue;
       const DWORD* tri = &indices[size_t{f} * 3];
-      const D3DXVECTOR3 p0 = PositionAt(vertices, layout.size, tri[0]);
-      const D3DXVECTOR3 e1 = PositionAt(vertices, layout.size, tri[1]) - p0;
-      const D3DXVECTOR3 e2 = PositionAt(vertices, layout.size, tri[2]) - p0;
+      const D3DXVECTOR3 p0 = NormalPositionAt(vertices, layout.size, tri[0]);
+      const D3DXVECTOR3 e1 = NormalPositionAt(vertices, layout.size, tri[1]) - p0;
+      const D3DXVECTOR3 e2 = NormalPositionAt(vertices, layout.size, tri[2]) - p0;
       D3DXVECTOR3 n;
       D3DXVec3Cross(&n, &e1, &e2);
       D3DXVec3Normalize(&n, &n);

@@ -14,15 +14,15 @@ using xfile::XFileError;
 
 namespace {
 
-std::string describe(const XDataObject& o) {
+std::string describe_hierarchy_object(const XDataObject& o) {
   std::string s = o.templateName;
   if (!o.name.empty()) s += " '" + o.name + "'";
   if (!o.location.empty()) s += " at " + o.location;
   return s;
 }
 
-[[noreturn]] void fail(const XDataObject& o, const std::string& what) {
-  throw XFileError(describe(o) + ": " + what);
+[[noreturn]] void fail_hierarchy(const XDataObject& o, const std::string& what) {
+  throw XFileError(describe_hierarchy_object(o) + ": " + what);
 }
 
 }  // namespace
@@ -56,20 +56,20 @@ SkinRecord readSkinInfo(const XDataObject& mesh, const MeshRecord& built) {
       skin.numBones = c.integer("nBones");
     } else if (o.templateName == "SkinWeights") {
       skin.present = true;
-      if (skin.bones.size() >= 65535) fail(o, "more than 65535 bones");
+      if (skin.bones.size() >= 65535) fail_hierarchy(o, "more than 65535 bones");
       XFieldCursor c(o);
       SkinBoneRecord bone;
       bone.name = c.text("transformNodeName");
       // Each weight has a vertex index and a weight; the offset matrix follows.
       const std::uint32_t n = c.count("nWeights", 2);
       if (c.remaining() < 2ull * n + 16)
-        fail(o, "nWeights of " + std::to_string(n) + " runs past the data");
+        fail_hierarchy(o, "nWeights of " + std::to_string(n) + " runs past the data");
       bone.filePositions.resize(n);
       bone.fileWeights.resize(n);
       for (std::uint32_t i = 0; i < n; ++i) {
         bone.filePositions[i] = c.integer("vertexIndices");
         if (bone.filePositions[i] >= filePositions)
-          fail(o, "vertex index " + std::to_string(bone.filePositions[i]) + " is not below " +
+          fail_hierarchy(o, "vertex index " + std::to_string(bone.filePositions[i]) + " is not below " +
                       std::to_string(filePositions) + " vertices");
       }
       for (std::uint32_t i = 0; i < n; ++i) bone.fileWeights[i] = c.number("weights");
@@ -108,7 +108,7 @@ AnimationKeyRecord readAnimationKey(const XDataObject& obj) {
       expected = 16;
       break;
     default:
-      fail(obj, "keyType " + std::to_string(key.keyType) + " is not 0, 1, 2, 3 or 4");
+      fail_hierarchy(obj, "keyType " + std::to_string(key.keyType) + " is not 0, 1, 2, 3 or 4");
   }
   // Each key: time, value count, values.
   const std::uint32_t n = c.count("nKeys", 2 + expected);
@@ -118,7 +118,7 @@ AnimationKeyRecord readAnimationKey(const XDataObject& obj) {
     key.times[i] = c.integer("time");
     const std::uint32_t nv = c.count("nValues", 1);
     if (nv != expected)
-      fail(obj, "key " + std::to_string(i) + " has " + std::to_string(nv) +
+      fail_hierarchy(obj, "key " + std::to_string(i) + " has " + std::to_string(nv) +
                     " values where its type needs " + std::to_string(expected));
     key.values[i].resize(nv);
     for (auto& v : key.values[i]) v = c.number("values");
@@ -132,7 +132,7 @@ AnimationRecord readAnimation(const XDataObject& obj) {
   bool referenced = false;
   for (const auto& child : obj.children) {
     if (child.isReference) {
-      if (referenced) fail(obj, "names a second frame '" + child.referenceName + "'");
+      if (referenced) fail_hierarchy(obj, "names a second frame '" + child.referenceName + "'");
       referenced = true;
       a.target = child.referenceName;
     } else if (child.object && child.object->templateName == "AnimationKey") {
