@@ -62,7 +62,8 @@ QRect frame_on_server(const QWidget& w) {
 
 class WindowRestore : public form_test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { start_manager(); }
+  static void start_manager() {
     char a0[] = "openbox", a1[] = "--sm-disable";
     char* argv[] = {a0, a1, nullptr};
     if (posix_spawnp(&window_manager, "openbox", nullptr, nullptr, argv, environ) != 0) window_manager = -1;
@@ -75,7 +76,18 @@ class WindowRestore : public form_test {
   }
   void SetUp() override {
     ASSERT_GT(window_manager, 0) << "openbox could not be started";
-    ASSERT_TRUE(QTest::qWaitFor(manager_running, 10000)) << "openbox did not take the display";
+    // On a busy machine the manager has been seen to end at once, not able to open the new
+    // display: it is started once more then.
+    bool restarted = false;
+    const auto running = [&restarted] {
+      if (manager_running()) return true;
+      if (!restarted && window_manager > 0 && waitpid(window_manager, nullptr, WNOHANG) == window_manager) {
+        restarted = true;
+        start_manager();
+      }
+      return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(running, 10000)) << "openbox did not take the display";
     form_test::SetUp();
   }
 
