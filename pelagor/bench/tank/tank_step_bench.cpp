@@ -58,8 +58,11 @@ void Step(benchmark::State& state, bool swim) {
 void pelagor_TankStep(benchmark::State& state) { Step(state, true); }
 void pelagor_TankSchoolStep(benchmark::State& state) { Step(state, false); }
 
-BENCHMARK(pelagor_TankStep)->Arg(30)->Arg(300);
-BENCHMARK(pelagor_TankSchoolStep)->Arg(30)->Arg(300);
+// The school changes from step to step (a crowd settles towards the floor), so every run takes
+// the same steps from the same start: figures of two builds compare like for like.
+constexpr int kSteps = 1000;
+BENCHMARK(pelagor_TankStep)->Arg(30)->Arg(300)->Iterations(kSteps);
+BENCHMARK(pelagor_TankSchoolStep)->Arg(30)->Arg(300)->Iterations(kSteps);
 
 }  // namespace
 
