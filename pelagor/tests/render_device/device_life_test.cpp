@@ -1,4 +1,6 @@
 // Reference counts, defaults, device loss and reset, state blocks and resource checks.
+#include <epoxy/egl.h>
+
 #include "tests/render_device/device_fixture.h"
 
 namespace {
@@ -156,6 +158,23 @@ TEST_F(DeviceTest, DevicesTakingTurnsInTheirScenesDrawEachIntoItsOwnTarget) {
     EXPECT_TRUE(Near(Pixel(c.x, 4), c.mine)) << "x " << c.x;
     EXPECT_TRUE(Near(TargetPixel(other, c.x, 4), c.others)) << "x " << c.x;
   }
+}
+
+TEST_F(DeviceTest, SceneAfterOtherCodeLeftNoContextCurrentStillDraws) {
+  dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  ASSERT_EQ(dev_->BeginScene(), D3D_OK);
+  EXPECT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0),
+            D3D_OK);
+  DrawRhwQuad(0, 0, 8, 8, 0xffff0000);
+  EXPECT_EQ(dev_->EndScene(), D3D_OK);
+  // Between frames another part of the program takes the thread's context away.
+  ASSERT_EQ(eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT),
+            EGL_TRUE);
+  ASSERT_EQ(dev_->BeginScene(), D3D_OK);
+  DrawRhwQuad(8, 0, 16, 8, 0xff00ff00);
+  EXPECT_EQ(dev_->EndScene(), D3D_OK);
+  EXPECT_TRUE(Near(Pixel(4, 4), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(12, 4), {0, 255, 0, 255}));
 }
 
 TEST_F(DeviceTest, FailedResetKeepsTheDeviceWaitingForReset) {
