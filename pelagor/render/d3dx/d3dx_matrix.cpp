@@ -5,6 +5,7 @@
 #include "render/d3dx/d3dx_plane.h"
 #include "render/matrix4_adjugate.h"
 #include "render/d3dx/d3dx_vector.h"
+#include "render/d3dx/float4_rows.h"
 
 D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& b) const {
   D3DXMATRIX r;
@@ -77,12 +78,16 @@ D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m) {
 }
 
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
-  D3DXMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
-                  a->m[i][3] * b->m[3][j];
-  *out = r;
+  // r[i][j] = a[i][0] b[0][j] + a[i][1] b[1][j] + a[i][2] b[2][j] + a[i][3] b[3][j], summed
+  // left to right, a row of r at a time.
+  const Float4 b0 = MatrixRow(*b, 0), b1 = MatrixRow(*b, 1), b2 = MatrixRow(*b, 2),
+               b3 = MatrixRow(*b, 3);
+  Float4 rows[4];
+  for (int i = 0; i < 4; ++i) {
+    const float* ai = a->m[i];
+    rows[i] = ai[0] * b0 + ai[1] * b1 + ai[2] * b2 + ai[3] * b3;
+  }
+  for (int i = 0; i < 4; ++i) StoreMatrixRow(*out, i, rows[i]);
   return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <epoxy/egl.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -59,6 +61,10 @@ EGLDisplay GetDisplay(bool software) {
   return cached[k];
 }
 
+// The serial of the context this thread last made current through an EglContext (0: none
+// or another one since). Serials are never reused, unlike addresses.
+thread_local std::uint64_t t_madeCurrent = 0;
+std::atomic<std::uint64_t> g_lastSerial{0};
 }  // namespace
 
 std::unique_ptr<EglContext> EglContext::Create(bool software, std::string* error) {
@@ -97,24 +103,36 @@ std::unique_ptr<EglContext> EglContext::Create(bool software, std::string* error
   std::unique_ptr<EglContext> c(new EglContext);
   c->display_ = display;
   c->context_ = context;
+  c->serial_ = ++g_lastSerial;
   return c;
 }
 
 EglContext::~EglContext() {
+  if (t_madeCurrent == serial_) t_madeCurrent = 0;
   if (context_) {
     if (IsCurrent()) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
   }
 }
 
+
 bool EglContext::MakeCurrent() {
-  if (IsCurrent()) return true;
-  eglBindAPI(EGL_OPENGL_API);
-  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+  if (!IsCurrent()) {
+    eglBindAPI(EGL_OPENGL_API);
+    if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) != EGL_TRUE)
+      return false;
+  }
+  t_madeCurrent = serial_;
+  return true;
 }
+
+bool EglContext::LastMadeCurrent() const { return t_madeCurrent == serial_; }
+
+void EglContext::OtherContextMadeCurrent() { t_madeCurrent = 0; }
 
 bool EglContext::IsCurrent() const { return eglGetCurrentContext() == context_; }
 
 void EglContext::ReleaseCurrent() {
+  if (t_madeCurrent == serial_) t_madeCurrent = 0;
   if (IsCurrent()) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }

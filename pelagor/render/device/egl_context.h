@@ -2,6 +2,7 @@
 // software device for the reference rasteriser). Drawing goes into framebuffer objects.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,17 @@ class EglContext {
   bool MakeCurrent();
   bool IsCurrent() const;
   void ReleaseCurrent();
+  // This context is the last one this thread made current through MakeCurrent, and no
+  // other context was made current since by a call that told OtherContextMadeCurrent. It
+  // asks EGL nothing (each EGL call costs a system call), so it is only as good as the
+  // callers' word that nothing else switched the thread's context.
+  bool LastMadeCurrent() const;
+  // Another (not EGL-managed here) context was made current on this thread.
+  static void OtherContextMadeCurrent();
 
  private:
   EglContext() = default;
   void* display_ = nullptr;
   void* context_ = nullptr;
+  std::uint64_t serial_ = 0;
 };

@@ -113,8 +113,17 @@ ULONG GlDevice::Release() {
 }
 
 bool GlDevice::MakeCurrent() {
-  if (window_) return window_->IsContextCurrent() || window_->MakeContextCurrent();
-  return egl_ && egl_->MakeCurrent();
+  if (window_) {
+    if (window_->IsContextCurrent()) return true;
+    if (!window_->MakeContextCurrent()) return false;
+    EglContext::OtherContextMadeCurrent();
+    return true;
+  }
+  if (!egl_) return false;
+  // Within a scene the thread's context changes only through the devices' own calls: each
+  // draw asking EGL again would cost a system call. BeginScene asks once.
+  if (inScene_ && egl_->LastMadeCurrent()) return true;
+  return egl_->MakeCurrent();
 }
 
 HRESULT GlDevice::CreateSwapChain(D3DPRESENT_PARAMETERS& pp) {
@@ -429,6 +438,8 @@ BOOL GlDevice::ShowCursor(BOOL show) { return cursor_->Show(show != FALSE) ? TRU
 
 HRESULT GlDevice::BeginScene() {
   if (inScene_) return D3DERR_INVALIDCALL;
+  // Between scenes another part of the program may have drawn with a context of its own.
+  if (egl_) egl_->MakeCurrent();
   inScene_ = true;
   return D3D_OK;
 }

@@ -39,6 +39,22 @@ TEST(MatrixTest, MultiplyMatchesHandProductAndAllowsAliasing) {
   expectVecNear(transform({1, 1, 1}, t * s), {22, 63, 124});
 }
 
+// Each entry is summed left to right, a[i][0] b[0][j] first: files of poses and the pictures
+// drawn from them depend on the exact floats. With 1e8 + 1 rounding back to 1e8, the order
+// ((1e8 + 1) - 1e8) + 1 gives 1 where summing in pairs gives 0.
+TEST(MatrixTest, MultiplySumsEachEntryLeftToRight) {
+  D3DXMATRIX a(1e8f, 1, -1e8f, 1, 1, 1e8f, 1, -1e8f, -1e8f, 1, 1e8f, 1, 1, -1e8f, 1, 1e8f);
+  D3DXMATRIX b;
+  D3DXMatrixIdentity(&b);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) b.m[i][j] = 1.0f;
+  D3DXMATRIX out;
+  D3DXMatrixMultiply(&out, &a, &b);
+  const float expected[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(out.m[i][j], expected[i]) << i << "," << j;
+}
+
 TEST(MatrixTest, InverseOfGeneralMatrixAndItsDeterminant) {
   D3DXMATRIX s, r, t;
   D3DXMatrixScaling(&s, 2, 0.5f, 4);

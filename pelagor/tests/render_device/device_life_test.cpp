@@ -1,4 +1,6 @@
 // Reference counts, defaults, device loss and reset, state blocks and resource checks.
+#include <epoxy/egl.h>
+
 #include "tests/render_device/device_fixture.h"
 
 namespace {
@@ -116,6 +118,63 @@ TEST_F(DeviceTest, LostDeviceSkipsWorkUntilReset) {
   dev_->GetRenderState(D3DRS_LIGHTING, &lighting);
   EXPECT_EQ(lighting, DWORD{TRUE});
   EXPECT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+TEST_F(DeviceTest, DevicesTakingTurnsInTheirScenesDrawEachIntoItsOwnTarget) {
+  ComPtr<IDirect3DDevice8> other;
+  D3DPRESENT_PARAMETERS pp = pp_;
+  ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                               &pp, other.out()),
+            D3D_OK);
+  auto quad = [](IDirect3DDevice8* d, float x0, float x1, D3DCOLOR color) {
+    VertexRhwDiffuseTex v[4] = {{x0 - 0.5f, -0.5f, 0.5f, 1, color, 0, 0},
+                                {x1 - 0.5f, -0.5f, 0.5f, 1, color, 1, 0},
+                                {x0 - 0.5f, 7.5f, 0.5f, 1, color, 0, 1},
+                                {x1 - 0.5f, 7.5f, 0.5f, 1, color, 1, 1}};
+    d->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(VertexRhwDiffuseTex)), D3D_OK);
+  };
+  ASSERT_EQ(dev_->BeginScene(), D3D_OK);
+  ASSERT_EQ(other->BeginScene(), D3D_OK);
+  for (IDirect3DDevice8* d : {dev_.get(), other.get()}) {
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0),
+              D3D_OK);
+  }
+  quad(dev_, 0, 8, 0xffff0000);
+  quad(other, 8, 16, 0xff00ff00);
+  quad(dev_, 16, 24, 0xff0000ff);
+  EXPECT_EQ(other->EndScene(), D3D_OK);
+  quad(dev_, 24, 32, 0xffffffff);
+  EXPECT_EQ(dev_->EndScene(), D3D_OK);
+  struct Case {
+    int x;
+    Rgba mine, others;
+  } cases[] = {{4, {255, 0, 0, 255}, {0, 0, 0, 255}},
+               {12, {0, 0, 0, 255}, {0, 255, 0, 255}},
+               {20, {0, 0, 255, 255}, {0, 0, 0, 255}},
+               {28, {255, 255, 255, 255}, {0, 0, 0, 255}}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Near(Pixel(c.x, 4), c.mine)) << "x " << c.x;
+    EXPECT_TRUE(Near(TargetPixel(other, c.x, 4), c.others)) << "x " << c.x;
+  }
+}
+
+TEST_F(DeviceTest, SceneAfterOtherCodeLeftNoContextCurrentStillDraws) {
+  dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  ASSERT_EQ(dev_->BeginScene(), D3D_OK);
+  EXPECT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0),
+            D3D_OK);
+  DrawRhwQuad(0, 0, 8, 8, 0xffff0000);
+  EXPECT_EQ(dev_->EndScene(), D3D_OK);
+  // Between frames another part of the program takes the thread's context away.
+  ASSERT_EQ(eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT),
+            EGL_TRUE);
+  ASSERT_EQ(dev_->BeginScene(), D3D_OK);
+  DrawRhwQuad(8, 0, 16, 8, 0xff00ff00);
+  EXPECT_EQ(dev_->EndScene(), D3D_OK);
+  EXPECT_TRUE(Near(Pixel(4, 4), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(12, 4), {0, 255, 0, 255}));
 }
 
 TEST_F(DeviceTest, FailedResetKeepsTheDeviceWaitingForReset) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/d3dx/float4_rows.h"
 #include "render/d3dx/mesh/fvf_layout.h"
 #include "render/xfile/xfile_error.h"
 #include "render/d3dx/xmesh/xhierarchy.h"
@@ -119,30 +120,28 @@ class SkinMeshObject final : public ID3DXSkinMesh {
     HRESULT hr = mesh->LockVertexBuffer(D3DLOCK_DISCARD, &data);
     if (FAILED(hr)) return hr;
     const bool withNormals = layout.normal >= 0 && normals_.size() == nv;
+    // Each coordinate is summed as w * (p.x m[0][c] + p.y m[1][c] + p.z m[2][c] + m[3][c]) over
+    // the influences, left to right: the three at once in the lanes of a row.
     for (DWORD v = 0; v < nv; ++v) {
       const D3DXVECTOR3& p = positions_[v];
-      D3DXVECTOR3 pos = p;
-      D3DXVECTOR3 nrm = withNormals ? normals_[v] : D3DXVECTOR3{0, 0, 0};
-      if (first_[v] != first_[v + 1]) {
-        pos = {0, 0, 0};
-        D3DXVECTOR3 n0 = nrm;
-        nrm = {0, 0, 0};
-        for (DWORD k = first_[v]; k < first_[v + 1]; ++k) {
-          const D3DXMATRIX& m = bones[influences_[k].bone];
-          const float w = influences_[k].weight;
-          pos.x += w * (p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41);
-          pos.y += w * (p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42);
-          pos.z += w * (p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43);
-          if (withNormals) {
-            nrm.x += w * (n0.x * m._11 + n0.y * m._21 + n0.z * m._31);
-            nrm.y += w * (n0.x * m._12 + n0.y * m._22 + n0.z * m._32);
-            nrm.z += w * (n0.x * m._13 + n0.y * m._23 + n0.z * m._33);
-          }
-        }
-      }
       BYTE* out = data + static_cast<std::size_t>(v) * layout.size;
-      std::memcpy(out, &pos, sizeof pos);
-      if (withNormals) std::memcpy(out + layout.normal, &nrm, sizeof nrm);
+      if (first_[v] == first_[v + 1]) {
+        std::memcpy(out, &p, sizeof p);
+        if (withNormals) std::memcpy(out + layout.normal, &normals_[v], sizeof normals_[v]);
+        continue;
+      }
+      Float4 pos = {0.0f, 0.0f, 0.0f, 0.0f};
+      Float4 nrm = pos;
+      const D3DXVECTOR3 n0 = withNormals ? normals_[v] : D3DXVECTOR3{0, 0, 0};
+      for (DWORD k = first_[v]; k < first_[v + 1]; ++k) {
+        const D3DXMATRIX& m = bones[influences_[k].bone];
+        const float w = influences_[k].weight;
+        const Float4 r0 = MatrixRow(m, 0), r1 = MatrixRow(m, 1), r2 = MatrixRow(m, 2);
+        pos += w * (p.x * r0 + p.y * r1 + p.z * r2 + MatrixRow(m, 3));
+        if (withNormals) nrm += w * (n0.x * r0 + n0.y * r1 + n0.z * r2);
+      }
+      StoreXyz(out, pos);
+      if (withNormals) StoreXyz(out + layout.normal, nrm);
     }
     return mesh->UnlockVertexBuffer();
   }
