@@ -84,9 +84,8 @@ void XFields::addChunk() {
     const std::size_t announced =
         expectedEnd_ > size_ ? (expectedEnd_ - size_ + kChunk - 1) >> kChunkBits : 0;
     const std::size_t count = std::max(announced, doubling);
-    // From 1 MiB on a block goes onto huge pages, rounded up to whole ones: at most half of
-    // such a block stays unused.
-    blocks_.emplace_back(count * kChunk * sizeof(std::uint32_t), std::size_t{1} << 20);
+    // A block of its own is rounded up to whole huge pages, all of them used for chunks.
+    blocks_.emplace_back(count * kChunk * sizeof(std::uint32_t));
     spare_ = static_cast<std::uint32_t*>(blocks_.back().data());
     spareChunks_ = blocks_.back().size() / (kChunk * sizeof(std::uint32_t));
   }

@@ -83,7 +83,7 @@ class XFields {
     std::size_t start;
     XValueKind kind;
   };
-  std::vector<std::uint32_t> first_;
+  BulkVector<std::uint32_t> first_;
   std::vector<std::uint32_t*> chunks_;
   std::vector<BulkBlock> blocks_;  // where the chunks lie
   std::uint32_t* spare_ = nullptr;  // the chunks of the last block not yet in use
