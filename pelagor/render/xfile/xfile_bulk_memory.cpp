@@ -14,7 +14,7 @@ namespace {
 constexpr std::align_val_t kSmallAlign{alignof(std::max_align_t)};
 std::atomic<std::size_t> mappedBytes{0};
 
-// Freed large blocks wait here for a block of the same size (the next load of a program that
+// Freed mappings wait here for a block of the same size (the next load of a program that
 // loads file after file), up to kKeptBytes in all: their pages are faulted in already.
 constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
 std::mutex keptMutex;
@@ -45,6 +45,73 @@ bool keep(void* p, std::size_t size) noexcept {
   }
 }
 
+std::size_t roundToHugePages(std::size_t bytes) {
+  if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+  return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+// A mapping of `rounded` bytes (whole huge pages), aligned to a huge page and advised onto
+// huge pages; a kept one when there is one of that size.
+void* mapHugePages(std::size_t rounded) {
+  void* p = takeKept(rounded);
+  if (!p) {
+    void* map = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::bad_alloc();
+    // Cut to whole huge pages: the heap would hand back memory at an offset.
+    const auto start = reinterpret_cast<std::uintptr_t>(map);
+    const auto aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) munmap(map, aligned - start);
+    const std::size_t tail = start + rounded + kHugePage - (aligned + rounded);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + rounded), tail);
+    p = reinterpret_cast<void*>(aligned);
+    adviseHugePages(p, rounded);
+  }
+  mappedBytes += rounded;
+  return p;
+}
+
+void unmapHugePages(void* p, std::size_t rounded) noexcept {
+  if (keep(p, rounded) || munmap(p, rounded) == 0) mappedBytes -= rounded;
+}
+
+// The shared regions: blocks are cut one after another from the current region; each
+// region counts its blocks alive in its first bytes.
+constexpr std::size_t kRegionHeader = 64;
+constexpr std::size_t kBlockAlign = 64;
+struct RegionHeader {
+  std::size_t live;
+};
+std::mutex regionMutex;
+char* currentRegion = nullptr;
+std::size_t currentUsed = 0;
+
+void* cutFromRegion(std::size_t bytes) {
+  const std::size_t need = (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1);
+  const std::lock_guard lock(regionMutex);
+  if (!currentRegion || currentUsed + need > kHugePage) {
+    // A full region stays until the last of its blocks is freed.
+    currentRegion = static_cast<char*>(mapHugePages(kHugePage));
+    reinterpret_cast<RegionHeader*>(currentRegion)->live = 0;
+    currentUsed = kRegionHeader;
+  }
+  void* p = currentRegion + currentUsed;
+  currentUsed += need;
+  ++reinterpret_cast<RegionHeader*>(currentRegion)->live;
+  return p;
+}
+
+void returnToRegion(void* p) noexcept {
+  char* region =
+      reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(p) & ~(kHugePage - 1));
+  const std::lock_guard lock(regionMutex);
+  if (--reinterpret_cast<RegionHeader*>(region)->live > 0) return;
+  if (region == currentRegion)
+    currentUsed = kRegionHeader;  // cut again from its start
+  else
+    unmapHugePages(region, kHugePage);
+}
+
 }  // namespace
 
 void adviseHugePages(void* p, std::size_t bytes) {
@@ -61,44 +128,24 @@ void adviseHugePages(void* p, std::size_t bytes) {
 
 std::size_t bulkBytesMapped() { return mappedBytes.load(); }
 
-BulkBlock::BulkBlock(std::size_t bytes, std::size_t hugeFrom) {
-  if (bytes == 0) return;
-  if (bytes < hugeFrom && bytes < kHugePage) {
-    data_ = ::operator new(bytes, kSmallAlign);
-    size_ = bytes;
-    return;
-  }
-  if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
-  // Its own mapping, cut to whole huge pages: the heap would hand back memory at an offset.
-  const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  if (void* p = takeKept(rounded)) {
-    data_ = p;
-    size_ = rounded;
-    mappedBytes += size_;
-    return;
-  }
-  void* map = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (map == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(map);
-  const auto aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-  if (aligned > start) munmap(map, aligned - start);
-  const std::size_t tail = start + rounded + kHugePage - (aligned + rounded);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + rounded), tail);
-  data_ = reinterpret_cast<void*>(aligned);
-  size_ = rounded;
-  mappedBytes += size_;
-  adviseHugePages(data_, size_);
+void* allocateBulk(std::size_t bytes, std::size_t* usable) {
+  if (usable) *usable = bytes;
+  if (bytes < kSharedFrom) return ::operator new(bytes ? bytes : 1, kSmallAlign);
+  if (bytes < kOwnMappingFrom) return cutFromRegion(bytes);
+  const std::size_t rounded = roundToHugePages(bytes);
+  void* p = mapHugePages(rounded);
+  if (usable) *usable = rounded;
+  return p;
 }
 
-void BulkBlock::release() noexcept {
-  if (!data_) return;
-  if (size_ < kHugePage)
-    ::operator delete(data_, kSmallAlign);
-  else if (keep(data_, size_) || munmap(data_, size_) == 0)
-    mappedBytes -= size_;
-  data_ = nullptr;
-  size_ = 0;
+void releaseBulk(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  if (bytes < kSharedFrom)
+    ::operator delete(p, kSmallAlign);
+  else if (bytes < kOwnMappingFrom)
+    returnToRegion(p);
+  else
+    unmapHugePages(p, (bytes + kHugePage - 1) & ~(kHugePage - 1));
 }
 
 }  // namespace pelagor::xfile

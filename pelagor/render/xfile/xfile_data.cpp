@@ -84,9 +84,8 @@ void XFields::addChunk() {
     const std::size_t announced =
         expectedEnd_ > size_ ? (expectedEnd_ - size_ + kChunk - 1) >> kChunkBits : 0;
     const std::size_t count = std::max(announced, doubling);
-    // From 1 MiB on a block goes onto huge pages, rounded up to whole ones: at most half of
-    // such a block stays unused.
-    blocks_.emplace_back(count * kChunk * sizeof(std::uint32_t), std::size_t{1} << 20);
+    // A block of its own is rounded up to whole huge pages, all of them used for chunks.
+    blocks_.emplace_back(count * kChunk * sizeof(std::uint32_t));
     spare_ = static_cast<std::uint32_t*>(blocks_.back().data());
     spareChunks_ = blocks_.back().size() / (kChunk * sizeof(std::uint32_t));
   }
@@ -131,37 +130,47 @@ namespace {
 
 }  // namespace
 
+void XFieldCursor::lookUp() {
+  const XFields::RunSpan run = object_.fields.runOf(pos_);
+  std::size_t storedEnd = 0;
+  window_ = object_.fields.stored(pos_, storedEnd);
+  windowStart_ = pos_;
+  windowSize_ = std::min(run.end, storedEnd) - pos_;
+  windowKind_ = run.kind;
+}
+
 std::uint32_t XFieldCursor::checkedInteger(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
   if (kindHere() != XValueKind::Integer) fieldError(object_, member, "is not an integer");
-  return object_.fields.cell(pos_++);
+  return window_[pos_++ - windowStart_];
 }
 
 float XFieldCursor::checkedNumber(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
   const auto kind = kindHere();
-  const auto cell = object_.fields.cell(pos_++);
-  if (kind == XValueKind::Float) return std::bit_cast<float>(cell);
-  if (kind == XValueKind::Integer) return static_cast<float>(static_cast<std::int32_t>(cell));
-  --pos_;
+  const auto cell = window_[pos_ - windowStart_];
+  if (kind == XValueKind::Float) {
+    ++pos_;
+    return std::bit_cast<float>(cell);
+  }
+  if (kind == XValueKind::Integer) {
+    ++pos_;
+    return static_cast<float>(static_cast<std::int32_t>(cell));
+  }
   fieldError(object_, member, "is not a number");
 }
 
 const std::string& XFieldCursor::text(const char* member) {
   if (pos_ >= object_.fields.size()) fieldError(object_, member, "is missing (the data ends)");
   if (kindHere() != XValueKind::String) fieldError(object_, member, "is not a string");
-  return object_.fields.string(object_.fields.cell(pos_++));
+  return object_.fields.string(window_[pos_++ - windowStart_]);
 }
 
-std::uint32_t XFieldCursor::count(const char* member, std::size_t cellsPerItem) {
-  const std::uint32_t n = integer(member);
-  if (cellsPerItem > 0 && static_cast<std::uint64_t>(n) * cellsPerItem > remaining()) {
-    std::string problem = "of " + std::to_string(n) + " needs " +
-                          std::to_string(static_cast<std::uint64_t>(n) * cellsPerItem) +
-                          " values but only " + std::to_string(remaining()) + " remain";
-    fieldError(object_, member, problem.c_str());
-  }
-  return n;
+void XFieldCursor::refuseCount(const char* member, std::uint32_t n, std::size_t cellsPerItem) {
+  std::string problem = "of " + std::to_string(n) + " needs " +
+                        std::to_string(static_cast<std::uint64_t>(n) * cellsPerItem) +
+                        " values but only " + std::to_string(remaining()) + " remain";
+  fieldError(object_, member, problem.c_str());
 }
 
 }  // namespace pelagor::xfile

@@ -52,6 +52,16 @@ class XFields {
     std::size_t start, end;
   };
   RunSpan runOf(std::size_t i) const;
+  // The values stored together with value i (i < size()): a pointer to it, and in `end`
+  // the index where that storage ends.
+  const std::uint32_t* stored(std::size_t i, std::size_t& end) const {
+    if (i < kChunk) {
+      end = std::min(size_, kChunk);
+      return first_.data() + i;
+    }
+    end = std::min(size_, ((i >> kChunkBits) + 1) << kChunkBits);
+    return chunks_[(i >> kChunkBits) - 1] + (i & (kChunk - 1));
+  }
   const std::string& string(std::size_t index) const { return strings_[index]; }
 
   void addInteger(std::uint32_t v) { add(v, XValueKind::Integer); }
@@ -83,7 +93,7 @@ class XFields {
     std::size_t start;
     XValueKind kind;
   };
-  std::vector<std::uint32_t> first_;
+  BulkVector<std::uint32_t> first_;
   std::vector<std::uint32_t*> chunks_;
   std::vector<BulkBlock> blocks_;  // where the chunks lie
   std::uint32_t* spare_ = nullptr;  // the chunks of the last block not yet in use
@@ -133,37 +143,48 @@ class XFieldCursor {
   explicit XFieldCursor(const XDataObject& object) : object_(object) {}
 
   std::uint32_t integer(const char* member) {
-    if (inRun(XValueKind::Integer)) return object_.fields.cell(pos_++);
+    if (inWindow(XValueKind::Integer)) return window_[pos_++ - windowStart_];
     return checkedInteger(member);
   }
   // A float, or an integer written where a float goes.
   float number(const char* member) {
-    if (inRun(XValueKind::Float)) return std::bit_cast<float>(object_.fields.cell(pos_++));
+    if (inWindow(XValueKind::Float)) return std::bit_cast<float>(window_[pos_++ - windowStart_]);
     return checkedNumber(member);
   }
   const std::string& text(const char* member);
   // A count that is followed by `cellsPerItem` values per item: refused when the values
   // that remain cannot hold them, so callers may allocate for it.
-  std::uint32_t count(const char* member, std::size_t cellsPerItem);
+  std::uint32_t count(const char* member, std::size_t cellsPerItem) {
+    const std::uint32_t n = integer(member);
+    if (cellsPerItem > 0 && static_cast<std::uint64_t>(n) * cellsPerItem > remaining())
+      refuseCount(member, n, cellsPerItem);
+    return n;
+  }
   std::size_t remaining() const { return object_.fields.size() - pos_; }
   std::size_t position() const { return pos_; }
   void seek(std::size_t pos) { pos_ = pos; }
   const XDataObject& object() const { return object_; }
 
  private:
-  // True when pos_ lies in the run last looked up and that run is of kind k.
-  bool inRun(XValueKind k) const { return pos_ < run_.end && pos_ >= run_.start && run_.kind == k; }
+  // True when pos_ lies in the window and the window's values are of kind k.
+  bool inWindow(XValueKind k) const {
+    return pos_ - windowStart_ < windowSize_ && windowKind_ == k;
+  }
   std::uint32_t checkedInteger(const char* member);
   float checkedNumber(const char* member);
-  // The kind of the value at pos_ (pos_ < size()), from the run last looked up when it
-  // holds pos_.
+  [[noreturn]] void refuseCount(const char* member, std::uint32_t n, std::size_t cellsPerItem);
+  // The kind of the value at pos_ (pos_ < size()); the window then holds pos_.
   XValueKind kindHere() {
-    if (pos_ < run_.start || pos_ >= run_.end) run_ = object_.fields.runOf(pos_);
-    return run_.kind;
+    if (pos_ - windowStart_ >= windowSize_) lookUp();
+    return windowKind_;
   }
+  // Points the window at the values around pos_ that are of one kind and stored together.
+  void lookUp();
   const XDataObject& object_;
   std::size_t pos_ = 0;
-  XFields::RunSpan run_{XValueKind::Integer, 0, 0};
+  const std::uint32_t* window_ = nullptr;  // the value at windowStart_
+  std::size_t windowStart_ = 0, windowSize_ = 0;
+  XValueKind windowKind_ = XValueKind::Integer;
 };
 
 }  // namespace pelagor::xfile

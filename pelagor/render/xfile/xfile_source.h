@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "render/xfile/xfile_bulk_memory.h"
+
 namespace pelagor::xfile {
 
 class ByteSource {
@@ -70,7 +72,7 @@ class Window {
 
  private:
   ByteSource& source_;
-  std::vector<std::uint8_t> buffer_;
+  BulkVector<std::uint8_t> buffer_;
   std::uint64_t base_;   // file offset of buffer_[0]
   std::uint64_t start_;  // file offset where the source's bytes begin
   std::uint64_t total_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/xfile/xfile_data.h"
+#include "render/xfile/xfile_error.h"
 #include "render/xfile/xfile_reader.h"
 
 using pelagor::xfile::XFields;
@@ -113,4 +114,53 @@ TEST(XFieldValues, TextNumbersKeepTheirKindAndValue) {
     EXPECT_EQ(f.cell(k), expected[k].cell);
   }
   EXPECT_EQ(f.string(0), "s");
+}
+
+TEST(XFieldValues, CursorReadsEveryValueAcrossRunsAndChunks) {
+  constexpr std::size_t kChunk = XFields::kChunk;
+  pelagor::xfile::XDataObject o;
+  o.templateName = "Values";
+  // Runs of alternating kinds, some within one chunk, some across several. Another object
+  // filled alongside puts its chunks between this one's.
+  pelagor::xfile::XFields other;
+  const std::vector<std::size_t> runs = {1, 5, kChunk - 7, 3, 2 * kChunk + 9, 1, kChunk, 17};
+  std::vector<XValueKind> kinds;
+  for (std::size_t r = 0; r < runs.size(); ++r)
+    for (std::size_t k = 0; k < runs[r]; ++k) {
+      const std::size_t i = kinds.size();
+      other.addInteger(~valueAt(i));
+      if (r % 2 == 0) {
+        o.fields.addInteger(valueAt(i));
+        kinds.push_back(XValueKind::Integer);
+      } else {
+        o.fields.addFloat(std::bit_cast<float>(valueAt(i) & 0x3FFFFFFFu));
+        kinds.push_back(XValueKind::Float);
+      }
+    }
+  auto expected = [&](std::size_t i) {
+    return kinds[i] == XValueKind::Integer ? valueAt(i) : valueAt(i) & 0x3FFFFFFFu;
+  };
+  auto readAt = [&](pelagor::xfile::XFieldCursor& c, std::size_t i) {
+    c.seek(i);
+    return kinds[i] == XValueKind::Integer ? c.integer("v")
+                                           : std::bit_cast<std::uint32_t>(c.number("v"));
+  };
+  pelagor::xfile::XFieldCursor c(o);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    if (readAt(c, i) != expected(i)) ++wrong;
+  // Backwards and in strides, so that the cursor looks its values up again.
+  for (std::size_t i = kinds.size(); i-- > 0;)
+    if (readAt(c, i) != expected(i)) ++wrong;
+  for (std::size_t i = 3; i < kinds.size(); i += 4099)
+    if (readAt(c, i) != expected(i)) ++wrong;
+  EXPECT_EQ(wrong, 0u);
+  // An integer where a float lies right after an integer, and the end of the values.
+  c.seek(0);
+  EXPECT_EQ(c.integer("v"), valueAt(0));
+  EXPECT_THROW(c.integer("v"), pelagor::xfile::XFileError);
+  c.seek(0);
+  EXPECT_EQ(c.number("v"), static_cast<float>(static_cast<std::int32_t>(valueAt(0))));
+  c.seek(kinds.size());
+  EXPECT_THROW(c.number("v"), pelagor::xfile::XFileError);
 }

@@ -27,8 +27,8 @@ class SkinMeshObject final : public ID3DXSkinMesh {
                  const pelagor::d3dx::MeshRecord& mesh, const pelagor::d3dx::SkinRecord& skin)
       : device_(device), original_(original), fvf_(mesh.fvf) {
     device_->AddRef();
-    positions_ = mesh.positions;
-    normals_ = mesh.normals;
+    positions_.assign(mesh.positions.begin(), mesh.positions.end());
+    normals_.assign(mesh.normals.begin(), mesh.normals.end());
     const DWORD nv = mesh.numVertices();
     // Influences per vertex, laid out by vertex.
     std::vector<DWORD> counts(nv + 1ull, 0);

@@ -18,13 +18,6 @@ using xfile::XFileError;
 
 namespace {
 
-// Room for n elements, on huge pages where the array is large (before anything is written).
-template <class T>
-void reserveLarge(std::vector<T>& v, std::size_t n) {
-  v.reserve(n);
-  xfile::adviseHugePages(v.data(), n * sizeof(T));
-}
-
 std::string describe(const XDataObject& o) {
   std::string s = o.templateName;
   if (!o.name.empty()) s += " '" + o.name + "'";
@@ -77,8 +70,7 @@ FaceSpan checkFaces(XFieldCursor& c, const char* countName, const char* listName
 
 // An array of n elements: kept ones are vectors, scratch ones live while a mesh is built.
 template <class T>
-void makeSized(std::vector<T>& v, std::size_t n) {
-  reserveLarge(v, n);
+void makeSized(xfile::BulkVector<T>& v, std::size_t n) {
   v.resize(n);
 }
 template <class T>
@@ -152,8 +144,8 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   XFieldCursor c(mesh);
   MeshRecord rec;
   rec.name = mesh.name;
-  std::vector<D3DXVECTOR3> positions =
-      readVectors<std::vector<D3DXVECTOR3>>(c, "nVertices", "vertices");
+  xfile::BulkVector<D3DXVECTOR3> positions =
+      readVectors<xfile::BulkVector<D3DXVECTOR3>>(c, "nVertices", "vertices");
   const auto nV = static_cast<std::uint32_t>(positions.size());
   const FaceSpan faces = checkFaces(c, "nFaces", "nFaceVertexIndices", nV, "vertices");
   const std::size_t nF = faces.faces;
@@ -184,7 +176,7 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
     }
   }
 
-  std::vector<D3DXVECTOR2> texcoords;
+  xfile::BulkVector<D3DXVECTOR2> texcoords;
   if (const XDataObject* t = mesh.firstChild("MeshTextureCoords")) {
     XFieldCursor tc(*t);
     const std::uint32_t n = tc.count("nTextureCoords", 2);
@@ -198,11 +190,10 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
     }
   }
 
-  std::vector<D3DCOLOR> colors;
+  xfile::BulkVector<D3DCOLOR> colors;
   if (const XDataObject* vc = mesh.firstChild("MeshVertexColors")) {
     XFieldCursor cc(*vc);
     const std::uint32_t n = cc.count("nVertexColors", 5);
-    reserveLarge(colors, nV);
     colors.assign(nV, 0xFFFFFFFFu);
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t index = cc.integer("vertexColors");
@@ -251,14 +242,13 @@ MeshRecord buildMeshRecord(const XDataObject& mesh) {
   rec.positions = std::move(positions);
   makeSized(rec.sourcePositions, nV);
   for (std::uint32_t i = 0; i < nV; ++i) rec.sourcePositions[i] = i;
-  reserveLarge(rec.indices, faces.triangles * 3);
-  reserveLarge(rec.attributes, faces.triangles);
+  rec.indices.reserve(faces.triangles * 3);
+  rec.attributes.reserve(faces.triangles);
   xfile::ScratchArray<std::uint32_t> firstNormal;
   std::unordered_map<std::uint64_t, std::uint32_t> splits;
   if (normalObj) {
     makeSized(firstNormal, nV);
     firstNormal.fill(kUnset);
-    reserveLarge(rec.normals, nV);
     rec.normals.assign(nV, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     nc->seek(faceNormals.start);
     rec.fvf |= D3DFVF_NORMAL;

@@ -9,6 +9,7 @@
 
 #include "render/device/d3d8.h"
 #include "render/d3dx/d3dx_math_types.h"
+#include "render/xfile/xfile_bulk_memory.h"
 
 namespace pelagor::d3dx {
 
@@ -19,18 +20,19 @@ struct XMeshMaterial {
   bool operator==(const XMeshMaterial& o) const;
 };
 
+// The large arrays are bulk vectors: from 64 KiB on they lie on huge pages.
 struct MeshRecord {
   std::string name;
   DWORD fvf = D3DFVF_XYZ;  // XYZ, plus NORMAL, DIFFUSE and TEX1 as present
-  std::vector<D3DXVECTOR3> positions;
-  std::vector<D3DXVECTOR3> normals;    // one per vertex when fvf has NORMAL
-  std::vector<D3DXVECTOR2> texcoords;  // when fvf has TEX1
-  std::vector<D3DCOLOR> colors;        // when fvf has DIFFUSE
-  std::vector<std::uint32_t> indices;  // three per triangle
-  std::vector<DWORD> attributes;       // one per triangle
+  xfile::BulkVector<D3DXVECTOR3> positions;
+  xfile::BulkVector<D3DXVECTOR3> normals;    // one per vertex when fvf has NORMAL
+  xfile::BulkVector<D3DXVECTOR2> texcoords;  // when fvf has TEX1
+  xfile::BulkVector<D3DCOLOR> colors;        // when fvf has DIFFUSE
+  xfile::BulkVector<std::uint32_t> indices;  // three per triangle
+  xfile::BulkVector<DWORD> attributes;       // one per triangle
   std::vector<XMeshMaterial> materials;
   // Per vertex: the position index of the file's Mesh it came from (splits repeat one).
-  std::vector<std::uint32_t> sourcePositions;
+  xfile::BulkVector<std::uint32_t> sourcePositions;
 
   DWORD numVertices() const { return static_cast<DWORD>(positions.size()); }
   DWORD numFaces() const { return static_cast<DWORD>(attributes.size()); }
