@@ -44,10 +44,16 @@ function(project_add_gtest)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # intercept_tls_get_addr=0: the sanitizer runtime's record of the blocks of the dynamically
+  # loaded libraries' thread-local storage can take a wrong range for the main thread (seen
+  # with the GL driver's libraries, depending only on where things lie in memory: the same test
+  # passed or failed with one more command-line argument), and its leak check then crashes
+  # reading it ("Tracer caught signal 11"). Without the record those blocks are heap blocks
+  # reached from each thread's own table, so what they point to still counts as reachable.
   set(env
     "EGL_PLATFORM=surfaceless"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
     "TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}"
