@@ -47,7 +47,7 @@ bool object::title_contains(std::string_view text) const {
   // A search calls this for every series in turn: the lower-cased title goes to a buffer
   // that is kept, not to a new string each time.
   thread_local std::string lowered;
-  lowered.assign(title_);
+  lowered.assign(title_.view());
   for (char& c : lowered) c = cp1252_lower_char(c);
   return lowered.find(text) != std::string::npos;
 }

@@ -16,7 +16,7 @@ object sort_titled(const std::string& title) {
 
 std::vector<std::string> titles(const series_list& list) {
   std::vector<std::string> out;
-  for (const auto& s : list) out.push_back(s.stored_title());
+  for (const auto& s : list) out.emplace_back(s.stored_title());
   return out;
 }
 
