@@ -259,6 +259,57 @@ TEST(SortList, LargeListsMatchAStableSortByTheReferenceOrder) {
   }
 }
 
+TEST(SortList, KeysEqualInTheirFirstSixteenBytesMatchAStableSort) {
+  // Every key below shares its first sixteen bytes with the others, up to case: the order is
+  // decided by the rest, read eight bytes at a time, and by the length. Runs hold equal keys
+  // (in different case too) beside keys that differ only in their last byte, in one byte at
+  // a word's edge, in length or in a zero byte; long titles are kept apart from the record.
+  const std::string head = "Series 12345 The";
+  std::vector<std::string> keys = {"", "series 12345 the", "Series 12345 Th", std::string("Series 12345 The\0", 17), "SERIES 12345 THE"};
+  for (const char* tail : {" adventure", " ADVENTURE", " adventurf", " adventur", " Adventure\xE9", " adventure\xC9",
+                           " adventure\x7F", " adventure`", " adventure{", "\xFF", "@", "[", "\x80", "a", "A"})
+    keys.push_back(head + tail);
+  for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 35u, 36u, 37u, 44u, 60u}) {
+    const std::string tail(length, 'q');
+    keys.push_back(head + tail);
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      std::string other = head + tail;
+      other[16 + at] = 'r';
+      keys.push_back(other);
+      other[16 + at] = 'Q';  // the same key as the plain one
+      keys.push_back(other);
+      other[16 + at] = '\0';
+      keys.push_back(other);
+    }
+  }
+  // A second head whose keys all have one length: only their bytes beyond the head differ.
+  for (const char* tail : {"-b", "-a", "-A", "-\xE1", "-B", "-`"}) keys.push_back(std::string("Another head, 16") + tail);
+  std::mt19937 random(31337);
+  series_list list;
+  for (int i = 0; i < 3000; ++i) {
+    object s = sort_titled(keys[random() % keys.size()]);
+    s.set_original(std::to_string(i));
+    list.push_back(s);
+  }
+  auto ids = [](const series_list& l) {
+    std::vector<std::string> out;
+    for (const auto& s : l) out.push_back(s.get_original());
+    return out;
+  };
+  for (std::size_t n : {std::size_t{300}, list.size()}) {  // by merging alone, and by heads first
+    const series_list part(list.begin(), list.begin() + static_cast<long>(n));
+    for (int direction : {0, 1}) {
+      series_list ours = part, theirs = part;
+      sort_list(ours, column_title, direction);
+      std::stable_sort(theirs.begin(), theirs.end(), [&](const object& a, const object& b) {
+        const int c = reference_compare(a, b, column_title);
+        return direction == 0 ? c < 0 : c > 0;
+      });
+      ASSERT_EQ(ids(ours), ids(theirs)) << n << " series, direction " << direction;
+    }
+  }
+}
+
 TEST(SortItemsByName, AscendingByUpperCasedNameKeepingEqualNames) {
   std::vector<item> items(4);
   items[0].name = "b";
