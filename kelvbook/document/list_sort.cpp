@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace kelvbook {
 
@@ -68,10 +71,13 @@ int number_key(const object& s, int column) {
 // Reaches for the memory of a record ahead of its use: the cycles below visit records in
 // the order of the sort, which is no order in memory, and a large list is far bigger than
 // the processor's caches.
+// A record need not begin on a cache line (a series is 64 bytes, a large list's memory is not
+// aligned to 64), so its last byte's line is fetched too.
 template <typename T>
 inline void prefetch_record(const T* record) {
   const char* p = reinterpret_cast<const char*>(record);
   for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(p + at, 1);
+  __builtin_prefetch(p + sizeof(T) - 1, 1);
 }
 
 // Puts the records in the order of `order` (a permutation of their positions) in place,
@@ -190,21 +196,63 @@ struct key_source {
   std::uint32_t tail;
 };
 
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+
+// `size` bytes (a multiple of huge_page) mapped on a huge_page boundary and offered to the
+// system for huge pages: the first touch of a large list's working memory then costs a few
+// page faults instead of one per 4 KiB. Where the system keeps to small pages it works alike.
+void* map_huge_pages(std::size_t size) {
+  void* const m = mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  char* const start = static_cast<char*>(m);
+  const std::size_t skip = (huge_page - reinterpret_cast<std::uintptr_t>(start) % huge_page) % huge_page;
+  if (skip) munmap(start, skip);
+  if (skip != huge_page) munmap(start + skip + size, huge_page - skip);
+  madvise(start + skip, size, MADV_HUGEPAGE);
+  return start + skip;
+}
+
 // Storage that only grows and is not cleared: every element is written before it is read.
 template <typename T>
 class scratch_buffer {
  public:
+  scratch_buffer() = default;
+  scratch_buffer(const scratch_buffer&) = delete;
+  scratch_buffer& operator=(const scratch_buffer&) = delete;
+  ~scratch_buffer() { release(); }
+
   T* get(std::size_t n) {
     if (capacity_ < n) {
-      data_.reset(new T[n]);
-      capacity_ = n;
+      release();
+      const std::size_t bytes = n * sizeof(T);
+      if (bytes < huge_page) {
+        data_ = static_cast<T*>(::operator new(bytes));
+        capacity_ = n;
+      } else {
+        const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
+        data_ = static_cast<T*>(map_huge_pages(size));
+        mapped_ = size;
+        capacity_ = size / sizeof(T);
+      }
+      std::uninitialized_default_construct_n(data_, capacity_);  // no code: the types are plain
     }
-    return data_.get();
+    return data_;
   }
 
  private:
-  std::unique_ptr<T[]> data_;
+  void release() noexcept {
+    if (mapped_)
+      munmap(data_, mapped_);
+    else
+      ::operator delete(data_);
+    data_ = nullptr;
+    capacity_ = 0;
+    mapped_ = 0;
+  }
+
+  T* data_ = nullptr;
   std::size_t capacity_ = 0;
+  std::size_t mapped_ = 0;  // bytes mapped, 0 when from the heap
 };
 
 // The working memory of the sorts, kept from call to call: the reader sorts the files of
