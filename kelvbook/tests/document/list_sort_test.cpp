@@ -144,6 +144,22 @@ void reference_sort(series_list& list, int column, int direction) {
     }
 }
 
+// The same order by a stable sort, for lists too long for the exchange sort.
+series_list reference_stable_sort(series_list list, int column, int direction) {
+  std::stable_sort(list.begin(), list.end(), [&](const object& a, const object& b) {
+    const int c = reference_compare(a, b, column);
+    return direction == 0 ? c < 0 : c > 0;
+  });
+  return list;
+}
+
+// The records' marks (kept in the original title), in list order.
+std::vector<std::string> ids(const series_list& l) {
+  std::vector<std::string> out;
+  for (const auto& s : l) out.push_back(s.get_original());
+  return out;
+}
+
 TEST(SortList, MatchesTheExchangeSortOnEveryColumn) {
   std::mt19937 random(12345);
   auto pick = [&](std::initializer_list<const char*> options) {
@@ -169,11 +185,6 @@ TEST(SortList, MatchesTheExchangeSortOnEveryColumn) {
     s.set_original(std::to_string(i));  // identifies the record
     list.push_back(s);
   }
-  auto ids = [](const series_list& l) {
-    std::vector<std::string> out;
-    for (const auto& s : l) out.push_back(s.get_original());
-    return out;
-  };
   // Sorting on top of earlier sorts exercises stability across columns.
   series_list ours = list, theirs = list;
   for (int column = -1; column <= 15; ++column) {
@@ -200,11 +211,6 @@ TEST(SortList, LongKeysAndEveryByteMatchTheExchangeSort) {
     s.set_original(std::to_string(i));
     list.push_back(s);
   }
-  auto ids = [](const series_list& l) {
-    std::vector<std::string> out;
-    for (const auto& s : l) out.push_back(s.get_original());
-    return out;
-  };
   for (int direction : {0, 1}) {
     series_list ours = list, theirs = list;
     sort_list(ours, column_title, direction);
@@ -241,20 +247,12 @@ TEST(SortList, LargeListsMatchAStableSortByTheReferenceOrder) {
     s.set_type(random() % 2 ? "tv" : "TV");  // a column where every key is one of two
     list.push_back(s);
   }
-  auto ids = [](const series_list& l) {
-    std::vector<std::string> out;
-    for (const auto& s : l) out.push_back(s.get_original());
-    return out;
-  };
   for (int column : {column_title, column_type}) {
     for (int direction : {0, 1}) {
-      series_list ours = list, theirs = list;
+      series_list ours = list;
       sort_list(ours, column, direction);
-      std::stable_sort(theirs.begin(), theirs.end(), [&](const object& a, const object& b) {
-        const int c = reference_compare(a, b, column);
-        return direction == 0 ? c < 0 : c > 0;
-      });
-      ASSERT_EQ(ids(ours), ids(theirs)) << "column " << column << " direction " << direction;
+      ASSERT_EQ(ids(ours), ids(reference_stable_sort(list, column, direction)))
+          << "column " << column << " direction " << direction;
     }
   }
 }
@@ -291,21 +289,13 @@ TEST(SortList, KeysEqualInTheirFirstSixteenBytesMatchAStableSort) {
     s.set_original(std::to_string(i));
     list.push_back(s);
   }
-  auto ids = [](const series_list& l) {
-    std::vector<std::string> out;
-    for (const auto& s : l) out.push_back(s.get_original());
-    return out;
-  };
   for (std::size_t n : {std::size_t{300}, list.size()}) {  // by merging alone, and by heads first
     const series_list part(list.begin(), list.begin() + static_cast<long>(n));
     for (int direction : {0, 1}) {
-      series_list ours = part, theirs = part;
+      series_list ours = part;
       sort_list(ours, column_title, direction);
-      std::stable_sort(theirs.begin(), theirs.end(), [&](const object& a, const object& b) {
-        const int c = reference_compare(a, b, column_title);
-        return direction == 0 ? c < 0 : c > 0;
-      });
-      ASSERT_EQ(ids(ours), ids(theirs)) << n << " series, direction " << direction;
+      ASSERT_EQ(ids(ours), ids(reference_stable_sort(part, column_title, direction)))
+          << n << " series, direction " << direction;
     }
   }
 }
