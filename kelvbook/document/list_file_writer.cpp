@@ -174,7 +174,7 @@ void write_date_parts(emitter& e, int depth, int day, int month, int year) {
   e.line(depth, "</date>");
 }
 
-void write_text_if(emitter& e, std::string_view tag, const std::string& stored) {
+void write_text_if(emitter& e, std::string_view tag, std::string_view stored) {
   const std::string_view trimmed = trim_view(stored);
   if (!trimmed.empty()) e.element(2, tag, trimmed);
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace kelvbook {
 
@@ -68,10 +71,13 @@ int number_key(const object& s, int column) {
 // Reaches for the memory of a record ahead of its use: the cycles below visit records in
 // the order of the sort, which is no order in memory, and a large list is far bigger than
 // the processor's caches.
+// A record need not begin on a cache line (a series is 64 bytes, a large list's memory is not
+// aligned to 64), so its last byte's line is fetched too.
 template <typename T>
 inline void prefetch_record(const T* record) {
   const char* p = reinterpret_cast<const char*>(record);
   for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(p + at, 1);
+  __builtin_prefetch(p + sizeof(T) - 1, 1);
 }
 
 // Puts the records in the order of `order` (a permutation of their positions) in place,
@@ -114,9 +120,9 @@ void apply_order(std::vector<T>& records, std::uint32_t* o) {
 struct text_entry {
   std::uint64_t head0;
   std::uint64_t head1;
-  std::uint32_t tail;  // where the bytes after the first sixteen begin in the buffer
   std::uint32_t size;
-  std::uint32_t index;
+  std::uint32_t index;  // the record's position; where its bytes after the sixteenth begin is
+                        // kept apart (only runs of equal heads look there)
 };
 
 // The key rule (a-z to A-Z, every other byte unchanged) on eight bytes at once: a byte is
@@ -141,7 +147,39 @@ inline std::uint64_t big_endian_head(const char* p, std::size_t n) {
   return __builtin_bswap64(upper_case_word(w));
 }
 
-inline unsigned char upper_byte(char c) { return static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 32 : c); }
+inline std::uint64_t load_word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+inline void store_word(char* p, std::uint64_t w) { std::memcpy(p, &w, 8); }
+
+// The key bytes after the sixteenth (size - 16 of them at text + 16), upper-cased, to `out`,
+// eight at a time. Up to seven bytes beyond the last are written with zeros: `out` needs
+// that room behind it.
+inline void copy_upper_tail(const char* text, std::size_t size, char* out) {
+  const std::size_t n = size - 16;
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) store_word(out + k, upper_case_word(load_word(text + 16 + k)));
+  // The last one to seven bytes end the eight bytes that end the key (a key this long has
+  // them): shifted down to the front, zeros behind.
+  if (k < n) store_word(out + k, upper_case_word(load_word(text + size - 8) >> (8 * (8 - (n - k)))));
+}
+
+// Compares the first n bytes at a and at b as unsigned bytes, eight at a time; both may be
+// read up to seven bytes beyond. Negative, zero or positive.
+inline int compare_bytes(const char* a, const char* b, std::size_t n) {
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const std::uint64_t x = load_word(a + k), y = load_word(b + k);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  if (k == n) return 0;
+  const unsigned drop = static_cast<unsigned>(8 * (8 - (n - k)));
+  const std::uint64_t x = __builtin_bswap64(load_word(a + k)) >> drop, y = __builtin_bswap64(load_word(b + k)) >> drop;
+  return x == y ? 0 : (x < y ? -1 : 1);
+}
 
 constexpr std::size_t radix_threshold = 512;  // below it, merging costs less
 
@@ -150,27 +188,71 @@ struct number_entry {
   std::uint32_t index;
 };
 
-// A key's bytes where the record holds them.
+// A key's bytes where the record holds them, and where its bytes after the sixteenth lie in
+// the sort's key buffer.
 struct key_source {
   const char* data;
   std::uint32_t size;
+  std::uint32_t tail;
 };
+
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+
+// `size` bytes (a multiple of huge_page) mapped on a huge_page boundary and offered to the
+// system for huge pages: the first touch of a large list's working memory then costs a few
+// page faults instead of one per 4 KiB. Where the system keeps to small pages it works alike.
+void* map_huge_pages(std::size_t size) {
+  void* const m = mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  char* const start = static_cast<char*>(m);
+  const std::size_t skip = (huge_page - reinterpret_cast<std::uintptr_t>(start) % huge_page) % huge_page;
+  if (skip) munmap(start, skip);
+  if (skip != huge_page) munmap(start + skip + size, huge_page - skip);
+  madvise(start + skip, size, MADV_HUGEPAGE);
+  return start + skip;
+}
 
 // Storage that only grows and is not cleared: every element is written before it is read.
 template <typename T>
 class scratch_buffer {
  public:
+  scratch_buffer() = default;
+  scratch_buffer(const scratch_buffer&) = delete;
+  scratch_buffer& operator=(const scratch_buffer&) = delete;
+  ~scratch_buffer() { release(); }
+
   T* get(std::size_t n) {
     if (capacity_ < n) {
-      data_.reset(new T[n]);
-      capacity_ = n;
+      release();
+      const std::size_t bytes = n * sizeof(T);
+      if (bytes < huge_page) {
+        data_ = static_cast<T*>(::operator new(bytes));
+        capacity_ = n;
+      } else {
+        const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
+        data_ = static_cast<T*>(map_huge_pages(size));
+        mapped_ = size;
+        capacity_ = size / sizeof(T);
+      }
+      std::uninitialized_default_construct_n(data_, capacity_);  // no code: the types are plain
     }
-    return data_.get();
+    return data_;
   }
 
  private:
-  std::unique_ptr<T[]> data_;
+  void release() noexcept {
+    if (mapped_)
+      munmap(data_, mapped_);
+    else
+      ::operator delete(data_);
+    data_ = nullptr;
+    capacity_ = 0;
+    mapped_ = 0;
+  }
+
+  T* data_ = nullptr;
   std::size_t capacity_ = 0;
+  std::size_t mapped_ = 0;  // bytes mapped, 0 when from the heap
 };
 
 // The working memory of the sorts, kept from call to call: the reader sorts the files of
@@ -280,27 +362,30 @@ std::uint32_t* order_by_text(const std::vector<T>& records, Source source, bool 
   std::size_t tails = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view text = source(records[i]);
-    sources[i] = {text.data(), static_cast<std::uint32_t>(text.size())};
+    sources[i] = {text.data(), static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(tails)};
     if (text.size() > 16) tails += text.size() - 16;
   }
-  char* const bytes = work.key_bytes.get(tails + 1);
+  char* const bytes = work.key_bytes.get(tails + 8);  // room for whole words at the end
   text_entry* const entries = work.text_entries.get(2 * n);
-  constexpr std::size_t ahead = 16;  // keys fetched ahead: they lie anywhere in memory
-  std::size_t at = 0;
+  constexpr std::size_t ahead = 16;  // keys fetched ahead: they may lie anywhere in memory
   for (std::size_t i = 0; i < n; ++i) {
     if (i + ahead < n) __builtin_prefetch(sources[i + ahead].data);
     const char* text = sources[i].data;
     const std::size_t size = sources[i].size;
     entries[i] = {big_endian_head(text, size), size > 8 ? big_endian_head(text + 8, size - 8) : 0,
-                  static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(i)};
-    for (std::size_t k = 16; k < size; ++k) bytes[at++] = static_cast<char>(upper_byte(text[k]));
+                  static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(i)};
+    if (size > 16) copy_upper_tail(text, size, bytes + sources[i].tail);
   }
-  auto less = [bytes](const text_entry& a, const text_entry& b) {
+  // Keys of equal heads: both longer than sixteen bytes, compared beyond them.
+  auto compare_tails = [bytes, sources](const text_entry& a, const text_entry& b) {
+    const std::uint32_t m = (a.size < b.size ? a.size : b.size) - 16;
+    return compare_bytes(bytes + sources[a.index].tail, bytes + sources[b.index].tail, m);
+  };
+  auto less = [&compare_tails](const text_entry& a, const text_entry& b) {
     if (a.head0 != b.head0) return a.head0 < b.head0;
     if (a.head1 != b.head1) return a.head1 < b.head1;
     if (a.size <= 16 || b.size <= 16) return a.size < b.size;
-    const std::uint32_t m = (a.size < b.size ? a.size : b.size) - 16;
-    const int c = std::memcmp(bytes + a.tail, bytes + b.tail, m);
+    const int c = compare_tails(a, b);
     return c < 0 || (c == 0 && a.size < b.size);
   };
   auto more = [&less](const text_entry& a, const text_entry& b) { return less(b, a); };
@@ -314,13 +399,13 @@ std::uint32_t* order_by_text(const std::vector<T>& records, Source source, bool 
     sorted = radix_sort_heads(entries, entries + n, n, ascending);
     text_entry* const other = sorted == entries ? entries + n : entries;
     for (std::size_t s = 0; s < n;) {
-      // A run needs ordering only where its keys can still differ: in their length or beyond
-      // the sixteenth byte.
-      const std::uint32_t size = sorted[s].size;
+      // A run needs ordering only where its keys differ: in their length or beyond the
+      // sixteenth byte. Equal keys are already in their first order (each pass kept it).
+      const text_entry& first = sorted[s];
       bool differ = false;
       std::size_t e = s + 1;
-      for (; e < n && sorted[e].head0 == sorted[s].head0 && sorted[e].head1 == sorted[s].head1; ++e)
-        differ = differ || sorted[e].size != size || size > 16;
+      for (; e < n && sorted[e].head0 == first.head0 && sorted[e].head1 == first.head1; ++e)
+        differ = differ || sorted[e].size != first.size || (first.size > 16 && compare_tails(sorted[e], first) != 0);
       if (differ) {
         text_entry* run = ascending ? stable_sort_entries(sorted + s, other + s, e - s, less)
                                     : stable_sort_entries(sorted + s, other + s, e - s, more);

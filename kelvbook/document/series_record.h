@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kelvbook/document/inline_text.h"
+
 namespace kelvbook {
 
 // One technical row of a file: id code (0 play time, 1-3 stream counts, 10-16 video,
@@ -92,10 +94,10 @@ class object {
   object& operator=(object&&) noexcept = default;
   ~object() = default;
 
-  std::string get_title() const { return trim_text(title_); }
-  void set_title(std::string v) { title_ = std::move(v); }
+  std::string get_title() const { return trim_text(title_.view()); }
+  void set_title(std::string v) { title_.assign(v); }
   // The title as stored, untrimmed (the title sort and the title search compare it).
-  const std::string& stored_title() const { return title_; }
+  std::string_view stored_title() const { return title_.view(); }
 
   std::string get_original() const { return trim_text(b().original_); }
   void set_original(std::string v) { w().original_ = std::move(v); }
@@ -216,8 +218,9 @@ class object {
 
  private:
   // Everything but the title, in one block of its own: the list is sorted and searched by
-  // title, and a record that is reordered moves only its title and this pointer. A record
-  // without a block (new, or moved from) reads as the defaults below.
+  // title, which a short title keeps inside the record, and a record that is reordered moves
+  // only its title and this pointer. A record without a block (new, or moved from) reads as
+  // the defaults below.
   struct body {
     std::string original_;
     int listed_ = 0;
@@ -251,7 +254,7 @@ class object {
   }
   static const body& defaults();
 
-  std::string title_;
+  inline_text title_;
   std::unique_ptr<body> body_;
 };
 

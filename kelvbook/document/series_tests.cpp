@@ -43,13 +43,19 @@ bool object::added_recently() const { return added_recently(system_today()); }
 bool object::modified_recently() const { return modified_recently(system_today()); }
 
 bool object::title_contains(std::string_view text) const {
-  if (text.empty() || text.size() > title_.size()) return false;
-  // A search calls this for every series in turn: the lower-cased title goes to a buffer
-  // that is kept, not to a new string each time.
-  thread_local std::string lowered;
-  lowered.assign(title_);
-  for (char& c : lowered) c = cp1252_lower_char(c);
-  return lowered.find(text) != std::string::npos;
+  const std::string_view title = title_.view();
+  if (text.empty() || text.size() > title.size()) return false;
+  // A search calls this for every series in turn: a title kept in the record is lower-cased
+  // on the stack, a longer one into a buffer that is kept.
+  char local[inline_text::local_capacity];
+  thread_local std::string longer;
+  char* lowered = local;
+  if (title.size() > sizeof local) {
+    longer.resize(title.size());
+    lowered = longer.data();
+  }
+  cp1252_lower_to(title, lowered);
+  return std::string_view(lowered, title.size()).find(text) != std::string_view::npos;
 }
 
 std::string object::play_time(int item_index, int folder_index) const {

@@ -1,6 +1,8 @@
 #include "kelvbook/document/text_helpers.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kelvbook {
 
@@ -88,6 +90,33 @@ char cp1252_lower_char(char c) {
     default:
       return c;
   }
+}
+
+void cp1252_lower_to(std::string_view text, char* out) {
+  static const std::array<char, 256> lower = [] {
+    std::array<char, 256> table{};
+    for (int u = 0; u < 256; ++u) table[static_cast<std::size_t>(u)] = cp1252_lower_char(static_cast<char>(u));
+    return table;
+  }();
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t tops = 0x8080808080808080ull;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & tops) {
+      for (std::size_t k = i; k < i + 8; ++k) out[k] = lower[static_cast<unsigned char>(p[k])];
+      continue;
+    }
+    // Below 128 only A-Z change: their top bit is set by adding up to 'A' and not past 'Z'.
+    const std::uint64_t from_a = w + (0x80 - 'A') * ones;
+    const std::uint64_t past_z = w + (0x80 - 'Z' - 1) * ones;
+    w |= (from_a & ~past_z & tops) >> 2;  // sets 0x20 of each capital
+    std::memcpy(out + i, &w, 8);
+  }
+  for (; i < n; ++i) out[i] = lower[static_cast<unsigned char>(p[i])];
 }
 
 std::string cp1252_lower(std::string_view text) {

@@ -11,6 +11,9 @@ namespace kelvbook {
 // including Š Œ Ž Ÿ).
 std::string cp1252_lower(std::string_view text);
 char cp1252_lower_char(char c);
+// The same into `out`, which has room for text.size() bytes: eight bytes at a time where
+// they are all below 128 (the title search lower-cases every title it looks at).
+void cp1252_lower_to(std::string_view text, char* out);
 
 // Keep, from the second byte on, only the bytes of the file-name set (a-z, A-Z, 0-9,
 // "_-&.'()" and á é í ñ ó ú with their capitals), then lower-case the whole text.

@@ -16,7 +16,7 @@ object sort_titled(const std::string& title) {
 
 std::vector<std::string> titles(const series_list& list) {
   std::vector<std::string> out;
-  for (const auto& s : list) out.push_back(s.stored_title());
+  for (const auto& s : list) out.emplace_back(s.stored_title());
   return out;
 }
 
@@ -144,6 +144,22 @@ void reference_sort(series_list& list, int column, int direction) {
     }
 }
 
+// The same order by a stable sort, for lists too long for the exchange sort.
+series_list reference_stable_sort(series_list list, int column, int direction) {
+  std::stable_sort(list.begin(), list.end(), [&](const object& a, const object& b) {
+    const int c = reference_compare(a, b, column);
+    return direction == 0 ? c < 0 : c > 0;
+  });
+  return list;
+}
+
+// The records' marks (kept in the original title), in list order.
+std::vector<std::string> ids(const series_list& l) {
+  std::vector<std::string> out;
+  for (const auto& s : l) out.push_back(s.get_original());
+  return out;
+}
+
 TEST(SortList, MatchesTheExchangeSortOnEveryColumn) {
   std::mt19937 random(12345);
   auto pick = [&](std::initializer_list<const char*> options) {
@@ -169,11 +185,6 @@ TEST(SortList, MatchesTheExchangeSortOnEveryColumn) {
     s.set_original(std::to_string(i));  // identifies the record
     list.push_back(s);
   }
-  auto ids = [](const series_list& l) {
-    std::vector<std::string> out;
-    for (const auto& s : l) out.push_back(s.get_original());
-    return out;
-  };
   // Sorting on top of earlier sorts exercises stability across columns.
   series_list ours = list, theirs = list;
   for (int column = -1; column <= 15; ++column) {
@@ -200,11 +211,6 @@ TEST(SortList, LongKeysAndEveryByteMatchTheExchangeSort) {
     s.set_original(std::to_string(i));
     list.push_back(s);
   }
-  auto ids = [](const series_list& l) {
-    std::vector<std::string> out;
-    for (const auto& s : l) out.push_back(s.get_original());
-    return out;
-  };
   for (int direction : {0, 1}) {
     series_list ours = list, theirs = list;
     sort_list(ours, column_title, direction);
@@ -241,20 +247,55 @@ TEST(SortList, LargeListsMatchAStableSortByTheReferenceOrder) {
     s.set_type(random() % 2 ? "tv" : "TV");  // a column where every key is one of two
     list.push_back(s);
   }
-  auto ids = [](const series_list& l) {
-    std::vector<std::string> out;
-    for (const auto& s : l) out.push_back(s.get_original());
-    return out;
-  };
   for (int column : {column_title, column_type}) {
     for (int direction : {0, 1}) {
-      series_list ours = list, theirs = list;
+      series_list ours = list;
       sort_list(ours, column, direction);
-      std::stable_sort(theirs.begin(), theirs.end(), [&](const object& a, const object& b) {
-        const int c = reference_compare(a, b, column);
-        return direction == 0 ? c < 0 : c > 0;
-      });
-      ASSERT_EQ(ids(ours), ids(theirs)) << "column " << column << " direction " << direction;
+      ASSERT_EQ(ids(ours), ids(reference_stable_sort(list, column, direction)))
+          << "column " << column << " direction " << direction;
+    }
+  }
+}
+
+TEST(SortList, KeysEqualInTheirFirstSixteenBytesMatchAStableSort) {
+  // Every key below shares its first sixteen bytes with the others, up to case: the order is
+  // decided by the rest, read eight bytes at a time, and by the length. Runs hold equal keys
+  // (in different case too) beside keys that differ only in their last byte, in one byte at
+  // a word's edge, in length or in a zero byte; long titles are kept apart from the record.
+  const std::string head = "Series 12345 The";
+  std::vector<std::string> keys = {"", "series 12345 the", "Series 12345 Th", std::string("Series 12345 The\0", 17), "SERIES 12345 THE"};
+  for (const char* tail : {" adventure", " ADVENTURE", " adventurf", " adventur", " Adventure\xE9", " adventure\xC9",
+                           " adventure\x7F", " adventure`", " adventure{", "\xFF", "@", "[", "\x80", "a", "A"})
+    keys.push_back(head + tail);
+  for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 35u, 36u, 37u, 44u, 60u}) {
+    const std::string tail(length, 'q');
+    keys.push_back(head + tail);
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      std::string other = head + tail;
+      other[16 + at] = 'r';
+      keys.push_back(other);
+      other[16 + at] = 'Q';  // the same key as the plain one
+      keys.push_back(other);
+      other[16 + at] = '\0';
+      keys.push_back(other);
+    }
+  }
+  // A second head whose keys all have one length: only their bytes beyond the head differ.
+  for (const char* tail : {"-b", "-a", "-A", "-\xE1", "-B", "-`"}) keys.push_back(std::string("Another head, 16") + tail);
+  std::mt19937 random(31337);
+  series_list list;
+  for (int i = 0; i < 3000; ++i) {
+    object s = sort_titled(keys[random() % keys.size()]);
+    s.set_original(std::to_string(i));
+    list.push_back(s);
+  }
+  for (std::size_t n : {std::size_t{300}, list.size()}) {  // by merging alone, and by heads first
+    const series_list part(list.begin(), list.begin() + static_cast<long>(n));
+    for (int direction : {0, 1}) {
+      series_list ours = part;
+      sort_list(ours, column_title, direction);
+      ASSERT_EQ(ids(ours), ids(reference_stable_sort(part, column_title, direction)))
+          << n << " series, direction " << direction;
     }
   }
 }

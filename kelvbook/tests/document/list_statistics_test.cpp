@@ -105,6 +105,15 @@ TEST(TitleContains, LowerCasesTheStoredTitle) {
   EXPECT_FALSE(shorter.title_contains("a much"));
   EXPECT_TRUE(shorter.title_contains("a mu"));
   EXPECT_FALSE(empty.title_contains("a"));
+
+  // Titles too long to be kept in the record, one after another.
+  object very_long, long_one;
+  very_long.set_title(std::string(90, 'X') + "End\xC9");
+  long_one.set_title(std::string(60, 'X'));
+  EXPECT_TRUE(very_long.title_contains("xend\xE9"));
+  EXPECT_FALSE(long_one.title_contains("xend"));
+  EXPECT_TRUE(long_one.title_contains(std::string(60, 'x')));
+  EXPECT_FALSE(long_one.title_contains(std::string(59, 'x') + "e"));
 }
 
 TEST(TechnicalLookups, FileAndExtraRows) {

@@ -118,7 +118,7 @@ object full_series(const std::string& tag) {
 }
 
 std::string fields(const object& s) {
-  std::string out = s.stored_title() + "|" + s.stored_original() + "|" + std::to_string(s.get_listed()) + "|" +
+  std::string out = std::string(s.stored_title()) + "|" + s.stored_original() + "|" + std::to_string(s.get_listed()) + "|" +
                     s.stored_quality() + "|" + std::to_string(s.get_total()) + "|" + s.stored_group() + "|" +
                     s.stored_location() + "|" + s.stored_type() + "|";
   for (const item& f : s.files()) out += f.name + (f.technical.empty() ? "" : f.technical[0].value) + ",";
@@ -170,6 +170,43 @@ TEST(SeriesRecord, CopiesAndMovesCarryEveryField) {
   EXPECT_EQ(one.get_rating(), 9);
   EXPECT_TRUE(one.files().empty());
   EXPECT_FALSE(one.lending().lent);
+}
+
+// Short titles are kept inside the record and long ones on the heap: every way a title passes
+// from one series to another, across that boundary in both directions, keeps its bytes.
+TEST(SeriesRecord, TitlesOfEveryLengthPassBetweenSeries) {
+  std::vector<std::string> titles;
+  for (std::size_t n : {0u, 1u, 15u, 16u, 51u, 52u, 53u, 64u, 300u}) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += static_cast<char>("A\0z\xE9 \x9F"[i % 6] + i / 6 % 3);
+    titles.push_back(t);
+  }
+  for (const std::string& from : titles) {
+    object a;
+    a.set_title(from);
+    const object copy = a;
+    EXPECT_EQ(copy.stored_title(), from);
+    for (const std::string& to : titles) {
+      object b;
+      b.set_title(to);
+      b = a;
+      EXPECT_EQ(b.stored_title(), from) << from.size() << " over " << to.size();
+      object c;
+      c.set_title(to);
+      object moved = a;
+      c = std::move(moved);
+      EXPECT_EQ(c.stored_title(), from) << from.size() << " moved over " << to.size();
+      EXPECT_EQ(moved.stored_title(), "");  // a moved-from series reads as a new one
+      object d(std::move(c));
+      EXPECT_EQ(d.stored_title(), from);
+      d.set_title(to);
+      EXPECT_EQ(d.stored_title(), to);
+    }
+    object& same = a;
+    a = same;
+    EXPECT_EQ(a.stored_title(), from);
+    EXPECT_EQ(a.get_title(), trim_text(from));
+  }
 }
 
 }  // namespace

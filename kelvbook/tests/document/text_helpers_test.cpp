@@ -9,6 +9,23 @@ struct text_case {
   std::string in, out;
 };
 
+TEST(Cp1252Lower, EveryByteAtEveryPlaceOfAWord) {
+  // The lower-casing into a buffer takes eight bytes at once where all are below 128 and byte
+  // by byte elsewhere: each byte, among capitals and other bytes, at each of 17 places.
+  for (int u = 0; u < 256; ++u) {
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string text = "AZaz@[`{ABCDEFGHI";
+      text[at] = static_cast<char>(u);
+      std::string expected = text;
+      for (char& c : expected) c = cp1252_lower_char(c);
+      std::string out(text.size(), '?');
+      cp1252_lower_to(text, out.data());
+      ASSERT_EQ(out, expected) << "byte " << u << " at " << at;
+    }
+  }
+  EXPECT_EQ(cp1252_lower("\xC0\xD7\xDE\xDF\x8A\x9F"), "\xE0\xD7\xFE\xDF\x9A\xFF");
+}
+
 TEST(SanitizeName, KeepsTheNameSetAndLowerCases) {
   const std::vector<text_case> cases = {
       {"!shot!.png", "!shot.png"},  // the first byte is never tested
