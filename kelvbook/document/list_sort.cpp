@@ -207,7 +207,7 @@ void* map_huge_pages(std::size_t size) {
   char* const start = static_cast<char*>(m);
   const std::size_t skip = (huge_page - reinterpret_cast<std::uintptr_t>(start) % huge_page) % huge_page;
   if (skip) munmap(start, skip);
-  if (skip != huge_page) munmap(start + skip + size, huge_page - skip);
+  munmap(start + skip + size, huge_page - skip);  // skip < huge_page: the rest lies behind
   madvise(start + skip, size, MADV_HUGEPAGE);
   return start + skip;
 }

@@ -115,7 +115,6 @@ EglContext::~EglContext() {
   }
 }
 
-
 bool EglContext::MakeCurrent() {
   if (!IsCurrent()) {
     eglBindAPI(EGL_OPENGL_API);
