@@ -43,7 +43,15 @@ function(project_add_gtest)
     return()
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # Libraries stay loaded until the program ends, so that the leak check can name the library
+  # of every frame (cmake/keep_loaded_libraries.cpp); the program's own dlclose must be the one
+  # the libraries reach.
+  if(NOT TARGET project_keep_loaded_libraries)
+    add_library(project_keep_loaded_libraries OBJECT "${PROJECT_SOURCE_DIR}/cmake/keep_loaded_libraries.cpp")
+  endif()
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main project_keep_loaded_libraries
+                        ${CMAKE_DL_LIBS})
+  target_link_options(${ARG_NAME} PRIVATE "LINKER:--export-dynamic-symbol=dlclose")
   # intercept_tls_get_addr=0: the sanitizer runtime's record of the blocks of the dynamically
   # loaded libraries' thread-local storage can take a wrong range for the main thread (seen
   # with the GL driver's libraries, depending only on where things lie in memory: the same test

@@ -32,16 +32,20 @@ std::uint32_t crc_of(crc_path path, const std::string& text) {
   return ~path(crc32_start, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-// Says in the test output which paths the tests below ran here, and shows as skipped where
-// this processor leaves an accelerated path untested.
+// Says in the test output which paths the tests below ran here and which this processor
+// cannot run (those are never chosen here either, and are tested on processors that have
+// them).
 TEST(Crc32, PathsRunOnThisProcessor) {
   std::string names;
   for (const auto& path : runnable_paths()) names += (names.empty() ? "" : ", ") + std::string(path.name);
+  std::string untested;
+  if (!crc32_clmul_available()) untested = "carry-less multiply, ";
+  if (!crc32_clmul_wide_available()) untested += "carry-less multiply, 512-bit, ";
+  if (!untested.empty()) untested.resize(untested.size() - 2);
   std::printf("CRC-32 paths tested on this processor: %s\n", names.c_str());
+  if (!untested.empty()) std::printf("CRC-32 paths this processor cannot run: %s\n", untested.c_str());
   RecordProperty("crc32_paths", names);
-  if (!crc32_clmul_available()) GTEST_SKIP() << "no carry-less multiply here: the folding paths are not tested";
-  if (!crc32_clmul_wide_available())
-    GTEST_SKIP() << "no 512-bit carry-less multiply here: the wide folding path is not tested";
+  RecordProperty("crc32_paths_not_run", untested);
 }
 
 TEST(Crc32, StandardCheckValueOnEveryPath) {
