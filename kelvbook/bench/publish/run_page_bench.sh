@@ -2,14 +2,14 @@
 # The published page of the shipped layout in headless Chromium: a 20,000-series list against a
 # 4-series list, in alternating rounds, opened from file:// and served over http by a server on
 # 127.0.0.1 that the bench starts and stops. Per round and list:
-#   file   first_screen_s  the wall time of a browser run that loads the page from file:// and
-#                          takes a screenshot of its first screen
-#   file, served           in a copy of the page with a timing script: first_cards_s, from the
-#                          browser's start to the paint of the first card's title (its element
-#                          timing); read_s, from the browser's start to the whole list being read
-#                          and shown; and, then, how long sorting, the filter and scrolling to the
-#                          end of the drawn cards take, and how the page read the list
-#   served screenshot      a screenshot of the served page
+#   file:   first_screen_s, the wall time of a browser run that loads the page and takes a
+#           screenshot of its first screen;
+#   file and served, in a copy of the page with a timing script, counted from the browser's
+#   start: card_painted_s, the paint of the first card's title (its element timing);
+#   screen_full_s, the frame that draws the cards down to the bottom of the window; read_s,
+#   the whole list read and shown; then how long sorting, the filter and scrolling to the end
+#   of the drawn cards take, the cards drawn, and how the page read the list (script or stream).
+# Screenshots: page_<n>.png from file://, page_served_<n>.png served, once the list is read.
 #   run_page_bench.sh <build dir> [rounds] [screenshot folder]
 # LAYOUT=<folder> times another copy of the layout (for instance an older page.js).
 set -eu
@@ -35,7 +35,7 @@ for n in 4 20000; do
   sed 's#</body>#<script src="timing.js"></script></body>#' "$work/$n/index.html" >"$work/$n/timing.html"
   cat >"$work/$n/timing.js" <<'JS'
 (function () {
-  var painted = null, measures = null;
+  var painted = null, full = null, ready = false, readAt = 0, measures = null;
   var main = document.getElementById("series");
   // the title of the first card drawn is marked for its paint time
   new MutationObserver(function (changes, observer) {
@@ -50,7 +50,18 @@ for n in 4 20000; do
     });
     report();
   }).observe({ type: "element", buffered: true });
-  var ready = false, readAt = 0;
+  // the frame that draws the cards down to the bottom of the window (or all of them)
+  function frame() {
+    var cards = main.querySelectorAll("article");
+    if (cards.length && (cards[cards.length - 1].getBoundingClientRect().bottom >= window.innerHeight ||
+                         document.body.getAttribute("data-ready") === "1")) {
+      full = performance.now();
+      report();
+      return;
+    }
+    requestAnimationFrame(frame);
+  }
+  requestAnimationFrame(frame);
 
   function time(act) {
     var t = performance.now();
@@ -61,7 +72,6 @@ for n in 4 20000; do
   function measure() {
     var sort = document.getElementById("sort"), filter = document.getElementById("filter");
     var out = [];
-    out.push("read_ms=" + Math.round(readAt));
     out.push("sort_title=" + time(function () { sort.value = "title"; sort.dispatchEvent(new Event("change")); }));
     out.push("descending=" + time(function () { document.getElementById("descending").click(); }));
     out.push("sort_size=" + time(function () { sort.value = "size"; sort.dispatchEvent(new Event("change")); }));
@@ -87,12 +97,12 @@ for n in 4 20000; do
     report();
   }).observe(document.body, { attributes: true, attributeFilter: ["data-ready"] });
 
-  // once the whole list is read and the first card painted (the measures change the cards)
+  // once the whole list is read and the first screen painted (the measures change the cards)
   function report() {
-    if (painted === null || !ready) return;
+    if (painted === null || full === null || !ready) return;
     if (measures === null) measures = measure();
-    console.log("timing:origin=" + Math.round(performance.timeOrigin) + ",first_card_ms=" + Math.round(painted) +
-      "," + measures.join(","));
+    console.log("timing:origin=" + Math.round(performance.timeOrigin) + ",card=" + Math.round(painted) +
+      ",full=" + Math.round(full) + ",ready=" + Math.round(readAt) + "," + measures.join(","));
     window.close();
   }
 })();
@@ -124,15 +134,15 @@ timed() {
   start=$(date +%s%3N)
   line=$(chrome --enable-logging=stderr --v=0 "$1" 2>&1 | grep -o 'timing:[^"]*' || echo "timing:none")
   origin=$(echo "$line" | sed -n 's/.*origin=\([0-9]*\).*/\1/p')
-  first=$(echo "$line" | sed -n 's/.*first_card_ms=\([0-9]*\).*/\1/p')
-  read=$(echo "$line" | sed -n 's/.*read_ms=\([0-9]*\).*/\1/p')
   if [ -z "$origin" ]; then
     printf '%s' "$line"
     return
   fi
-  printf 'first_cards_s %.2f read_s %.2f %s' "$(echo "($origin + $first - $start) / 1000" | bc -l)" \
-    "$(echo "($origin + $read - $start) / 1000" | bc -l)" \
-    "$(echo "$line" | sed 's/origin=[0-9]*,first_card_ms=[0-9]*,read_ms=[0-9]*,//')"
+  since() {
+    echo "$line" | sed -n "s/.*,$1=\\([0-9]*\\).*/\\1/p" | { read -r ms; printf '%.2f' "$(echo "($origin + $ms - $start) / 1000" | bc -l)"; }
+  }
+  printf 'card_painted_s %s screen_full_s %s read_s %s %s' "$(since card)" "$(since full)" "$(since ready)" \
+    "$(echo "$line" | sed 's/timing:origin=[0-9]*,card=[0-9]*,full=[0-9]*,ready=[0-9]*,//')"
 }
 
 uptime
@@ -144,7 +154,8 @@ for r in $(seq 1 "$rounds"); do
     printf 'round %s series %s file   first_screen_s %.2f %s\n' "$r" "$n" "$(echo "$end - $start" | bc)" \
       "$(timed "file://$work/$n/timing.html")"
     printf 'round %s series %s served %s\n' "$r" "$n" "$(timed "$served/$n/timing.html")"
-    chrome --screenshot="$work/served_$n.png" "$served/$n/index.html" >/dev/null 2>&1
+    # once the list is read: the browser's virtual time waits for the page's fetch and timers
+    chrome --screenshot="$work/served_$n.png" --virtual-time-budget=10000 "$served/$n/index.html" >/dev/null 2>&1
     if [ -n "$shots" ]; then
       cp "$work/$n.png" "$shots/page_$n.png"
       cp "$work/served_$n.png" "$shots/page_served_$n.png"

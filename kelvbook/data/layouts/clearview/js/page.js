@@ -356,9 +356,9 @@
     }
 
     function status() {
-      count.textContent = list.length;
+      count.textContent = reading ? list.length + " so far" : list.length;
       shown.textContent = hits.length + " of " + list.length + " series shown" +
-        (reading ? " (still reading the list ...)" : "");
+        (reading ? " (still reading the list; sorting and the filter take in the series read so far)" : "");
     }
 
     // Each column's order is sorted once; descending is the same order read backwards, as
@@ -488,6 +488,58 @@
     });
     return byStart;
   })();
+
+  // o[key] = v, as a store of a property named in the code where the name is one the program
+  // writes: a series has some thirty properties, and an object that gets that many through
+  // stores of computed names is kept as a slower dictionary, unlike the script's objects.
+  function put(o, key, v) {
+    if (typeof key === "string") {
+      switch (key) {
+        case "title": o.title = v; return;
+        case "extension": o.extension = v; return;
+        case "crc32": o.crc32 = v; return;
+        case "sha1": o.sha1 = v; return;
+        case "md5": o.md5 = v; return;
+        case "comment": o.comment = v; return;
+        case "size": o.size = v; return;
+        case "playtime": o.playtime = v; return;
+        case "videoCodec": o.videoCodec = v; return;
+        case "videoWxH": o.videoWxH = v; return;
+        case "audioCodec": o.audioCodec = v; return;
+        case "idx": o.idx = v; return;
+        case "original": o.original = v; return;
+        case "current": o.current = v; return;
+        case "total": o.total = v; return;
+        case "quality": o.quality = v; return;
+        case "group": o.group = v; return;
+        case "location": o.location = v; return;
+        case "type": o.type = v; return;
+        case "link": o.link = v; return;
+        case "viewed": o.viewed = v; return;
+        case "rating": o.rating = v; return;
+        case "image": o.image = v; return;
+        case "screenshot": o.screenshot = v; return;
+        case "year": o.year = v; return;
+        case "ongoing": o.ongoing = v; return;
+        case "totalSize": o.totalSize = v; return;
+        case "totalMedida": o.totalMedida = v; return;
+        case "filesSize": o.filesSize = v; return;
+        case "filesMedida": o.filesMedida = v; return;
+        case "extrasSize": o.extrasSize = v; return;
+        case "extrasMedida": o.extrasMedida = v; return;
+        case "dubs": o.dubs = v; return;
+        case "subs": o.subs = v; return;
+        case "comments": o.comments = v; return;
+        case "synopsis": o.synopsis = v; return;
+        case "genres": o.genres = v; return;
+        case "episodes": o.episodes = v; return;
+        case "extras": o.extras = v; return;
+        case "name": o.name = v; return;
+        case "items": o.items = v; return;
+      }
+    }
+    o[key] = v;
+  }
 
   // Thrown for a line that is none of the forms the program writes.
   var unknownLine = { unknownLine: true };
@@ -661,7 +713,7 @@
         target = target[key];
         if (target === null || typeof target !== "object") unknown();
       }
-      target[key] = value(t, equals(t, p), e);
+      put(target, key, value(t, equals(t, p), e));
     }
 
     // A head statement: var name = value, or name[k] = value (also "name [k]") for a head
