@@ -1,5 +1,6 @@
-// A web server on 127.0.0.1 for the tests of the published pages: python3's http.server on a
-// port the system picks, serving one folder, stopped by its process id when the object goes.
+// A web server on 127.0.0.1 for the tests of the published pages: Debian's python3 with its
+// http.server on a port the system picks, serving one folder, stopped by its process id when
+// the object goes.
 #pragma once
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -29,16 +31,16 @@ class local_web_server {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const std::string dir = root.string();
-    const char* argv[] = {"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir.c_str(),
-                          nullptr};
+    const char* argv[] = {"/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                          dir.c_str(), nullptr};
     const int spawned =
-        ::posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        ::posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) {
       ::close(out[0]);
       pid_ = -1;
-      throw std::runtime_error("python3 could not be started");
+      throw std::runtime_error("/usr/bin/python3 could not be started (scripts/install-deps installs it)");
     }
     // "Serving HTTP on 127.0.0.1 port N (http://127.0.0.1:N/) ..."
     std::string said;

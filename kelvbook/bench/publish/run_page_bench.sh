@@ -110,7 +110,7 @@ JS
 done
 
 # the server: port 0 lets the system choose a free one, which it prints
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work" >"$work/server.log" 2>&1 &
+/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work" >"$work/server.log" 2>&1 &
 server=$!
 port=
 for i in $(seq 1 100); do

@@ -358,7 +358,7 @@
     function status() {
       count.textContent = reading ? list.length + " so far" : list.length;
       shown.textContent = hits.length + " of " + list.length + " series shown" +
-        (reading ? " (still reading the list; sorting and the filter take in the series read so far)" : "");
+        (reading ? " so far (still reading the list ...)" : "");
     }
 
     // Each column's order is sorted once; descending is the same order read backwards, as
@@ -837,8 +837,12 @@
     document.head.appendChild(script);
   }
 
-  // A pause that lets the page draw and answer the user: after the tasks already queued.
+  // A pause that lets the page draw and answer the user: f runs after the tasks already
+  // queued, where the browser can tell, after every task of a higher priority.
   var later = (function () {
+    if (typeof scheduler !== "undefined" && typeof scheduler.postTask === "function") {
+      return function (f) { scheduler.postTask(f, { priority: "background" }); };
+    }
     if (typeof MessageChannel === "undefined") return function (f) { setTimeout(f, 0); };
     var channel = new MessageChannel(), waiting = [];
     channel.port1.onmessage = function () { waiting.shift()(); };
