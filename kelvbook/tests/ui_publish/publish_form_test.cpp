@@ -12,6 +12,7 @@
 
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/web_address.h"
+#include "kelvbook/tests/local_web_server.h"
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/grid_pictures.h"
@@ -244,8 +245,9 @@ TEST_F(PublishForm, ThePreviewAddressIsASetting) {
   EXPECT_EQ(opened[0].toString(), QStringLiteral("https://layouts.test/demo/clearview"));
 }
 
-// The page itself, in the browser: it runs without a script error, shows every title as text
-// and says when its list file is missing.
+// The page itself, in the browser, opened from its folder and served over http (where it reads
+// list.js itself): it runs without a script error, shows every title as text, sorts and
+// filters, and says when its list file is missing.
 TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {
   ASSERT_TRUE(fs::exists("/usr/bin/chromium")) << "chromium is installed by scripts/install-deps";
   start_with_list();
@@ -255,11 +257,10 @@ TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {
   boxes();
   ASSERT_TRUE(fs::exists(target + "/list.js"));
 
-  QString url = QUrl::fromLocalFile(QString::fromStdString(target + "/index.html")).toString();
   const QString profile = QString::fromStdString(folder->path().string() + "/browser");
   const char* out_dir = std::getenv("TEST_BINARY_DIR");
-  const QString shot = QString::fromStdString(std::string(out_dir ? out_dir : ".") + "/published_page.png");
-  auto run = [&](QStringList extra, QByteArray& out, QByteArray& err) {
+  const std::string shots = std::string(out_dir ? out_dir : ".");
+  auto run = [&](const QString& url, QStringList extra, QByteArray& out, QByteArray& err) {
     QProcess p;
     QStringList args = {
         "--headless=new",          "--no-sandbox", "--disable-gpu",          "--user-data-dir=" + profile,
@@ -271,26 +272,9 @@ TEST_F(PublishForm, PublishedPageShowsEverySeriesInTheBrowser) {
     err = p.readAllStandardError();
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
   };
-  QByteArray dom, log;
-  run({QStringLiteral("--dump-dom")}, dom, log);
-  EXPECT_FALSE(log.contains("Uncaught")) << log.toStdString();
-  EXPECT_TRUE(dom.contains("data-ready=\"1\"")) << dom.left(2000).toStdString();
-  // every title is there, as text: the markup in titles came out escaped
-  const QString page = QString::fromUtf8(dom);
-  for (const std::string& t : titles) {
-    QString escaped = platform::from_cp1252(t).toHtmlEscaped();
-    escaped.replace(QStringLiteral("&quot;"), QStringLiteral("'"));  // list.js folds double quotes
-    EXPECT_TRUE(page.contains(QStringLiteral("<h2 class=\"title\">") + escaped + QStringLiteral("</h2>"))) << t;
-  }
-  EXPECT_FALSE(page.contains(QStringLiteral("<img src=\"x\"")));
-  EXPECT_FALSE(page.contains(QStringLiteral("<b>bold</b>")));
-  EXPECT_TRUE(page.contains(QStringLiteral("6 of 6 series shown")));
-  EXPECT_FALSE(page.contains(QStringLiteral("Reading the list")));
-  // the dub number 0 is shown as the first language's name
-  const QString first_language = form().display_single1->dubs->item(0)->text();
-  EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"tag\">") + first_language + QStringLiteral("</span>")));
 
-  // the page's sorting and filter, worked by a script added to a copy of the page
+  // the page's sorting and filter, worked by a script added to a copy of the page once the
+  // list is read
   std::string harness = read_bytes(target + "/index.html");
   const std::size_t end = harness.rfind("</body>");
   ASSERT_NE(end, std::string::npos);
@@ -300,38 +284,89 @@ window.addEventListener("load", function () {
     return Array.prototype.map.call(document.querySelectorAll("#series h2"), function (h) {
       return h.textContent.charAt(0); }).join("");
   }
-  var sort = document.getElementById("sort"), filter = document.getElementById("filter");
-  var out = [];
-  sort.value = "year"; sort.dispatchEvent(new Event("change")); out.push(titles());
-  document.getElementById("descending").click(); out.push(titles());
-  filter.value = "CAF"; filter.dispatchEvent(new Event("input")); out.push(titles());
-  out.push(document.getElementById("shown").textContent);
-  document.title = "result:" + out.join("|");
+  function work() {
+    var sort = document.getElementById("sort"), filter = document.getElementById("filter");
+    var out = [];
+    sort.value = "year"; sort.dispatchEvent(new Event("change")); out.push(titles());
+    document.getElementById("descending").click(); out.push(titles());
+    filter.value = "CAF"; filter.dispatchEvent(new Event("input")); out.push(titles());
+    out.push(document.getElementById("shown").textContent);
+    document.title = "result:" + out.join("|");
+  }
+  if (document.body.getAttribute("data-ready") === "1") return work();
+  new MutationObserver(function (changes, observer) {
+    if (document.body.getAttribute("data-ready") !== "1") return;
+    observer.disconnect();
+    work();
+  }).observe(document.body, { attributes: true });
 });
 </script>
 )");
   write_bytes(target + "/harness.html", harness);
-  QByteArray harness_dom, harness_log;
-  const QString page_url = url;
-  url = QUrl::fromLocalFile(QString::fromStdString(target + "/harness.html")).toString();
-  run({QStringLiteral("--dump-dom")}, harness_dom, harness_log);
-  url = page_url;
-  // years 2000 to 2005 follow the order of `titles` (first letters; the title text's "<" comes
-  // out escaped); the filter is case-blind
-  EXPECT_TRUE(harness_dom.contains("<title>result:P&lt;&lt;QC&lt;|&lt;CQ&lt;&lt;P|C|1 of 6 series shown</title>"))
-      << harness_dom.left(600).toStdString();
 
-  QByteArray ignored_out, ignored_err;
-  run({QStringLiteral("--screenshot=") + shot, QStringLiteral("--hide-scrollbars")}, ignored_out, ignored_err);
-  EXPECT_GT(fs::file_size(shot.toStdString()), 10000u);
+  // Served, the browser runs until the page's timers are done (the list is read after the
+  // page's load).
+  const QStringList served_wait = {QStringLiteral("--virtual-time-budget=30000")};
+  local_web_server server(target, folder->path() / "server.log");
+  struct opened {
+    const char* name;
+    QString page, harness;
+    QStringList wait;
+    const char* read;
+  } const ways[] = {
+      {"file", QUrl::fromLocalFile(QString::fromStdString(target + "/index.html")).toString(),
+       QUrl::fromLocalFile(QString::fromStdString(target + "/harness.html")).toString(), {}, "script"},
+      {"served", QString::fromStdString(server.url("index.html")), QString::fromStdString(server.url("harness.html")),
+       served_wait, "stream"},
+  };
+  for (const opened& way : ways) {
+    SCOPED_TRACE(way.name);
+    QByteArray dom, log;
+    run(way.page, QStringList(way.wait) << QStringLiteral("--dump-dom"), dom, log);
+    EXPECT_FALSE(log.contains("Uncaught")) << log.toStdString();
+    EXPECT_TRUE(dom.contains("data-ready=\"1\"")) << dom.left(2000).toStdString();
+    EXPECT_TRUE(dom.contains(QByteArray("data-read=\"") + way.read + "\"")) << dom.left(2000).toStdString();
+    // every title is there, as text: the markup in titles came out escaped
+    const QString page = QString::fromUtf8(dom);
+    for (const std::string& t : titles) {
+      QString escaped = platform::from_cp1252(t).toHtmlEscaped();
+      escaped.replace(QStringLiteral("&quot;"), QStringLiteral("'"));  // list.js folds double quotes
+      EXPECT_TRUE(page.contains(QStringLiteral("<h2 class=\"title\">") + escaped + QStringLiteral("</h2>"))) << t;
+    }
+    EXPECT_FALSE(page.contains(QStringLiteral("<img src=\"x\"")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<b>bold</b>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("6 of 6 series shown")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Reading the list")));
+    EXPECT_FALSE(page.contains(QStringLiteral("still reading")));
+    // the dub number 0 is shown as the first language's name
+    const QString first_language = form().display_single1->dubs->item(0)->text();
+    EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"tag\">") + first_language + QStringLiteral("</span>")));
+
+    QByteArray harness_dom, harness_log;
+    run(way.harness, QStringList(way.wait) << QStringLiteral("--dump-dom"), harness_dom, harness_log);
+    // years 2000 to 2005 follow the order of `titles` (first letters; the title text's "<"
+    // comes out escaped); the filter is case-blind
+    EXPECT_TRUE(harness_dom.contains("<title>result:P&lt;&lt;QC&lt;|&lt;CQ&lt;&lt;P|C|1 of 6 series shown</title>"))
+        << harness_dom.left(600).toStdString();
+
+    const QString shot =
+        QString::fromStdString(shots + (way.read == std::string("stream") ? "/published_page_served.png" : "/published_page.png"));
+    QByteArray ignored_out, ignored_err;
+    run(way.page, QStringList(way.wait) << QStringLiteral("--screenshot=") + shot << QStringLiteral("--hide-scrollbars"),
+        ignored_out, ignored_err);
+    EXPECT_GT(fs::file_size(shot.toStdString()), 10000u);
+  }
 
   // without its list the page says so, in place of the note shown while the list is read
   fs::remove(target + "/list.js");
-  QByteArray bare_dom, bare_log;
-  run({QStringLiteral("--dump-dom")}, bare_dom, bare_log);
-  EXPECT_FALSE(bare_log.contains("Uncaught")) << bare_log.toStdString();
-  EXPECT_TRUE(bare_dom.contains("The list file list.js is missing.")) << bare_dom.toStdString();
-  EXPECT_FALSE(bare_dom.contains("Reading the list")) << bare_dom.toStdString();
+  for (const opened& way : ways) {
+    SCOPED_TRACE(way.name);
+    QByteArray bare_dom, bare_log;
+    run(way.page, QStringList(way.wait) << QStringLiteral("--dump-dom"), bare_dom, bare_log);
+    EXPECT_FALSE(bare_log.contains("Uncaught")) << bare_log.toStdString();
+    EXPECT_TRUE(bare_dom.contains("The list file list.js is missing.")) << bare_dom.toStdString();
+    EXPECT_FALSE(bare_dom.contains("Reading the list")) << bare_dom.toStdString();
+  }
 }
 
 }  // namespace
