@@ -41,6 +41,11 @@ constexpr std::size_t to_the_end = std::string_view::npos;
 // progress dialog moves, while a piece stays large against its cost of a few microseconds.
 constexpr std::size_t pieces_per_thread = 8;
 
+// What a thread keeps from one piece to the next: the file reader and its buffer.
+struct piece_scratch {
+  file_lines file;
+};
+
 // Where the pieces come from: a file read at explicit offsets, or bytes in memory.
 class piece_source {
  public:
@@ -49,9 +54,9 @@ class piece_source {
   // reach the end. Valid until the next call; called by the calling thread only.
   virtual std::string_view window(std::size_t offset, bool& at_end) = 0;
   // Parses the bytes [from, to) into `piece`, `to` being to_the_end for the last piece. Any
-  // thread may call this, for different pieces at the same time.
+  // thread may call this, for different pieces at the same time, each with its own scratch.
   virtual void parse(std::size_t from, std::size_t to, const list_date& today, const std::atomic<bool>* stop,
-                     list_piece& piece) = 0;
+                     piece_scratch& scratch, list_piece& piece) = 0;
 };
 
 class bytes_source final : public piece_source {
@@ -62,7 +67,7 @@ class bytes_source final : public piece_source {
     return offset < bytes_.size() ? bytes_.substr(offset) : std::string_view{};
   }
   void parse(std::size_t from, std::size_t to, const list_date& today, const std::atomic<bool>* stop,
-             list_piece& piece) override {
+             piece_scratch&, list_piece& piece) override {
     text_lines lines(from < bytes_.size() ? bytes_.substr(from, to == to_the_end ? to : to - from) : std::string_view{});
     parse_list_piece(lines, to == to_the_end, today, stop, piece);
   }
@@ -75,7 +80,7 @@ class file_source final : public piece_source {
  public:
   file_source(int fd, const std::string& path) : fd_(fd), path_(path) {}
   std::string_view window(std::size_t offset, bool& at_end) override {
-    window_.resize(window_size);
+    window_.resize(list_read_cut_window);
     std::size_t got = 0;
     while (got < window_.size()) {
       const ssize_t n = ::pread(fd_, window_.data() + got, window_.size() - got, static_cast<off_t>(offset + got));
@@ -87,8 +92,8 @@ class file_source final : public piece_source {
     return std::string_view(window_.data(), got);
   }
   void parse(std::size_t from, std::size_t to, const list_date& today, const std::atomic<bool>* stop,
-             list_piece& piece) override {
-    file_lines lines;
+             piece_scratch& scratch, list_piece& piece) override {
+    file_lines& lines = scratch.file;
     lines.open_range(fd_, path_, from, to);
     parse_list_piece(lines, to == to_the_end, today, stop, piece);
     if (!lines.error().empty()) {
@@ -102,7 +107,6 @@ class file_source final : public piece_source {
   }
 
  private:
-  static constexpr std::size_t window_size = 1 << 16;
   int fd_;
   const std::string& path_;
   std::string window_;
@@ -181,7 +185,8 @@ class piece_runner {
     for (unsigned i = 0; i < helpers; ++i) {
       try {
         helpers_.emplace_back([this] {
-          while (run_one()) {
+          piece_scratch scratch;
+          while (run_one(scratch)) {
           }
         });
       } catch (const std::system_error&) {
@@ -192,13 +197,13 @@ class piece_runner {
   unsigned helpers() const { return static_cast<unsigned>(helpers_.size()); }
 
   // Parses one piece not taken yet; false when none is left or the runner was stopped.
-  bool run_one() {
+  bool run_one(piece_scratch& scratch) {
     if (stop_.load(std::memory_order_relaxed)) return false;
     const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
     if (i >= jobs_.size()) return false;
     piece_job& job = jobs_[i];
     try {
-      source_.parse(job.from, job.to, today_, &stop_, job.piece);
+      source_.parse(job.from, job.to, today_, &stop_, scratch, job.piece);
     } catch (...) {
       job.piece.end = piece_end::threw;
       job.piece.error = std::current_exception();
@@ -213,7 +218,7 @@ class piece_runner {
 
   // Waits until piece `i` is parsed, parsing others meanwhile.
   void wait_for(std::size_t i) {
-    while (!is_done(i) && run_one()) {
+    while (!is_done(i) && run_one(scratch_)) {
     }
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return jobs_[i].done; });
@@ -241,6 +246,7 @@ class piece_runner {
   std::mutex mutex_;
   std::condition_variable finished_;
   std::vector<std::thread> helpers_;
+  piece_scratch scratch_;  // the calling thread's
 };
 
 // The read so far, piece after piece in file order, and the host's progress calls as the
@@ -360,7 +366,8 @@ list_read_result read_pieces(piece_source& source, std::size_t start, std::size_
       runner.stop();
       if (report) report->read_on = true;
       list_piece rest_piece;
-      source.parse(jobs[i].from, to_the_end, today, nullptr, rest_piece);
+      piece_scratch scratch;
+      source.parse(jobs[i].from, to_the_end, today, nullptr, scratch, rest_piece);
       last = join.take(rest_piece);
       if (last == piece_join::outcome::threw) error = rest_piece.error;
       break;

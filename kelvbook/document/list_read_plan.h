@@ -22,6 +22,9 @@ inline constexpr unsigned list_read_max_threads = 8;
 // Files smaller than two pieces of this size are read in one piece on the calling thread.
 inline constexpr std::size_t list_read_min_piece_bytes = std::size_t{1} << 20;
 
+// Bytes of a file the search for a cut reads at a time.
+inline constexpr std::size_t list_read_cut_window = std::size_t{1} << 14;
+
 struct list_read_plan {
   unsigned threads = 0;         // 0: list_read_default_threads()
   std::size_t piece_bytes = 0;  // 0: from the size and the threads; a test may ask for a few bytes

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/document/list_read_plan.h"
 #include "kelvbook/tests/document/recording_host.h"
@@ -406,12 +407,12 @@ TEST(ListFilePieces, FilesCutAnywhereFailAlike) {
   }
 }
 
-// The file is read at offsets, its cuts found through windows of 64 KiB: a series line near
-// the end of a window, and pieces of a written list on several threads.
+// The file is read at offsets, its cuts found through windows of a few KiB: a series line
+// near the end of a window, and pieces of a written list on several threads.
 TEST(ListFilePieces, FilesReadThroughWindowsAndRangesAgree) {
   temp_folder dir;
   std::string big = "\t<series>\r\n\t\t<series:title>big</series:title>\r\n";
-  for (int i = 0; big.size() < 150000; ++i) big += "\t\t<series:comment>line " + std::to_string(i) + "</series:comment>\r\n";
+  for (int i = 0; big.size() < 3 * list_read_cut_window; ++i) big += "\t\t<series:comment>line " + std::to_string(i) + "</series:comment>\r\n";
   big += "\t</series>\r\n";
   const std::string text = list_of({big, titled("after")});
   const std::string path = dir.file("big.ostrig");
@@ -423,7 +424,7 @@ TEST(ListFilePieces, FilesReadThroughWindowsAndRangesAgree) {
   EXPECT_EQ(read_bytes_with(text, in_one_piece).list, whole.list);
   // Cuts aimed so that the second series line starts up to 100 bytes before a window's end.
   for (std::size_t d = 1; d <= 100; ++d) {
-    const std::size_t target = second - (std::size_t{1} << 16) + d;
+    const std::size_t target = second - list_read_cut_window + d;
     const list_read_plan plan{1, target - start};
     SCOPED_TRACE(d);
     const read_outcome pieces = read_file_with(path, plan);
