@@ -13,7 +13,6 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <sched.h>
