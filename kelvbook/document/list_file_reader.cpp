@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -162,6 +163,27 @@ std::vector<std::size_t> cut_points(piece_source& source, std::size_t start, std
   return cuts;
 }
 
+// glibc gives each helper thread a heap of its own and grows it a page at a time, each step an
+// mprotect call that takes the process's lock of its mappings for writing; with several
+// threads filling fresh memory at once these calls queue behind each other and the page
+// faults of the others (a 20,000-series list made 60,000 of them on eight threads). Taking
+// the room a thread is likely to fill in blocks below the smallest mmap threshold (128 KiB)
+// and freeing them at once leaves the heap open that far, so that the records then grow into
+// it without a system call; the freed pages go back to the system until they are filled. With
+// another allocator the blocks are only taken and given back.
+void open_heap(std::size_t bytes) {
+  constexpr std::size_t block = 120 << 10;
+  constexpr std::size_t most = std::size_t{56} << 20;  // within one glibc heap (64 MiB)
+  std::vector<void*> blocks;
+  blocks.reserve(std::min(bytes, most) / block);
+  while (blocks.size() < blocks.capacity()) {
+    void* p = std::malloc(block);
+    if (p == nullptr) break;
+    blocks.push_back(p);
+  }
+  for (void* p : blocks) std::free(p);  // in order, so that they join the top of the heap once
+}
+
 struct piece_job {
   std::size_t from = 0;
   std::size_t to = to_the_end;
@@ -180,10 +202,11 @@ class piece_runner {
   piece_runner& operator=(const piece_runner&) = delete;
 
   // Starts up to `helpers` threads; fewer when the system refuses more.
-  void start(unsigned helpers) {
+  void start(unsigned helpers, std::size_t heap_bytes) {
     for (unsigned i = 0; i < helpers; ++i) {
       try {
-        helpers_.emplace_back([this] {
+        helpers_.emplace_back([this, heap_bytes] {
+          open_heap(heap_bytes);
           piece_scratch scratch;
           while (run_one(scratch)) {
           }
@@ -348,7 +371,9 @@ list_read_result read_pieces(piece_source& source, std::size_t start, std::size_
 
   piece_join join(list, group_names, host);
   piece_runner runner(source, today, jobs);
-  runner.start(static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()) - 1));
+  const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()) - 1);
+  // A list takes somewhat more than half its file's size in memory.
+  runner.start(helpers, helpers > 0 ? rest / (helpers + 1) * 3 / 4 : 0);
   if (report) {
     report->threads = 1 + runner.helpers();
     report->pieces = jobs.size();
