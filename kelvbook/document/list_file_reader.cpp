@@ -171,17 +171,16 @@ std::vector<std::size_t> cut_points(piece_source& source, std::size_t start, std
 // and freeing them at once leaves the heap open that far, so that the records then grow into
 // it without a system call; the freed pages go back to the system until they are filled. With
 // another allocator the blocks are only taken and given back.
-void open_heap(std::size_t bytes) {
+void open_heap(std::size_t bytes) noexcept {
   constexpr std::size_t block = 120 << 10;
   constexpr std::size_t most = std::size_t{56} << 20;  // within one glibc heap (64 MiB)
-  std::vector<void*> blocks;
-  blocks.reserve(std::min(bytes, most) / block);
-  while (blocks.size() < blocks.capacity()) {
-    void* p = std::malloc(block);
-    if (p == nullptr) break;
-    blocks.push_back(p);
-  }
-  for (void* p : blocks) std::free(p);  // in order, so that they join the top of the heap once
+  const std::size_t count = std::min(bytes, most) / block;
+  void** blocks = static_cast<void**>(std::malloc(count * sizeof(void*)));
+  if (blocks == nullptr) return;
+  std::size_t taken = 0;
+  while (taken < count && (blocks[taken] = std::malloc(block)) != nullptr) ++taken;
+  for (std::size_t i = 0; i < taken; ++i) std::free(blocks[i]);  // in order: they join the heap's top once
+  std::free(blocks);
 }
 
 struct piece_job {
