@@ -44,6 +44,7 @@ constexpr std::size_t pieces_per_thread = 8;
 // What a thread keeps from one piece to the next: the file reader and its buffer.
 struct piece_scratch {
   file_lines file;
+  bool opens_heap = false;  // a helper thread's, which has a glibc heap of its own
 };
 
 // Where the pieces come from: a file read at explicit offsets, or bytes in memory.
@@ -166,11 +167,13 @@ std::vector<std::size_t> cut_points(piece_source& source, std::size_t start, std
 // glibc gives each helper thread a heap of its own and grows it a page at a time, each step an
 // mprotect call that takes the process's lock of its mappings for writing; with several
 // threads filling fresh memory at once these calls queue behind each other and the page
-// faults of the others (a 20,000-series list made 60,000 of them on eight threads). Taking
-// the room a thread is likely to fill in blocks below the smallest mmap threshold (128 KiB)
-// and freeing them at once leaves the heap open that far, so that the records then grow into
-// it without a system call; the freed pages go back to the system until they are filled. With
-// another allocator the blocks are only taken and given back.
+// faults of the others (a 20,000-series list made 60,000 of them on eight threads). Before a
+// piece, a helper takes the room the piece is likely to fill in blocks below the smallest mmap
+// threshold (128 KiB) and frees them at once: the heap stays open that far and the records grow
+// into it without a system call, while the freed pages go back to the system until they are
+// filled. A glibc heap holds 64 MiB: records that outgrow it start the next heap, which the
+// helper opens before its next piece. With another allocator the blocks are only taken and
+// given back.
 void open_heap(std::size_t bytes) noexcept {
   constexpr std::size_t block = 120 << 10;
   constexpr std::size_t most = std::size_t{56} << 20;  // within one glibc heap (64 MiB)
@@ -201,12 +204,12 @@ class piece_runner {
   piece_runner& operator=(const piece_runner&) = delete;
 
   // Starts up to `helpers` threads; fewer when the system refuses more.
-  void start(unsigned helpers, std::size_t heap_bytes) {
+  void start(unsigned helpers) {
     for (unsigned i = 0; i < helpers; ++i) {
       try {
-        helpers_.emplace_back([this, heap_bytes] {
-          open_heap(heap_bytes);
+        helpers_.emplace_back([this] {
           piece_scratch scratch;
+          scratch.opens_heap = true;
           while (run_one(scratch)) {
           }
         });
@@ -223,6 +226,8 @@ class piece_runner {
     const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
     if (i >= jobs_.size()) return false;
     piece_job& job = jobs_[i];
+    // A list takes somewhat more than half its file's size in memory.
+    if (scratch.opens_heap && job.to != to_the_end) open_heap((job.to - job.from) / 4 * 3);
     try {
       source_.parse(job.from, job.to, today_, &stop_, scratch, job.piece);
     } catch (...) {
@@ -370,9 +375,7 @@ list_read_result read_pieces(piece_source& source, std::size_t start, std::size_
 
   piece_join join(list, group_names, host);
   piece_runner runner(source, today, jobs);
-  const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()) - 1);
-  // A list takes somewhat more than half its file's size in memory.
-  runner.start(helpers, helpers > 0 ? rest / (helpers + 1) * 3 / 4 : 0);
+  runner.start(static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()) - 1));
   if (report) {
     report->threads = 1 + runner.helpers();
     report->pieces = jobs.size();
