@@ -189,12 +189,13 @@ void open_heap(std::size_t bytes) noexcept {
 struct piece_job {
   std::size_t from = 0;
   std::size_t to = to_the_end;
+  std::size_t bytes = 0;  // to - from, or what the last piece held when the file was measured
   list_piece piece;
   bool done = false;  // guarded by the runner's mutex
 };
 
-// Runs the pieces on helper threads and the calling one; the calling thread takes the
-// finished ones in file order.
+// Runs the pieces on helper threads (on the calling one when there are none); the calling
+// thread takes the finished ones in file order.
 class piece_runner {
  public:
   piece_runner(piece_source& source, const list_date& today, std::vector<piece_job>& jobs)
@@ -227,7 +228,7 @@ class piece_runner {
     if (i >= jobs_.size()) return false;
     piece_job& job = jobs_[i];
     // A list takes somewhat more than half its file's size in memory.
-    if (scratch.opens_heap && job.to != to_the_end) open_heap((job.to - job.from) / 4 * 3);
+    if (scratch.opens_heap) open_heap(job.bytes / 4 * 3);
     try {
       source_.parse(job.from, job.to, today_, &stop_, scratch, job.piece);
     } catch (...) {
@@ -242,9 +243,11 @@ class piece_runner {
     return true;
   }
 
-  // Waits until piece `i` is parsed, parsing others meanwhile.
+  // Waits until piece `i` is parsed; parses the pieces itself when no helper runs.
   void wait_for(std::size_t i) {
-    while (!is_done(i) && run_one(scratch_)) {
+    if (helpers_.empty()) {
+      while (!is_done(i) && run_one(scratch_)) {
+      }
     }
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return jobs_[i].done; });
@@ -371,13 +374,16 @@ list_read_result read_pieces(piece_source& source, std::size_t start, std::size_
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     jobs[i].from = cuts[i];
     jobs[i].to = i + 1 < cuts.size() ? cuts[i + 1] : to_the_end;
+    jobs[i].bytes = (i + 1 < cuts.size() ? cuts[i + 1] : std::max(size, cuts[i])) - cuts[i];
   }
 
   piece_join join(list, group_names, host);
   piece_runner runner(source, today, jobs);
-  runner.start(static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()) - 1));
+  // The pieces go to helper threads, whose heaps grow without system calls (see open_heap),
+  // while this one joins them as they come; a single piece is parsed here.
+  if (jobs.size() > 1) runner.start(static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size())));
   if (report) {
-    report->threads = 1 + runner.helpers();
+    report->threads = std::max(1u, runner.helpers());
     report->pieces = jobs.size();
     report->read_on = false;
   }

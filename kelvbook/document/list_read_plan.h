@@ -32,7 +32,7 @@ struct list_read_plan {
 
 // What a read did.
 struct list_read_report {
-  unsigned threads = 0;       // threads that parsed pieces, the calling one included (0: no parsing)
+  unsigned threads = 0;       // threads that parsed pieces (1: the calling one alone; 0: no parsing)
   std::size_t pieces = 0;     // pieces the file was cut into
   bool read_on = false;       // a cut did not lie at the file level: the rest was read in one piece
 };
