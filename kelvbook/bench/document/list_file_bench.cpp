@@ -8,7 +8,7 @@
 //   the baseline taking turns; the warm read repeats both in this process, in turns too.
 //   The reader parses the list in pieces on as many threads as the processors this process
 //   may run on (taskset decides), at most eight; the splitter runs on one. Both measures
-//   report the reader's threads as the counter "threads".
+//   report the reader's threads as the counter "reader_threads".
 // - writing, against writing the same bytes (made beforehand) into the same folder with
 //   plain write calls, in CPU time. The list writer goes through the safe save, whose fsync
 //   and rename belong to the disk: they are reported apart, as the baseline with an fsync
@@ -176,7 +176,7 @@ void BM_FirstReadListInFreshProcess(benchmark::State& state) {
   }
   state.counters["baseline_ms"] = split * 1e3 / static_cast<double>(state.iterations());
   state.counters["x_baseline"] = read / split;
-  state.counters["threads"] = threads;
+  state.counters["reader_threads"] = threads;
   set_bytes(state);
 }
 BENCHMARK(BM_FirstReadListInFreshProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -223,7 +223,7 @@ void BM_ReadList(benchmark::State& state) {
   }
   state.counters["baseline_ms"] = split * 1e3 / static_cast<double>(state.iterations());
   state.counters["x_baseline"] = read / split;
-  state.counters["threads"] = threads;
+  state.counters["reader_threads"] = threads;
   set_bytes(state);
 }
 BENCHMARK(BM_ReadList)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
