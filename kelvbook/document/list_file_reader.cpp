@@ -169,21 +169,25 @@ std::vector<std::size_t> cut_points(piece_source& source, std::size_t start, std
 // threads filling fresh memory at once these calls queue behind each other and the page
 // faults of the others (a 20,000-series list made 60,000 of them on eight threads). Before a
 // piece, a helper takes the room the piece is likely to fill in blocks below the smallest mmap
-// threshold (128 KiB) and frees them at once: the heap stays open that far and the records grow
-// into it without a system call, while the freed pages go back to the system until they are
-// filled. A glibc heap holds 64 MiB: records that outgrow it start the next heap, which the
-// helper opens before its next piece. With another allocator the blocks are only taken and
-// given back.
-void open_heap(std::size_t bytes) noexcept {
+// threshold (128 KiB), which grows the heap in a few large steps, and frees all but the last
+// block: the others form one free chunk that the piece's records fill without a system call,
+// while the last keeps the chunk from joining the heap's top, whose trimming would close it
+// again, and keeps a heap that the blocks began (a glibc heap holds 64 MiB) from being given
+// back. The caller frees the block it gets after the piece. With another allocator the blocks
+// are only taken and given back.
+void* open_heap(std::size_t bytes) noexcept {
   constexpr std::size_t block = 120 << 10;
-  constexpr std::size_t most = std::size_t{56} << 20;  // within one glibc heap (64 MiB)
+  constexpr std::size_t most = std::size_t{56} << 20;  // within one glibc heap
   const std::size_t count = std::min(bytes, most) / block;
+  if (count == 0) return nullptr;
   void** blocks = static_cast<void**>(std::malloc(count * sizeof(void*)));
-  if (blocks == nullptr) return;
+  if (blocks == nullptr) return nullptr;
   std::size_t taken = 0;
   while (taken < count && (blocks[taken] = std::malloc(block)) != nullptr) ++taken;
-  for (std::size_t i = 0; i < taken; ++i) std::free(blocks[i]);  // in order: they join the heap's top once
+  for (std::size_t i = 0; i + 1 < taken; ++i) std::free(blocks[i]);
+  void* last = taken > 0 ? blocks[taken - 1] : nullptr;
   std::free(blocks);
+  return last;
 }
 
 struct piece_job {
@@ -228,13 +232,14 @@ class piece_runner {
     if (i >= jobs_.size()) return false;
     piece_job& job = jobs_[i];
     // A list takes somewhat more than half its file's size in memory.
-    if (scratch.opens_heap) open_heap(job.bytes / 4 * 3);
+    void* const kept = scratch.opens_heap ? open_heap(job.bytes / 4 * 3) : nullptr;
     try {
       source_.parse(job.from, job.to, today_, &stop_, scratch, job.piece);
     } catch (...) {
       job.piece.end = piece_end::threw;
       job.piece.error = std::current_exception();
     }
+    std::free(kept);
     {
       std::lock_guard lock(mutex_);
       job.done = true;
