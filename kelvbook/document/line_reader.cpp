@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <fcntl.h>
@@ -177,8 +178,12 @@ constexpr std::size_t file_buffer_size = 1 << 18;
 constexpr std::size_t window_bytes = 64 + 16;
 }  // namespace
 
-file_lines::~file_lines() {
-  if (fd_ >= 0) ::close(fd_);
+file_lines::~file_lines() { close_file(); }
+
+void file_lines::close_file() {
+  if (fd_ >= 0 && own_fd_) ::close(fd_);
+  fd_ = -1;
+  own_fd_ = false;
 }
 
 int open_regular_file(const std::string& path, std::string& error) {
@@ -201,18 +206,32 @@ int open_regular_file(const std::string& path, std::string& error) {
 }
 
 bool file_lines::open(const std::string& path) {
-  if (fd_ >= 0) ::close(fd_);
+  close_file();
   path_ = path;
-  fd_ = open_regular_file(path, error_);
-  if (fd_ < 0) return false;
+  error_.clear();
+  const int fd = open_regular_file(path, error_);
+  if (fd < 0) return false;
+  open_range(fd, path, 0, std::string_view::npos);
+  own_fd_ = true;
   struct stat st {};
   file_size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  return true;
+}
+
+void file_lines::open_range(int fd, const std::string& path, std::size_t from, std::size_t to) {
+  close_file();
+  fd_ = fd;
+  path_ = path;
+  read_to_ = from;
+  stop_ = to;
+  ended_early_ = false;
+  file_size_ = 0;
   buffer_.resize(file_buffer_size);
   begin_ = end_ = 0;
   eof_ = false;
   line_number_ = 0;
+  last_cut_ = false;
   error_.clear();
-  return true;
 }
 
 // Moves the unread rest to the front and reads more after it; false when nothing
@@ -226,7 +245,14 @@ bool file_lines::fill() {
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   while (true) {
-    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    std::size_t room = buffer_.size() - end_;
+    if (stop_ != std::string_view::npos) room = std::min(room, stop_ > read_to_ ? stop_ - read_to_ : 0);
+    if (room == 0) {
+      eof_ = true;
+      return false;
+    }
+    // At explicit offsets, so that several readers can share one descriptor.
+    ssize_t n = ::pread(fd_, buffer_.data() + end_, room, static_cast<off_t>(read_to_));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = "cannot read " + path_ + ": " + std::strerror(errno);
@@ -234,10 +260,12 @@ bool file_lines::fill() {
       return false;
     }
     if (n == 0) {
+      ended_early_ = stop_ != std::string_view::npos;
       eof_ = true;
       return false;
     }
     end_ += static_cast<std::size_t>(n);
+    read_to_ += static_cast<std::size_t>(n);
     return true;
   }
 }
@@ -333,95 +361,121 @@ inline bool same_tag(const char* p, const char* q, std::size_t n) {
 
 }  // namespace
 
-bool file_lines::next_element(std::string_view& tag, std::string_view& value) {
-  if (error_.empty()) {
+namespace {
+
+// Splits the usual element line at the start of p[0, left) into tag and value, finding its line
+// end on the way, and gives the bytes it takes with its line end; 0 when the line has another
+// shape, ends beyond the data or exceeds `limit`, which the caller then reads line by line.
+std::size_t split_usual_element(const char* const p, const std::size_t left, const std::size_t limit,
+                                std::string_view& tag, std::string_view& value) {
 #if defined(__SSE2__)
-    // The usual line, well inside the buffered bytes and ending within 64 bytes, is split from
-    // four compares of its first 64 bytes: the tabs, "<", the tag up to ">", the value up to
-    // the next "<" and the closing text right before the line end. Lines of any other shape
-    // take the way below, which gives the same result.
-    if (end_ - begin_ >= window_bytes) {
-      const char* const p = buffer_.data() + begin_;
-      const window_masks m = masks_of_window(p);
-      if (m.line_end != 0) {
-        const std::size_t eol = static_cast<std::size_t>(__builtin_ctzll(m.line_end));
-        const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(~m.tab));  // not all tabs: a line end follows
-        const std::uint64_t gts = i < eol ? from_bit(m.close, i + 1) : 0;
-        if (((m.open >> i) & 1) != 0 && gts != 0 && static_cast<std::size_t>(__builtin_ctzll(gts)) < eol) {
-          const std::size_t gt = static_cast<std::size_t>(__builtin_ctzll(gts));
-          const std::size_t start = gt + 1;
-          const std::uint64_t lts = from_bit(m.open, start);  // start <= eol < 64
-          const std::size_t stop = lts != 0 ? static_cast<std::size_t>(__builtin_ctzll(lts)) : 64;
-          const std::size_t size = gt - i - 1;
-          std::size_t value_end = 0;
-          bool usual = false;
-          if (stop > eol) {
-            value_end = start;  // nothing closes the tag: the value is empty
-            usual = true;
-          } else {
-            // Where the closing ">" belongs; only a line end right after it is looked past.
-            const std::size_t after = stop + 2 + size;
-            usual = (eol == after + 1 || (eol == after + 2 && p[after + 1] == '\r')) && p[stop + 1] == '/' &&
-                    p[after] == '>' && same_tag(p + stop + 2, p + i + 1, size);
-            value_end = stop;
-          }
-          if (usual && eol <= limit_) {
-            const std::size_t length = eol > 0 && p[eol - 1] == '\r' ? eol - 1 : eol;
-            if (length <= limit_) {
-              tag = std::string_view(p + i + 1, size);
-              value = value_end > start ? std::string_view(p + start, value_end - start) : std::string_view{};
-              begin_ += eol + 1;
-              last_cut_ = false;
-              ++line_number_;
-              return true;
-            }
+  // The usual line, well inside the data and ending within 64 bytes, is split from four
+  // compares of its first 64 bytes: the tabs, "<", the tag up to ">", the value up to the next
+  // "<" and the closing text right before the line end. Lines of any other shape take the way
+  // below, which gives the same result.
+  if (left >= window_bytes) {
+    const window_masks m = masks_of_window(p);
+    if (m.line_end != 0) {
+      const std::size_t eol = static_cast<std::size_t>(__builtin_ctzll(m.line_end));
+      const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(~m.tab));  // not all tabs: a line end follows
+      const std::uint64_t gts = i < eol ? from_bit(m.close, i + 1) : 0;
+      if (((m.open >> i) & 1) != 0 && gts != 0 && static_cast<std::size_t>(__builtin_ctzll(gts)) < eol) {
+        const std::size_t gt = static_cast<std::size_t>(__builtin_ctzll(gts));
+        const std::size_t start = gt + 1;
+        const std::uint64_t lts = from_bit(m.open, start);  // start <= eol < 64
+        const std::size_t stop = lts != 0 ? static_cast<std::size_t>(__builtin_ctzll(lts)) : 64;
+        const std::size_t size = gt - i - 1;
+        std::size_t value_end = 0;
+        bool usual = false;
+        if (stop > eol) {
+          value_end = start;  // nothing closes the tag: the value is empty
+          usual = true;
+        } else {
+          // Where the closing ">" belongs; only a line end right after it is looked past.
+          const std::size_t after = stop + 2 + size;
+          usual = (eol == after + 1 || (eol == after + 2 && p[after + 1] == '\r')) && p[stop + 1] == '/' &&
+                  p[after] == '>' && same_tag(p + stop + 2, p + i + 1, size);
+          value_end = stop;
+        }
+        if (usual && eol <= limit) {
+          const std::size_t length = eol > 0 && p[eol - 1] == '\r' ? eol - 1 : eol;
+          if (length <= limit) {
+            tag = std::string_view(p + i + 1, size);
+            value = value_end > start ? std::string_view(p + start, value_end - start) : std::string_view{};
+            return eol + 1;
           }
         }
       }
     }
+  }
 #endif
-    // Within the buffered bytes: tabs, "<", the tag up to ">", then either the line end or
-    // the value up to the first "<", which must open the closing text, followed by the
-    // line end. The line end is found on the way, so no byte is looked at twice.
-    const char* const p = buffer_.data() + begin_;
-    const std::size_t left = end_ - begin_;
-    const std::size_t i = skip_tabs(p, left);
-    if (i < left && p[i] == '<') {
-      const std::size_t gt = find_either(p, i + 1, left, '>', '\n');
-      if (gt < left && p[gt] == '>') {
-        const std::size_t start = gt + 1;
-        const std::size_t stop = find_either(p, start, left, '<', '\n');
-        std::size_t eol = left;  // the line feed ending the line, when found
-        std::size_t value_end = 0;
-        if (stop < left && p[stop] == '\n') {
-          // No "<" after the tag: nothing closes it, the value is empty.
-          eol = stop;
-          value_end = start;
-        } else if (stop < left) {
-          const std::size_t size = gt - i - 1;
-          const std::size_t after = stop + 2 + size;  // where the closing ">" belongs
-          if (after + 1 < left && p[stop + 1] == '/' && std::memcmp(p + stop + 2, p + i + 1, size) == 0 &&
-              p[after] == '>') {
-            if (p[after + 1] == '\n')
-              eol = after + 1;
-            else if (p[after + 1] == '\r' && after + 2 < left && p[after + 2] == '\n')
-              eol = after + 2;
-            value_end = stop;
-          }
-        }
-        if (eol < left && eol <= limit_) {
-          std::size_t length = eol;
-          if (length > 0 && p[length - 1] == '\r') --length;
-          if (length <= limit_) {
-            tag = std::string_view(p + i + 1, gt - i - 1);
-            value = value_end > start ? std::string_view(p + start, value_end - start) : std::string_view{};
-            begin_ += eol + 1;
-            last_cut_ = false;
-            ++line_number_;
-            return true;
-          }
+  // Within the data: tabs, "<", the tag up to ">", then either the line end or the value up to
+  // the first "<", which must open the closing text, followed by the line end. The line end is
+  // found on the way, so no byte is looked at twice.
+  const std::size_t i = skip_tabs(p, left);
+  if (i < left && p[i] == '<') {
+    const std::size_t gt = find_either(p, i + 1, left, '>', '\n');
+    if (gt < left && p[gt] == '>') {
+      const std::size_t start = gt + 1;
+      const std::size_t stop = find_either(p, start, left, '<', '\n');
+      std::size_t eol = left;  // the line feed ending the line, when found
+      std::size_t value_end = 0;
+      if (stop < left && p[stop] == '\n') {
+        // No "<" after the tag: nothing closes it, the value is empty.
+        eol = stop;
+        value_end = start;
+      } else if (stop < left) {
+        const std::size_t size = gt - i - 1;
+        const std::size_t after = stop + 2 + size;  // where the closing ">" belongs
+        if (after + 1 < left && p[stop + 1] == '/' && std::memcmp(p + stop + 2, p + i + 1, size) == 0 &&
+            p[after] == '>') {
+          if (p[after + 1] == '\n')
+            eol = after + 1;
+          else if (p[after + 1] == '\r' && after + 2 < left && p[after + 2] == '\n')
+            eol = after + 2;
+          value_end = stop;
         }
       }
+      if (eol < left && eol <= limit) {
+        std::size_t length = eol;
+        if (length > 0 && p[length - 1] == '\r') --length;
+        if (length <= limit) {
+          tag = std::string_view(p + i + 1, gt - i - 1);
+          value = value_end > start ? std::string_view(p + start, value_end - start) : std::string_view{};
+          return eol + 1;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool file_lines::next_element(std::string_view& tag, std::string_view& value) {
+  if (error_.empty()) {
+    const std::size_t taken = split_usual_element(buffer_.data() + begin_, end_ - begin_, limit_, tag, value);
+    if (taken != 0) {
+      begin_ += taken;
+      last_cut_ = false;
+      ++line_number_;
+      return true;
+    }
+  }
+  std::string_view line;
+  if (!next(line)) return false;
+  parse_xml_line_view(line, tag, value);
+  return true;
+}
+
+bool text_lines::next_element(std::string_view& tag, std::string_view& value) {
+  if (pos_ < data_.size()) {
+    const std::size_t taken = split_usual_element(data_.data() + pos_, data_.size() - pos_, limit_, tag, value);
+    if (taken != 0) {
+      pos_ += taken;
+      last_cut_ = false;
+      ++line_number_;
+      return true;
     }
   }
   std::string_view line;

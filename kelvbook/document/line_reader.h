@@ -55,10 +55,16 @@ class text_lines : public line_source {
   // without a line end counts as a line; an empty buffer has none.
   bool next(std::string_view& line) override;
 
+  // The usual element line split straight from the data, as file_lines does; any other line
+  // goes through next() and parse_xml_line_view.
+  bool next_element(std::string_view& tag, std::string_view& value) override;
+
   // 1-based number of the line last returned by next().
   std::size_t line_number() const override { return line_number_; }
   // True when the line last returned was cut at the limit.
   bool last_was_cut() const { return last_cut_; }
+  // Bytes of the data consumed so far: where the next line starts.
+  std::size_t offset() const { return pos_; }
 
  private:
   std::string_view data_;
@@ -79,6 +85,10 @@ class file_lines : public line_source {
 
   // False (with a reason in error()) when the file cannot be opened.
   bool open(const std::string& path);
+  // Reads the bytes [from, to) of a file already open as `fd` (named `path` in reasons), which
+  // stays open and may be read by others at the same time; `to` may lie past the end, as
+  // std::string_view::npos does for "to the end".
+  void open_range(int fd, const std::string& path, std::size_t from, std::size_t to);
   bool next(std::string_view& line) override;
   // Takes the usual element line straight from the buffer, finding its end while it
   // splits it; any other line goes through next() and parse_xml_line_view.
@@ -90,11 +100,22 @@ class file_lines : public line_source {
   const std::string& error() const { return error_; }
   // The file's size when it was opened (0 for what has no size, such as a pipe).
   std::size_t file_size() const { return file_size_; }
+  // Offset in the file of the first byte not consumed yet: where the next line starts.
+  std::size_t offset() const { return read_to_ - (end_ - begin_); }
+  // The file ended before the end of the range (it became shorter since it was measured).
+  bool ended_early() const { return ended_early_; }
+  // The descriptor read from, -1 when none is open.
+  int descriptor() const { return fd_; }
 
  private:
   bool fill();
+  void close_file();
 
   int fd_ = -1;
+  bool own_fd_ = false;
+  std::size_t read_to_ = 0;                       // offset of the byte after the last one read
+  std::size_t stop_ = std::string_view::npos;     // offset where the range ends
+  bool ended_early_ = false;
   std::size_t file_size_ = 0;
   std::size_t limit_;
   std::string buffer_;

@@ -5,7 +5,9 @@
 //
 // Reading rebuilds the list series by series; on any failure (a number or date that
 // does not convert, a block cut off by the end of the file) the list is left empty and
-// the result says why. Writing goes through safe_save: on failure the old file stays.
+// the result says why. A large file is parsed in pieces on several threads with the same
+// result (list_read_plan.h); the host is called on the calling thread only. Writing goes
+// through safe_save: on failure the old file stays.
 #pragma once
 
 #include <cstddef>
@@ -37,9 +39,11 @@ struct list_summary {
 
 // What the reader drives. Every function has an empty default, so a host overrides only
 // what it shows. Calls come in this order: progress_show (only when the file has a count
-// element), progress_position per series, then progress_hide; on success group_name_added
-// for each group name new to `group_names`, refill_grid, show_summary, list_opened,
-// overdue_lendings (only when the count is above 0) and update_recent_files.
+// element, followed by progress_position 0), progress_position with the series read so far
+// as each piece of the file is taken (a small file is one piece; the position goes back only
+// to that 0), then progress_hide; on success group_name_added for each group name new to
+// `group_names`, refill_grid, show_summary, list_opened, overdue_lendings (only when the
+// count is above 0) and update_recent_files.
 class list_read_host {
  public:
   virtual ~list_read_host() = default;

@@ -1,529 +1,439 @@
-// Reading a list file. The file is read line by line with no look-ahead; each block is
-// read until its closing line. A closing line of an enclosing block also ends the inner
-// blocks (so one missing closing line does not swallow the following series), and the
-// end of the file inside any block marks the list as damaged.
+// Reading a list file. After the root line the file is cut into pieces at lines that open a
+// series, each piece is parsed as if the file level began there (list_piece.h), on as many
+// threads as the plan allows, and the pieces are joined in file order on the calling thread,
+// which alone calls the host. A piece counts only when the one before it ended at the file
+// level exactly at the cut; where it did not (the cut lay inside a block, as a stray series line
+// inside a series does), the rest of the file is read in one piece from the last good cut. So
+// the result is, in every case, that of reading the file line by line from the top: the same
+// list, groups, sums, failure and line.
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <sched.h>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
+#include <unistd.h>
 
 #include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/list_file.h"
+#include "kelvbook/document/list_piece.h"
+#include "kelvbook/document/list_read_plan.h"
 #include "kelvbook/document/list_sort.h"
-#include "kelvbook/document/list_statistics.h"
 #include "kelvbook/document/number_text.h"
 
 namespace kelvbook {
 
 namespace {
 
-struct read_failure {
-  list_read_status status;
-  std::string message;
-  std::size_t line;
+using namespace list_reading;
+
+constexpr std::size_t to_the_end = std::string_view::npos;
+
+// Pieces per thread: enough that a thread finishing early finds more to do, and that the
+// progress dialog moves, while a piece stays large against its cost of a few microseconds.
+constexpr std::size_t pieces_per_thread = 8;
+
+// What a thread keeps from one piece to the next: the file reader and its buffer.
+struct piece_scratch {
+  file_lines file;
+  bool opens_heap = false;  // a helper thread's, which has a glibc heap of its own
 };
 
-// Byte equality of two short texts (the tags and names of the file) without a library call
-// for each: up to sixteen bytes are compared as two overlapping words.
-inline bool equal(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* p = a.data();
-  const char* q = b.data();
-  if (n > 16) return std::memcmp(p, q, n) == 0;
-  auto word = [](const char* at, std::size_t bytes) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, at, bytes);
-    return w;
-  };
-  if (n >= 8) return word(p, 8) == word(q, 8) && word(p + n - 8, 8) == word(q + n - 8, 8);
-  if (n >= 4) return word(p, 4) == word(q, 4) && word(p + n - 4, 4) == word(q + n - 4, 4);
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i] != q[i]) return false;
-  return true;
-}
-
-bool before(const list_date& a, const list_date& b) {
-  if (a.year != b.year) return a.year < b.year;
-  if (a.month != b.month) return a.month < b.month;
-  return a.day < b.day;
-}
-
-// Sums the sizes of the files and of the extras as they are read, so that the summary
-// needs no second walk over every item. Whole numbers whose magnitudes add up to no more
-// than 2^53 sum exactly in any order, so while every size is such a number the two sums
-// equal list_files_size and list_extras_size of the sorted list, bit for bit. Any other
-// size (a fraction, a huge number) leaves the total to a walk over the finished list.
-class size_sum {
+// Where the pieces come from: a file read at explicit offsets, or bytes in memory.
+class piece_source {
  public:
-  void add_file(double v) { add(files_, v); }
-  void add_extra(double v) { add(extras_, v); }
-  std::optional<double> total() const {
-    if (!exact_) return std::nullopt;
-    return files_ + extras_;
+  virtual ~piece_source() = default;
+  // Bytes from `offset` on, as many as are at hand (none at the end); `at_end` says that they
+  // reach the end. Valid until the next call; called by the calling thread only.
+  virtual std::string_view window(std::size_t offset, bool& at_end) = 0;
+  // Parses the bytes [from, to) into `piece`, `to` being to_the_end for the last piece. Any
+  // thread may call this, for different pieces at the same time, each with its own scratch.
+  virtual void parse(std::size_t from, std::size_t to, const list_date& today, const std::atomic<bool>* stop,
+                     piece_scratch& scratch, list_piece& piece) = 0;
+};
+
+class bytes_source final : public piece_source {
+ public:
+  explicit bytes_source(std::string_view bytes) : bytes_(bytes) {}
+  std::string_view window(std::size_t offset, bool& at_end) override {
+    at_end = true;
+    return offset < bytes_.size() ? bytes_.substr(offset) : std::string_view{};
+  }
+  void parse(std::size_t from, std::size_t to, const list_date& today, const std::atomic<bool>* stop,
+             piece_scratch&, list_piece& piece) override {
+    text_lines lines(from < bytes_.size() ? bytes_.substr(from, to == to_the_end ? to : to - from) : std::string_view{});
+    parse_list_piece(lines, to == to_the_end, today, stop, piece);
   }
 
  private:
-  static constexpr double exact_limit = 9007199254740992.0;  // 2^53
-
-  void add(double& sum, double v) {
-    magnitude_ += std::fabs(v);
-    if (v != std::trunc(v) || magnitude_ > exact_limit) exact_ = false;
-    sum += v;
-  }
-
-  double files_ = 0;
-  double extras_ = 0;
-  double magnitude_ = 0;
-  bool exact_ = true;
+  std::string_view bytes_;
 };
 
-class list_parser {
+class file_source final : public piece_source {
  public:
-  list_parser(line_source& lines, std::size_t byte_size, series_list& list, list_read_host& host,
-              const list_date& today)
-      : lines_(lines), max_series_(byte_size / min_series_bytes), list_(list), host_(host), today_(today) {}
-
-  // Reads everything after the first line.
-  void run() {
-    closers_.push_back("/Ostrig");
-    while (true) {
-      if (!next()) damaged("/Ostrig");
-      if (equal(tag_, "/Ostrig")) break;
-      if (equal(tag_, "count")) {
-        int count = to_int();
-        host_.progress_show(count < 0 ? 0 : count);
-        host_.progress_position(0);
-        // Room for the series at once, but never more than the data can hold: a series
-        // takes at least its two lines.
-        if (count > 0) list_.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), max_series_));
-      } else if (equal(tag_, "series")) {
-        read_series();
-        host_.progress_position(clamp_to_int(list_.size()));
-      }
+  file_source(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  std::string_view window(std::size_t offset, bool& at_end) override {
+    window_.resize(list_read_cut_window);
+    std::size_t got = 0;
+    while (got < window_.size()) {
+      const ssize_t n = ::pread(fd_, window_.data() + got, window_.size() - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // a cut is only a proposal: an unreadable window proposes none
+      got += static_cast<std::size_t>(n);
+    }
+    at_end = got < window_.size();
+    return std::string_view(window_.data(), got);
+  }
+  void parse(std::size_t from, std::size_t to, const list_date& today, const std::atomic<bool>* stop,
+             piece_scratch& scratch, list_piece& piece) override {
+    file_lines& lines = scratch.file;
+    lines.open_range(fd_, path_, from, to);
+    parse_list_piece(lines, to == to_the_end, today, stop, piece);
+    if (!lines.error().empty()) {
+      // The reading stopped at the error, which the parser took for the end of the lines.
+      piece.end = piece_end::failed;
+      piece.failure = {list_read_status::damaged, lines.error(), lines.line_number(), true};
+    } else if (lines.ended_early() && piece.end != piece_end::root_closed && piece.end != piece_end::failed) {
+      // The file became shorter than it was: the lines after the last good cut decide.
+      piece.end = piece_end::unfinished;
     }
   }
-
-  // The list's total size in bytes (list_total_size), when the sizes read allow it to be
-  // summed on the way.
-  std::optional<double> total_size() const { return sizes_.total(); }
-
-  std::vector<std::string> new_groups;
-  // Looked up by views, so that a group name already known costs no copy.
-  struct text_hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  std::unordered_set<std::string, text_hash, std::equal_to<>> known_groups;
-  int overdue = 0;
 
  private:
-  // Next line into tag_ and value_; false at the end of the data.
-  bool next() {
-    if (pushed_back_) {
-      pushed_back_ = false;
-      return true;
-    }
-    return lines_.next_element(tag_, value_);
-  }
+  int fd_;
+  const std::string& path_;
+  std::string window_;
+};
 
-  bool closes_enclosing() const {
-    if (tag_.empty() || tag_[0] != '/') return false;  // only closing lines can
-    for (std::size_t i = 0; i + 1 < closers_.size(); ++i)
-      if (equal(tag_, closers_[i])) return true;
-    return false;
-  }
-
-  [[noreturn]] void damaged(std::string_view close) {
-    throw read_failure{list_read_status::damaged,
-                       "The list file is damaged: it ends before the line \"<" + std::string(close) + ">\".",
-                       current_line()};
-  }
-
-  std::size_t current_line() const { return lines_.line_number(); }
-
-  [[noreturn]] void bad_value(std::string_view what) {
-    throw read_failure{list_read_status::bad_value,
-                       "The list file is damaged: line " + int_to_text(static_cast<long long>(current_line())) +
-                           " holds " + std::string(what) + ".",
-                       current_line()};
-  }
-
-  int to_int() {
-    // Up to nine plain digits, the usual case, read here; every other text as text_to_int does.
-    if (!value_.empty() && value_.size() <= 9) {
-      int n = 0;
-      bool digits = true;
-      for (const char c : value_) {
-        if (c < '0' || c > '9') {
-          digits = false;
-          break;
-        }
-        n = n * 10 + (c - '0');
-      }
-      if (digits) return n;
-    }
-    auto v = text_to_int(value_);
-    if (!v)
-      bad_value("\"" + std::string(value_.substr(0, 60)) + "\" where a whole number belongs (<" + std::string(tag_) +
-                ">)");
-    return *v;
-  }
-
-  // Reads lines until `close`, handing every other line to `handle`. A closing line of
-  // an enclosing block ends this block too and is read again by the enclosing one.
-  template <typename F>
-  void block(std::string_view close, F&& handle) {
-    closers_.push_back(close);
-    while (true) {
-      if (!next()) damaged(close);
-      if (equal(tag_, close)) break;
-      if (closes_enclosing()) {
-        pushed_back_ = true;
+// The start of the first line at or after `from` (which follows a line feed at from - 1 or
+// later) that opens a series the way the writer writes it: tabs, "<series>", the line end.
+// to_the_end when there is none. Any other line start would do as well; this one is likely
+// to lie at the file level.
+std::size_t next_series_line(piece_source& source, std::size_t from) {
+  constexpr std::string_view opening = "<series>";
+  constexpr std::size_t most_tabs = 64;
+  constexpr std::size_t longest = most_tabs + opening.size() + 2;
+  auto opens_series = [&](std::string_view rest) {
+    std::size_t k = 0;
+    while (k < rest.size() && k < most_tabs && rest[k] == '\t') ++k;
+    if (rest.substr(k, opening.size()) != opening) return false;
+    k += opening.size();
+    if (k < rest.size() && rest[k] == '\r') ++k;
+    return k < rest.size() && rest[k] == '\n';
+  };
+  std::size_t at = from - 1;  // where a line feed would make `from` a line start
+  while (true) {
+    bool at_end = false;
+    const std::string_view w = source.window(at, at_end);
+    if (w.empty()) return to_the_end;
+    std::size_t next_at = at + w.size();
+    for (std::size_t i = 0;;) {
+      const void* found = std::memchr(w.data() + i, '\n', w.size() - i);
+      if (found == nullptr) break;
+      const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(found) - w.data()) + 1;
+      if (w.size() - start < longest && !at_end && start > 1) {
+        next_at = at + start - 1;  // look at this line again in a window that holds it
         break;
       }
-      handle();
+      if (opens_series(w.substr(start))) return at + start;
+      i = start;
     }
-    closers_.pop_back();
+    if (at_end) return to_the_end;
+    at = next_at;
   }
+}
 
-  // A record whose first line is the current one (a file, an extra, a row, a folder).
-  template <typename F>
-  void record(std::string_view close, F&& handle) {
-    if (equal(tag_, close)) return;
-    handle();
-    block(close, handle);
+// The cuts: the first piece starts at `start`, every other one at a series line about
+// `piece_bytes` after the start of the one before.
+std::vector<std::size_t> cut_points(piece_source& source, std::size_t start, std::size_t size,
+                                    std::size_t piece_bytes) {
+  std::vector<std::size_t> cuts = {start};
+  while (size - cuts.back() > piece_bytes) {
+    const std::size_t cut = next_series_line(source, cuts.back() + piece_bytes);
+    if (cut == to_the_end || cut >= size) break;
+    cuts.push_back(cut);
   }
+  return cuts;
+}
 
-  void read_date(int& day, int& month, int& year) {
-    block("/date", [&] {
-      if (equal(tag_, "date:day"))
-        day = to_int();
-      else if (equal(tag_, "date:month"))
-        month = to_int();
-      else if (equal(tag_, "date:year"))
-        year = to_int();
-    });
-  }
+// glibc gives each helper thread a heap of its own and grows it a page at a time, each step an
+// mprotect call that takes the process's lock of its mappings for writing; with several
+// threads filling fresh memory at once these calls queue behind each other and the page
+// faults of the others (a 20,000-series list made 60,000 of them on eight threads). Before a
+// piece, a helper takes the room the piece is likely to fill in blocks below the smallest mmap
+// threshold (128 KiB), which grows the heap in a few large steps, and frees all but the last
+// block: the others form one free chunk that the piece's records fill without a system call,
+// while the last keeps the chunk from joining the heap's top, whose trimming would close it
+// again, and keeps a heap that the blocks began (a glibc heap holds 64 MiB) from being given
+// back. The caller frees the block it gets after the piece. With another allocator the blocks
+// are only taken and given back.
+void* open_heap(std::size_t bytes) noexcept {
+  constexpr std::size_t block = 120 << 10;
+  constexpr std::size_t most = std::size_t{56} << 20;  // within one glibc heap
+  const std::size_t count = std::min(bytes, most) / block;
+  if (count == 0) return nullptr;
+  void** blocks = static_cast<void**>(std::malloc(count * sizeof(void*)));
+  if (blocks == nullptr) return nullptr;
+  std::size_t taken = 0;
+  while (taken < count && (blocks[taken] = std::malloc(block)) != nullptr) ++taken;
+  for (std::size_t i = 0; i + 1 < taken; ++i) std::free(blocks[i]);
+  void* last = taken > 0 ? blocks[taken - 1] : nullptr;
+  std::free(blocks);
+  return last;
+}
 
-  void read_date_block(std::string_view close, object& s, bool added) {
-    int day = 0, month = 0, year = 0;
-    closers_.push_back(close);
-    read_date(day, month, year);
-    closers_.pop_back();
-    if (added)
-      s.set_date_added(day, month, year);
-    else
-      s.set_date_modified(day, month, year);
-    block(close, [] {});
-  }
+struct piece_job {
+  std::size_t from = 0;
+  std::size_t to = to_the_end;
+  std::size_t bytes = 0;  // to - from, or what the last piece held when the file was measured
+  list_piece piece;
+  bool done = false;  // guarded by the runner's mutex
+};
 
-  void read_lending(object& s) {
-    lendings lend;
-    lend.lent = true;
-    text_list& comments = gathered_[lending_comments];
-    comments.clear();
-    closers_.push_back("/series:lent");
-    block("/lent", [&] {
-      if (equal(tag_, "lent:to")) {
-        lend.to = std::string(value_);
-      } else if (equal(tag_, "lent:date")) {
-        closers_.push_back("/lent:date");
-        read_date(lend.return_day, lend.return_month, lend.return_year);
-        closers_.pop_back();
-        lend.has_return_date = true;
-      } else if (equal(tag_, "lent:comment")) {
-        comments.emplace_back(value_);
+// Runs the pieces on helper threads (on the calling one when there are none); the calling
+// thread takes the finished ones in file order.
+class piece_runner {
+ public:
+  piece_runner(piece_source& source, const list_date& today, std::vector<piece_job>& jobs)
+      : source_(source), today_(today), jobs_(jobs) {}
+  ~piece_runner() { stop(); }
+  piece_runner(const piece_runner&) = delete;
+  piece_runner& operator=(const piece_runner&) = delete;
+
+  // Starts up to `helpers` threads; fewer when the system refuses more.
+  void start(unsigned helpers) {
+    for (unsigned i = 0; i < helpers; ++i) {
+      try {
+        helpers_.emplace_back([this] {
+          piece_scratch scratch;
+          scratch.opens_heap = true;
+          while (run_one(scratch)) {
+          }
+        });
+      } catch (const std::system_error&) {
+        break;
       }
-    });
-    closers_.pop_back();
-    append_exact(lend.comments, comments);
-    if (lend.has_return_date) {
-      if (!is_calendar_date(lend.return_day, lend.return_month, lend.return_year))
-        bad_value("a return date that is no calendar date (" + int_to_text(lend.return_day) + "." +
-                  int_to_text(lend.return_month) + "." + int_to_text(lend.return_year) + ")");
-      if (before({lend.return_day, lend.return_month, lend.return_year}, today_)) ++overdue;
     }
-    s.set_lending(std::move(lend));
-    block("/series:lent", [] {});
+  }
+  unsigned helpers() const { return static_cast<unsigned>(helpers_.size()); }
+
+  // Parses one piece not taken yet; false when none is left or the runner was stopped.
+  bool run_one(piece_scratch& scratch) {
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= jobs_.size()) return false;
+    piece_job& job = jobs_[i];
+    // A list takes somewhat more than half its file's size in memory.
+    void* const kept = scratch.opens_heap ? open_heap(job.bytes / 4 * 3) : nullptr;
+    try {
+      source_.parse(job.from, job.to, today_, &stop_, scratch, job.piece);
+    } catch (...) {
+      job.piece.end = piece_end::threw;
+      job.piece.error = std::current_exception();
+    }
+    std::free(kept);
+    {
+      std::lock_guard lock(mutex_);
+      job.done = true;
+    }
+    finished_.notify_all();
+    return true;
   }
 
-  // One element of a file or an extra; `prefix` is "file:" or "extra:".
-  void item_line(item& it, std::string_view prefix, std::string_view technical_close) {
-    if (tag_.size() <= prefix.size() || !equal(tag_.substr(0, prefix.size()), prefix)) return;
-    const std::string_view name = tag_.substr(prefix.size());
-    // Dispatch on the first letter before comparing whole names.
-    switch (name[0]) {
-      case 't':
-        if (equal(name, "title"))
-          it.title = value_;
-        else if (equal(name, "technical"))
-          read_technical(it, technical_close);
-        break;
-      case 'n':
-        if (equal(name, "name")) it.name = value_;
-        break;
-      case 'p':
-        if (equal(name, "path")) it.path = value_;
-        break;
-      case 'e':
-        if (equal(name, "extension")) it.extension = value_;
-        break;
-      case 's':
-        if (equal(name, "size"))
-          it.size = value_;
-        else if (equal(name, "sha1"))
-          it.sha1 = value_;
-        break;
-      case 'c':
-        if (equal(name, "crc32"))
-          it.crc32 = value_;
-        else if (equal(name, "comment"))
-          it.comment = value_;
-        else if (equal(name, "check"))
-          it.check = to_int();
-        break;
-      case 'm':
-        if (equal(name, "md5")) it.md5 = value_;
-        break;
+  // Waits until piece `i` is parsed; parses the pieces itself when no helper runs.
+  void wait_for(std::size_t i) {
+    if (helpers_.empty()) {
+      while (!is_done(i) && run_one(scratch_)) {
+      }
+    }
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return jobs_[i].done; });
+  }
+
+  // Asks the pieces in work to stop and waits for the threads.
+  void stop() {
+    stop_.store(true, std::memory_order_relaxed);
+    for (std::thread& t : helpers_)
+      if (t.joinable()) t.join();
+    helpers_.clear();
+  }
+
+ private:
+  bool is_done(std::size_t i) {
+    std::lock_guard lock(mutex_);
+    return jobs_[i].done;
+  }
+
+  piece_source& source_;
+  const list_date& today_;
+  std::vector<piece_job>& jobs_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::thread> helpers_;
+  piece_scratch scratch_;  // the calling thread's
+};
+
+// The read so far, piece after piece in file order, and the host's progress calls as the
+// sequential read makes them (one position per piece instead of one per series).
+class piece_join {
+ public:
+  piece_join(series_list& list, const std::vector<std::string>& group_names, list_read_host& host)
+      : list_(list), host_(host), known_(group_names.begin(), group_names.end()) {}
+
+  enum class outcome { go_on, done, failed, read_on, threw };
+
+  outcome take(list_piece& piece) {
+    switch (piece.end) {
+      case piece_end::unfinished:
+      case piece_end::abandoned:  // only pieces after the end are abandoned; never taken
+        return outcome::read_on;
+      case piece_end::threw:
+        return outcome::threw;
       default:
         break;
     }
+    const std::size_t before = series_;
+    std::size_t shown = 0;  // series of this piece the progress has counted
+    for (const count_element& c : piece.counts) {
+      if (c.series_before > shown) host_.progress_position(clamp_to_int(before + c.series_before));
+      shown = c.series_before;
+      host_.progress_show(c.value < 0 ? 0 : c.value);
+      host_.progress_position(0);
+    }
+    series_ += piece.series.size();
+    if (piece.series.size() > shown) host_.progress_position(clamp_to_int(series_));
+    parts_.push_back(std::move(piece.series));
+    for (std::string& g : piece.new_groups)
+      if (known_.insert(g).second) new_groups.push_back(std::move(g));
+    overdue += piece.overdue;
+    sizes.join(piece.sizes);
+    switch (piece.end) {
+      case piece_end::boundary:
+        lines_before_ += piece.lines;
+        return outcome::go_on;
+      case piece_end::root_closed:
+        return outcome::done;
+      default:
+        failure = piece.failure;
+        failure.line += lines_before_;
+        return outcome::failed;
+    }
   }
 
-  void read_technical(item& it, std::string_view technical_close) {
-    // Rows gather in a reused vector and move over in one allocation.
-    rows_.clear();
-    block(technical_close, [&] {
-      techinfo& row = rows_.emplace_back();  // built in place: nothing else grows rows_ meanwhile
-      record("/techinfo", [&] {
-        if (equal(tag_, "techinfo:id"))
-          row.id = to_int();
-        else if (equal(tag_, "techinfo:value"))
-          row.value = value_;
-      });
-    });
-    append_exact(it.technical, rows_);
+  // Appends the series of every piece taken to the list, in file order.
+  void move_series() {
+    list_.reserve(list_.size() + series_);
+    for (series_list& part : parts_) {
+      if (list_.empty())
+        list_ = std::move(part);
+      else
+        std::move(part.begin(), part.end(), std::back_inserter(list_));
+      series_list().swap(part);
+    }
+    parts_.clear();
   }
+  void discard_series() { std::vector<series_list>().swap(parts_); }
 
-  void read_files(std::vector<item>& files) {
-    items_.clear();
-    block("/series:files", [&] {
-      item& f = items_.emplace_back();  // built in place, as the rows
-      f.size = "0";
-      record("/file", [&] { item_line(f, "file:", "/file:technical"); });
-      sizes_.add_file(size_text_value(f.size));
-    });
-    append_exact(files, items_);
-  }
+  std::vector<std::string> new_groups;  // in the order of their first appearance in the file
+  int overdue = 0;
+  size_sum sizes;
+  piece_failure failure;  // when take() gave failed; its line in the whole file
 
-  void read_folders(std::vector<folder>& folders) {
-    folders_.clear();
-    block("/series:folders", [&] {
-      folder& d = folders_.emplace_back();  // built in place, as the files
-      record("/folder", [&] {
-        if (equal(tag_, "folder:name")) {
-          d.name = value_;
-        } else if (equal(tag_, "folder:extras")) {
-          extras_.clear();
-          block("/folder:extras", [&] {
-            item& x = extras_.emplace_back();
-            x.size = "0.0";
-            record("/extra", [&] { item_line(x, "extra:", "/extra:technical"); });
-            sizes_.add_extra(size_text_value(x.size));
-          });
-          append_exact(d.extras, extras_);
-        }
-      });
-      sort_items_by_name(d.extras);
-    });
-    append_exact(folders, folders_);
-  }
-
-  // Moves the gathered entries to the end of `to`, which grows to exactly the room they need
-  // (one allocation when it was empty), and empties `gathered` for the next block.
-  template <typename T>
-  static void append_exact(std::vector<T>& to, std::vector<T>& gathered) {
-    if (gathered.empty()) return;
-    to.reserve(to.size() + gathered.size());
-    std::move(gathered.begin(), gathered.end(), std::back_inserter(to));
-    gathered.clear();
-  }
-
-  template <typename T>
-  static std::vector<T> exact(std::vector<T>& gathered) {
-    std::vector<T> out;
-    append_exact(out, gathered);
-    return out;
-  }
-
-  void note_group(std::string_view name) {
-    if (known_groups.contains(name)) return;  // the usual case: no copy of the name
-    known_groups.emplace(name);
-    new_groups.emplace_back(name);
-  }
-
-  void read_series() {
-    object s;
-    for (text_list& l : gathered_) l.clear();
-    text_list& comments = gathered_[series_comments];
-    text_list& synopsis = gathered_[series_synopsis];
-    text_list& dubs = gathered_[series_dubs];
-    text_list& subs = gathered_[series_subs];
-    text_list& genres = gathered_[series_genres];
-    std::vector<item> files;
-    std::vector<folder> folders;
-    constexpr std::string_view prefix = "series:";
-    block("/series", [&] {
-      if (tag_.size() <= prefix.size() || !equal(tag_.substr(0, prefix.size()), prefix)) return;
-      std::string_view name = tag_.substr(prefix.size());
-      switch (name[0]) {
-        case 't':
-          if (equal(name, "title"))
-            s.set_title(std::string(value_));
-          else if (equal(name, "type"))
-            s.set_type(std::string(value_));
-          else if (equal(name, "total"))
-            s.set_total(to_int());
-          break;
-        case 'o':
-          if (equal(name, "original"))
-            s.set_original(std::string(value_));
-          else if (equal(name, "ongoing"))
-            s.set_ongoing(equal(value_, "yes"));
-          break;
-        case 'g':
-          if (equal(name, "group")) {
-            s.set_group(std::string(value_));
-            note_group(value_);
-          } else if (equal(name, "genre")) {
-            genres.emplace_back(value_);
-          }
-          break;
-        case 'l':
-          if (equal(name, "location"))
-            s.set_location(std::string(value_));
-          else if (equal(name, "link"))
-            s.set_link(std::string(value_));
-          else if (equal(name, "listed"))
-            s.set_listed(to_int());
-          else if (equal(name, "lent"))
-            read_lending(s);
-          break;
-        case 'q':
-          if (equal(name, "quality")) s.set_quality(std::string(value_));
-          break;
-        case 'i':
-          if (equal(name, "image")) s.set_image(std::string(value_));
-          break;
-        case 's':
-          if (equal(name, "screenshot"))
-            s.set_screenshot(std::string(value_));
-          else if (equal(name, "synopsis"))
-            synopsis.emplace_back(value_);
-          else if (equal(name, "sub"))
-            subs.emplace_back(value_);
-          break;
-        case 'c':
-          if (equal(name, "comment")) comments.emplace_back(value_);
-          break;
-        case 'd':
-          if (equal(name, "dub"))
-            dubs.emplace_back(value_);
-          else if (equal(name, "date_added"))
-            read_date_block("/series:date_added", s, true);
-          else if (equal(name, "date_modified"))
-            read_date_block("/series:date_modified", s, false);
-          break;
-        case 'r':
-          if (equal(name, "rating")) s.set_rating(to_int());
-          break;
-        case 'y':
-          if (equal(name, "year")) s.set_year(to_int());
-          break;
-        case 'v':
-          if (equal(name, "viewed")) s.set_viewed(equal(value_, "yes"));
-          break;
-        case 'f':
-          if (equal(name, "files"))
-            read_files(files);
-          else if (equal(name, "folders"))
-            read_folders(folders);
-          break;
-        default:
-          break;
-      }
-    });
-    s.set_comments(exact(comments));
-    s.set_synopsis(exact(synopsis));
-    s.set_dubs(exact(dubs));
-    s.set_subs(exact(subs));
-    s.set_genres(exact(genres));
-    sort_items_by_name(files);
-    s.set_files(std::move(files));
-    s.set_folders(std::move(folders));
-    list_.push_back(std::move(s));
-  }
-
-  static constexpr std::size_t min_series_bytes = sizeof("\t<series>\n\t</series>\n") - 1;
-
-  line_source& lines_;
-  std::size_t max_series_;
+ private:
   series_list& list_;
   list_read_host& host_;
-  list_date today_;
-  std::string_view tag_;
-  std::string_view value_;
-  bool pushed_back_ = false;
-  std::vector<std::string_view> closers_;
-  std::vector<techinfo> rows_;   // reused while a technical block is read
-  std::vector<item> items_;      // reused while a files block is read
-  std::vector<item> extras_;     // reused while an extras block is read
-  std::vector<folder> folders_;  // reused while a folders block is read
-  // Reused while a series is read: its lines of each kind, gathered before they move into
-  // the record at their exact number.
-  enum line_kind { series_comments, series_synopsis, series_dubs, series_subs, series_genres, lending_comments };
-  text_list gathered_[6];
-  size_sum sizes_;
+  std::vector<series_list> parts_;  // the series of the pieces taken
+  std::size_t series_ = 0;          // how many they hold
+  std::unordered_set<std::string> known_;
+  std::size_t lines_before_ = 1;  // the root line
 };
 
-}  // namespace
+unsigned resolve_threads(const list_read_plan& plan) {
+  return plan.threads != 0 ? plan.threads : list_read_default_threads();
+}
 
-namespace {
-
-list_read_result read_from(line_source& lines, std::size_t byte_size, const std::string& path, series_list& list,
-                           std::vector<std::string>& group_names, list_read_host& host, const list_date& today) {
-  list_read_result result;
-  std::string_view line;
-  if (!lines.next(line) || line.find("Ostrig") == std::string_view::npos) {
-    result.status = list_read_status::not_a_list;
-    host.not_a_list(path);
-    return result;
+// Reads everything after the root line, which ends at byte `start` of `size` bytes.
+list_read_result read_pieces(piece_source& source, std::size_t start, std::size_t size, const std::string& path,
+                             series_list& list, std::vector<std::string>& group_names, list_read_host& host,
+                             const list_date& today, const list_read_plan& plan, list_read_report* report) {
+  const unsigned threads = std::max(1u, resolve_threads(plan));
+  const std::size_t rest = size > start ? size - start : 0;
+  std::vector<std::size_t> cuts = {start};
+  if (plan.piece_bytes != 0) {
+    cuts = cut_points(source, start, size, plan.piece_bytes);
+  } else if (threads > 1 && rest >= 2 * list_read_min_piece_bytes) {
+    const std::size_t piece_bytes = std::max(list_read_min_piece_bytes, rest / (threads * pieces_per_thread));
+    cuts = cut_points(source, start, size, piece_bytes);
   }
-  list_parser parser(lines, byte_size, list, host, today);
-  for (const std::string& g : group_names) parser.known_groups.insert(g);
-  try {
-    parser.run();
-  } catch (const read_failure& failure) {
+  std::vector<piece_job> jobs(cuts.size());
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    jobs[i].from = cuts[i];
+    jobs[i].to = i + 1 < cuts.size() ? cuts[i + 1] : to_the_end;
+    jobs[i].bytes = (i + 1 < cuts.size() ? cuts[i + 1] : std::max(size, cuts[i])) - cuts[i];
+  }
+
+  piece_join join(list, group_names, host);
+  piece_runner runner(source, today, jobs);
+  // The pieces go to helper threads, whose heaps grow without system calls (see open_heap),
+  // while this one joins them as they come; a single piece is parsed here.
+  if (jobs.size() > 1) runner.start(static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size())));
+  if (report) {
+    report->threads = std::max(1u, runner.helpers());
+    report->pieces = jobs.size();
+    report->read_on = false;
+  }
+  piece_join::outcome last = piece_join::outcome::go_on;
+  std::exception_ptr error;
+  for (std::size_t i = 0; i < jobs.size() && last == piece_join::outcome::go_on; ++i) {
+    runner.wait_for(i);
+    last = join.take(jobs[i].piece);
+    if (last == piece_join::outcome::threw) error = jobs[i].piece.error;
+    if (last == piece_join::outcome::read_on) {
+      // The cut before piece i did not lie at the file level: read the rest at once, from there.
+      runner.stop();
+      if (report) report->read_on = true;
+      list_piece rest_piece;
+      piece_scratch scratch;
+      source.parse(jobs[i].from, to_the_end, today, nullptr, scratch, rest_piece);
+      last = join.take(rest_piece);
+      if (last == piece_join::outcome::threw) error = rest_piece.error;
+      break;
+    }
+  }
+  runner.stop();
+  jobs.clear();
+  if (error) std::rethrow_exception(error);
+
+  list_read_result result;
+  if (last != piece_join::outcome::done) {
+    join.discard_series();
     list.clear();
     list.shrink_to_fit();
     host.progress_hide();
-    result.status = failure.status;
-    result.message = failure.message;
-    result.line = failure.line;
+    result.status = join.failure.status;
+    result.message = failure_message(join.failure, join.failure.line);
+    result.line = join.failure.line;
     return result;
   }
+  join.move_series();
   sort_list(list, column_title, 0);
   host.progress_hide();
-  for (std::string& g : parser.new_groups) {
+  for (std::string& g : join.new_groups) {
     group_names.push_back(g);
     host.group_name_added(g);
   }
-  result.overdue_lendings = parser.overdue;
-  const std::optional<double> total_size = parser.total_size();
+  result.overdue_lendings = join.overdue;
+  const std::optional<double> total_size = join.sizes.total();
   result.summary = total_size ? compute_list_summary(list, *total_size) : compute_list_summary(list);
   result.ui_text_slot = ui_slot_list_opened;
   host.refill_grid(list);
@@ -534,27 +444,57 @@ list_read_result read_from(line_source& lines, std::size_t byte_size, const std:
   return result;
 }
 
+list_read_result not_a_list(const std::string& path, list_read_host& host, list_read_report* report) {
+  if (report) *report = {};
+  list_read_result result;
+  result.status = list_read_status::not_a_list;
+  host.not_a_list(path);
+  return result;
+}
+
+bool is_root_line(std::string_view line) { return line.find("Ostrig") != std::string_view::npos; }
+
 }  // namespace
+
+unsigned list_read_default_threads() {
+  unsigned n = 0;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) n = static_cast<unsigned>(CPU_COUNT(&set));
+  if (n == 0) n = std::thread::hardware_concurrency();
+  return std::clamp(n, 1u, list_read_max_threads);
+}
+
+list_read_result read_list_bytes(std::string_view bytes, const std::string& path, series_list& list,
+                                 std::vector<std::string>& group_names, list_read_host& host, const list_date& today,
+                                 const list_read_plan& plan, list_read_report* report) {
+  text_lines first(bytes);
+  std::string_view line;
+  if (!first.next(line) || !is_root_line(line)) return not_a_list(path, host, report);
+  bytes_source source(bytes);
+  return read_pieces(source, first.offset(), bytes.size(), path, list, group_names, host, today, plan, report);
+}
 
 list_read_result read_list_bytes(std::string_view bytes, const std::string& path, series_list& list,
                                  std::vector<std::string>& group_names, list_read_host& host, const list_date& today) {
-  text_lines lines(bytes);
-  return read_from(lines, bytes.size(), path, list, group_names, host, today);
+  return read_list_bytes(bytes, path, list, group_names, host, today, list_read_plan{});
+}
+
+list_read_result read_list_file(const std::string& path, series_list& list, std::vector<std::string>& group_names,
+                                list_read_host& host, const list_date& today, const list_read_plan& plan,
+                                list_read_report* report) {
+  file_lines first;
+  std::string_view line;
+  // An unreadable file counts as a file without the root line.
+  if (!first.open(path) || !first.next(line) || !is_root_line(line)) return not_a_list(path, host, report);
+  // The size when opened decides the cuts; the last piece reads on to wherever the file ends.
+  file_source source(first.descriptor(), path);
+  return read_pieces(source, first.offset(), first.file_size(), path, list, group_names, host, today, plan, report);
 }
 
 list_read_result read_list_file(const std::string& path, series_list& list, std::vector<std::string>& group_names,
                                 list_read_host& host, const list_date& today) {
-  file_lines lines;
-  if (!lines.open(path)) {  // unreadable: counts as a file without the root line
-    text_lines nothing{std::string_view{}};
-    return read_from(nothing, 0, path, list, group_names, host, today);
-  }
-  list_read_result result = read_from(lines, lines.file_size(), path, list, group_names, host, today);
-  if (!lines.error().empty() && !result.ok() && result.status != list_read_status::not_a_list) {
-    result.status = list_read_status::damaged;
-    result.message = "The list file could not be read: " + lines.error();
-  }
-  return result;
+  return read_list_file(path, list, group_names, host, today, list_read_plan{});
 }
 
 list_read_result read_list_file(const std::string& path, series_list& list, std::vector<std::string>& group_names,

@@ -6,6 +6,9 @@
 //   of the list is memory the process touches for the first time, so the first read is
 //   measured in fresh processes of this program (started with --run-once), the read and
 //   the baseline taking turns; the warm read repeats both in this process, in turns too.
+//   The reader parses the list in pieces on as many threads as the processors this process
+//   may run on (taskset decides), at most eight; the splitter runs on one. Both measures
+//   report the reader's threads as the counter "reader_threads".
 // - writing, against writing the same bytes (made beforehand) into the same folder with
 //   plain write calls, in CPU time. The list writer goes through the safe save, whose fsync
 //   and rename belong to the disk: they are reported apart, as the baseline with an fsync
@@ -36,6 +39,7 @@
 #include "kelvbook/bench/document/generated_list.h"
 #include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/list_file.h"
+#include "kelvbook/document/list_read_plan.h"
 
 extern char** environ;
 
@@ -86,17 +90,21 @@ std::size_t split_lines(const std::string& path) {
   return n;
 }
 
-std::size_t read_list(const std::string& path, series_list& list) {
+// The read as the window makes it, with the reader's own choice of threads.
+std::size_t read_list(const std::string& path, series_list& list, unsigned* threads = nullptr) {
   std::vector<std::string> groups;
   list_read_host host;
-  if (!read_list_file(path, list, groups, host).ok()) std::abort();
+  list_read_report report;
+  if (!read_list_file(path, list, groups, host, system_today(), list_read_plan{}, &report).ok()) std::abort();
+  if (threads != nullptr) *threads = report.threads;
   return list.size();
 }
 
 // --- the first read, in fresh processes ---
 
-// Runs this program with --run-once=<what> and gives the seconds it reports for its one run.
-double run_once_in_fresh_process(const char* what) {
+// Runs this program with --run-once=<what> and gives the seconds it reports for its one run
+// (and the reader's threads, which a read reports on a second line).
+double run_once_in_fresh_process(const char* what, unsigned* threads = nullptr) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string mode = std::string("--run-once=") + what;
   std::string file = list_path();
@@ -122,6 +130,10 @@ double run_once_in_fresh_process(const char* what) {
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  if (threads != nullptr) {
+    const char* at = std::strstr(text, "threads ");
+    *threads = at != nullptr ? static_cast<unsigned>(std::strtoul(at + 8, nullptr, 10)) : 0;
+  }
   return std::strtod(text, nullptr);
 }
 
@@ -131,9 +143,10 @@ int run_once(std::string_view what, const std::string& path) {
   std::size_t n = 0;
   if (what == "read") {
     series_list list;
-    n = read_list(path, list);
+    unsigned threads = 0;
+    n = read_list(path, list, &threads);
     const double s = seconds_since(start);
-    std::printf("%.9f\n", s);
+    std::printf("%.9f\nthreads %u\n", s, threads);
     std::fflush(stdout);
     std::_Exit(n > 0 ? 0 : 1);  // the list's freeing is not part of reading it
   }
@@ -151,10 +164,11 @@ void BM_FirstReadListInFreshProcess(benchmark::State& state) {
   list_path();
   double read = 0, split = 0;
   bool split_first = true;
+  unsigned threads = 0;
   for (auto _ : state) {
     double r = 0;
     if (split_first) split += run_once_in_fresh_process("split");
-    r = run_once_in_fresh_process("read");
+    r = run_once_in_fresh_process("read", &threads);
     if (!split_first) split += run_once_in_fresh_process("split");
     split_first = !split_first;
     read += r;
@@ -162,6 +176,7 @@ void BM_FirstReadListInFreshProcess(benchmark::State& state) {
   }
   state.counters["baseline_ms"] = split * 1e3 / static_cast<double>(state.iterations());
   state.counters["x_baseline"] = read / split;
+  state.counters["reader_threads"] = threads;
   set_bytes(state);
 }
 BENCHMARK(BM_FirstReadListInFreshProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -193,13 +208,14 @@ BENCHMARK(BM_ReadAndGetline)->Unit(benchmark::kMillisecond);
 void BM_ReadList(benchmark::State& state) {
   const std::string& path = list_path();
   double read = 0, split = 0;
+  unsigned threads = 0;
   for (auto _ : state) {
     auto start = clock_type::now();
     benchmark::DoNotOptimize(split_lines(path));
     split += seconds_since(start);
     series_list list;
     start = clock_type::now();
-    benchmark::DoNotOptimize(read_list(path, list));
+    benchmark::DoNotOptimize(read_list(path, list, &threads));
     const double r = seconds_since(start);
     read += r;
     state.SetIterationTime(r);
@@ -207,6 +223,7 @@ void BM_ReadList(benchmark::State& state) {
   }
   state.counters["baseline_ms"] = split * 1e3 / static_cast<double>(state.iterations());
   state.counters["x_baseline"] = read / split;
+  state.counters["reader_threads"] = threads;
   set_bytes(state);
 }
 BENCHMARK(BM_ReadList)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);

@@ -134,8 +134,8 @@ TEST(TextLines, OverlongLineIsCutAndTheRestDiscarded) {
             (std::vector<std::string>{std::string(998, 'a'), "b"}));
 }
 
-// The file reader's element form finds the line end while it splits the line; on any data
-// it must give what splitting the lines and then the elements gives.
+// The element form of the file reader and of the buffer splitter finds the line end while it
+// splits the line; on any data it must give what splitting the lines and then the elements gives.
 TEST(FileLines, ElementsAgreeWithLinesSplitInTwoSteps) {
   testing::temp_folder dir;
   std::mt19937 random(11);
@@ -172,6 +172,7 @@ TEST(FileLines, ElementsAgreeWithLinesSplitInTwoSteps) {
       file_lines two_steps(limit), one_step(limit);
       ASSERT_TRUE(two_steps.open(path));
       ASSERT_TRUE(one_step.open(path));
+      text_lines in_memory(data, limit);
       std::string_view line, tag, value;
       while (true) {
         const bool more = two_steps.next(line);
@@ -179,10 +180,17 @@ TEST(FileLines, ElementsAgreeWithLinesSplitInTwoSteps) {
         if (more) parse_xml_line_view(line, t, v);
         const std::string expected_tag(t), expected_value(v);
         ASSERT_EQ(one_step.next_element(tag, value), more);
+        if (more) {
+          ASSERT_EQ(tag, expected_tag) << "line " << two_steps.line_number();
+          ASSERT_EQ(value, expected_value) << "line " << two_steps.line_number();
+          ASSERT_EQ(one_step.line_number(), two_steps.line_number());
+        }
+        ASSERT_EQ(in_memory.next_element(tag, value), more);
         if (!more) break;
-        ASSERT_EQ(tag, expected_tag) << "line " << two_steps.line_number();
-        ASSERT_EQ(value, expected_value) << "line " << two_steps.line_number();
-        ASSERT_EQ(one_step.line_number(), two_steps.line_number());
+        ASSERT_EQ(tag, expected_tag) << "line " << two_steps.line_number() << " from memory";
+        ASSERT_EQ(value, expected_value) << "line " << two_steps.line_number() << " from memory";
+        ASSERT_EQ(in_memory.line_number(), two_steps.line_number());
+        ASSERT_EQ(in_memory.offset(), one_step.offset());
       }
     }
   }
@@ -225,6 +233,37 @@ TEST(FileLines, ReadsTheSameLinesAsTheBufferSplitter) {
   file_lines missing;
   EXPECT_FALSE(missing.open(dir.file("none")));
   EXPECT_FALSE(missing.error().empty());
+}
+
+// A range of a file reads as the same bytes in memory would, ends at its end (or the
+// file's), and tells a file that ended before the range did.
+TEST(FileLines, RangesReadLikeTheirBytesInMemory) {
+  testing::temp_folder dir;
+  std::string data;
+  for (int i = 0; data.size() < 600000; ++i)
+    data += i % 97 == 0 ? std::string(12000, 'l') + "\r\n" : "\t<t>" + std::to_string(i) + "</t>\r\n";
+  const std::string path = dir.file("range.txt");
+  testing::write_bytes(path, data);
+  file_lines whole;
+  ASSERT_TRUE(whole.open(path));
+  const std::size_t cuts[][2] = {{0, 10}, {7, 300001}, {290000, std::string_view::npos}, {data.size(), data.size() + 9}};
+  for (const auto& [from, to] : cuts) {
+    SCOPED_TRACE(from);
+    file_lines range;
+    range.open_range(whole.descriptor(), path, from, to);
+    text_lines memory(std::string_view(data).substr(from, to == std::string_view::npos ? to : to - from));
+    std::string_view a, b;
+    while (true) {
+      const bool more = memory.next(a);
+      ASSERT_EQ(range.next(b), more);
+      if (!more) break;
+      ASSERT_EQ(a, b) << "line " << memory.line_number();
+      ASSERT_EQ(range.offset(), from + memory.offset());
+    }
+    EXPECT_EQ(range.ended_early(), to != std::string_view::npos && to > data.size());
+    EXPECT_TRUE(range.error().empty());
+  }
+  EXPECT_EQ(whole.offset(), 0u);
 }
 
 TEST(WholeFile, IsReadUpToItsLimitAndRefusedBeyondIt) {

@@ -323,6 +323,9 @@ TEST(ListFile, SummarySizeIsSummedInTheSortedOrder) {
   const std::vector<sample> cases = {
       // read as z, y, a: 1 + 1 + 2^53 is exact; sorted as a, y, z each 1 is lost
       {{file("z", "1"), file("y", "1"), file("a", "9007199254740992")}, 9007199254740992.0},
+      // read as z, a, b the running sum is rounded at 2^53 + 1 (back to 2^53, so that its
+      // magnitude does not pass 2^53); sorted as a, b, z it is exact
+      {{file("z", "9007199254740991"), file("a", "2"), file("b", "1")}, 9007199254740994.0},
       {{file("b", "0.1"), file("a", "0.7"), file("c", "0.2")}, (0.7 + 0.1) + 0.2},
       {{file("b", "3"), file("a", "4")}, 7.0},
   };
