@@ -27,7 +27,7 @@ void RowPartners::Reserve(int n) {
   if (slot.size() >= size) return;
   slot.resize(size);
   open.resize(size);
-  for (std::vector<float>* v : {&y, &w, &k, &limit, &d, &lo, &hi, &move, &moveJ})
+  for (std::vector<float>* v : {&y, &w, &h2, &limit, &d, &lo, &hi, &move, &moveJ})
     v->resize(size);
 }
 
@@ -40,17 +40,13 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
     const float dx = xi - school.x[j];
     const float dz = zi - school.z[j];
     const float h2 = dx * dx + dz * dz;
-    if (j == i || !(h2 < 1600.0f)) continue;
-    const float h = std::sqrt(h2);
-    const float k = h * 0.025f;
-    const float limit = 8.0f - 8.0f * k;
     const float yj = school.y[j];
-    if (!(h < 40.0f) || !(std::fabs(yj - centre) < limit + kRowDropReach)) continue;
+    const float t = kRowFirstReach - std::fabs(yj - centre);
+    if (j == i || !(h2 < 1600.0f) || !(t > 0.0f) || !(h2 < t * t * 25.01f)) continue;
     p.slot[m] = j;
     p.y[m] = yj;
     p.w[m] = school.w[j];
-    p.k[m] = k;
-    p.limit[m] = limit;
+    p.h2[m] = h2;
     ++m;
   }
   p.count = m;
@@ -59,9 +55,14 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
   // Fish i's side of fish j and its floor rule, as at the row's height.
   const bool floor = centre < 2.0f;
   for (m = 0; m < p.count; ++m) {
-    const float yj = p.y[m], limit = p.limit[m];
+    const float h = std::sqrt(p.h2[m]);
+    const float k = h * 0.025f;
+    const float limit = 8.0f - 8.0f * k;
+    const float yj = p.y[m];
     const float e = std::fabs(yj - centre);
-    const float d = Min(Max(15.0f * p.k[m], 1.0f), 15.0f);
+    // Neither pushes nor can push within the window: no push over the window.
+    const bool none = !(h < 40.0f) || !(e < limit + kRowDropReach);
+    const float d = Min(Max(15.0f * k, 1.0f), 15.0f);
     const float ls = FullShareBound(FullShareFactor(wi, p.w[m]));
     // No push while fish i stays on its side beyond the limit.
     const bool skip = e >= limit;
@@ -80,9 +81,10 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
     else fHi = Min(fHi, std::nextafter(yj, -kInfinity));
     if (!up && floor) fHi = Min(fHi, kBelowFloor);
     if (!up && !floor) fLo = Max(fLo, 2.0f);
-    const float lo = skip ? sLo : fLo;
-    const float hi = skip ? sHi : fHi;
-    p.open[m] = (skip ? sOk : fOk) && lo <= hi ? 0 : -1;
+    const float lo = none ? wlo : skip ? sLo : fLo;
+    const float hi = none ? whi : skip ? sHi : fHi;
+    p.open[m] = (none || (skip ? sOk : fOk)) && lo <= hi ? 0 : -1;
+    p.limit[m] = limit;
     p.d[m] = d;
     p.lo[m] = lo;
     p.hi[m] = hi;
@@ -90,8 +92,8 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
     const bool fj = yj < 2.0f;
     float move = up ? (fj ? 2.0f * pd : pd) : (floor ? -2.0f * rd : -qd);
     float moveJ = up ? (fj ? 2.0f * rd : qd) : (floor ? -2.0f * pd : -pd);
-    p.move[m] = skip ? -0.0f : move;
-    p.moveJ[m] = skip ? 0.0f : moveJ;
+    p.move[m] = none || skip ? -0.0f : move;
+    p.moveJ[m] = none || skip ? 0.0f : moveJ;
   }
   return p.count;
 }

@@ -23,6 +23,10 @@ constexpr float kRowWindow = ROW_WINDOW;
 // stays within the window they stay beyond the limit (one push moves a fish by 0.0714 at most,
 // the rest is for rounding at heights below kRowHeightBound).
 constexpr float kRowDropReach = kRowWindow + 0.1f;
+// The same test before the horizontal distance's root is taken: a partner is kept while
+// h^2 < 25.01 (kRowFirstReach - dy)^2, which keeps every partner the test above keeps (the
+// limit is 8 - h / 5, and the margins cover its roundings).
+constexpr float kRowFirstReach = 8.0f + kRowDropReach + 0.01f;
 // Heights of this size or more are handled by the visit of every pair.
 constexpr float kRowHeightBound = 16384.0f;
 // Partners are worked out this many at a time; the arrays have room for a block more.
@@ -44,9 +48,10 @@ struct RowPartners {
   std::vector<std::int32_t> slot;
   // Not zero: no known push, the full push at the visit.
   std::vector<std::int32_t> open;
-  std::vector<float> y, w;      // fish j's height and weight
-  std::vector<float> k, limit;  // horizontal distance / 40, and the height limit of the push
-  std::vector<float> d;         // the divisor of the push
+  std::vector<float> y, w;   // fish j's height and weight
+  std::vector<float> h2;     // the square of the horizontal distance
+  std::vector<float> limit;  // the height limit of the push
+  std::vector<float> d;      // the divisor of the push
   // The known push holds while fish i's height lies within lo..hi: fish i moves by `move` and
   // fish j by minus `moveJ` (both after the division by d).
   std::vector<float> lo, hi, move, moveJ;

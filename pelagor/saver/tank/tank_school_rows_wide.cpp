@@ -68,30 +68,33 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
   const float* y = school.y.data();
   const float* z = school.z.data();
   const float* w = school.w.data();
+  // The tables' storage, in locals: the stores below may alias anything as far as the
+  // compiler knows, which would otherwise reload the vectors' pointers for every block.
+  std::int32_t* const slots = p.slot.data();
+  float *const py = p.y.data(), *const pw = p.w.data(), *const ph2 = p.h2.data();
+  float* const plimit = p.limit.data();
+  const int count = school.count;
   int m = 0;
-  for (int j0 = from / kRowBlock * kRowBlock; j0 < school.count; j0 += kRowBlock) {
+  for (int j0 = from / kRowBlock * kRowBlock; j0 < count; j0 += kRowBlock) {
     const __m256 dx = _mm256_sub_ps(xi, _mm256_loadu_ps(x + j0));
     const __m256 dz = _mm256_sub_ps(zi, _mm256_loadu_ps(z + j0));
     const __m256 h2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dz, dz));
-    const __m256 h = _mm256_sqrt_ps(h2);
-    const __m256 k = _mm256_mul_ps(h, Set(0.025f));
-    const __m256 limit = _mm256_sub_ps(Set(8.0f), _mm256_mul_ps(Set(8.0f), k));
     const __m256 yj = _mm256_loadu_ps(y + j0);
-    const __m256 e = _mm256_and_ps(_mm256_sub_ps(yj, yc), abs);
+    const __m256 t = _mm256_sub_ps(Set(kRowFirstReach), _mm256_and_ps(_mm256_sub_ps(yj, yc), abs));
     const __m256i slot = _mm256_add_epi32(_mm256_set1_epi32(j0), lanes);
     const __m256i slotOk =
         _mm256_andnot_si256(_mm256_cmpeq_epi32(slot, self), _mm256_cmpgt_epi32(slot, before));
-    __m256 keep = _mm256_and_ps(Less(h2, Set(1600.0f)), Less(h, Set(40.0f)));
-    keep = _mm256_and_ps(keep, Less(e, _mm256_add_ps(limit, Set(kRowDropReach))));
+    __m256 keep = _mm256_and_ps(Less(h2, Set(1600.0f)), Less(_mm256_setzero_ps(), t));
+    keep = _mm256_and_ps(keep,
+                         Less(h2, _mm256_mul_ps(_mm256_mul_ps(t, t), Set(25.01f))));
     keep = _mm256_and_ps(keep, _mm256_castsi256_ps(slotOk));
     const int mask = _mm256_movemask_ps(keep);
     const __m256i order = PackOrder(mask);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.slot.data() + m),
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots + m),
                         _mm256_permutevar8x32_epi32(slot, order));
-    StorePacked(p.y.data() + m, yj, order);
-    StorePacked(p.w.data() + m, _mm256_loadu_ps(w + j0), order);
-    StorePacked(p.k.data() + m, k, order);
-    StorePacked(p.limit.data() + m, limit, order);
+    StorePacked(py + m, yj, order);
+    StorePacked(pw + m, _mm256_loadu_ps(w + j0), order);
+    StorePacked(ph2 + m, h2, order);
     m += __builtin_popcount(static_cast<unsigned>(mask));
   }
   p.count = m;
@@ -100,14 +103,22 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
   const __m256 zero = _mm256_setzero_ps(), minusZero = Set(-0.0f);
   const __m256 allSet = _mm256_cmp_ps(zero, zero, _CMP_EQ_OQ);
   const bool floor = centre < 2.0f;
+  std::int32_t* const open = p.open.data();
+  float *const pdiv = p.d.data(), *const plo = p.lo.data(), *const phi = p.hi.data();
+  float *const pmove = p.move.data(), *const pmoveJ = p.moveJ.data();
   for (int b = 0; b < m; b += kRowBlock) {
-    const __m256 yj = _mm256_loadu_ps(p.y.data() + b);
-    const __m256 wj = _mm256_loadu_ps(p.w.data() + b);
-    const __m256 limit = _mm256_loadu_ps(p.limit.data() + b);
+    const __m256 h = _mm256_sqrt_ps(_mm256_loadu_ps(ph2 + b));
+    const __m256 k = _mm256_mul_ps(h, Set(0.025f));
+    const __m256 limit = _mm256_sub_ps(Set(8.0f), _mm256_mul_ps(Set(8.0f), k));
+    const __m256 yj = _mm256_loadu_ps(py + b);
+    const __m256 wj = _mm256_loadu_ps(pw + b);
     const __m256 e = _mm256_and_ps(_mm256_sub_ps(yj, yc), abs);
-    const __m256 d = _mm256_min_ps(
-        _mm256_max_ps(_mm256_mul_ps(Set(15.0f), _mm256_loadu_ps(p.k.data() + b)), Set(1.0f)),
-        Set(15.0f));
+    // Neither pushes nor can push within the window: no push over the window.
+    const __m256 none = _mm256_xor_ps(
+        _mm256_and_ps(Less(h, Set(40.0f)), Less(e, _mm256_add_ps(limit, Set(kRowDropReach)))),
+        allSet);
+    const __m256 d =
+        _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(Set(15.0f), k), Set(1.0f)), Set(15.0f));
     const __m256 cB = _mm256_sub_ps(
         _mm256_mul_ps(Set(0.2f), _mm256_sub_ps(_mm256_add_ps(Set(1.0f), wj), wi)), Set(1e-6f));
     const __m256 bound = _mm256_mul_ps(Set(kFullShareScale), _mm256_rsqrt_ps(cB));
@@ -130,14 +141,16 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
     fHi = Pick(up, fHi, _mm256_min_ps(fHi, Below(yj)));
     if (floor) fHi = Pick(up, fHi, _mm256_min_ps(fHi, Set(kBelowFloor)));
     else fLo = Pick(up, fLo, _mm256_max_ps(fLo, Set(2.0f)));
-    const __m256 lo = Pick(skip, sLo, fLo);
-    const __m256 hi = Pick(skip, sHi, fHi);
-    const __m256 ok = _mm256_and_ps(Pick(skip, sOk, fOk), _mm256_cmp_ps(lo, hi, _CMP_LE_OQ));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.open.data() + b),
+    const __m256 lo = Pick(none, wlo, Pick(skip, sLo, fLo));
+    const __m256 hi = Pick(none, whi, Pick(skip, sHi, fHi));
+    const __m256 ok = _mm256_and_ps(_mm256_or_ps(none, Pick(skip, sOk, fOk)),
+                                    _mm256_cmp_ps(lo, hi, _CMP_LE_OQ));
+    _mm256_storeu_ps(plimit + b, limit);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(open + b),
                         _mm256_castps_si256(_mm256_xor_ps(ok, allSet)));
-    _mm256_storeu_ps(p.d.data() + b, d);
-    _mm256_storeu_ps(p.lo.data() + b, lo);
-    _mm256_storeu_ps(p.hi.data() + b, hi);
+    _mm256_storeu_ps(pdiv + b, d);
+    _mm256_storeu_ps(plo + b, lo);
+    _mm256_storeu_ps(phi + b, hi);
     const __m256 pd = _mm256_div_ps(Set(kP), d);
     const __m256 qd = _mm256_div_ps(Set(kQ), d);
     const __m256 rd = _mm256_div_ps(Set(kR), d);
@@ -149,8 +162,9 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
     const __m256 moveJ =
         Pick(up, Pick(fj, _mm256_mul_ps(two, rd), qd),
              _mm256_xor_ps(minusZero, floor ? _mm256_mul_ps(two, pd) : pd));
-    _mm256_storeu_ps(p.move.data() + b, Pick(skip, minusZero, move));
-    _mm256_storeu_ps(p.moveJ.data() + b, Pick(skip, zero, moveJ));
+    const __m256 still = _mm256_or_ps(none, skip);
+    _mm256_storeu_ps(pmove + b, Pick(still, minusZero, move));
+    _mm256_storeu_ps(pmoveJ + b, Pick(still, zero, moveJ));
   }
   return m;
 }

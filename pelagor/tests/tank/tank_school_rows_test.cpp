@@ -198,7 +198,7 @@ TEST(SchoolRows, KnownPushesHoldOverTheirIntervalsAndLeftOutFishCannotPush) {
               partner[static_cast<std::size_t>(j)] = true;
               ASSERT_TRUE(wide.slot[m] == j && wide.open[m] == plain.open[m] &&
                           same(wide.y, plain.y, m) && same(wide.w, plain.w, m) &&
-                          same(wide.k, plain.k, m) && same(wide.limit, plain.limit, m) &&
+                          same(wide.h2, plain.h2, m) && same(wide.limit, plain.limit, m) &&
                           same(wide.d, plain.d, m) && same(wide.lo, plain.lo, m) &&
                           same(wide.hi, plain.hi, m) && same(wide.move, plain.move, m) &&
                           same(wide.moveJ, plain.moveJ, m))
