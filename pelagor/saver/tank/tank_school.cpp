@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "saver/tank/aquarium_tank.h"
@@ -65,37 +66,53 @@ float LimitedWeight(CFishInterface* fish) { return std::clamp(FishWeight(fish), 
 
 // Of two fish at exactly the same height the first sinks by 0.01, over the pairs i < j below
 // `count`. Fish j still has its starting height when fish i is looked at, so the sinking fish
-// meets its equals in a table of the starting heights, the nearest later slot first.
+// meets its equals in a table of the starting heights, the nearest later slot first: the
+// table is sorted by height, then slot (a radix sort of the heights' bits, with -0 as 0), and
+// fish i's first equal is the entry after its own.
 void BreakHeightTies(CFishInterface* const* fish, int count) {
   struct Entry {
+    std::uint32_t key;  // the height's bits, in the order of the heights
     float y;
     int slot;
   };
-  const auto before = [](const Entry& a, const Entry& b) {
-    return a.y < b.y || (!(b.y < a.y) && a.slot < b.slot);
-  };
-  thread_local std::vector<Entry> byHeight;
+  thread_local std::vector<Entry> byHeight, sorting;
+  thread_local std::vector<int> rank;
   byHeight.clear();
   for (int i = 0; i < count; ++i) {
     if (!fish[i]) continue;
     const float y = FishPosition(fish[i])[1];
-    if (y == y) byHeight.push_back({y, i});  // a NaN height equals nothing
+    if (!(y == y)) continue;  // a NaN height equals nothing
+    std::uint32_t bits;
+    const float same = y + 0.0f;  // -0 is 0
+    std::memcpy(&bits, &same, sizeof bits);
+    byHeight.push_back({bits & 0x80000000u ? ~bits : bits | 0x80000000u, y, i});
   }
-  std::sort(byHeight.begin(), byHeight.end(), before);
+  sorting.resize(byHeight.size());
+  for (int shift = 0; shift < 32; shift += 8) {  // stable: equal heights stay in slot order
+    std::size_t at[257] = {};
+    for (const Entry& e : byHeight) ++at[((e.key >> shift) & 0xFFu) + 1];
+    for (int b = 0; b < 256; ++b) at[b + 1] += at[b];
+    for (const Entry& e : byHeight) sorting[at[(e.key >> shift) & 0xFFu]++] = e;
+    byHeight.swap(sorting);
+  }
   const auto tie = std::adjacent_find(byHeight.begin(), byHeight.end(),
                                       [](const Entry& a, const Entry& b) { return a.y == b.y; });
   if (tie == byHeight.end()) return;  // no equal heights, so no fish ever sinks
 
+  rank.assign(static_cast<std::size_t>(count), -1);
+  for (std::size_t k = 0; k < byHeight.size(); ++k)
+    rank[static_cast<std::size_t>(byHeight[k].slot)] = static_cast<int>(k);
+  const auto before = [](const Entry& a, const Entry& b) {
+    return a.y < b.y || (!(b.y < a.y) && a.slot < b.slot);
+  };
   for (int i = 0; i < count; ++i) {
-    if (!fish[i]) continue;
+    const int own = rank[static_cast<std::size_t>(i)];
+    if (own < 0) continue;
     float& y = FishPosition(fish[i])[1];
-    if (!(y == y)) continue;
-    int after = i;
-    for (;;) {
-      const auto next = std::lower_bound(byHeight.begin(), byHeight.end(), Entry{y, after + 1}, before);
-      if (next == byHeight.end() || !(next->y == y)) break;
+    auto next = byHeight.begin() + own + 1;
+    while (next != byHeight.end() && next->y == y) {
       y -= 0.01f;
-      after = next->slot;
+      next = std::lower_bound(byHeight.begin(), byHeight.end(), Entry{0, y, next->slot + 1}, before);
     }
   }
 }

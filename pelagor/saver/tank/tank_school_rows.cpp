@@ -27,7 +27,8 @@ void RowPartners::Reserve(int n) {
   if (slot.size() >= size) return;
   slot.resize(size);
   open.resize(size);
-  for (std::vector<float>* v : {&y, &w, &h2, &limit, &d, &lo, &hi, &move, &moveJ})
+  for (std::vector<float>* v : {&y, &w, &h2, &limit, &d, &lo, &hi, &move, &moveJ,
+                                &bandLo, &bandHi, &p, &q, &r})
     v->resize(size);
 }
 
@@ -77,6 +78,9 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
     float fLo = Max(yj - reach, wlo);
     float fHi = Min(yj + reach, whi);
     const bool fOk = limit - e >= ls && limit - (yj - fLo) >= ls && limit - (fHi - yj) >= ls;
+    const bool band = !none && !skip && fOk;
+    p.bandLo[m] = band ? fLo : kInfinity;
+    p.bandHi[m] = band ? fHi : -kInfinity;
     if (up) fLo = Max(fLo, yj);
     else fHi = Min(fHi, std::nextafter(yj, -kInfinity));
     if (!up && floor) fHi = Min(fHi, kBelowFloor);
@@ -89,6 +93,9 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
     p.lo[m] = lo;
     p.hi[m] = hi;
     const float pd = kP / d, qd = kQ / d, rd = kR / d;
+    p.p[m] = pd;
+    p.q[m] = qd;
+    p.r[m] = rd;
     const bool fj = yj < 2.0f;
     float move = up ? (fj ? 2.0f * pd : pd) : (floor ? -2.0f * rd : -qd);
     float moveJ = up ? (fj ? 2.0f * rd : qd) : (floor ? -2.0f * pd : -pd);
@@ -217,6 +224,9 @@ void SeparateRows(SchoolRows& school, bool wide) {
   const float *py = p.y.data(), *pw = p.w.data(), *limit = p.limit.data(), *d = p.d.data();
   const float *lo = p.lo.data(), *hi = p.hi.data();
   const float *move = p.move.data(), *moveJ = p.moveJ.data();
+  const float *bandLo = p.bandLo.data(), *bandHi = p.bandHi.data();
+  const float *pp = p.p.data(), *pq = p.q.data(), *pr = p.r.data();
+  const Lane two = Of(2.0f);
   for (int i = 0; i < school.count; ++i) {
     const Lane wi = Of(school.w[i]);
     float centre = y[i];
@@ -225,11 +235,26 @@ void SeparateRows(SchoolRows& school, bool wide) {
     for (int m = 0; m < count; ++m) {
       const int j = slot[m];
       Lane yj = Load(py + m);
-      if (open[m] == 0 && Within(yi, Load(lo + m), Load(hi + m))) {
-        // The known push: an add on fish i's chain.
-        yi = yi + Load(move + m);
-        y[j] = Value(yj - Load(moveJ + m));
-        continue;
+      if (open[m] == 0) {
+        if (Within(yi, Load(lo + m), Load(hi + m))) {
+          // The known push: an add on fish i's chain.
+          yi = yi + Load(move + m);
+          y[j] = Value(yj - Load(moveJ + m));
+          continue;
+        }
+        if (Within(yi, Load(bandLo + m), Load(bandHi + m))) {
+          // A full share on the other side of fish j or of the floor height than taken: the
+          // move picked by fish i's side and floor rule.
+          const Mask isUp = AtLeast(yi, yj), isFloor = Less(yi, two), jFloor = Less(yj, two);
+          const Lane pd = Load(pp + m), qd = Load(pq + m), rd = Load(pr + m);
+          const Lane moveI = Pick(isUp, Pick(jFloor, two * pd, pd),
+                                  Pick(isFloor, Negative(two * rd), Negative(qd)));
+          const Lane moveOfJ = Pick(isUp, Pick(jFloor, two * rd, qd),
+                                    Negative(Pick(isFloor, two * pd, pd)));
+          yi = yi + moveI;
+          y[j] = Value(yj - moveOfJ);
+          continue;
+        }
       }
       if (std::fabs(static_cast<double>(Value(yi)) - centre) > kRowWindow) {
         // The partners still to come, around where fish i is now.

@@ -53,8 +53,10 @@ struct RowPartners {
   std::vector<float> limit;  // the height limit of the push
   std::vector<float> d;      // the divisor of the push
   // The known push holds while fish i's height lies within lo..hi: fish i moves by `move` and
-  // fish j by minus `moveJ` (both after the division by d).
-  std::vector<float> lo, hi, move, moveJ;
+  // fish j by minus `moveJ` (both after the division by d). A full share holds on either side
+  // of fish j while fish i's height lies within bandLo..bandHi (empty where there is none),
+  // with the moves following from kP, kQ and kR divided by d (p, q, r).
+  std::vector<float> lo, hi, move, moveJ, bandLo, bandHi, p, q, r;
   void Reserve(int n);
 };
 

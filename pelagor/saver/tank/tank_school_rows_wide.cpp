@@ -106,6 +106,8 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
   std::int32_t* const open = p.open.data();
   float *const pdiv = p.d.data(), *const plo = p.lo.data(), *const phi = p.hi.data();
   float *const pmove = p.move.data(), *const pmoveJ = p.moveJ.data();
+  float *const pbandLo = p.bandLo.data(), *const pbandHi = p.bandHi.data();
+  float *const pp = p.p.data(), *const pq = p.q.data(), *const pr = p.r.data();
   for (int b = 0; b < m; b += kRowBlock) {
     const __m256 h = _mm256_sqrt_ps(_mm256_loadu_ps(ph2 + b));
     const __m256 k = _mm256_mul_ps(h, Set(0.025f));
@@ -137,6 +139,9 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
         AtLeast(_mm256_sub_ps(limit, e), ls),
         _mm256_and_ps(AtLeast(_mm256_sub_ps(limit, _mm256_sub_ps(yj, fLo)), ls),
                       AtLeast(_mm256_sub_ps(limit, _mm256_sub_ps(fHi, yj)), ls)));
+    const __m256 band = _mm256_and_ps(_mm256_xor_ps(_mm256_or_ps(none, skip), allSet), fOk);
+    _mm256_storeu_ps(pbandLo + b, Pick(band, fLo, Set(kInfinity)));
+    _mm256_storeu_ps(pbandHi + b, Pick(band, fHi, Set(-kInfinity)));
     fLo = Pick(up, _mm256_max_ps(fLo, yj), fLo);
     fHi = Pick(up, fHi, _mm256_min_ps(fHi, Below(yj)));
     if (floor) fHi = Pick(up, fHi, _mm256_min_ps(fHi, Set(kBelowFloor)));
@@ -154,6 +159,9 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
     const __m256 pd = _mm256_div_ps(Set(kP), d);
     const __m256 qd = _mm256_div_ps(Set(kQ), d);
     const __m256 rd = _mm256_div_ps(Set(kR), d);
+    _mm256_storeu_ps(pp + b, pd);
+    _mm256_storeu_ps(pq + b, qd);
+    _mm256_storeu_ps(pr + b, rd);
     const __m256 fj = Less(yj, Set(2.0f));
     const __m256 two = Set(2.0f);
     const __m256 move =

@@ -201,24 +201,40 @@ TEST(SchoolRows, KnownPushesHoldOverTheirIntervalsAndLeftOutFishCannotPush) {
                           same(wide.h2, plain.h2, m) && same(wide.limit, plain.limit, m) &&
                           same(wide.d, plain.d, m) && same(wide.lo, plain.lo, m) &&
                           same(wide.hi, plain.hi, m) && same(wide.move, plain.move, m) &&
-                          same(wide.moveJ, plain.moveJ, m))
+                          same(wide.moveJ, plain.moveJ, m) && same(wide.bandLo, plain.bandLo, m) &&
+                          same(wide.bandHi, plain.bandHi, m) && same(wide.p, plain.p, m) &&
+                          same(wide.q, plain.q, m) && same(wide.r, plain.r, m))
                   << c.what << ", " << *n << " fish, row " << i << ", partner " << j;
               if (plain.open[m] != 0) continue;
-              const float lo = plain.lo[m], hi = plain.hi[m], yj = school.y[j];
+              const float yj = school.y[j];
               const float below = -std::numeric_limits<float>::infinity();
               const float above = std::numeric_limits<float>::infinity();
-              for (float yi : {lo, hi, std::nextafter(lo, above), std::nextafter(hi, below), yj,
-                               std::nextafter(yj, below), 2.0f, std::nextafter(2.0f, below),
-                               0.0f, -0.0f, lo + (hi - lo) * 0.5f}) {
-                if (!(yi >= lo && yi <= hi)) continue;
-                float a = yi, b = yj;
-                PlainPush(a, b, school.x[i] - school.x[j], school.z[i] - school.z[j],
-                          school.w[i], school.w[j]);
-                ASSERT_TRUE(HeightBits(a) == HeightBits(yi + plain.move[m]) &&
-                            HeightBits(b) == HeightBits(yj - plain.moveJ[m]))
-                    << c.what << ", " << *n << " fish, row " << i << ", partner " << j
-                    << ", fish i at " << yi << ": " << a << " against " << yi + plain.move[m];
-                ++known;
+              // The known push over lo..hi, then the full share on either side over the band.
+              for (int band = 0; band < 2; ++band) {
+                const float lo = band ? plain.bandLo[m] : plain.lo[m];
+                const float hi = band ? plain.bandHi[m] : plain.hi[m];
+                for (float yi : {lo, hi, std::nextafter(lo, above), std::nextafter(hi, below), yj,
+                                 std::nextafter(yj, below), 2.0f, std::nextafter(2.0f, below),
+                                 0.0f, -0.0f, lo + (hi - lo) * 0.5f}) {
+                  if (!(yi >= lo && yi <= hi)) continue;
+                  float a = yi, b = yj;
+                  PlainPush(a, b, school.x[i] - school.x[j], school.z[i] - school.z[j],
+                            school.w[i], school.w[j]);
+                  const float p = plain.p[m], q = plain.q[m], r = plain.r[m];
+                  const bool up = yi >= yj, floor = yi < 2.0f, jFloor = yj < 2.0f;
+                  const float move = !band ? plain.move[m]
+                                     : up  ? (jFloor ? 2.0f * p : p)
+                                           : (floor ? -(2.0f * r) : -q);
+                  const float moveJ = !band ? plain.moveJ[m]
+                                      : up  ? (jFloor ? 2.0f * r : q)
+                                            : -(floor ? 2.0f * p : p);
+                  ASSERT_TRUE(HeightBits(a) == HeightBits(yi + move) &&
+                              HeightBits(b) == HeightBits(yj - moveJ))
+                      << c.what << ", " << *n << " fish, row " << i << ", partner " << j
+                      << (band ? ", band" : "") << ", fish i at " << yi << ": " << a
+                      << " against " << yi + move;
+                  ++known;
+                }
               }
             }
             const float reach = kRowWindow + 0.0714f;
