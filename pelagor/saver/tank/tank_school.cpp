@@ -67,8 +67,8 @@ float LimitedWeight(CFishInterface* fish) { return std::clamp(FishWeight(fish), 
 // Of two fish at exactly the same height the first sinks by 0.01, over the pairs i < j below
 // `count`. Fish j still has its starting height when fish i is looked at, so the sinking fish
 // meets its equals in a table of the starting heights, the nearest later slot first: the
-// table is sorted by height, then slot (a radix sort of the heights' bits, with -0 as 0), and
-// fish i's first equal is the entry after its own.
+// table is sorted by height, then slot (for larger schools by a radix sort of the heights'
+// bits, with -0 as 0), and fish i's first equal is the entry after its own.
 void BreakHeightTies(CFishInterface* const* fish, int count) {
   struct Entry {
     std::uint32_t key;  // the height's bits, in the order of the heights
@@ -87,13 +87,20 @@ void BreakHeightTies(CFishInterface* const* fish, int count) {
     std::memcpy(&bits, &same, sizeof bits);
     byHeight.push_back({bits & 0x80000000u ? ~bits : bits | 0x80000000u, y, i});
   }
-  sorting.resize(byHeight.size());
-  for (int shift = 0; shift < 32; shift += 8) {  // stable: equal heights stay in slot order
-    std::size_t at[257] = {};
-    for (const Entry& e : byHeight) ++at[((e.key >> shift) & 0xFFu) + 1];
-    for (int b = 0; b < 256; ++b) at[b + 1] += at[b];
-    for (const Entry& e : byHeight) sorting[at[(e.key >> shift) & 0xFFu]++] = e;
-    byHeight.swap(sorting);
+  const auto before = [](const Entry& a, const Entry& b) {
+    return a.y < b.y || (!(b.y < a.y) && a.slot < b.slot);
+  };
+  if (byHeight.size() < 128) {
+    std::sort(byHeight.begin(), byHeight.end(), before);
+  } else {
+    sorting.resize(byHeight.size());
+    for (int shift = 0; shift < 32; shift += 8) {  // stable: equal heights stay in slot order
+      std::size_t at[257] = {};
+      for (const Entry& e : byHeight) ++at[((e.key >> shift) & 0xFFu) + 1];
+      for (int b = 0; b < 256; ++b) at[b + 1] += at[b];
+      for (const Entry& e : byHeight) sorting[at[(e.key >> shift) & 0xFFu]++] = e;
+      byHeight.swap(sorting);
+    }
   }
   const auto tie = std::adjacent_find(byHeight.begin(), byHeight.end(),
                                       [](const Entry& a, const Entry& b) { return a.y == b.y; });
@@ -102,9 +109,6 @@ void BreakHeightTies(CFishInterface* const* fish, int count) {
   rank.assign(static_cast<std::size_t>(count), -1);
   for (std::size_t k = 0; k < byHeight.size(); ++k)
     rank[static_cast<std::size_t>(byHeight[k].slot)] = static_cast<int>(k);
-  const auto before = [](const Entry& a, const Entry& b) {
-    return a.y < b.y || (!(b.y < a.y) && a.slot < b.slot);
-  };
   for (int i = 0; i < count; ++i) {
     const int own = rank[static_cast<std::size_t>(i)];
     if (own < 0) continue;
