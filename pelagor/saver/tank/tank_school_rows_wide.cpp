@@ -62,7 +62,6 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
   const __m256 xi = Set(school.x[i]), zi = Set(school.z[i]), wi = Set(school.w[i]);
   const __m256 yc = Set(centre);
   const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-  const __m256i self = _mm256_set1_epi32(i), before = _mm256_set1_epi32(from - 1);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const float* x = school.x.data();
   const float* y = school.y.data();
@@ -82,13 +81,13 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
     const __m256 yj = _mm256_loadu_ps(y + j0);
     const __m256 t = _mm256_sub_ps(Set(kRowFirstReach), _mm256_and_ps(_mm256_sub_ps(yj, yc), abs));
     const __m256i slot = _mm256_add_epi32(_mm256_set1_epi32(j0), lanes);
-    const __m256i slotOk =
-        _mm256_andnot_si256(_mm256_cmpeq_epi32(slot, self), _mm256_cmpgt_epi32(slot, before));
     __m256 keep = _mm256_and_ps(Less(h2, Set(1600.0f)), Less(_mm256_setzero_ps(), t));
     keep = _mm256_and_ps(keep,
                          Less(h2, _mm256_mul_ps(_mm256_mul_ps(t, t), Set(25.01f))));
-    keep = _mm256_and_ps(keep, _mm256_castsi256_ps(slotOk));
-    const int mask = _mm256_movemask_ps(keep);
+    int mask = _mm256_movemask_ps(keep);
+    // Neither fish i nor the slots before `from`.
+    if (static_cast<unsigned>(i - j0) < static_cast<unsigned>(kRowBlock)) mask &= ~(1 << (i - j0));
+    if (j0 < from) mask &= ~0u << (from - j0);
     const __m256i order = PackOrder(mask);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots + m),
                         _mm256_permutevar8x32_epi32(slot, order));
