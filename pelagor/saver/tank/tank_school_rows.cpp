@@ -1,6 +1,7 @@
+// The separation's rows: the tables, the plain path of taking a row's partners, and the rows' loop
+// with its two kinds of push.
 #include "saver/tank/tank_school_rows.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,12 +44,12 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
     const float h2 = dx * dx + dz * dz;
     const float yj = school.y[j];
     const float t = kRowFirstReach - std::fabs(yj - centre);
-    if (j == i || !(h2 < 1600.0f) || !(t > 0.0f) || !(h2 < t * t * 25.01f)) continue;
+    // Written in any case and kept by counting it (no branch on the test).
     p.slot[m] = j;
     p.y[m] = yj;
     p.w[m] = school.w[j];
     p.h2[m] = h2;
-    ++m;
+    m += (j != i) & (h2 < 1600.0f) & (t > 0.0f) & (h2 < t * t * 25.01f);
   }
   p.count = m;
 
@@ -77,17 +78,17 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
     const bool up = centre >= yj;
     float fLo = Max(yj - reach, wlo);
     float fHi = Min(yj + reach, whi);
-    const bool fOk = limit - e >= ls && limit - (yj - fLo) >= ls && limit - (fHi - yj) >= ls;
-    const bool band = !none && !skip && fOk;
+    const bool fOk = (limit - e >= ls) & (limit - (yj - fLo) >= ls) & (limit - (fHi - yj) >= ls);
+    const bool band = !none & !skip & fOk;
     p.bandLo[m] = band ? fLo : kInfinity;
     p.bandHi[m] = band ? fHi : -kInfinity;
     if (up) fLo = Max(fLo, yj);
-    else fHi = Min(fHi, std::nextafter(yj, -kInfinity));
+    else fHi = Min(fHi, Below(yj));
     if (!up && floor) fHi = Min(fHi, kBelowFloor);
     if (!up && !floor) fLo = Max(fLo, 2.0f);
     const float lo = none ? wlo : skip ? sLo : fLo;
     const float hi = none ? whi : skip ? sHi : fHi;
-    p.open[m] = (none || (skip ? sOk : fOk)) && lo <= hi ? 0 : -1;
+    p.open[m] = (none | (skip ? sOk : fOk)) & (lo <= hi) ? 0 : -1;
     p.limit[m] = limit;
     p.d[m] = d;
     p.lo[m] = lo;
@@ -126,13 +127,10 @@ inline Lane operator*(Lane a, Lane b) { return {_mm_mul_ss(a.v, b.v)}; }
 inline Lane operator/(Lane a, Lane b) { return {_mm_div_ss(a.v, b.v)}; }
 inline Lane Abs(Lane a) { return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)}; }
 inline Lane Negative(Lane a) { return {_mm_xor_ps(_mm_set1_ps(-0.0f), a.v)}; }
-// maxss and minss; for numbers the same as std::clamp's comparisons.
-inline Lane Max(Lane a, Lane b) { return {_mm_max_ss(a.v, b.v)}; }
+// minss: for numbers the same as the clamp's upper limit.
 inline Lane Min(Lane a, Lane b) { return {_mm_min_ss(a.v, b.v)}; }
 inline Mask Less(Lane a, Lane b) { return {_mm_cmplt_ss(a.v, b.v)}; }
 inline Mask AtLeast(Lane a, Lane b) { return {_mm_cmpge_ss(a.v, b.v)}; }
-inline Mask AndNot(Mask a, Mask b) { return {_mm_andnot_ps(a.v, b.v)}; }  // b and not a
-inline Mask And(Mask a, Mask b) { return {_mm_and_ps(a.v, b.v)}; }
 inline Lane Pick(Mask m, Lane a, Lane b) {
   return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))};
 }
@@ -156,12 +154,9 @@ inline Lane operator*(Lane a, Lane b) { return {a.v * b.v}; }
 inline Lane operator/(Lane a, Lane b) { return {a.v / b.v}; }
 inline Lane Abs(Lane a) { return {std::fabs(a.v)}; }
 inline Lane Negative(Lane a) { return {-a.v}; }
-inline Lane Max(Lane a, Lane b) { return {a.v > b.v ? a.v : b.v}; }
 inline Lane Min(Lane a, Lane b) { return {a.v < b.v ? a.v : b.v}; }
 inline Mask Less(Lane a, Lane b) { return {a.v < b.v}; }
 inline Mask AtLeast(Lane a, Lane b) { return {a.v >= b.v}; }
-inline Mask AndNot(Mask a, Mask b) { return {b.v && !a.v}; }
-inline Mask And(Mask a, Mask b) { return {a.v && b.v}; }
 inline Lane Pick(Mask m, Lane a, Lane b) { return m.v ? a : b; }
 inline bool Within(Lane a, Lane lo, Lane hi) { return a.v >= lo.v && a.v <= hi.v; }
 #endif

@@ -4,10 +4,11 @@
 // Within a row every push depends on fish i's height after the push before, so the row is one
 // chain. Most of a push depends on the pair's horizontal offset alone, which the separation
 // never changes, and on fish j's height, which stays as it is until fish j's own push of the
-// row: all of that is worked out for the whole row before it (eight partners at a time where
-// the processor has AVX2). Most partners then move fish i by a known amount for as long as fish
-// i's height lies within an interval known beforehand (a full share, or no push at all), so
-// that the chain itself is a compare and an add; the others take the full push.
+// row: all of that is worked out for the whole row before it, eight slots at a time where the
+// processor has AVX2, with a plain path otherwise that gives the same tables bit for bit. Most
+// partners then move fish i by a known amount for as long as fish i's height lies within an
+// interval known beforehand (a full share, or no push at all), so that the chain itself is a
+// compare and an add; the others take the full push, without branches.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,7 @@
 
 // How far fish i may move from the height its partners were taken around before they are
 // taken again.
-#ifndef ROW_WINDOW
-#define ROW_WINDOW 1.0f
-#endif
-constexpr float kRowWindow = ROW_WINDOW;
+constexpr float kRowWindow = 1.0f;
 // Partners further than their push limit and this from that height are left out: while fish i
 // stays within the window they stay beyond the limit (one push moves a fish by 0.0714 at most,
 // the rest is for rounding at heights below kRowHeightBound).
@@ -29,7 +27,7 @@ constexpr float kRowDropReach = kRowWindow + 0.1f;
 constexpr float kRowFirstReach = 8.0f + kRowDropReach + 0.01f;
 // Heights of this size or more are handled by the visit of every pair.
 constexpr float kRowHeightBound = 16384.0f;
-// Partners are worked out this many at a time; the arrays have room for a block more.
+// Slots are worked out this many at a time.
 constexpr int kRowBlock = 8;
 
 // The fish of the separation in slot order: horizontal position, height and weight (limited to
@@ -42,7 +40,8 @@ struct SchoolRows {
   void Resize(int n);
 };
 
-// Fish i's partners from some slot on, in slot order, with what their pushes need.
+// Fish i's partners from some slot on, in slot order, with what their pushes need; room for a
+// block more than the fish.
 struct RowPartners {
   int count = 0;
   std::vector<std::int32_t> slot;
@@ -70,5 +69,5 @@ int TakeRowPartnersWide(const SchoolRows& school, int i, int from, float centre,
 bool RowsWideAvailable();
 
 // Every row in turn, i ascending; the heights in `school.y` change. `wide` picks the AVX2 path
-// (where available).
+// where available. The heights must lie below kRowHeightBound.
 void SeparateRows(SchoolRows& school, bool wide);

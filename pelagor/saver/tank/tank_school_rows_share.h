@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE__)
@@ -49,6 +51,16 @@ inline float FullShareBound(float factor) {
 #else
   return kFullShareScale / std::sqrt(factor);
 #endif
+}
+
+// std::nextafter(v, -infinity) for numbers: a positive number's bits one down, a negative
+// number's one up, and either zero the smallest negative number.
+inline float Below(float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits = v > 0.0f ? bits - 1 : v == 0.0f ? 0x80000001u : bits + 1;
+  std::memcpy(&v, &bits, sizeof bits);
+  return v;
 }
 
 // maxps and minps: the second operand unless the first is strictly greater (smaller).
