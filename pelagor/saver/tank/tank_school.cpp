@@ -3,31 +3,22 @@
 // Both pair passes visit their pairs in the plain nested order (i outer, j inner, both
 // ascending) and give bit for bit the result of visiting every pair. They only skip pairs
 // that cannot act: the tie-break looks equal heights up in a table sorted by height, and the
-// separation takes a fish's partners from the height cells near its own (a bit set a cell,
-// so that the partners come out in slot order). The separation moves heights as it goes,
-// and the cells follow.
+// separation takes fish i's partners for its row before the row (tank_school_rows.h). The
+// tables are kept from step to step.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "saver/tank/aquarium_tank.h"
 #include "saver/tank/tank_fish_access.h"
+#include "saver/tank/tank_school_rows.h"
 
 namespace {
 
 // The height window within which two fish push each other apart.
 constexpr float kPushHeight = 8.0f;
-// How far a fish may move during its own row of the separation before its partners are
-// taken again.
-constexpr double kDrift = 0.5;
-// Height cells: partners lie within kPushHeight + kDrift of the height they were taken
-// around (kReach, with a quarter unit to spare for rounding).
-constexpr double kCellHeight = 4.0;
-constexpr double kReach = kPushHeight + kDrift + 0.25;
-// More cells than this (fish heights spread over thousands of units) and every pair is
-// visited instead.
-constexpr double kMaxCells = 4096.0;
 
 // The vertical push of fish i by fish j (heights yi, yj, horizontal offsets dx, dz, weights
 // wi, wj already limited to 0..3 and divided by 3). Returns false, having changed nothing,
@@ -75,37 +66,57 @@ float LimitedWeight(CFishInterface* fish) { return std::clamp(FishWeight(fish), 
 
 // Of two fish at exactly the same height the first sinks by 0.01, over the pairs i < j below
 // `count`. Fish j still has its starting height when fish i is looked at, so the sinking fish
-// meets its equals in a table of the starting heights, the nearest later slot first.
+// meets its equals in a table of the starting heights, the nearest later slot first: the
+// table is sorted by height, then slot (for larger schools by a radix sort of the heights'
+// bits, with -0 as 0), and fish i's first equal is the entry after its own.
 void BreakHeightTies(CFishInterface* const* fish, int count) {
   struct Entry {
+    std::uint32_t key;  // the height's bits, in the order of the heights
     float y;
     int slot;
   };
-  const auto before = [](const Entry& a, const Entry& b) {
-    return a.y < b.y || (!(b.y < a.y) && a.slot < b.slot);
-  };
-  std::vector<Entry> byHeight;
-  byHeight.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  thread_local std::vector<Entry> byHeight, sorting;
+  thread_local std::vector<int> rank;
+  byHeight.clear();
   for (int i = 0; i < count; ++i) {
     if (!fish[i]) continue;
     const float y = FishPosition(fish[i])[1];
-    if (y == y) byHeight.push_back({y, i});  // a NaN height equals nothing
+    if (!(y == y)) continue;  // a NaN height equals nothing
+    std::uint32_t bits;
+    const float same = y + 0.0f;  // -0 is 0
+    std::memcpy(&bits, &same, sizeof bits);
+    byHeight.push_back({bits & 0x80000000u ? ~bits : bits | 0x80000000u, y, i});
   }
-  std::sort(byHeight.begin(), byHeight.end(), before);
+  const auto before = [](const Entry& a, const Entry& b) {
+    return a.y < b.y || (!(b.y < a.y) && a.slot < b.slot);
+  };
+  if (byHeight.size() < 128) {
+    std::sort(byHeight.begin(), byHeight.end(), before);
+  } else {
+    sorting.resize(byHeight.size());
+    for (int shift = 0; shift < 32; shift += 8) {  // stable: equal heights stay in slot order
+      std::size_t at[257] = {};
+      for (const Entry& e : byHeight) ++at[((e.key >> shift) & 0xFFu) + 1];
+      for (int b = 0; b < 256; ++b) at[b + 1] += at[b];
+      for (const Entry& e : byHeight) sorting[at[(e.key >> shift) & 0xFFu]++] = e;
+      byHeight.swap(sorting);
+    }
+  }
   const auto tie = std::adjacent_find(byHeight.begin(), byHeight.end(),
                                       [](const Entry& a, const Entry& b) { return a.y == b.y; });
   if (tie == byHeight.end()) return;  // no equal heights, so no fish ever sinks
 
+  rank.assign(static_cast<std::size_t>(count), -1);
+  for (std::size_t k = 0; k < byHeight.size(); ++k)
+    rank[static_cast<std::size_t>(byHeight[k].slot)] = static_cast<int>(k);
   for (int i = 0; i < count; ++i) {
-    if (!fish[i]) continue;
+    const int own = rank[static_cast<std::size_t>(i)];
+    if (own < 0) continue;
     float& y = FishPosition(fish[i])[1];
-    if (!(y == y)) continue;
-    int after = i;
-    for (;;) {
-      const auto next = std::lower_bound(byHeight.begin(), byHeight.end(), Entry{y, after + 1}, before);
-      if (next == byHeight.end() || !(next->y == y)) break;
+    auto next = byHeight.begin() + own + 1;
+    while (next != byHeight.end() && next->y == y) {
       y -= 0.01f;
-      after = next->slot;
+      next = std::lower_bound(byHeight.begin(), byHeight.end(), Entry{0, y, next->slot + 1}, before);
     }
   }
 }
@@ -125,98 +136,40 @@ void SeparateAllPairs(CFishInterface* const* fish, int slots) {
   }
 }
 
-// The same pass through the height cells, row by row (a row is fish i with every j). A row
-// takes the fish in the cells within kReach of fish i's height as its partners, in slot
-// order. Fish j keeps its height until its own pair in the row, so the others cannot come
-// within push height while fish i stays within kDrift of that height; once it moves
-// further, the partners still to come are taken again around its new height. Fish with a
-// coordinate that is not finite never push or are pushed (their height or horizontal
-// distance fails every test), so they are left out. Returns false, having changed nothing,
-// when the heights are spread over too many cells.
-bool SeparateByCells(CFishInterface* const* fish, int slots) {
-  std::vector<int> slot;
-  std::vector<float> x, y, z, w;
+// The same pass row by row, with fish i's partners taken before its row (see
+// tank_school_rows.h). Fish with a coordinate that is not finite never push or are pushed
+// (their height or horizontal distance fails every test), so they are left out. Returns
+// false, having changed nothing, when a height is too large for the row's height windows.
+bool SeparateByRows(CFishInterface* const* fish, int slots) {
+  thread_local std::vector<int> slot;
+  thread_local SchoolRows school;
+  slot.clear();
   for (int i = 0; i < slots; ++i) {
     if (!fish[i]) continue;
     const float* p = FishPosition(fish[i]);
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
+    if (!(std::fabs(p[1]) < kRowHeightBound)) return false;
     slot.push_back(i);
-    x.push_back(p[0]);
-    y.push_back(p[1]);
-    z.push_back(p[2]);
-    w.push_back(LimitedWeight(fish[i]));
   }
   const int n = static_cast<int>(slot.size());
   if (n < 2) return true;
-
-  const auto [lowest, highest] = std::minmax_element(y.begin(), y.end());
-  const double bottom = *lowest;
-  const double spread = static_cast<double>(*highest) - bottom;
-  if (spread / kCellHeight >= kMaxCells) return false;
-  const int cells = static_cast<int>(spread / kCellHeight) + 1;
-  // Heights beyond the first or last cell count in it.
-  const auto cellOf = [&](double height) {
-    return std::clamp(static_cast<int>(std::floor((height - bottom) / kCellHeight)), 0, cells - 1);
-  };
-  const int words = (n + 63) / 64;
-  std::vector<std::uint64_t> members(static_cast<std::size_t>(cells * words), 0);
-  const auto flip = [&](int c, int k) {
-    members[static_cast<std::size_t>(c * words + k / 64)] ^= std::uint64_t{1} << (k % 64);
-  };
-  std::vector<int> cell(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) flip(cell[k] = cellOf(y[k]), k);
-  const auto follow = [&](int k) {
-    const int c = cellOf(y[k]);
-    if (c == cell[k]) return;
-    flip(cell[k], k);
-    flip(cell[k] = c, k);
-  };
-
-  // The fish in the cells within kReach of `centre`, but fish i.
-  std::vector<std::uint64_t> near(static_cast<std::size_t>(words));
-  const auto gather = [&](double centre, int i) {
-    std::fill(near.begin(), near.end(), 0);
-    const int to = cellOf(centre + kReach);
-    for (int c = cellOf(centre - kReach); c <= to; ++c)
-      for (int v = 0; v < words; ++v) near[v] |= members[static_cast<std::size_t>(c * words + v)];
-    near[i / 64] &= ~(std::uint64_t{1} << (i % 64));
-  };
-  // The first fish of `near` after fish k, or -1.
-  const auto nextAfter = [&](int k) {
-    const int start = k + 1;
-    int v = start / 64;
-    if (v >= words) return -1;
-    std::uint64_t bits = near[v] & (~std::uint64_t{0} << (start % 64));
-    while (bits == 0) {
-      if (++v == words) return -1;
-      bits = near[v];
-    }
-    return v * 64 + __builtin_ctzll(bits);
-  };
-
-  std::vector<int> moved;
-  for (int i = 0; i < n; ++i) {
-    float centre = y[i];
-    gather(centre, i);
-    moved.clear();
-    for (int j = nextAfter(-1); j >= 0; j = nextAfter(j)) {
-      if (!Push(y[i], y[j], x[i] - x[j], z[i] - z[j], w[i], w[j])) continue;
-      moved.push_back(j);
-      if (std::fabs(static_cast<double>(y[i]) - centre) >= kDrift) {
-        centre = y[i];  // the partners still to come, around where fish i is now
-        gather(centre, i);
-      }
-    }
-    follow(i);
-    for (int m : moved) follow(m);
+  school.Resize(n);
+  for (int k = 0; k < n; ++k) {
+    const float* p = FishPosition(fish[slot[k]]);
+    school.x[k] = p[0];
+    school.y[k] = p[1];
+    school.z[k] = p[2];
+    school.w[k] = LimitedWeight(fish[slot[k]]);
   }
-  for (int k = 0; k < n; ++k) FishPosition(fish[slot[k]])[1] = y[k];
+  SeparateRows(school, true);
+  for (int k = 0; k < n; ++k) FishPosition(fish[slot[k]])[1] = school.y[k];
   return true;
 }
 
 // True when some fish stands in two slots of the first `slots`.
 bool SharesAFish(CFishInterface* const* fish, int slots) {
-  std::vector<CFishInterface*> present;
+  thread_local std::vector<CFishInterface*> present;
+  present.clear();
   for (int i = 0; i < slots; ++i)
     if (fish[i]) present.push_back(fish[i]);
   std::sort(present.begin(), present.end());
@@ -264,5 +217,5 @@ void StepSchoolTable(CFishInterface* const* fish, int slots, int count, CFishInt
   }
 
   // Vertical separation of every ordered pair of neighbours.
-  if (shared || !SeparateByCells(fish, slots)) SeparateAllPairs(fish, slots);
+  if (shared || !SeparateByRows(fish, slots)) SeparateAllPairs(fish, slots);
 }

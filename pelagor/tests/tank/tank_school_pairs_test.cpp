@@ -191,6 +191,9 @@ TEST(SchoolPairs, TheStepMatchesTheVisitOfEveryPair) {
       {"70 fish, one flat layer", 70, 70, {20, 0.5f, 20}, 0, 0, false, false},
       {"heights on a 0.01 lattice", 60, 60, {30, 0, 30}, 0.01f, 0, false, false},
       {"ties beyond the fish count", 40, 25, {30, 0, 30}, 0.01f, 0, false, false},
+      {"200 fish on a 0.01 lattice", 200, 200, {60, 0, 60}, 0.01f, 0, false, false},
+      {"200 slots on a lattice, empty slots and odd values", 200, 190, {60, 0, 30}, 0.01f, 5, true,
+       false},
       {"empty slots and odd values", 50, 50, {60, 35, 30}, 0, 4, true, false},
       {"a fish in two slots", 30, 30, {40, 20, 40}, 0.01f, 0, false, true},
   };
