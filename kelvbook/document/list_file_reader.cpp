@@ -10,16 +10,24 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <malloc.h>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sched.h>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "kelvbook/document/line_reader.h"
@@ -41,10 +49,13 @@ constexpr std::size_t to_the_end = std::string_view::npos;
 // progress dialog moves, while a piece stays large against its cost of a few microseconds.
 constexpr std::size_t pieces_per_thread = 8;
 
+class heap_room;
+
 // What a thread keeps from one piece to the next: the file reader and its buffer.
 struct piece_scratch {
   file_lines file;
-  bool opens_heap = false;  // a helper thread's, which has a glibc heap of its own
+  // A helper thread's, which has a glibc heap of its own; none on the calling thread.
+  std::unique_ptr<heap_room> room;
 };
 
 // Where the pieces come from: a file read at explicit offsets, or bytes in memory.
@@ -164,30 +175,137 @@ std::vector<std::size_t> cut_points(piece_source& source, std::size_t start, std
   return cuts;
 }
 
+// True when malloc is the C library's own (glibc's), not one that a sanitizer or a preloaded
+// library put in its place.
+bool malloc_is_glibc() noexcept {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+  static const bool own = [] {
+    void* const used = dlsym(RTLD_DEFAULT, "malloc");
+    return used != nullptr && used == dlsym(RTLD_DEFAULT, "__libc_malloc");
+  }();
+  return own;
+#else
+  return false;
+#endif
+}
+
+// A helper thread's opened heap: the blocks that keep its free room from the heap's top, given
+// back when the thread has parsed its last piece, and the address ranges it has prepared for
+// huge pages (see give_back).
+class heap_room {
+ public:
+  heap_room() = default;
+  heap_room(const heap_room&) = delete;
+  heap_room& operator=(const heap_room&) = delete;
+  ~heap_room() {
+    for (void* block : kept_) std::free(block);
+  }
+
+  // Takes the room that about `bytes` of records will fill.
+  void open(std::size_t bytes) noexcept;
+
+ private:
+  void give_back(void* const* run, std::size_t count) noexcept;
+  void prepare_range(std::uintptr_t from, std::uintptr_t to) noexcept;
+
+  static constexpr std::size_t block = 120 << 10;
+  // glibc's chunk of a block on a 64-bit system: a 16-byte header, then the block; blocks taken
+  // from the same free memory one after the other lie this far apart.
+  static constexpr std::uintptr_t stride = block + 16;
+  std::vector<void*> kept_;
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> prepared_;
+};
+
 // glibc gives each helper thread a heap of its own and grows it a page at a time, each step an
 // mprotect call that takes the process's lock of its mappings for writing; with several
 // threads filling fresh memory at once these calls queue behind each other and the page
 // faults of the others (a 20,000-series list made 60,000 of them on eight threads). Before a
 // piece, a helper takes the room the piece is likely to fill in blocks below the smallest mmap
 // threshold (128 KiB), which grows the heap in a few large steps, and frees all but the last
-// block: the others form one free chunk that the piece's records fill without a system call,
-// while the last keeps the chunk from joining the heap's top, whose trimming would close it
+// block: the others form free chunks that the piece's records fill without a system call,
+// while the last keeps them from joining the heap's top, whose trimming would close them
 // again, and keeps a heap that the blocks began (a glibc heap holds 64 MiB) from being given
-// back. The caller frees the block it gets after the piece. With another allocator the blocks
-// are only taken and given back.
-void* open_heap(std::size_t bytes) noexcept {
-  constexpr std::size_t block = 120 << 10;
+// back. The kept blocks are freed when the thread has parsed its last piece, so that what one
+// piece left of its room serves the next. With another allocator the blocks are only taken and
+// given back.
+void heap_room::open(std::size_t bytes) noexcept {
   constexpr std::size_t most = std::size_t{56} << 20;  // within one glibc heap
   const std::size_t count = std::min(bytes, most) / block;
-  if (count == 0) return nullptr;
+  if (count == 0) return;
+  try {
+    kept_.reserve(kept_.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   void** blocks = static_cast<void**>(std::malloc(count * sizeof(void*)));
-  if (blocks == nullptr) return nullptr;
+  if (blocks == nullptr) return;
   std::size_t taken = 0;
   while (taken < count && (blocks[taken] = std::malloc(block)) != nullptr) ++taken;
-  for (std::size_t i = 0; i + 1 < taken; ++i) std::free(blocks[i]);
-  void* last = taken > 0 ? blocks[taken - 1] : nullptr;
+  const bool glibc = malloc_is_glibc() && sizeof(std::size_t) == 8;
+  const auto at = [&](std::size_t i) { return reinterpret_cast<std::uintptr_t>(blocks[i]); };
+  const std::size_t freed = taken > 0 ? taken - 1 : 0;
+  for (std::size_t first = 0; first < freed;) {  // runs of blocks that lie back to back
+    std::size_t last = first;
+    while (glibc && last + 1 < freed && at(last + 1) == at(last) + stride) ++last;
+    give_back(blocks + first, last - first + 1);
+    first = last + 1;
+  }
+  if (taken > 0) kept_.push_back(blocks[taken - 1]);
   std::free(blocks);
-  return last;
+}
+
+// Memory touched for the first time costs a page fault for every 4 KiB page: a 20,000-series
+// list fills about 70,000 of them, at 10-20 us each on a virtual machine, against about 0.3 us a
+// page where one fault maps a 2 MiB huge page. But each block's header touched a page, and a
+// touched page keeps its whole 2 MiB range on small pages. So a run of blocks that lie back to
+// back is first joined into its first block (the others are freed and the first grows over
+// them in place); the pages inside that one block, which is still ours, are given back, and the
+// whole 2 MiB ranges among them are marked for huge pages. Then the block is freed, and the
+// piece fills those ranges with a fault per 2 MiB wherever the system maps huge pages on a
+// fault. Where the block could not grow in place (another thread of the same heap took some of
+// the freed memory first), it is only freed. Done only with glibc's malloc.
+void heap_room::give_back(void* const* run, std::size_t count) noexcept {
+  if (count < 2) {
+    if (count == 1) std::free(run[0]);
+    return;
+  }
+  for (std::size_t i = 1; i < count; ++i) std::free(run[i]);
+  const std::size_t span = (count - 1) * stride + block;
+  void* const joined = std::realloc(run[0], span);
+  if (joined == nullptr) {
+    std::free(run[0]);
+    return;
+  }
+  if (joined == run[0] && malloc_usable_size(joined) >= span) {
+    constexpr std::uintptr_t margin = 64;
+    const auto start = reinterpret_cast<std::uintptr_t>(joined);
+    prepare_range(start + margin, start + span - margin);
+  }
+  std::free(joined);
+}
+
+// Gives back the pages of [from, to), which lie inside a block of this thread's, and marks the
+// whole 2 MiB ranges among them for huge pages. Ranges prepared for an earlier piece are left as
+// they are (they may be on huge pages already).
+void heap_room::prepare_range(std::uintptr_t from, std::uintptr_t to) noexcept {
+  constexpr std::uintptr_t page = 4096, huge = std::uintptr_t{2} << 20;
+  from = (from + page - 1) & ~(page - 1);
+  to &= ~(page - 1);
+  for (const auto& [done_from, done_to] : prepared_) {  // leave out what was prepared before
+    if (done_from <= from && from < done_to) from = done_to;
+    if (done_from < to && to <= done_to) to = done_from;
+  }
+  const std::uintptr_t huge_from = (from + huge - 1) & ~(huge - 1), huge_to = to & ~(huge - 1);
+  if (huge_to <= huge_from) return;
+  for (const auto& [done_from, done_to] : prepared_)
+    if (done_from < to && from < done_to) return;  // one lies inside: left as it is
+  try {
+    prepared_.emplace_back(from, to);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  madvise(reinterpret_cast<void*>(huge_from), huge_to - huge_from, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 struct piece_job {
@@ -214,7 +332,7 @@ class piece_runner {
       try {
         helpers_.emplace_back([this] {
           piece_scratch scratch;
-          scratch.opens_heap = true;
+          scratch.room = std::make_unique<heap_room>();
           while (run_one(scratch)) {
           }
         });
@@ -232,14 +350,13 @@ class piece_runner {
     if (i >= jobs_.size()) return false;
     piece_job& job = jobs_[i];
     // A list takes somewhat more than half its file's size in memory.
-    void* const kept = scratch.opens_heap ? open_heap(job.bytes / 4 * 3) : nullptr;
+    if (scratch.room) scratch.room->open(job.bytes / 4 * 3);
     try {
       source_.parse(job.from, job.to, today_, &stop_, scratch, job.piece);
     } catch (...) {
       job.piece.end = piece_end::threw;
       job.piece.error = std::current_exception();
     }
-    std::free(kept);
     {
       std::lock_guard lock(mutex_);
       job.done = true;
@@ -384,7 +501,7 @@ list_read_result read_pieces(piece_source& source, std::size_t start, std::size_
 
   piece_join join(list, group_names, host);
   piece_runner runner(source, today, jobs);
-  // The pieces go to helper threads, whose heaps grow without system calls (see open_heap),
+  // The pieces go to helper threads, whose heaps grow without system calls (see heap_room::open),
   // while this one joins them as they come; a single piece is parsed here.
   if (jobs.size() > 1) runner.start(static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size())));
   if (report) {

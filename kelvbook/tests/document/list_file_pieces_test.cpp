@@ -460,6 +460,40 @@ TEST(ListFilePieces, FilesReadThroughWindowsAndRangesAgree) {
   }
 }
 
+// Pieces of several MiB: each helper opens its heap for the piece's records before it parses
+// (with glibc's malloc the room is also prepared for huge pages), and what one piece leaves of
+// its room serves the next. The records must be those of the read in one piece.
+TEST(ListFilePieces, LargePiecesFillTheirHelpersOpenedHeapsWithTheSameRecords) {
+  temp_folder dir;
+  series_list list;
+  for (int i = 0; i < 4000; ++i) {
+    object s;
+    s.set_title("Series " + std::to_string((i * 7919) % 4000));
+    s.set_group("Group " + std::to_string(i % 17));
+    std::vector<item> files(4);
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      files[f].name = "episode " + std::to_string(f) + " of series " + std::to_string(i) + ".mkv";
+      files[f].size = std::to_string(700000LL * i + static_cast<long long>(f));
+      files[f].comment = std::string(40 + (i * 13 + static_cast<int>(f)) % 200, 'c');
+      for (int row = 0; row < 24; ++row)
+        files[f].technical.push_back({row, "value " + std::to_string(row) + " of " + std::to_string(i)});
+    }
+    s.set_files(files);
+    list.push_back(std::move(s));
+  }
+  const std::string written = dir.file("large.ostrig");
+  ASSERT_TRUE(write_list_file(written, list));
+  const read_outcome one = read_file_with(written, in_one_piece);
+  ASSERT_TRUE(one.result.ok()) << one.result.message;
+  for (const list_read_plan& plan : {list_read_plan{2, std::size_t{6} << 20}, list_read_plan{3, std::size_t{9} << 20}}) {
+    SCOPED_TRACE("threads " + std::to_string(plan.threads) + ", pieces of " + std::to_string(plan.piece_bytes));
+    const read_outcome pieces = read_file_with(written, plan);
+    expect_same(one, pieces);
+    EXPECT_GE(pieces.report.pieces, 3u);
+    EXPECT_GE(pieces.report.threads, 2u);
+  }
+}
+
 TEST(ListFilePieces, SmallFilesAreReadInOnePieceOnTheCallingThread) {
   const std::string text = fixture_three_times();
   const read_outcome out = read_bytes_with(text, list_read_plan{});
