@@ -1,5 +1,6 @@
 #include "kelvbook/document/text_helpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -142,21 +143,50 @@ std::string escape_xml_text(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// True when none of the eight bytes at `p` is changed by the XML text: no '&', '<' or '>' and no
+// byte of 128 or more (the only ones the fold table changes).
+bool plain_xml_word(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  const auto has_zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+  return ((v & highs) | has_zero(v ^ (ones * '&')) | has_zero(v ^ (ones * '<')) | has_zero(v ^ (ones * '>'))) == 0;
+}
+
+}  // namespace
+
 void append_xml_text(std::string& out, std::string_view text) {
-  // Bytes that stay as they are go in as whole runs; only the others one by one.
+  // Bytes that stay as they are go in as whole runs, found eight at a time; only the others one
+  // by one.
+  static_assert(
+      [] {
+        for (int c = 0; c < 128; ++c)
+          if (fold_table[static_cast<std::size_t>(c)] != c) return false;
+        return true;
+      }(),
+      "the fold table changes only bytes of 128 or more");
+  const std::size_t n = text.size();
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
-    if (entity == nullptr && fold_table[c] == c) continue;
-    out.append(text.data() + run, i - run);
-    if (entity != nullptr)
-      out += entity;
-    else
-      out += static_cast<char>(fold_table[c]);
-    run = i + 1;
+  for (std::size_t i = 0; i < n;) {
+    if (n - i >= 8 && plain_xml_word(text.data() + i)) {
+      i += 8;
+      continue;
+    }
+    for (const std::size_t end = std::min(n, i + 8); i < end; ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+      if (entity == nullptr && fold_table[c] == c) continue;
+      out.append(text.data() + run, i - run);
+      if (entity != nullptr)
+        out += entity;
+      else
+        out += static_cast<char>(fold_table[c]);
+      run = i + 1;
+    }
   }
-  out.append(text.data() + run, text.size() - run);
+  out.append(text.data() + run, n - run);
 }
 
 std::string base64_decode(std::string_view text) {

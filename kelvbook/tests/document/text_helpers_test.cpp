@@ -70,6 +70,21 @@ TEST(EscapeXmlText, MarkupCharactersThenAccentFolds) {
   for (const auto& c : cases) EXPECT_EQ(escape_xml_text(c.in), c.out) << c.in;
 }
 
+// Plain bytes are passed over eight at a time: every byte value at every place of texts around
+// that width must come out as it does alone.
+TEST(EscapeXmlText, EveryByteAtEveryPlaceOfATextAsAlone) {
+  std::string alone[256];
+  for (int b = 0; b < 256; ++b) alone[b] = escape_xml_text(std::string(1, static_cast<char>(b)));
+  for (std::size_t length = 1; length <= 20; ++length)
+    for (std::size_t at = 0; at < length; ++at)
+      for (int b = 0; b < 256; ++b) {
+        std::string text(length, 'x');
+        text[at] = static_cast<char>(b);
+        const std::string want = std::string(at, 'x') + alone[b] + std::string(length - at - 1, 'x');
+        ASSERT_EQ(escape_xml_text(text), want) << "byte " << b << " at " << at << " of " << length;
+      }
+}
+
 TEST(Base64Decode, StandardLinesAndTheirEdges) {
   const std::vector<text_case> cases = {
       {"", ""},
