@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "kelvbook/document/line_reader.h"
@@ -136,6 +137,23 @@ std::uint64_t bits(double v) {
 }
 
 // The read in pieces against the read in one piece.
+// `count` series with titles in a shuffled order, `groups` groups and `files` files each, whose
+// fields `fill` sets (the file, the series' index and the file's).
+series_list numbered_list(int count, int groups, std::size_t files,
+                          const std::function<void(item&, int, std::size_t)>& fill) {
+  series_list list;
+  for (int i = 0; i < count; ++i) {
+    object s;
+    s.set_title("Series " + std::to_string((i * 7919) % count));
+    s.set_group("Group " + std::to_string(i % groups));
+    std::vector<item> series_files(files);
+    for (std::size_t f = 0; f < files; ++f) fill(series_files[f], i, f);
+    s.set_files(series_files);
+    list.push_back(std::move(s));
+  }
+  return list;
+}
+
 void expect_same(const read_outcome& whole, const read_outcome& pieces) {
   ASSERT_EQ(whole.report.pieces, whole.result.status == list_read_status::not_a_list ? 0u : 1u);
   EXPECT_EQ(pieces.result.status, whole.result.status);
@@ -433,20 +451,11 @@ TEST(ListFilePieces, FilesReadThroughWindowsAndRangesAgree) {
   }
 
   // A list as the writer writes it, large enough for many pieces, on four threads.
-  series_list list;
-  for (int i = 0; i < 400; ++i) {
-    object s;
-    s.set_title("Series " + std::to_string((i * 7919) % 400));
-    s.set_group("Group " + std::to_string(i % 13));
-    std::vector<item> files(3);
-    for (std::size_t f = 0; f < files.size(); ++f) {
-      files[f].name = "ep" + std::to_string(f) + ".mkv";
-      files[f].size = std::to_string(1000 * i + f);
-      files[f].technical = {{0, "23mn"}, {10, "Matroska"}};
-    }
-    s.set_files(files);
-    list.push_back(std::move(s));
-  }
+  const series_list list = numbered_list(400, 13, 3, [](item& file, int i, std::size_t f) {
+    file.name = "ep" + std::to_string(f) + ".mkv";
+    file.size = std::to_string(1000 * i + static_cast<int>(f));
+    file.technical = {{0, "23mn"}, {10, "Matroska"}};
+  });
   const std::string written = dir.file("written.ostrig");
   ASSERT_TRUE(write_list_file(written, list));
   const read_outcome one = read_file_with(written, in_one_piece);
@@ -465,22 +474,13 @@ TEST(ListFilePieces, FilesReadThroughWindowsAndRangesAgree) {
 // its room serves the next. The records must be those of the read in one piece.
 TEST(ListFilePieces, LargePiecesFillTheirHelpersOpenedHeapsWithTheSameRecords) {
   temp_folder dir;
-  series_list list;
-  for (int i = 0; i < 4000; ++i) {
-    object s;
-    s.set_title("Series " + std::to_string((i * 7919) % 4000));
-    s.set_group("Group " + std::to_string(i % 17));
-    std::vector<item> files(4);
-    for (std::size_t f = 0; f < files.size(); ++f) {
-      files[f].name = "episode " + std::to_string(f) + " of series " + std::to_string(i) + ".mkv";
-      files[f].size = std::to_string(700000LL * i + static_cast<long long>(f));
-      files[f].comment = std::string(40 + (i * 13 + static_cast<int>(f)) % 200, 'c');
-      for (int row = 0; row < 24; ++row)
-        files[f].technical.push_back({row, "value " + std::to_string(row) + " of " + std::to_string(i)});
-    }
-    s.set_files(files);
-    list.push_back(std::move(s));
-  }
+  const series_list list = numbered_list(4000, 17, 4, [](item& file, int i, std::size_t f) {
+    file.name = "episode " + std::to_string(f) + " of series " + std::to_string(i) + ".mkv";
+    file.size = std::to_string(700000LL * i + static_cast<long long>(f));
+    file.comment = std::string(40 + (i * 13 + static_cast<int>(f)) % 200, 'c');
+    for (int row = 0; row < 24; ++row)
+      file.technical.push_back({row, "value " + std::to_string(row) + " of " + std::to_string(i)});
+  });
   const std::string written = dir.file("large.ostrig");
   ASSERT_TRUE(write_list_file(written, list));
   const read_outcome one = read_file_with(written, in_one_piece);
