@@ -117,6 +117,32 @@ const Case kCases[] = {
        y = k == 0 ? 10.0f : 10.3f + Unit(r) * 0.4f;
        w = k == 0 ? 1.0f : Unit(r) * 0.1f;
      }},
+    // Pairs on their own (100 apart), fish j a few steps of float below the pair's limit above
+    // fish i, some pairs nearly 40 apart (a limit of a few steps of float), some weights whose
+    // products with the shares are below the smallest normal float.
+    {"pairs at the edge of reach", {2, 30, 0},
+     [](int k, int, std::mt19937& r, float& x, float& y, float& z, float& w) {
+       const float apart[] = {39.99999f, 39.9999f, 39.99f, 20.0f, 3.0f, 0.5f};
+       const float bases[] = {0.0f, 5.0f, 1.9f};
+       const float weights[] = {0.0f, 1.0f, 1e-12f, 5e-11f, 0.3f};
+       const int pair = k / 2;
+       const float xi = 100.0f * static_cast<float>(pair);
+       const float base = bases[pair / 6 % 3];
+       z = 0.0f;
+       w = weights[(k + pair / 3) % 5];
+       if (k % 2 == 0) {
+         x = xi;
+         y = base;
+         return;
+       }
+       x = xi + apart[pair % 6];
+       const float dx = xi - x;
+       const float limit = 8.0f - 8.0f * (std::sqrt(dx * dx) * 0.025f);
+       float top = limit;
+       for (int step = 1 + static_cast<int>(Unit(r) * 3.0f); step > 0; --step)
+         top = std::nextafter(top, 0.0f);
+       y = base + top;
+     }},
     // The tank box, sparse and dense, and a tall one.
     {"the tank box", {30, 100, 0},
      [](int, int, std::mt19937& r, float& x, float& y, float& z, float& w) {
