@@ -216,11 +216,9 @@ RowPartners& ScratchPartners(int n) {
   return partners;
 }
 
-}  // namespace
+using Take = int (*)(const SchoolRows&, int, int, float, RowPartners&);
 
-void SeparateRows(SchoolRows& school, bool wide) {
-  const auto take =
-      wide && RowsWideAvailable() ? TakeRowPartnersWide : TakeRowPartnersPlain;
+__attribute__((always_inline)) inline void RowsLoop(SchoolRows& school, Take take) {
   RowPartners& p = ScratchPartners(school.count);
   float* y = school.y.data();
   const std::int32_t* slot = p.slot.data();
@@ -236,6 +234,7 @@ void SeparateRows(SchoolRows& school, bool wide) {
     float centre = y[i];
     Lane yi = Of(centre);
     int count = take(school, i, 0, centre, p);
+    Lane windowLo = Of(centre - kRowWindow), windowHi = Of(centre + kRowWindow);
     for (int m = 0; m < count; ++m) {
       const int j = slot[m];
       Lane yj = Load(py + m);
@@ -260,10 +259,13 @@ void SeparateRows(SchoolRows& school, bool wide) {
           continue;
         }
       }
-      if (std::fabs(static_cast<double>(Value(yi)) - centre) > kRowWindow) {
-        // The partners still to come, around where fish i is now.
+      if (!Within(yi, windowLo, windowHi)) {
+        // The partners still to come, around where fish i is now (the window's ends are
+        // rounded as the take rounds them; the partners left out have room for that).
         centre = Value(yi);
         count = take(school, i, j, centre, p);
+        windowLo = Of(centre - kRowWindow);
+        windowHi = Of(centre + kRowWindow);
         m = -1;
         continue;
       }
@@ -272,4 +274,23 @@ void SeparateRows(SchoolRows& school, bool wide) {
     }
     y[i] = Value(yi);
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same loop in AVX encodings (the same float operations) for the AVX2 path.
+__attribute__((target("avx2"))) void RowsLoopWide(SchoolRows& school) {
+  RowsLoop(school, TakeRowPartnersWide);
+}
+#endif
+
+}  // namespace
+
+void SeparateRows(SchoolRows& school, bool wide) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (wide && RowsWideAvailable()) {
+    RowsLoopWide(school);
+    return;
+  }
+#endif
+  RowsLoop(school, TakeRowPartnersPlain);
 }
