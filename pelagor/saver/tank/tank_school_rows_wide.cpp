@@ -158,6 +158,45 @@ ROWS_AVX512 void WorkSixteen(const SchoolRows& school, int i, float centre, RowP
   }
 }
 
+// The partners of every sixteen slots from `from` on, packed in slot order as the blocks of eight
+// below pack them; returns the count.
+ROWS_AVX512 int PickSixteen(const SchoolRows& school, int i, int from, float centre,
+                            RowPartners& p) {
+  const __m512 xi = Set16(school.x[i]), zi = Set16(school.z[i]);
+  const __m512 yc = Set16(centre);
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const float* x = school.x.data();
+  const float* y = school.y.data();
+  const float* z = school.z.data();
+  const float* w = school.w.data();
+  std::int32_t* const slots = p.slot.data();
+  float *const py = p.y.data(), *const pw = p.w.data(), *const ph2 = p.h2.data();
+  const int count = school.count;
+  int m = 0;
+  // Within the padding: the school's arrays reach a block of eight past the fish rounded up to
+  // eight.
+  for (int j0 = from / 16 * 16; j0 < count; j0 += 16) {
+    const __m512 dx = _mm512_sub_ps(xi, _mm512_loadu_ps(x + j0));
+    const __m512 dz = _mm512_sub_ps(zi, _mm512_loadu_ps(z + j0));
+    const __m512 h2 = _mm512_add_ps(_mm512_mul_ps(dx, dx), _mm512_mul_ps(dz, dz));
+    const __m512 yj = _mm512_loadu_ps(y + j0);
+    const __m512 t = _mm512_sub_ps(Set16(kRowFirstReach), _mm512_abs_ps(_mm512_sub_ps(yj, yc)));
+    unsigned keep = Less16(h2, Set16(1600.0f)) & Less16(_mm512_setzero_ps(), t) &
+                    Less16(h2, _mm512_mul_ps(_mm512_mul_ps(t, t), Set16(25.01f)));
+    // Neither fish i nor the slots before `from`.
+    if (static_cast<unsigned>(i - j0) < 16u) keep &= ~(1u << (i - j0));
+    if (j0 < from) keep &= ~0u << (from - j0);
+    const __mmask16 k = static_cast<__mmask16>(keep);
+    const __m512i slot = _mm512_add_epi32(_mm512_set1_epi32(j0), lanes);
+    _mm512_storeu_si512(slots + m, _mm512_maskz_compress_epi32(k, slot));
+    _mm512_storeu_ps(py + m, _mm512_maskz_compress_ps(k, yj));
+    _mm512_storeu_ps(pw + m, _mm512_maskz_compress_ps(k, _mm512_loadu_ps(w + j0)));
+    _mm512_storeu_ps(ph2 + m, _mm512_maskz_compress_ps(k, h2));
+    m += __builtin_popcount(keep);
+  }
+  return m;
+}
+
 #undef Set16
 #undef Less16
 #undef AtLeast16
@@ -165,7 +204,6 @@ ROWS_AVX512 void WorkSixteen(const SchoolRows& school, int i, float centre, RowP
 #undef Negate16
 #pragma GCC diagnostic pop
 
-bool DetectSixteen();
 
 ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
                        RowPartners& p, bool sixteen) {
@@ -184,6 +222,11 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
   float* const plimit = p.limit.data();
   const int count = school.count;
   int m = 0;
+  if (sixteen) {
+    m = p.count = PickSixteen(school, i, from, centre, p);
+    WorkSixteen(school, i, centre, p, m);
+    return m;
+  }
   for (int j0 = from / kRowBlock * kRowBlock; j0 < count; j0 += kRowBlock) {
     const __m256 dx = _mm256_sub_ps(xi, _mm256_loadu_ps(x + j0));
     const __m256 dz = _mm256_sub_ps(zi, _mm256_loadu_ps(z + j0));
@@ -207,10 +250,6 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
     m += __builtin_popcount(static_cast<unsigned>(mask));
   }
   p.count = m;
-  if (sixteen) {
-    WorkSixteen(school, i, centre, p, m);
-    return m;
-  }
 
   const __m256 wlo = Set(centre - kRowWindow), whi = Set(centre + kRowWindow);
   const __m256 zero = _mm256_setzero_ps(), minusZero = Set(-0.0f);
