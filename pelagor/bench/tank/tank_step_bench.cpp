@@ -2,11 +2,15 @@
 // then every fish's swimming step (the fish carry no model, so nothing is drawn). 30 fish
 // is the tank's maximum; 300 is a stress table for this benchmark only. The counter "per_fish"
 // gives the time per fish per step.
+//
+// The fish reseed their random draws from the program clock's seconds, so the clock is a
+// manual one, 40 ms a step from a fixed start: every run swims the same school.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "saver/tank/aquarium_tank.h"
 #include "saver/fish/fish.h"
 #include "saver/tankcore/fish_table.h"
@@ -35,6 +39,8 @@ struct School {
 };
 
 void Step(benchmark::State& state, bool swim) {
+  ManualClock clock(1'000'000);
+  SetMillisecondClock(&clock);
   LcgTankRandom random(1);
   ScopedTankRandom scoped(random);
   ResetTankState();
@@ -44,12 +50,14 @@ void Step(benchmark::State& state, bool swim) {
   for (CFishInterface* f : school.table) f->Render(time);  // setup and warm-up outside
   const int sorted = n < CAquariumTank::kSortedEntries ? n : CAquariumTank::kSortedEntries;
   for (auto _ : state) {
+    clock.Advance(40);
     time += 0.008f;  // the fish time of a 25 fps frame
     StepSchoolTable(school.table.data(), n, n, school.drawList.data(), sorted);
     if (swim)
       for (CFishInterface* f : school.table) f->Render(time);
     benchmark::DoNotOptimize(school.table[0]->m_position);
   }
+  SetMillisecondClock(nullptr);
   state.counters["per_fish"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * n,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -172,6 +172,14 @@ inline bool Within(Lane a, Lane lo, Lane hi) { return a.v >= lo.v && a.v <= hi.v
 // g * (A + c * B) and fish j's as g' * (B + c' * A) (a factor of 1 or 0 is exact), with the
 // side's sign in g and g'. A pair that does not push gets g = -0 and g' = 0, which leave both
 // heights as they are.
+//
+// Every value from the square on is worked out four times as large, which saves the halving
+// on the chain: scaling by a power of two is exact and commutes with every rounding as long as
+// nothing is below the smallest normal float, and (g * 4x) / 4d is the quotient g * x / d
+// itself. With a push, limit - dy is at least about 2.8e-14 (limit is 0 or at least 4.77e-7,
+// and limit - dy a multiple of the spacing of floats at dy), so the square is normal, and a
+// weight's product too small to be normal is below half the spacing at the square and leaves
+// the sums as they are. Without a push the shares stay at least 0 and meet a factor of zero.
 inline void FullPush(Lane& yi, Lane& yj, Lane limit, Lane d, Lane wi, Lane wj) {
   const Lane dy = Abs(yi - yj);
   const Mask acts = Less(dy, limit);  // limit is at most 8, the push height
@@ -189,16 +197,17 @@ inline void FullPush(Lane& yi, Lane& yj, Lane limit, Lane d, Lane wi, Lane wj) {
   const Lane gi = Pick(acts, g, Of(-0.0f));
   const Lane gj = Pick(acts, gJ, zero);
 
-  const Lane half = (limit - dy) * Of(0.5f);
-  const Lane hh = half * half;
+  const Lane span = limit - dy;
+  const Lane hh = span * span;  // four times ((limit - dy) / 2)^2
   const Lane base = Of(0.2f) * hh;
   const Lane ai = wi * base;
   const Lane aj = wj * base;
-  const Lane share = Of(0.051f);
+  const Lane share = Of(4.0f * 0.051f);
   const Lane a = Min(hh + ai - aj, share);  // both at least 0: no lower limit
   const Lane b = Min(base + aj - ai, share);
-  yi = yi + gi * (a + c * b) / d;
-  yj = yj - gj * (b + cJ * a) / d;
+  const Lane d4 = Of(4.0f) * d;
+  yi = yi + gi * (a + c * b) / d4;
+  yj = yj - gj * (b + cJ * a) / d4;
 }
 
 RowPartners& ScratchPartners(int n) {
@@ -207,11 +216,9 @@ RowPartners& ScratchPartners(int n) {
   return partners;
 }
 
-}  // namespace
+using Take = int (*)(const SchoolRows&, int, int, float, RowPartners&);
 
-void SeparateRows(SchoolRows& school, bool wide) {
-  const auto take =
-      wide && RowsWideAvailable() ? TakeRowPartnersWide : TakeRowPartnersPlain;
+__attribute__((always_inline)) inline void RowsLoop(SchoolRows& school, Take take) {
   RowPartners& p = ScratchPartners(school.count);
   float* y = school.y.data();
   const std::int32_t* slot = p.slot.data();
@@ -227,6 +234,7 @@ void SeparateRows(SchoolRows& school, bool wide) {
     float centre = y[i];
     Lane yi = Of(centre);
     int count = take(school, i, 0, centre, p);
+    Lane windowLo = Of(centre - kRowWindow), windowHi = Of(centre + kRowWindow);
     for (int m = 0; m < count; ++m) {
       const int j = slot[m];
       Lane yj = Load(py + m);
@@ -251,10 +259,13 @@ void SeparateRows(SchoolRows& school, bool wide) {
           continue;
         }
       }
-      if (std::fabs(static_cast<double>(Value(yi)) - centre) > kRowWindow) {
-        // The partners still to come, around where fish i is now.
+      if (!Within(yi, windowLo, windowHi)) {
+        // The partners still to come, around where fish i is now (the window's ends are
+        // rounded as the take rounds them; the partners left out have room for that).
         centre = Value(yi);
         count = take(school, i, j, centre, p);
+        windowLo = Of(centre - kRowWindow);
+        windowHi = Of(centre + kRowWindow);
         m = -1;
         continue;
       }
@@ -263,4 +274,23 @@ void SeparateRows(SchoolRows& school, bool wide) {
     }
     y[i] = Value(yi);
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same loop in AVX encodings (the same float operations) for the AVX2 path.
+__attribute__((target("avx2"))) void RowsLoopWide(SchoolRows& school) {
+  RowsLoop(school, TakeRowPartnersWide);
+}
+#endif
+
+}  // namespace
+
+void SeparateRows(SchoolRows& school, bool wide) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (wide && RowsWideAvailable()) {
+    RowsLoopWide(school);
+    return;
+  }
+#endif
+  RowsLoop(school, TakeRowPartnersPlain);
 }

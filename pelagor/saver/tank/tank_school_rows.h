@@ -8,7 +8,8 @@
 // processor has AVX2, with a plain path otherwise that gives the same tables bit for bit. Most
 // partners then move fish i by a known amount for as long as fish i's height lies within an
 // interval known beforehand (a full share, or no push at all), so that the chain itself is a
-// compare and an add; the others take the full push, without branches.
+// compare and an add; the others take the full push, without branches. Where the processor has
+// AVX-512, the AVX2 path works out the partners' pushes sixteen at a time.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +66,13 @@ int TakeRowPartnersPlain(const SchoolRows& school, int i, int from, float centre
                          RowPartners& partners);
 int TakeRowPartnersWide(const SchoolRows& school, int i, int from, float centre,
                         RowPartners& partners);
-// True when this processor and system run the AVX2 path.
+// The AVX2 path without its AVX-512 part (the pushes of the partners worked out eight at a
+// time, not sixteen), for comparing the two.
+int TakeRowPartnersEight(const SchoolRows& school, int i, int from, float centre,
+                         RowPartners& partners);
+// True when this processor and system run the AVX2 path, and its AVX-512 part.
 bool RowsWideAvailable();
+bool RowsSixteenAvailable();
 
 // Every row in turn, i ascending; the heights in `school.y` change. `wide` picks the AVX2 path
 // where available. The heights must lie below kRowHeightBound.

@@ -1,7 +1,7 @@
 // Taking a row's partners eight at a time with AVX2: the plain path's operations in the same
 // order, lane by lane, so that both give the same partners and values bit for bit. First the
 // partners are picked from every block of eight slots and packed, then their pushes are worked
-// out eight at a time.
+// out eight at a time, or sixteen at a time where the processor has AVX-512.
 #include "saver/tank/tank_school_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -57,8 +57,156 @@ ROWS_AVX2 inline __m256 Below(__m256 v) {
               _mm256_castsi256_ps(below));
 }
 
+#define ROWS_AVX512 __attribute__((target("avx2,avx512f,avx512dq")))
+
+// GCC 12 takes the undefined vectors inside its own AVX-512 intrinsics for uninitialized values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define Set16 _mm512_set1_ps
+#define Less16(a, b) _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ)
+#define AtLeast16(a, b) _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ)
+// a where the mask is set, else b.
+#define Pick16(k, a, b) _mm512_mask_blend_ps(k, b, a)
+#define Negate16(v) _mm512_xor_ps(minusZero, v)
+
+// The pushes of the picked partners sixteen at a time with AVX-512: the same operations lane by
+// lane as the eight-lane loop below (the approximate reciprocal square root is the AVX one, taken
+// on both halves, since the AVX-512 one gives other values). The last sixteen may reach past the
+// partners, within the tables' room of two blocks more than the fish.
+ROWS_AVX512 void WorkSixteen(const SchoolRows& school, int i, float centre, RowPartners& p, int m) {
+  const __m512 wi = _mm512_set1_ps(school.w[i]);
+  const __m512 yc = _mm512_set1_ps(centre);
+  const __m512 wlo = _mm512_set1_ps(centre - kRowWindow), whi = _mm512_set1_ps(centre + kRowWindow);
+  const __m512 minusZero = _mm512_set1_ps(-0.0f), zero = _mm512_setzero_ps();
+  const __m512 inf = _mm512_set1_ps(kInfinity), minusInf = _mm512_set1_ps(-kInfinity);
+  const __m512i negOne = _mm512_set1_epi32(-1), plusOne = _mm512_set1_epi32(1);
+  const __m512i smallestNegative = _mm512_set1_epi32(static_cast<int>(0x80000001u));
+  const bool floor = centre < 2.0f;
+  for (int b = 0; b < m; b += 16) {
+    const __m512 h = _mm512_sqrt_ps(_mm512_loadu_ps(p.h2.data() + b));
+    const __m512 k = _mm512_mul_ps(h, Set16(0.025f));
+    const __m512 limit = _mm512_sub_ps(Set16(8.0f), _mm512_mul_ps(Set16(8.0f), k));
+    const __m512 yj = _mm512_loadu_ps(p.y.data() + b);
+    const __m512 wj = _mm512_loadu_ps(p.w.data() + b);
+    const __m512 e = _mm512_abs_ps(_mm512_sub_ps(yj, yc));
+    const __mmask16 none = static_cast<__mmask16>(
+        ~(Less16(h, Set16(40.0f)) & Less16(e, _mm512_add_ps(limit, Set16(kRowDropReach)))));
+    const __m512 d =
+        _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(Set16(15.0f), k), Set16(1.0f)), Set16(15.0f));
+    const __m512 cB =
+        _mm512_sub_ps(_mm512_mul_ps(Set16(0.2f), _mm512_sub_ps(_mm512_add_ps(Set16(1.0f), wj), wi)),
+                      Set16(1e-6f));
+    const __m256 r0 = _mm256_rsqrt_ps(_mm512_castps512_ps256(cB));
+    const __m256 r1 = _mm256_rsqrt_ps(_mm512_extractf32x8_ps(cB, 1));
+    const __m512 root = _mm512_insertf32x8(_mm512_castps256_ps512(r0), r1, 1);
+    const __m512 bound = _mm512_mul_ps(Set16(kFullShareScale), root);
+    const __m512 ls = Pick16(_mm512_cmp_ps_mask(cB, Set16(1e-3f), _CMP_GT_OQ), bound, inf);
+    const __mmask16 skip = AtLeast16(e, limit);
+    const __mmask16 below = Less16(yj, yc);
+    const __m512 sLo = Pick16(below, _mm512_max_ps(_mm512_add_ps(yj, limit), wlo), wlo);
+    const __m512 sHi = Pick16(below, whi, _mm512_min_ps(_mm512_sub_ps(yj, limit), whi));
+    const __mmask16 sOk =
+        static_cast<__mmask16>((below & AtLeast16(_mm512_sub_ps(sLo, yj), limit)) |
+                               (~below & AtLeast16(_mm512_sub_ps(yj, sHi), limit)));
+    const __m512 reach = _mm512_sub_ps(limit, ls);
+    const __mmask16 up = AtLeast16(yc, yj);
+    __m512 fLo = _mm512_max_ps(_mm512_sub_ps(yj, reach), wlo);
+    __m512 fHi = _mm512_min_ps(_mm512_add_ps(yj, reach), whi);
+    const __mmask16 fOk = AtLeast16(_mm512_sub_ps(limit, e), ls) &
+                          AtLeast16(_mm512_sub_ps(limit, _mm512_sub_ps(yj, fLo)), ls) &
+                          AtLeast16(_mm512_sub_ps(limit, _mm512_sub_ps(fHi, yj)), ls);
+    const __mmask16 band = static_cast<__mmask16>(~(none | skip) & fOk);
+    _mm512_storeu_ps(p.bandLo.data() + b, Pick16(band, fLo, inf));
+    _mm512_storeu_ps(p.bandHi.data() + b, Pick16(band, fHi, minusInf));
+    // The next float below fish j's height (below zero, either zero gives the smallest negative).
+    const __m512i bits = _mm512_castps_si512(yj);
+    const __m512i step =
+        _mm512_mask_blend_epi32(_mm512_cmp_ps_mask(yj, zero, _CMP_GT_OQ), plusOne, negOne);
+    const __m512 belowJ = _mm512_castsi512_ps(_mm512_mask_blend_epi32(
+        _mm512_cmp_ps_mask(yj, zero, _CMP_EQ_OQ), _mm512_add_epi32(bits, step), smallestNegative));
+    fLo = Pick16(up, _mm512_max_ps(fLo, yj), fLo);
+    fHi = Pick16(up, fHi, _mm512_min_ps(fHi, belowJ));
+    if (floor)
+      fHi = Pick16(up, fHi, _mm512_min_ps(fHi, Set16(kBelowFloor)));
+    else
+      fLo = Pick16(up, fLo, _mm512_max_ps(fLo, Set16(2.0f)));
+    const __m512 lo = Pick16(none, wlo, Pick16(skip, sLo, fLo));
+    const __m512 hi = Pick16(none, whi, Pick16(skip, sHi, fHi));
+    const __mmask16 ok = static_cast<__mmask16>((none | (skip & sOk) | (~skip & fOk)) &
+                                                _mm512_cmp_ps_mask(lo, hi, _CMP_LE_OQ));
+    _mm512_storeu_ps(p.limit.data() + b, limit);
+    _mm512_storeu_si512(p.open.data() + b,
+                        _mm512_maskz_mov_epi32(static_cast<__mmask16>(~ok), negOne));
+    _mm512_storeu_ps(p.d.data() + b, d);
+    _mm512_storeu_ps(p.lo.data() + b, lo);
+    _mm512_storeu_ps(p.hi.data() + b, hi);
+    const __m512 pd = _mm512_div_ps(Set16(kP), d);
+    const __m512 qd = _mm512_div_ps(Set16(kQ), d);
+    const __m512 rd = _mm512_div_ps(Set16(kR), d);
+    _mm512_storeu_ps(p.p.data() + b, pd);
+    _mm512_storeu_ps(p.q.data() + b, qd);
+    _mm512_storeu_ps(p.r.data() + b, rd);
+    const __mmask16 fj = Less16(yj, Set16(2.0f));
+    const __m512 two = Set16(2.0f);
+    const __m512 move = Pick16(up, Pick16(fj, _mm512_mul_ps(two, pd), pd),
+                               floor ? Negate16(_mm512_mul_ps(two, rd)) : Negate16(qd));
+    const __m512 moveJ = Pick16(up, Pick16(fj, _mm512_mul_ps(two, rd), qd),
+                                Negate16(floor ? _mm512_mul_ps(two, pd) : pd));
+    const __mmask16 still = none | skip;
+    _mm512_storeu_ps(p.move.data() + b, Pick16(still, minusZero, move));
+    _mm512_storeu_ps(p.moveJ.data() + b, Pick16(still, zero, moveJ));
+  }
+}
+
+// The partners of every sixteen slots from `from` on, packed in slot order as the blocks of eight
+// below pack them; returns the count.
+ROWS_AVX512 int PickSixteen(const SchoolRows& school, int i, int from, float centre,
+                            RowPartners& p) {
+  const __m512 xi = Set16(school.x[i]), zi = Set16(school.z[i]);
+  const __m512 yc = Set16(centre);
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const float* x = school.x.data();
+  const float* y = school.y.data();
+  const float* z = school.z.data();
+  const float* w = school.w.data();
+  std::int32_t* const slots = p.slot.data();
+  float *const py = p.y.data(), *const pw = p.w.data(), *const ph2 = p.h2.data();
+  const int count = school.count;
+  int m = 0;
+  // Within the padding: the school's arrays reach a block of eight past the fish rounded up to
+  // eight.
+  for (int j0 = from / 16 * 16; j0 < count; j0 += 16) {
+    const __m512 dx = _mm512_sub_ps(xi, _mm512_loadu_ps(x + j0));
+    const __m512 dz = _mm512_sub_ps(zi, _mm512_loadu_ps(z + j0));
+    const __m512 h2 = _mm512_add_ps(_mm512_mul_ps(dx, dx), _mm512_mul_ps(dz, dz));
+    const __m512 yj = _mm512_loadu_ps(y + j0);
+    const __m512 t = _mm512_sub_ps(Set16(kRowFirstReach), _mm512_abs_ps(_mm512_sub_ps(yj, yc)));
+    unsigned keep = Less16(h2, Set16(1600.0f)) & Less16(_mm512_setzero_ps(), t) &
+                    Less16(h2, _mm512_mul_ps(_mm512_mul_ps(t, t), Set16(25.01f)));
+    // Neither fish i nor the slots before `from`.
+    if (static_cast<unsigned>(i - j0) < 16u) keep &= ~(1u << (i - j0));
+    if (j0 < from) keep &= ~0u << (from - j0);
+    const __mmask16 k = static_cast<__mmask16>(keep);
+    const __m512i slot = _mm512_add_epi32(_mm512_set1_epi32(j0), lanes);
+    _mm512_storeu_si512(slots + m, _mm512_maskz_compress_epi32(k, slot));
+    _mm512_storeu_ps(py + m, _mm512_maskz_compress_ps(k, yj));
+    _mm512_storeu_ps(pw + m, _mm512_maskz_compress_ps(k, _mm512_loadu_ps(w + j0)));
+    _mm512_storeu_ps(ph2 + m, _mm512_maskz_compress_ps(k, h2));
+    m += __builtin_popcount(keep);
+  }
+  return m;
+}
+
+#undef Set16
+#undef Less16
+#undef AtLeast16
+#undef Pick16
+#undef Negate16
+#pragma GCC diagnostic pop
+
+
 ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
-                       RowPartners& p) {
+                       RowPartners& p, bool sixteen) {
   const __m256 xi = Set(school.x[i]), zi = Set(school.z[i]), wi = Set(school.w[i]);
   const __m256 yc = Set(centre);
   const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
@@ -74,6 +222,11 @@ ROWS_AVX2 int TakeWide(const SchoolRows& school, int i, int from, float centre,
   float* const plimit = p.limit.data();
   const int count = school.count;
   int m = 0;
+  if (sixteen) {
+    m = p.count = PickSixteen(school, i, from, centre, p);
+    WorkSixteen(school, i, centre, p, m);
+    return m;
+  }
   for (int j0 = from / kRowBlock * kRowBlock; j0 < count; j0 += kRowBlock) {
     const __m256 dx = _mm256_sub_ps(xi, _mm256_loadu_ps(x + j0));
     const __m256 dz = _mm256_sub_ps(zi, _mm256_loadu_ps(z + j0));
@@ -188,13 +341,35 @@ bool DetectWide() {
   return (b & bit_AVX2) != 0;
 }
 
+// AVX-512 F and DQ with the system saving the 512-bit state (read once).
+bool DetectSixteen() {
+  static const bool available = [] {
+    if (!DetectWide()) return false;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 0xE6u) != 0xE6u) return false;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    return (b & bit_AVX512F) != 0 && (b & bit_AVX512DQ) != 0;
+  }();
+  return available;
+}
+
 }  // namespace
 
 int TakeRowPartnersWide(const SchoolRows& school, int i, int from, float centre,
                         RowPartners& partners) {
   if (!RowsWideAvailable()) return TakeRowPartnersPlain(school, i, from, centre, partners);
-  return TakeWide(school, i, from, centre, partners);
+  return TakeWide(school, i, from, centre, partners, DetectSixteen());
 }
+
+int TakeRowPartnersEight(const SchoolRows& school, int i, int from, float centre,
+                         RowPartners& partners) {
+  if (!RowsWideAvailable()) return TakeRowPartnersPlain(school, i, from, centre, partners);
+  return TakeWide(school, i, from, centre, partners, false);
+}
+
+bool RowsSixteenAvailable() { return DetectSixteen(); }
 
 bool RowsWideAvailable() {
   static const bool available = DetectWide();
@@ -208,6 +383,12 @@ int TakeRowPartnersWide(const SchoolRows& school, int i, int from, float centre,
   return TakeRowPartnersPlain(school, i, from, centre, partners);
 }
 
+int TakeRowPartnersEight(const SchoolRows& school, int i, int from, float centre,
+                         RowPartners& partners) {
+  return TakeRowPartnersPlain(school, i, from, centre, partners);
+}
+
 bool RowsWideAvailable() { return false; }
+bool RowsSixteenAvailable() { return false; }
 
 #endif

@@ -117,6 +117,32 @@ const Case kCases[] = {
        y = k == 0 ? 10.0f : 10.3f + Unit(r) * 0.4f;
        w = k == 0 ? 1.0f : Unit(r) * 0.1f;
      }},
+    // Pairs on their own (100 apart), fish j a few steps of float below the pair's limit above
+    // fish i, some pairs nearly 40 apart (a limit of a few steps of float), some weights whose
+    // products with the shares are below the smallest normal float.
+    {"pairs at the edge of reach", {2, 30, 0},
+     [](int k, int, std::mt19937& r, float& x, float& y, float& z, float& w) {
+       const float apart[] = {39.99999f, 39.9999f, 39.99f, 20.0f, 3.0f, 0.5f};
+       const float bases[] = {0.0f, 5.0f, 1.9f};
+       const float weights[] = {0.0f, 1.0f, 1e-12f, 5e-11f, 0.3f};
+       const int pair = k / 2;
+       const float xi = 100.0f * static_cast<float>(pair);
+       const float base = bases[pair / 6 % 3];
+       z = 0.0f;
+       w = weights[(k + pair / 3) % 5];
+       if (k % 2 == 0) {
+         x = xi;
+         y = base;
+         return;
+       }
+       x = xi + apart[pair % 6];
+       const float dx = xi - x;
+       const float limit = 8.0f - 8.0f * (std::sqrt(dx * dx) * 0.025f);
+       float top = limit;
+       for (int step = 1 + static_cast<int>(Unit(r) * 3.0f); step > 0; --step)
+         top = std::nextafter(top, 0.0f);
+       y = base + top;
+     }},
     // The tank box, sparse and dense, and a tall one.
     {"the tank box", {30, 100, 0},
      [](int, int, std::mt19937& r, float& x, float& y, float& z, float& w) {
@@ -136,9 +162,12 @@ const Case kCases[] = {
 };
 
 TEST(SchoolRows, BothPathsMatchTheVisitOfEveryPair) {
-  const bool wide = RowsWideAvailable();
-  std::printf("Separation paths tested on this processor: plain%s\n", wide ? ", AVX2" : "");
-  if (!wide) std::printf("Separation paths this processor cannot run: AVX2\n");
+  const bool wide = RowsWideAvailable(), sixteen = RowsSixteenAvailable();
+  std::printf("Separation paths tested on this processor: plain%s%s\n", wide ? ", AVX2" : "",
+              sixteen ? ", AVX2 with AVX-512" : "");
+  if (!wide || !sixteen)
+    std::printf("Separation paths this processor cannot run: %s\n",
+                wide ? "AVX2 with AVX-512" : "AVX2, AVX2 with AVX-512");
   for (const Case& c : kCases) {
     for (const int* n = c.counts; *n != 0; ++n) {
       for (std::uint32_t seed : {1u, 2u, 3u}) {
@@ -166,7 +195,7 @@ TEST(SchoolRows, BothPathsMatchTheVisitOfEveryPair) {
   }
 }
 
-// The partner tables of both paths are the same bit for bit; every known push is what the
+// The partner tables of all paths are the same bit for bit; every known push is what the
 // push gives across its interval (at its ends, next to them, and at the heights where the side
 // or the floor rule changes); and every fish left out cannot push fish i at the height nearest
 // to it that fish i can reach before its partners are taken again (one push beyond the window).
@@ -182,9 +211,10 @@ TEST(SchoolRows, KnownPushesHoldOverTheirIntervalsAndLeftOutFishCannotPush) {
       school.Resize(*n);
       for (int k = 0; k < *n; ++k)
         c.place(k, *n, random, school.x[k], school.y[k], school.z[k], school.w[k]);
-      RowPartners plain, wide;
+      RowPartners plain, wide, eight;
       plain.Reserve(*n);
       wide.Reserve(*n);
+      eight.Reserve(*n);
       for (int step = 0; step < 3; ++step, EveryPair(school)) {
         for (int i = 0; i < *n; ++i) {
           for (float shift : {0.0f, 0.37f, -0.81f}) {
@@ -192,19 +222,24 @@ TEST(SchoolRows, KnownPushesHoldOverTheirIntervalsAndLeftOutFishCannotPush) {
             const float centre = school.y[i] + shift;
             const int count = TakeRowPartnersPlain(school, i, from, centre, plain);
             ASSERT_EQ(TakeRowPartnersWide(school, i, from, centre, wide), count) << c.what;
+            ASSERT_EQ(TakeRowPartnersEight(school, i, from, centre, eight), count) << c.what;
             std::vector<bool> partner(static_cast<std::size_t>(*n), false);
             for (int m = 0; m < count; ++m) {
               const int j = plain.slot[m];
               partner[static_cast<std::size_t>(j)] = true;
-              ASSERT_TRUE(wide.slot[m] == j && wide.open[m] == plain.open[m] &&
-                          same(wide.y, plain.y, m) && same(wide.w, plain.w, m) &&
-                          same(wide.h2, plain.h2, m) && same(wide.limit, plain.limit, m) &&
-                          same(wide.d, plain.d, m) && same(wide.lo, plain.lo, m) &&
-                          same(wide.hi, plain.hi, m) && same(wide.move, plain.move, m) &&
-                          same(wide.moveJ, plain.moveJ, m) && same(wide.bandLo, plain.bandLo, m) &&
-                          same(wide.bandHi, plain.bandHi, m) && same(wide.p, plain.p, m) &&
-                          same(wide.q, plain.q, m) && same(wide.r, plain.r, m))
-                  << c.what << ", " << *n << " fish, row " << i << ", partner " << j;
+              for (const RowPartners* other : {&wide, &eight}) {
+                const RowPartners& o = *other;
+                ASSERT_TRUE(o.slot[m] == j && o.open[m] == plain.open[m] &&
+                            same(o.y, plain.y, m) && same(o.w, plain.w, m) &&
+                            same(o.h2, plain.h2, m) && same(o.limit, plain.limit, m) &&
+                            same(o.d, plain.d, m) && same(o.lo, plain.lo, m) &&
+                            same(o.hi, plain.hi, m) && same(o.move, plain.move, m) &&
+                            same(o.moveJ, plain.moveJ, m) && same(o.bandLo, plain.bandLo, m) &&
+                            same(o.bandHi, plain.bandHi, m) && same(o.p, plain.p, m) &&
+                            same(o.q, plain.q, m) && same(o.r, plain.r, m))
+                    << c.what << ", " << *n << " fish, row " << i << ", partner " << j
+                    << (other == &eight ? ", eight at a time" : "");
+              }
               if (plain.open[m] != 0) continue;
               const float yj = school.y[j];
               const float below = -std::numeric_limits<float>::infinity();
