@@ -1,11 +1,14 @@
 // The TXT listing and the XML export of the open list.
 #include "kelvbook/document/list_exports.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "kelvbook/document/number_text.h"
 #include "kelvbook/document/safe_save.h"
+#include "kelvbook/document/text_emitter.h"
 #include "kelvbook/document/text_helpers.h"
 
 namespace kelvbook {
@@ -84,105 +87,111 @@ void txt_series(std::string& out, std::size_t index, const object& s, const expo
 // The one namespace name that every prefix of the export is declared with.
 constexpr std::string_view export_namespace = "http://";
 
-void tabs(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth), '\t'); }
+void xml_line(text_emitter& e, int depth, std::string_view text) { e.line(depth, text); }
 
-void xml_line(std::string& out, int depth, std::string_view text) {
-  tabs(out, depth);
-  out += text;
-  out += crlf;
+// `<tag>` or `</tag>` on a line of its own, with the tag given in up to two parts (a prefix and
+// the rest of the name).
+void xml_tag_line(text_emitter& e, int depth, std::string_view tag, std::string_view rest = {}) {
+  char* p = e.grow(static_cast<std::size_t>(depth) + tag.size() + rest.size() + 4);
+  p = text_emitter::put_tabs(p, depth);
+  *p++ = '<';
+  p = text_emitter::put(text_emitter::put(p, tag), rest);
+  p[0] = '>';
+  p[1] = '\r';
+  p[2] = '\n';
 }
 
-// `<tag>` with the tag given in up to two parts (a prefix and the rest of the name).
-void open_tag(std::string& out, std::string_view tag, std::string_view rest = {}) {
-  out += '<';
-  out += tag;
-  out += rest;
-  out += '>';
+void xml_close_line(text_emitter& e, int depth, std::string_view tag, std::string_view rest = {}) {
+  char* p = e.grow(static_cast<std::size_t>(depth) + tag.size() + rest.size() + 5);
+  p = text_emitter::put_tabs(p, depth);
+  *p++ = '<';
+  *p++ = '/';
+  p = text_emitter::put(text_emitter::put(p, tag), rest);
+  p[0] = '>';
+  p[1] = '\r';
+  p[2] = '\n';
 }
 
-void close_tag(std::string& out, std::string_view tag, std::string_view rest = {}) {
-  out += "</";
-  out += tag;
-  out += rest;
-  out += '>';
+// An element whose value goes in as it stands; the tag as xml_tag_line takes it.
+void xml_element(text_emitter& e, int depth, std::string_view tag, std::string_view rest, std::string_view value) {
+  const std::size_t name = tag.size() + rest.size();
+  char* p = e.grow(static_cast<std::size_t>(depth) + 2 * name + value.size() + 7);
+  p = text_emitter::put_tabs(p, depth);
+  *p++ = '<';
+  p = text_emitter::put(text_emitter::put(p, tag), rest);
+  *p++ = '>';
+  p = text_emitter::put(p, value);
+  *p++ = '<';
+  *p++ = '/';
+  p = text_emitter::put(text_emitter::put(p, tag), rest);
+  p[0] = '>';
+  p[1] = '\r';
+  p[2] = '\n';
 }
 
-void xml_tag_line(std::string& out, int depth, std::string_view tag, std::string_view rest = {}) {
-  tabs(out, depth);
-  open_tag(out, tag, rest);
-  out += crlf;
+// An element with an escaped text.
+void xml_text(text_emitter& e, int depth, std::string_view tag, std::string_view value, std::string_view rest = {}) {
+  if (plain_xml_text(value)) {  // the usual case
+    xml_element(e, depth, tag, rest, value);
+    return;
+  }
+  thread_local std::string escaped;
+  escaped.clear();
+  append_xml_text(escaped, value);
+  xml_element(e, depth, tag, rest, escaped);
 }
 
-void xml_close_line(std::string& out, int depth, std::string_view tag, std::string_view rest = {}) {
-  tabs(out, depth);
-  close_tag(out, tag, rest);
-  out += crlf;
-}
-
-// An element with an escaped text; the tag as open_tag takes it.
-void xml_text(std::string& out, int depth, std::string_view tag, std::string_view value, std::string_view rest = {}) {
-  tabs(out, depth);
-  open_tag(out, tag, rest);
-  append_xml_text(out, value);
-  close_tag(out, tag, rest);
-  out += crlf;
-}
-
-void xml_text_if(std::string& out, int depth, std::string_view tag, std::string_view value,
+void xml_text_if(text_emitter& e, int depth, std::string_view tag, std::string_view value,
                  std::string_view rest = {}) {
-  if (!value.empty()) xml_text(out, depth, tag, value, rest);
+  if (!value.empty()) xml_text(e, depth, tag, value, rest);
 }
 
-void xml_number(std::string& out, int depth, std::string_view tag, long long value, std::string_view rest = {}) {
+void xml_number(text_emitter& e, int depth, std::string_view tag, long long value, std::string_view rest = {}) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  tabs(out, depth);
-  open_tag(out, tag, rest);
-  out.append(digits, end);
-  close_tag(out, tag, rest);
-  out += crlf;
+  xml_element(e, depth, tag, rest, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void xml_date(std::string& out, int depth, int day, int month, int year) {
-  xml_line(out, depth, "<date>");
-  xml_number(out, depth + 1, "date:day", day);
-  xml_number(out, depth + 1, "date:month", month);
-  xml_number(out, depth + 1, "date:year", year);
-  xml_line(out, depth, "</date>");
+void xml_date(text_emitter& e, int depth, int day, int month, int year) {
+  xml_line(e, depth, "<date>");
+  xml_number(e, depth + 1, "date:day", day);
+  xml_number(e, depth + 1, "date:month", month);
+  xml_number(e, depth + 1, "date:year", year);
+  xml_line(e, depth, "</date>");
 }
 
 // `prefix` is "file" or "extra"; the fields' tags are that prefix with ":title" and so on.
-void xml_item(std::string& out, int depth, const item& it, std::string_view prefix) {
+void xml_item(text_emitter& e, int depth, const item& it, std::string_view prefix) {
   const int d = depth + 1;
-  xml_tag_line(out, depth, prefix);
-  xml_text_if(out, d, prefix, trim_view(it.title), ":title");
-  xml_text_if(out, d, prefix, trim_view(it.name), ":name");
-  xml_text_if(out, d, prefix, trim_view(it.path), ":path");
-  xml_text_if(out, d, prefix, trim_view(it.extension), ":extension");
+  xml_tag_line(e, depth, prefix);
+  xml_text_if(e, d, prefix, trim_view(it.title), ":title");
+  xml_text_if(e, d, prefix, trim_view(it.name), ":name");
+  xml_text_if(e, d, prefix, trim_view(it.path), ":path");
+  xml_text_if(e, d, prefix, trim_view(it.extension), ":extension");
   const std::string_view size = trim_view(it.size);
   // A size text that is no number is still the file's own text: it is kept, not dropped.
   const std::optional<double> size_value = text_to_double(size);
-  if (size_value ? *size_value != 0 : !size.empty()) xml_text(out, d, prefix, size, ":size");
-  xml_text_if(out, d, prefix, trim_view(it.crc32), ":crc32");
-  xml_text_if(out, d, prefix, trim_view(it.sha1), ":sha1");
-  xml_text_if(out, d, prefix, trim_view(it.md5), ":md5");
-  xml_text_if(out, d, prefix, trim_view(it.comment), ":comment");
-  if (it.check != 0) xml_number(out, d, prefix, it.check, ":check");
+  if (size_value ? *size_value != 0 : !size.empty()) xml_text(e, d, prefix, size, ":size");
+  xml_text_if(e, d, prefix, trim_view(it.crc32), ":crc32");
+  xml_text_if(e, d, prefix, trim_view(it.sha1), ":sha1");
+  xml_text_if(e, d, prefix, trim_view(it.md5), ":md5");
+  xml_text_if(e, d, prefix, trim_view(it.comment), ":comment");
+  if (it.check != 0) xml_number(e, d, prefix, it.check, ":check");
   if (!it.technical.empty()) {
-    xml_tag_line(out, d, prefix, ":technical");
+    xml_tag_line(e, d, prefix, ":technical");
     for (const techinfo& row : it.technical) {
-      xml_line(out, d + 1, "<techinfo>");
-      xml_number(out, d + 2, "techinfo:id", row.id);
-      xml_text(out, d + 2, "techinfo:value", trim_view(row.value));
-      xml_line(out, d + 1, "</techinfo>");
+      xml_line(e, d + 1, "<techinfo>");
+      xml_number(e, d + 2, "techinfo:id", row.id);
+      xml_text(e, d + 2, "techinfo:value", trim_view(row.value));
+      xml_line(e, d + 1, "</techinfo>");
     }
-    xml_close_line(out, d, prefix, ":technical");
+    xml_close_line(e, d, prefix, ":technical");
   }
-  xml_close_line(out, depth, prefix);
+  xml_close_line(e, depth, prefix);
 }
 
-void xml_head(std::string& out) {
-  auto declare = [&](std::string_view prefix) {
+void xml_head(text_emitter& e) {
+  auto declare = [](std::string& out, std::string_view prefix) {
     out += "xmlns:";
     out += prefix;
     out += "=\"";
@@ -191,103 +200,105 @@ void xml_head(std::string& out) {
   };
   // the texts are the list's own Windows-1252 bytes: the declaration says so, or XML
   // tools would take them for UTF-8 and refuse every accented title
-  xml_line(out, 0, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
-  xml_line(out, 1, "<!DOCTYPE Kelvara>");
-  tabs(out, 1);
-  out += "<Kelvara";
+  xml_line(e, 0, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
+  xml_line(e, 1, "<!DOCTYPE Kelvara>");
+  std::string root = "<Kelvara";
   for (std::string_view p : {"series", "lent", "date"}) {
-    out += ' ';
-    declare(p);
+    root += ' ';
+    declare(root, p);
   }
-  out += crlf;
-  tabs(out, 2);
-  bool first = true;
+  xml_line(e, 1, root);
+  std::string more;
   for (std::string_view p : {"file", "folder", "extra", "techinfo"}) {
-    if (!first) out += ' ';
-    first = false;
-    declare(p);
+    if (!more.empty()) more += ' ';
+    declare(more, p);
   }
-  out += '>';
-  out += crlf;
-  xml_line(out, 2, "<version>3.0.1</version>");
+  more += '>';
+  xml_line(e, 2, more);
+  xml_line(e, 2, "<version>3.0.1</version>");
 }
 
-void xml_series(std::string& out, const object& s) {
-  xml_line(out, 2, "<series>");
-  xml_text_if(out, 3, "series:title", trim_view(s.stored_title()));
-  xml_text_if(out, 3, "series:original", trim_view(s.stored_original()));
-  if (s.get_total() != 0) xml_number(out, 3, "series:total", s.get_total());
-  if (s.get_listed() != 0) xml_number(out, 3, "series:listed", s.get_listed());
-  xml_text_if(out, 3, "series:group", trim_view(s.stored_group()));
-  xml_text_if(out, 3, "series:type", trim_view(s.stored_type()));
-  xml_text_if(out, 3, "series:location", trim_view(s.stored_location()));
-  xml_text_if(out, 3, "series:quality", trim_view(s.stored_quality()));
-  xml_text_if(out, 3, "series:link", trim_view(s.stored_link()));
-  for (const std::string& l : s.comments()) xml_text(out, 3, "series:comment", l);
-  for (const std::string& l : s.synopsis()) xml_text(out, 3, "series:synopsis", l);
-  for (const std::string& e : s.dubs()) xml_text(out, 3, "series:dub", trim_view(e));
-  for (const std::string& e : s.subs()) xml_text(out, 3, "series:sub", trim_view(e));
-  for (const std::string& e : s.genres()) xml_text(out, 3, "series:genre", e);
-  if (s.get_viewed()) xml_line(out, 3, "<series:viewed>yes</series:viewed>");
-  if (s.get_ongoing()) xml_line(out, 3, "<series:ongoing>yes</series:ongoing>");
-  if (s.get_rating() != 9) xml_number(out, 3, "series:rating", s.get_rating());
-  xml_text_if(out, 3, "series:image", trim_view(s.stored_image()));
-  xml_text_if(out, 3, "series:screenshot", s.stored_screenshot());
-  if (s.get_year() != 0) xml_number(out, 3, "series:year", s.get_year());
+void xml_series(text_emitter& e, const object& s) {
+  xml_line(e, 2, "<series>");
+  xml_text_if(e, 3, "series:title", trim_view(s.stored_title()));
+  xml_text_if(e, 3, "series:original", trim_view(s.stored_original()));
+  if (s.get_total() != 0) xml_number(e, 3, "series:total", s.get_total());
+  if (s.get_listed() != 0) xml_number(e, 3, "series:listed", s.get_listed());
+  xml_text_if(e, 3, "series:group", trim_view(s.stored_group()));
+  xml_text_if(e, 3, "series:type", trim_view(s.stored_type()));
+  xml_text_if(e, 3, "series:location", trim_view(s.stored_location()));
+  xml_text_if(e, 3, "series:quality", trim_view(s.stored_quality()));
+  xml_text_if(e, 3, "series:link", trim_view(s.stored_link()));
+  for (const std::string& l : s.comments()) xml_text(e, 3, "series:comment", l);
+  for (const std::string& l : s.synopsis()) xml_text(e, 3, "series:synopsis", l);
+  for (const std::string& dub : s.dubs()) xml_text(e, 3, "series:dub", trim_view(dub));
+  for (const std::string& sub : s.subs()) xml_text(e, 3, "series:sub", trim_view(sub));
+  for (const std::string& genre : s.genres()) xml_text(e, 3, "series:genre", genre);
+  if (s.get_viewed()) xml_line(e, 3, "<series:viewed>yes</series:viewed>");
+  if (s.get_ongoing()) xml_line(e, 3, "<series:ongoing>yes</series:ongoing>");
+  if (s.get_rating() != 9) xml_number(e, 3, "series:rating", s.get_rating());
+  xml_text_if(e, 3, "series:image", trim_view(s.stored_image()));
+  xml_text_if(e, 3, "series:screenshot", s.stored_screenshot());
+  if (s.get_year() != 0) xml_number(e, 3, "series:year", s.get_year());
 
   const lendings& lend = s.lending();
   if (lend.lent) {
-    xml_line(out, 3, "<series:lent>");
-    xml_line(out, 4, "<lent>");
-    xml_text(out, 5, "lent:to", trim_view(lend.to));
+    xml_line(e, 3, "<series:lent>");
+    xml_line(e, 4, "<lent>");
+    xml_text(e, 5, "lent:to", trim_view(lend.to));
     if (lend.has_return_date) {
-      xml_line(out, 5, "<lent:date>");
-      xml_date(out, 6, lend.return_day, lend.return_month, lend.return_year);
-      xml_line(out, 5, "</lent:date>");
+      xml_line(e, 5, "<lent:date>");
+      xml_date(e, 6, lend.return_day, lend.return_month, lend.return_year);
+      xml_line(e, 5, "</lent:date>");
     }
-    for (const std::string& c : lend.comments) xml_text(out, 5, "lent:comment", c);
-    xml_line(out, 4, "</lent>");
-    xml_line(out, 3, "</series:lent>");
+    for (const std::string& c : lend.comments) xml_text(e, 5, "lent:comment", c);
+    xml_line(e, 4, "</lent>");
+    xml_line(e, 3, "</series:lent>");
   }
   const list_date added = s.get_date_added();
   if (added.year != 0) {
-    xml_line(out, 3, "<series:date_added>");
-    xml_date(out, 4, added.day, added.month, added.year);
-    xml_line(out, 3, "</series:date_added>");
+    xml_line(e, 3, "<series:date_added>");
+    xml_date(e, 4, added.day, added.month, added.year);
+    xml_line(e, 3, "</series:date_added>");
   }
   const list_date modified = s.get_date_modified();
   if (modified.year != 0) {
-    xml_line(out, 3, "<series:date_modified>");
-    xml_date(out, 4, modified.day, modified.month, modified.year);
-    xml_line(out, 3, "</series:date_modified>");
+    xml_line(e, 3, "<series:date_modified>");
+    xml_date(e, 4, modified.day, modified.month, modified.year);
+    xml_line(e, 3, "</series:date_modified>");
   }
   if (!s.files().empty()) {
-    xml_line(out, 3, "<series:files>");
-    for (const item& f : s.files()) xml_item(out, 4, f, "file");
-    xml_line(out, 3, "</series:files>");
+    xml_line(e, 3, "<series:files>");
+    for (const item& f : s.files()) xml_item(e, 4, f, "file");
+    xml_line(e, 3, "</series:files>");
   }
   if (!s.folders().empty()) {
-    xml_line(out, 3, "<series:folders>");
+    xml_line(e, 3, "<series:folders>");
     for (const folder& d : s.folders()) {
-      xml_line(out, 4, "<folder>");
-      xml_text_if(out, 5, "folder:name", trim_view(d.name));
+      xml_line(e, 4, "<folder>");
+      xml_text_if(e, 5, "folder:name", trim_view(d.name));
       if (!d.extras.empty()) {
-        xml_line(out, 5, "<folder:extras>");
-        for (const item& x : d.extras) xml_item(out, 6, x, "extra");
-        xml_line(out, 5, "</folder:extras>");
+        xml_line(e, 5, "<folder:extras>");
+        for (const item& x : d.extras) xml_item(e, 6, x, "extra");
+        xml_line(e, 5, "</folder:extras>");
       }
-      xml_line(out, 4, "</folder>");
+      xml_line(e, 4, "</folder>");
     }
-    xml_line(out, 3, "</series:folders>");
+    xml_line(e, 3, "</series:folders>");
   }
-  xml_line(out, 2, "</series>");
+  xml_line(e, 2, "</series>");
 }
 
 constexpr std::size_t flush_size = 1 << 20;
 
-template <typename Head, typename Series, typename Tail>
-export_result write_export(const std::string& path, const series_list& list, list_write_host& host, Head head,
-                           Series series, Tail tail) {
+std::string_view bytes_of(const std::string& text) { return text; }
+std::string_view bytes_of(const text_emitter& text) { return text.text(); }
+
+// Writes the head, the series and the tail through `buffer` (a string or an emitter), which
+// is written out and cleared whenever it holds flush_size bytes or more.
+template <typename Buffer, typename Head, typename Series, typename Tail>
+export_result write_export(const std::string& path, const series_list& list, list_write_host& host, Buffer& buffer,
+                           Head head, Series series, Tail tail) {
   export_result result;
   safe_file_writer file;
   if (!file.open(path)) {
@@ -296,20 +307,19 @@ export_result write_export(const std::string& path, const series_list& list, lis
   }
   host.progress_show(clamp_to_int(list.size()));
   host.progress_position(0);
-  std::string buffer;
   head(buffer);
   bool ok = true;
   for (std::size_t i = 0; i < list.size() && ok; ++i) {
     series(buffer, i, list[i]);
     if (buffer.size() >= flush_size) {
-      ok = file.write(buffer);
+      ok = file.write(bytes_of(buffer));
       buffer.clear();
     }
     host.progress_position(clamp_to_int(i + 1));
   }
   if (ok) {
     tail(buffer);
-    ok = file.write(buffer) && file.commit();
+    ok = file.write(bytes_of(buffer)) && file.commit();
   }
   host.progress_hide();
   if (!ok) {
@@ -346,25 +356,27 @@ std::string txt_export_text(const series_list& list, const export_names& names) 
 }
 
 std::string xml_export_text(const series_list& list) {
-  std::string out;
-  xml_head(out);
-  for (const object& s : list) xml_series(out, s);
-  xml_line(out, 1, "</Kelvara>");
-  return out;
+  text_emitter e(1 << 16);
+  xml_head(e);
+  for (const object& s : list) xml_series(e, s);
+  xml_line(e, 1, "</Kelvara>");
+  return e.take();
 }
 
 export_result write_txt_export(const std::string& path, const series_list& list, const export_names& names,
                                list_write_host& host) {
+  std::string buffer;
   return write_export(
-      path, list, host, [](std::string&) {},
+      path, list, host, buffer, [](std::string&) {},
       [&](std::string& out, std::size_t i, const object& s) { txt_series(out, i, s, names); }, [](std::string&) {});
 }
 
 export_result write_xml_export(const std::string& path, const series_list& list, list_write_host& host) {
+  text_emitter buffer(flush_size + (1 << 16));
   return write_export(
-      path, list, host, [](std::string& out) { xml_head(out); },
-      [](std::string& out, std::size_t, const object& s) { xml_series(out, s); },
-      [](std::string& out) { xml_line(out, 1, "</Kelvara>"); });
+      path, list, host, buffer, [](text_emitter& e) { xml_head(e); },
+      [](text_emitter& e, std::size_t, const object& s) { xml_series(e, s); },
+      [](text_emitter& e) { xml_line(e, 1, "</Kelvara>"); });
 }
 
 }  // namespace kelvbook

@@ -8,6 +8,7 @@
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/document/number_text.h"
 #include "kelvbook/document/safe_save.h"
+#include "kelvbook/document/text_emitter.h"
 
 namespace kelvbook {
 
@@ -15,33 +16,12 @@ namespace {
 
 constexpr std::size_t writer_flush_size = 1 << 20;
 
-// Lines go into a buffer that grows and is never cleared: its bytes are written once, by
-// the lines, and the text is the first size() of them. Short pieces go in as whole words,
-// which may write up to `slack` bytes past a piece into room that the next piece takes.
-class emitter {
+// The list file's lines: an element's value goes in as it is, but a line end inside a value
+// would break the file apart, so each CR or LF in a value goes out as a blank.
+class emitter : public text_emitter {
  public:
-  explicit emitter(std::size_t capacity) : buffer_(capacity + slack, '\0') {}
+  using text_emitter::text_emitter;
 
-  std::string_view text() const { return {buffer_.data(), size_}; }
-  std::size_t size() const { return size_; }
-  void clear() { size_ = 0; }
-  // The text as a string of its own; the emitter is empty afterwards.
-  std::string take() {
-    buffer_.resize(size_);
-    size_ = 0;
-    return std::move(buffer_);
-  }
-
-  void line(int depth, std::string_view text) {
-    char* p = grow(static_cast<std::size_t>(depth) + text.size() + 2);
-    p = put_tabs(p, depth);
-    p = put(p, text);
-    p[0] = '\r';
-    p[1] = '\n';
-  }
-
-  // One element line. A line end inside a value would break the file apart, so each
-  // CR or LF in a value goes out as a blank.
   void element(int depth, std::string_view tag, std::string_view value) {
     char* p = grow(static_cast<std::size_t>(depth) + 2 * tag.size() + value.size() + 7);
     p = put_tabs(p, depth);
@@ -67,45 +47,6 @@ class emitter {
     auto res = std::to_chars(digits, digits + sizeof digits, value);
     element(depth, tag, std::string_view(digits, static_cast<std::size_t>(res.ptr - digits)));
   }
-
- private:
-  // Makes room for n more bytes at the end and returns where they start.
-  static constexpr std::size_t slack = 16;
-
-  char* grow(std::size_t n) {
-    const std::size_t at = size_;
-    if (buffer_.size() < at + n + slack) buffer_.resize(std::max(buffer_.size() * 2, at + n + slack));
-    size_ = at + n;
-    return buffer_.data() + at;
-  }
-  static char* put(char* p, std::string_view text) {
-    const std::size_t n = text.size();
-    const char* s = text.data();
-    if (n > 16) {
-      std::memcpy(p, s, n);
-    } else if (n >= 8) {  // two words that may overlap
-      std::memcpy(p, s, 8);
-      std::memcpy(p + n - 8, s + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(p, s, 4);
-      std::memcpy(p + n - 4, s + n - 4, 4);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) p[i] = s[i];
-    }
-    return p + n;
-  }
-  static char* put_tabs(char* p, int depth) {
-    static constexpr char tabs[slack + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    if (depth <= static_cast<int>(slack)) {
-      std::memcpy(p, tabs, slack);
-      return p + depth;
-    }
-    for (int i = 0; i < depth; ++i) *p++ = '\t';
-    return p;
-  }
-
-  std::string buffer_;
-  std::size_t size_ = 0;
 };
 
 struct item_tags {

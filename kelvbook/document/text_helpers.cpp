@@ -155,7 +155,33 @@ bool plain_xml_word(const char* p) {
   return ((v & highs) | has_zero(v ^ (ones * '&')) | has_zero(v ^ (ones * '<')) | has_zero(v ^ (ones * '>'))) == 0;
 }
 
+// The same for the four bytes at `p`.
+bool plain_xml_quarter(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  constexpr std::uint32_t ones = 0x01010101u, highs = 0x80808080u;
+  const auto has_zero = [](std::uint32_t x) { return (x - ones) & ~x & highs; };
+  return ((v & highs) | has_zero(v ^ (ones * '&')) | has_zero(v ^ (ones * '<')) | has_zero(v ^ (ones * '>'))) == 0;
+}
+
 }  // namespace
+
+bool plain_xml_text(std::string_view text) {
+  // Whole words, the last one reaching back over bytes already looked at.
+  const std::size_t n = text.size();
+  const char* p = text.data();
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (!plain_xml_word(p + i)) return false;
+    return plain_xml_word(p + n - 8);
+  }
+  if (n >= 4) return plain_xml_quarter(p) && plain_xml_quarter(p + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 128 || c == '&' || c == '<' || c == '>') return false;
+  }
+  return true;
+}
 
 void append_xml_text(std::string& out, std::string_view text) {
   // Bytes that stay as they are go in as whole runs, found eight at a time; only the others one

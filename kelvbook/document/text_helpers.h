@@ -31,6 +31,9 @@ std::string quotes_to_apostrophes(std::string_view text);
 std::string escape_xml_text(std::string_view text);
 // The same, appended to `out`.
 void append_xml_text(std::string& out, std::string_view text);
+// True when `text` has no '&', '<' or '>' and no byte of 128 or more: append_xml_text then puts
+// it in as it is.
+bool plain_xml_text(std::string_view text);
 
 // Decodes one base64 line; bytes outside the alphabet count as all bits set, and "="
 // in the third or fourth place of a group ends the decoding.

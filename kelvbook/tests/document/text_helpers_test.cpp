@@ -71,7 +71,8 @@ TEST(EscapeXmlText, MarkupCharactersThenAccentFolds) {
 }
 
 // Plain bytes are passed over eight at a time: every byte value at every place of texts around
-// that width must come out as it does alone.
+// that width must come out as it does alone, and a text taken for plain must come out as it
+// stands.
 TEST(EscapeXmlText, EveryByteAtEveryPlaceOfATextAsAlone) {
   std::string alone[256];
   for (int b = 0; b < 256; ++b) alone[b] = escape_xml_text(std::string(1, static_cast<char>(b)));
@@ -82,6 +83,8 @@ TEST(EscapeXmlText, EveryByteAtEveryPlaceOfATextAsAlone) {
         text[at] = static_cast<char>(b);
         const std::string want = std::string(at, 'x') + alone[b] + std::string(length - at - 1, 'x');
         ASSERT_EQ(escape_xml_text(text), want) << "byte " << b << " at " << at << " of " << length;
+        // Bytes of 128 or more are never taken for plain.
+        ASSERT_EQ(plain_xml_text(text), b < 128 && want == text) << "byte " << b << " at " << at << " of " << length;
       }
 }
 
