@@ -89,27 +89,23 @@ constexpr std::string_view export_namespace = "http://";
 
 void xml_line(text_emitter& e, int depth, std::string_view text) { e.line(depth, text); }
 
-// `<tag>` or `</tag>` on a line of its own, with the tag given in up to two parts (a prefix and
-// the rest of the name).
-void xml_tag_line(text_emitter& e, int depth, std::string_view tag, std::string_view rest = {}) {
-  char* p = e.grow(static_cast<std::size_t>(depth) + tag.size() + rest.size() + 4);
+// `<tag>` (or `</tag>` after `mark`) on a line of its own, with the tag given in up to two
+// parts (a prefix and the rest of the name).
+void xml_mark_line(text_emitter& e, int depth, std::string_view mark, std::string_view tag, std::string_view rest) {
+  char* p = e.grow(static_cast<std::size_t>(depth) + mark.size() + tag.size() + rest.size() + 3);
   p = text_emitter::put_tabs(p, depth);
-  *p++ = '<';
-  p = text_emitter::put(text_emitter::put(p, tag), rest);
+  p = text_emitter::put(text_emitter::put(text_emitter::put(p, mark), tag), rest);
   p[0] = '>';
   p[1] = '\r';
   p[2] = '\n';
 }
 
+void xml_tag_line(text_emitter& e, int depth, std::string_view tag, std::string_view rest = {}) {
+  xml_mark_line(e, depth, "<", tag, rest);
+}
+
 void xml_close_line(text_emitter& e, int depth, std::string_view tag, std::string_view rest = {}) {
-  char* p = e.grow(static_cast<std::size_t>(depth) + tag.size() + rest.size() + 5);
-  p = text_emitter::put_tabs(p, depth);
-  *p++ = '<';
-  *p++ = '/';
-  p = text_emitter::put(text_emitter::put(p, tag), rest);
-  p[0] = '>';
-  p[1] = '\r';
-  p[2] = '\n';
+  xml_mark_line(e, depth, "</", tag, rest);
 }
 
 // An element whose value goes in as it stands; the tag as xml_tag_line takes it.

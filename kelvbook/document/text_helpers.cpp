@@ -145,22 +145,14 @@ std::string escape_xml_text(std::string_view text) {
 
 namespace {
 
-// True when none of the eight bytes at `p` is changed by the XML text: no '&', '<' or '>' and no
-// byte of 128 or more (the only ones the fold table changes).
+// True when none of the bytes of the word at `p` (four or eight of them) is changed by the XML
+// text: no '&', '<' or '>' and no byte of 128 or more (the only ones the fold table changes).
+template <typename Word>
 bool plain_xml_word(const char* p) {
-  std::uint64_t v;
+  Word v;
   std::memcpy(&v, p, sizeof v);
-  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-  const auto has_zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-  return ((v & highs) | has_zero(v ^ (ones * '&')) | has_zero(v ^ (ones * '<')) | has_zero(v ^ (ones * '>'))) == 0;
-}
-
-// The same for the four bytes at `p`.
-bool plain_xml_quarter(const char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  constexpr std::uint32_t ones = 0x01010101u, highs = 0x80808080u;
-  const auto has_zero = [](std::uint32_t x) { return (x - ones) & ~x & highs; };
+  constexpr Word ones = static_cast<Word>(0x0101010101010101u), highs = static_cast<Word>(0x8080808080808080u);
+  const auto has_zero = [](Word x) { return static_cast<Word>((x - ones) & ~x & highs); };
   return ((v & highs) | has_zero(v ^ (ones * '&')) | has_zero(v ^ (ones * '<')) | has_zero(v ^ (ones * '>'))) == 0;
 }
 
@@ -172,10 +164,10 @@ bool plain_xml_text(std::string_view text) {
   const char* p = text.data();
   if (n >= 8) {
     for (std::size_t i = 0; i + 8 < n; i += 8)
-      if (!plain_xml_word(p + i)) return false;
-    return plain_xml_word(p + n - 8);
+      if (!plain_xml_word<std::uint64_t>(p + i)) return false;
+    return plain_xml_word<std::uint64_t>(p + n - 8);
   }
-  if (n >= 4) return plain_xml_quarter(p) && plain_xml_quarter(p + n - 4);
+  if (n >= 4) return plain_xml_word<std::uint32_t>(p) && plain_xml_word<std::uint32_t>(p + n - 4);
   for (std::size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
     if (c >= 128 || c == '&' || c == '<' || c == '>') return false;
@@ -196,7 +188,7 @@ void append_xml_text(std::string& out, std::string_view text) {
   const std::size_t n = text.size();
   std::size_t run = 0;
   for (std::size_t i = 0; i < n;) {
-    if (n - i >= 8 && plain_xml_word(text.data() + i)) {
+    if (n - i >= 8 && plain_xml_word<std::uint64_t>(text.data() + i)) {
       i += 8;
       continue;
     }
