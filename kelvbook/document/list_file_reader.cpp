@@ -46,8 +46,10 @@ using namespace list_reading;
 constexpr std::size_t to_the_end = std::string_view::npos;
 
 // Pieces per thread: enough that a thread finishing early finds more to do, and that the
-// progress dialog moves, while a piece stays large against its cost of a few microseconds.
-constexpr std::size_t pieces_per_thread = 8;
+// progress dialog moves, while a piece stays large against its cost of a few microseconds and
+// against the end of its heap room, where huge pages cannot be prepared (see heap_room): with
+// eight pieces a thread, a 20,000-series list read on eight threads took a third more time.
+constexpr std::size_t pieces_per_thread = 4;
 
 class heap_room;
 
