@@ -1,9 +1,7 @@
 // The TXT listing and the XML export of the open list.
 #include "kelvbook/document/list_exports.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 #include "kelvbook/document/number_text.h"
