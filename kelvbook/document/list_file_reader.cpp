@@ -45,6 +45,12 @@ using namespace list_reading;
 
 constexpr std::size_t to_the_end = std::string_view::npos;
 
+#ifdef MADV_COLLAPSE
+constexpr int collapse_advice = MADV_COLLAPSE;
+#else
+constexpr int collapse_advice = 25;  // Linux's value; older C library headers lack the name
+#endif
+
 // Pieces per thread: enough that a thread finishing early finds more to do, and that the
 // progress dialog moves, while a piece stays large against its cost of a few microseconds and
 // against the end of its heap room, where huge pages cannot be prepared (see heap_room): with
@@ -207,13 +213,16 @@ class heap_room {
   void open(std::size_t bytes) noexcept;
 
  private:
-  void give_back(void* const* run, std::size_t count) noexcept;
+  void give_back(const std::uintptr_t* run, std::size_t count) noexcept;
   void prepare_range(std::uintptr_t from, std::uintptr_t to) noexcept;
 
   static constexpr std::size_t block = 120 << 10;
   // glibc's chunk of a block on a 64-bit system: a 16-byte header, then the block; blocks taken
   // from the same free memory one after the other lie this far apart.
   static constexpr std::uintptr_t stride = block + 16;
+  // A helper thread's glibc heap: this large, and aligned to its size.
+  static constexpr std::uintptr_t heap_span = std::uintptr_t{64} << 20;
+  static constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
   std::vector<void*> kept_;
   std::vector<std::pair<std::uintptr_t, std::uintptr_t>> prepared_;
 };
@@ -235,24 +244,35 @@ void heap_room::open(std::size_t bytes) noexcept {
   const std::size_t count = std::min(bytes, most) / block;
   if (count == 0) return;
   try {
-    kept_.reserve(kept_.size() + 1);
+    kept_.reserve(kept_.size() + count);
   } catch (const std::bad_alloc&) {
     return;
   }
-  void** blocks = static_cast<void**>(std::malloc(count * sizeof(void*)));
+  // The blocks' addresses, kept as numbers: most are compared after others were given back.
+  auto* const blocks = static_cast<std::uintptr_t*>(std::malloc(count * sizeof(std::uintptr_t)));
   if (blocks == nullptr) return;
   std::size_t taken = 0;
-  while (taken < count && (blocks[taken] = std::malloc(block)) != nullptr) ++taken;
+  for (void* taken_block; taken < count && (taken_block = std::malloc(block)) != nullptr;)
+    blocks[taken++] = reinterpret_cast<std::uintptr_t>(taken_block);
   const bool glibc = malloc_is_glibc() && sizeof(std::size_t) == 8;
-  const auto at = [&](std::size_t i) { return reinterpret_cast<std::uintptr_t>(blocks[i]); };
+  const auto at = [&](std::size_t i) { return blocks[i]; };
+  const auto keep = [&](std::size_t i) { kept_.push_back(reinterpret_cast<void*>(blocks[i])); };
   const std::size_t freed = taken > 0 ? taken - 1 : 0;
   for (std::size_t first = 0; first < freed;) {  // runs of blocks that lie back to back
     std::size_t last = first;
     while (glibc && last + 1 < freed && at(last + 1) == at(last) + stride) ++last;
-    give_back(blocks + first, last - first + 1);
+    std::size_t end = last + 1;
+    // A run that the end of its heap broke off (the next block began another heap) reaches
+    // into the heap's last 2 MiB, which is only partly writable (the heap grows a page at a
+    // time up to where the next block no longer fitted), so records there would fill small
+    // pages. The blocks that reach into that range are kept, which leaves it untouched.
+    const std::uintptr_t heap_end = (at(last) & ~(heap_span - 1)) + heap_span;
+    if (glibc && last + 1 < taken && (at(last + 1) & ~(heap_span - 1)) != heap_end - heap_span)
+      while (end > first + 1 && at(end - 1) + block > heap_end - huge) keep(--end);
+    give_back(blocks + first, end - first);
     first = last + 1;
   }
-  if (taken > 0) kept_.push_back(blocks[taken - 1]);
+  if (taken > 0) keep(taken - 1);
   std::free(blocks);
 }
 
@@ -266,21 +286,23 @@ void heap_room::open(std::size_t bytes) noexcept {
 // piece fills those ranges with a fault per 2 MiB wherever the system maps huge pages on a
 // fault. Where the block could not grow in place (another thread of the same heap took some of
 // the freed memory first), it is only freed. Done only with glibc's malloc.
-void heap_room::give_back(void* const* run, std::size_t count) noexcept {
-  if (count < 2) {
-    if (count == 1) std::free(run[0]);
+void heap_room::give_back(const std::uintptr_t* run, std::size_t count) noexcept {
+  if (count == 0) return;
+  void* const first = reinterpret_cast<void*>(run[0]);
+  if (count == 1) {
+    std::free(first);
     return;
   }
-  for (std::size_t i = 1; i < count; ++i) std::free(run[i]);
+  for (std::size_t i = 1; i < count; ++i) std::free(reinterpret_cast<void*>(run[i]));
   const std::size_t span = (count - 1) * stride + block;
-  void* const joined = std::realloc(run[0], span);
+  const std::uintptr_t start = run[0];
+  void* const joined = std::realloc(first, span);
   if (joined == nullptr) {
-    std::free(run[0]);
+    std::free(first);
     return;
   }
-  if (joined == run[0] && malloc_usable_size(joined) >= span) {
+  if (reinterpret_cast<std::uintptr_t>(joined) == start && malloc_usable_size(joined) >= span) {
     constexpr std::uintptr_t margin = 64;
-    const auto start = reinterpret_cast<std::uintptr_t>(joined);
     prepare_range(start + margin, start + span - margin);
   }
   std::free(joined);
@@ -290,7 +312,7 @@ void heap_room::give_back(void* const* run, std::size_t count) noexcept {
 // whole 2 MiB ranges among them for huge pages. Ranges prepared for an earlier piece are left as
 // they are (they may be on huge pages already).
 void heap_room::prepare_range(std::uintptr_t from, std::uintptr_t to) noexcept {
-  constexpr std::uintptr_t page = 4096, huge = std::uintptr_t{2} << 20;
+  constexpr std::uintptr_t page = 4096;
   from = (from + page - 1) & ~(page - 1);
   to &= ~(page - 1);
   for (const auto& [done_from, done_to] : prepared_) {  // leave out what was prepared before
@@ -308,6 +330,12 @@ void heap_room::prepare_range(std::uintptr_t from, std::uintptr_t to) noexcept {
   }
   madvise(reinterpret_cast<void*>(huge_from), huge_to - huge_from, MADV_HUGEPAGE);
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  // The 2 MiB ranges at the two ends hold other memory in use (the heap's header, a kept
+  // block, the records of an earlier piece), so they would stay on small pages: they are
+  // turned into huge pages at once, their contents kept. Where that is refused (a range not
+  // wholly writable yet, a system without it), they stay as they are.
+  if (huge_from > from) madvise(reinterpret_cast<void*>(huge_from - huge), huge, collapse_advice);
+  if (to > huge_to) madvise(reinterpret_cast<void*>(huge_to), huge, collapse_advice);
 }
 
 struct piece_job {
