@@ -164,8 +164,9 @@ void xml_item(text_emitter& e, int depth, const item& it, std::string_view prefi
   xml_text_if(e, d, prefix, trim_view(it.extension), ":extension");
   const std::string_view size = trim_view(it.size);
   // A size text that is no number is still the file's own text: it is kept, not dropped.
-  const std::optional<double> size_value = text_to_double(size);
-  if (size_value ? *size_value != 0 : !size.empty()) xml_text(e, d, prefix, size, ":size");
+  const std::optional<bool> plain = plain_digits_nonzero(size);
+  const std::optional<double> size_value = plain ? std::nullopt : text_to_double(size);
+  if (plain ? *plain : size_value ? *size_value != 0 : !size.empty()) xml_text(e, d, prefix, size, ":size");
   xml_text_if(e, d, prefix, trim_view(it.crc32), ":crc32");
   xml_text_if(e, d, prefix, trim_view(it.sha1), ":sha1");
   xml_text_if(e, d, prefix, trim_view(it.md5), ":md5");

@@ -64,17 +64,9 @@ constexpr item_tags extra_tags{
     "extra:extension", "extra:size",  "extra:crc32",       "extra:sha1",         "extra:md5",
     "extra:comment",   "extra:check", "<extra:technical>", "</extra:technical>", false};
 
-// size_text_value(text) != 0, without a conversion for the usual plain digits (up to 18 of
-// them cannot overflow).
+// size_text_value(text) != 0, without a conversion for the usual plain digits.
 bool size_is_nonzero(std::string_view text) {
-  if (!text.empty() && text.size() <= 18) {
-    bool digits = true, nonzero = false;
-    for (const char c : text) {
-      digits = digits && c >= '0' && c <= '9';
-      nonzero = nonzero || c != '0';
-    }
-    if (digits) return nonzero;
-  }
+  if (const std::optional<bool> plain = plain_digits_nonzero(text)) return *plain;
   return size_text_value(text) != 0;
 }
 

@@ -68,6 +68,17 @@ std::optional<double> text_to_double(std::string_view text) {
 
 double size_text_value(std::string_view text) { return text_to_double(text).value_or(0.0); }
 
+std::optional<bool> plain_digits_nonzero(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  bool digits = true, nonzero = false;
+  for (const char c : text) {
+    digits = digits && c >= '0' && c <= '9';
+    nonzero = nonzero || c != '0';
+  }
+  if (!digits) return std::nullopt;
+  return nonzero;
+}
+
 std::string int_to_text(long long value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, value);

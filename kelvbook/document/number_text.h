@@ -18,6 +18,9 @@ std::optional<double> text_to_double(std::string_view text);
 
 // The value of an item size text; a text that does not read (empty, "abc") is 0.
 double size_text_value(std::string_view text);
+// For a text of 1 to 18 plain digits (which no conversion can take to zero or overflow),
+// whether its number is other than zero; nothing for any other text.
+std::optional<bool> plain_digits_nonzero(std::string_view text);
 
 // An integer as decimal text.
 std::string int_to_text(long long value);

@@ -4,7 +4,7 @@
 
 namespace kelvbook {
 
-std::string_view trim_view(std::string_view text) {
+std::string_view trim_ends(std::string_view text) {
   std::size_t b = 0;
   std::size_t e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;

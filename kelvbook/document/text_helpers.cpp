@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kelvbook {
 
@@ -156,12 +159,29 @@ bool plain_xml_word(const char* p) {
   return ((v & highs) | has_zero(v ^ (ones * '&')) | has_zero(v ^ (ones * '<')) | has_zero(v ^ (ones * '>'))) == 0;
 }
 
+#ifdef __SSE2__
+// The same for the 16 bytes at `p`.
+bool plain_xml_16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+  return _mm_movemask_epi8(_mm_or_si128(marks, v)) == 0;  // v's top bits: the bytes of 128 or more
+}
+#endif
+
 }  // namespace
 
 bool plain_xml_text(std::string_view text) {
   // Whole words, the last one reaching back over bytes already looked at.
   const std::size_t n = text.size();
   const char* p = text.data();
+#ifdef __SSE2__
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16)
+      if (!plain_xml_16(p + i)) return false;
+    return plain_xml_16(p + n - 16);
+  }
+#endif
   if (n >= 8) {
     for (std::size_t i = 0; i + 8 < n; i += 8)
       if (!plain_xml_word<std::uint64_t>(p + i)) return false;

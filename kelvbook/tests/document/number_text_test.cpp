@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/document/number_text.h"
@@ -34,6 +35,17 @@ TEST(NumberText, DecimalSizes) {
     EXPECT_FALSE(text_to_double(bad).has_value()) << bad;
   EXPECT_EQ(size_text_value("abc"), 0.0);
   EXPECT_EQ(size_text_value(""), 0.0);
+}
+
+// The writers' shortcut for sizes must say what the conversion says, for every text it takes.
+TEST(NumberText, PlainDigitsAreNonzeroExactlyWhenTheirValueIs) {
+  for (const char* plain : {"0", "000", "007", "10", "1", "999999999999999999", "000000000000000000"}) {
+    const std::optional<bool> nonzero = plain_digits_nonzero(plain);
+    ASSERT_TRUE(nonzero.has_value()) << plain;
+    EXPECT_EQ(*nonzero, size_text_value(plain) != 0) << plain;
+  }
+  for (const char* other : {"", " 1", "1 ", "+1", "-0", "0.0", "1e3", "1,5", "abc", "1000000000000000000"})
+    EXPECT_FALSE(plain_digits_nonzero(other).has_value()) << other;
 }
 
 TEST(NumberText, CalendarDates) {

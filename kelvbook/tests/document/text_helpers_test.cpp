@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "kelvbook/document/text_helpers.h"
 
 namespace kelvbook {
@@ -76,7 +79,10 @@ TEST(EscapeXmlText, MarkupCharactersThenAccentFolds) {
 TEST(EscapeXmlText, EveryByteAtEveryPlaceOfATextAsAlone) {
   std::string alone[256];
   for (int b = 0; b < 256; ++b) alone[b] = escape_xml_text(std::string(1, static_cast<char>(b)));
-  for (std::size_t length = 1; length <= 20; ++length)
+  // up to 20 bytes, then around one, two and three whole 16-byte blocks
+  std::vector<std::size_t> lengths = {31, 32, 33, 47, 48, 49};
+  for (std::size_t length = 1; length <= 20; ++length) lengths.push_back(length);
+  for (const std::size_t length : lengths)
     for (std::size_t at = 0; at < length; ++at)
       for (int b = 0; b < 256; ++b) {
         std::string text(length, 'x');
