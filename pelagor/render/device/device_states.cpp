@@ -183,6 +183,8 @@ HRESULT GlDevice::SetMaterial(const D3DMATERIAL8* material) {
     recording_->material = true;
     return D3D_OK;
   }
+  // The program leaves out the specular term of a material without a specular colour.
+  if (BlackColor(state_.material.Specular) != BlackColor(material->Specular)) keyDirty_ = true;
   state_.material = *material;
   ++materialVersion_;
   return D3D_OK;
@@ -204,7 +206,12 @@ HRESULT GlDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
     recording_->lights.set(index);
     return D3D_OK;
   }
-  if (state_.lightEnabled[index] && state_.lights[index].Type != light->Type) keyDirty_ = true;
+  // The program follows each active light's type, and leaves out the specular term of one
+  // without a specular colour.
+  if (state_.lightEnabled[index] &&
+      (state_.lights[index].Type != light->Type ||
+       BlackColor(state_.lights[index].Specular) != BlackColor(light->Specular)))
+    keyDirty_ = true;
   state_.lights[index] = *light;
   state_.lightSet[index] = true;
   ++lightVersion_;

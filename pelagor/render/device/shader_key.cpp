@@ -30,7 +30,15 @@ ShaderKey MakeShaderKey(const DeviceState& state,
     }
     int active = 0;
     for (DWORD i = 0; i < kMaxLights && active < 8; ++i)
-      if (state.lightEnabled[i]) k.lightTypes[active++] = static_cast<BYTE>(state.lights[i].Type);
+      if (state.lightEnabled[i]) {
+        if (!BlackColor(state.lights[i].Specular))
+          k.specularLights |= static_cast<BYTE>(1u << active);
+        k.lightTypes[active++] = static_cast<BYTE>(state.lights[i].Type);
+      }
+    const bool vertexSpecular =
+        (k.specularSource == D3DMCS_COLOR1 && (k.fvf & D3DFVF_DIFFUSE)) ||
+        (k.specularSource == D3DMCS_COLOR2 && (k.fvf & D3DFVF_SPECULAR));
+    k.specularMaterial = vertexSpecular || !BlackColor(state.material.Specular) ? 1 : 0;
   }
   k.fogEnable = rs[D3DRS_FOGENABLE] ? 1 : 0;
   if (k.fogEnable) {
@@ -108,4 +116,10 @@ bool AlphaZeroWithMaterialAlphaZero(const ShaderKey& k) {
     }
   }
   return true;
+}
+
+bool SpecularIsBlack(const ShaderKey& k) {
+  if (k.program != VertexProgramId::None) return false;
+  if (k.lighting) return k.specularLights == 0 || !k.specularMaterial;
+  return !(k.fvf & D3DFVF_SPECULAR);
 }

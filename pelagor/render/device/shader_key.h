@@ -35,6 +35,10 @@ struct ShaderKey {
   BYTE lighting, colorVertex, localViewer, normalizeNormals;
   BYTE diffuseSource, specularSource, ambientSource, emissiveSource;
   BYTE lightTypes[8];  // 0 = off, else D3DLIGHTTYPE
+  // Lit: the active lights (bit n for lightTypes[n]) whose specular colour is not black, and
+  // whether the material's specular colour can be other than black (a vertex colour as its
+  // source counts as not black). A light or material without one adds no specular term.
+  BYTE specularLights, specularMaterial, lightingPad[2];
   // ---- vertex stage and stage combiner ----
   BYTE fogTable, fogVertex, rangeFog, fogEnable;
   BYTE specularEnable, flatShade, alphaTest, alphaFunc;
@@ -66,3 +70,12 @@ ShaderKey MakeShaderKey(const DeviceState& state,
 // alpha is 0 or less: fixed-function lighting with the material as the diffuse source, and
 // stages that only select or modulate that alpha (or leave it as it is).
 bool AlphaZeroWithMaterialAlphaZero(const ShaderKey& key);
+
+// Whether the fixed-function vertex stage of this key gives every vertex a black specular
+// colour: lit with no light or material that has a specular colour, or unlit with no
+// specular vertex colour.
+bool SpecularIsBlack(const ShaderKey& key);
+
+// Whether a colour value has no red, green or blue: what the key takes as a black specular
+// colour of a light or a material.
+inline bool BlackColor(const D3DCOLORVALUE& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f; }

@@ -146,9 +146,12 @@ std::string VertexShaderSource(const ShaderKey& k) {
     s += "  vec4 Ms = " + MaterialSource(k.specularSource, "uMatSpecular", fvf) + ";\n";
     s += "  vec4 Me = " + MaterialSource(k.emissiveSource, "uMatEmissive", fvf) + ";\n";
     s += "  vec3 la = vec3(0.0), ld = vec3(0.0), ls = vec3(0.0);\n";
+    const bool black = SpecularIsBlack(k);
     for (int i = 0; i < 8; ++i) {
       int type = k.lightTypes[i];
       if (!type) continue;
+      // A light without a specular colour, or a material without one, adds nothing to ls.
+      const bool specular = !black && (k.specularLights & (1 << i));
       std::string I = N(i);
       s += "  {\n";
       if (type == D3DLIGHT_DIRECTIONAL) {
@@ -175,27 +178,27 @@ std::string VertexShaderSource(const ShaderKey& k) {
                "    f *= sp;\n";
         }
       }
-      // Specular light reaches only the side that faces the light (N.L > 0), and only
-      // where the half vector leans towards the normal (N.H > 0), at power 0 too.
       s += "    float nl = max(dot(Nn, L), 0.0);\n"
-           "    vec3 H = normalize(L + E);\n"
-           "    float nh = dot(Nn, H);\n"
-           "    float specTerm = nl > 0.0 && nh > 0.0 ? (uMatPower > 0.0 ? pow(nh, uMatPower) : "
-           "1.0) : 0.0;\n"
            "    la += f * uLightAmbient[" +
            I +
            "].rgb;\n"
            "    ld += f * nl * uLightDiffuse[" +
-           I +
-           "].rgb;\n"
-           "    ls += f * specTerm * uLightSpecular[" +
-           I +
-           "].rgb;\n"
-           "  }\n";
+           I + "].rgb;\n";
+      // Specular light reaches only the side that faces the light (N.L > 0), and only
+      // where the half vector leans towards the normal (N.H > 0), at power 0 too.
+      if (specular)
+        s += "    vec3 H = normalize(L + E);\n"
+             "    float nh = dot(Nn, H);\n"
+             "    float specTerm = nl > 0.0 && nh > 0.0 ? (uMatPower > 0.0 ? pow(nh, uMatPower) : "
+             "1.0) : 0.0;\n"
+             "    ls += f * specTerm * uLightSpecular[" +
+             I + "].rgb;\n";
+      s += "  }\n";
     }
     s += "  vDiffuse = clamp(vec4(Me.rgb + uAmbient.rgb * Ma.rgb + la * Ma.rgb + ld * Md.rgb, "
-         "Md.a), 0.0, 1.0);\n"
-         "  vSpecular = clamp(vec4(ls * Ms.rgb, 1.0), 0.0, 1.0);\n";
+         "Md.a), 0.0, 1.0);\n";
+    s += black ? "  vSpecular = vec4(0.0, 0.0, 0.0, 1.0);\n"
+               : "  vSpecular = clamp(vec4(ls * Ms.rgb, 1.0), 0.0, 1.0);\n";
   } else {
     s += std::string("  vDiffuse = ") + (HasDiffuse(fvf) ? "aDiffuse" : "vec4(1.0)") + ";\n";
     s += std::string("  vSpecular = ") + (HasSpecular(fvf) ? "aSpecular" : "vec4(0.0)") + ";\n";
@@ -451,7 +454,11 @@ std::string FragmentShaderSource(const ShaderKey& k) {
     s += "  float q" + I + " = clamp(" + a + ", 0.0, 1.0);\n";
     s += "  " + dest + " = vec4(r" + I + ", q" + I + ");\n";
   }
-  if (k.specularEnable) s += "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
+  // A black specular colour adds nothing: the sum is clamped as it would have been, and the
+  // interpolated specular colour is not read (nor passed on) for it.
+  if (k.specularEnable)
+    s += SpecularIsBlack(k) ? "  current.rgb = clamp(current.rgb, 0.0, 1.0);\n"
+                            : "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
   if (k.fogEnable) {
     if (k.fogTable == D3DFOG_LINEAR)
       s += "  float fogF = uFog.y == uFog.x ? (vFog < uFog.y ? 1.0 : 0.0) : clamp((uFog.y - vFog) "

@@ -233,6 +233,64 @@ TEST_F(LightingTest, SpecularLightsOnlyTheSideFacingTheLight) {
   }
 }
 
+TEST_F(LightingTest, SpecularFollowsTheLightAndMaterialAsTheyChange) {
+  // The program leaves the specular term out while the light or the material has no
+  // specular colour: each change of either must bring it back or take it away at the next
+  // draw. Light from the camera's side on diffuse 0.2 at power 8, as in the case above:
+  // specular (0.4452, 0.2226, 0.6678) of material (0.5, 0.25, 0.75) under a white light.
+  D3DLIGHT8 dark = MakeLight(D3DLIGHT_DIRECTIONAL), bright = dark;
+  bright.Specular = {1, 1, 1, 1};
+  const D3DMATERIAL8 shiny = Material({0.2f, 0.2f, 0.2f, 1}, {}, {0.5f, 0.25f, 0.75f, 1}, {}, 8);
+  D3DMATERIAL8 matte = shiny;
+  matte.Specular = {0, 0, 0, 1};
+  const Rgba diffuseOnly{51, 51, 51, 255}, highlight{51 + 114, 51 + 57, 51 + 170, 255};
+  dev_->LightEnable(0, TRUE);
+  dev_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  auto draw = [&] {
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    dev_->BeginScene();
+    DrawQuadAt(4.0f);
+    dev_->EndScene();
+    return Pixel(32, 32);
+  };
+  struct Step {
+    const char* name;
+    const D3DLIGHT8& light;
+    const D3DMATERIAL8& material;
+    Rgba want;
+  } steps[] = {
+      {"light without specular", dark, shiny, diffuseOnly},
+      {"the light gets one", bright, shiny, highlight},
+      {"the material loses it", bright, matte, diffuseOnly},
+      {"the material gets it back", bright, shiny, highlight},
+      {"the light loses it", dark, shiny, diffuseOnly},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_EQ(dev_->SetLight(0, &step.light), D3D_OK);
+    dev_->SetMaterial(&step.material);
+    EXPECT_TRUE(Near(draw(), step.want));
+  }
+  // A vertex colour as the specular source lights a material without one.
+  struct V {
+    float x, y, z, nx, ny, nz;
+    D3DCOLOR specular;
+  };
+  const D3DCOLOR c = 0xff804cbf;  // (0.5, 0.3, 0.75)
+  V quad[4] = {{-1, 1, 4, 0, 0, -1, c}, {1, 1, 4, 0, 0, -1, c}, {-1, -1, 4, 0, 0, -1, c},
+               {1, -1, 4, 0, 0, -1, c}};
+  dev_->SetLight(0, &bright);
+  dev_->SetMaterial(&matte);
+  dev_->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2);
+  dev_->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_SPECULAR);
+  dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  dev_->BeginScene();
+  dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+  dev_->EndScene();
+  // 0.8904 of (0.502, 0.298, 0.749) over diffuse 0.2.
+  EXPECT_TRUE(Near(Pixel(32, 32), {51 + 114, 51 + 68, 51 + 170, 255}));
+}
+
 TEST_F(LightingTest, NormalsAreNotRenormalisedUnlessAsked) {
   D3DLIGHT8 l = MakeLight(D3DLIGHT_DIRECTIONAL);
   l.Diffuse = {0.25f, 0.25f, 0.25f, 1};
