@@ -71,10 +71,10 @@ list_date system_today();
 
 // Copy of `text` without the bytes of code 0 to 32 at both ends.
 std::string trim_text(std::string_view text);
-// The same as a view into `text`.
+// The same as a view into `text`: trim_view, which hands a text with an end to trim to
+// trim_ends (most texts have none).
 std::string_view trim_ends(std::string_view text);
 inline std::string_view trim_view(std::string_view text) {
-  // Most texts have nothing to trim.
   if (text.empty() || (static_cast<unsigned char>(text.front()) > 32 && static_cast<unsigned char>(text.back()) > 32))
     return text;
   return trim_ends(text);
