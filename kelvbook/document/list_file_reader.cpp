@@ -53,8 +53,8 @@ constexpr int collapse_advice = 25;  // Linux's value; older C library headers l
 
 // Pieces per thread: enough that a thread finishing early finds more to do, and that the
 // progress dialog moves, while a piece stays large against its cost of a few microseconds and
-// against the end of its heap room, where huge pages cannot be prepared (see heap_room): with
-// eight pieces a thread, a 20,000-series list read on eight threads took a third more time.
+// against the ends of its heap room, which need huge pages made at once (see heap_room). Eight
+// pieces a thread read a 20,000-series list no faster.
 constexpr std::size_t pieces_per_thread = 4;
 
 class heap_room;
