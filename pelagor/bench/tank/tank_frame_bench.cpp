@@ -7,7 +7,8 @@
 // "process_ms" the CPU time of all its threads per frame (the renderer draws on threads of
 // its own, so this is the frame's whole work, however busy the machine is); "submit_ms" the
 // wall time per frame from the clear to the end of Present, the part the calling thread
-// spends before it waits for the rasterizer to finish the frame.
+// spends before it waits for the rasterizer to finish the frame, and "submit_cpu_ms" that
+// thread's CPU time over the same part.
 //
 // pelagor_TankFrameFishOnly is the same tank and the same 30 fish, swum and skinned on the
 // CPU every frame, lit, textured and fogged as in the tank, with the scene's dressing (sand,
@@ -35,6 +36,7 @@ void RunTankFrame(benchmark::State& state, bool fishOnly) {
   }
   rusage before{}, after{};
   bench.submitMs = 0;
+  bench.submitCpuMs = 0;
   getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) bench.Frame();
   getrusage(RUSAGE_SELF, &after);
@@ -48,6 +50,7 @@ void RunTankFrame(benchmark::State& state, bool fishOnly) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = bench.submitMs / frames;
+  state.counters["submit_cpu_ms"] = bench.submitCpuMs / frames;
   state.counters["fish"] = static_cast<double>(TheCurrentTank()->m_fishCount);
   if (fishOnly) state.counters["hidden"] = static_cast<double>(bench.hiddenObjects);
 }
