@@ -279,7 +279,13 @@ int CSceneTreeDlg::OnSelChanged(QTreeWidgetItem* item) {
     }
   }
   if (item == m_scene) {
-    if (properties) properties->ShowPage(properties->ScenePanel());
+    // The panel is given the current scene again: one opened since the panel was last given
+    // a scene has taken its file's name since.
+    const auto& show_scene_panel = TheSceneHooks().editor.show_scene_panel;
+    if (CScene* scene = TheCurrentScene(); scene && show_scene_panel)
+      show_scene_panel(*scene);
+    else if (properties)
+      properties->ShowPage(properties->ScenePanel());
     hooks.reset_tracks(1);
     return 0;
   }

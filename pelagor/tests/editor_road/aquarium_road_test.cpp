@@ -12,6 +12,8 @@
 #include <iterator>
 #include <utility>
 
+#include <QLabel>
+
 #include "engine/storage/chunk_container.h"
 #include "saver/creatures/creature_kinds.h"
 #include "saver/tanksettings/saver_display_settings.h"
@@ -152,6 +154,12 @@ TEST_F(AquariumRoad, BuiltInstalledAndPlayedAsTheReadmeSays) {
   Key(QKeyCombination(Qt::Key_F2));
   ASSERT_EQ(titles.back(), "Load Scene");
   ASSERT_TRUE(QTest::qWaitFor([] { return TheAppState().aquarium != 0; }, 20000));
+  // The scene root shows the opened scene under its file's name.
+  ClickItem(tree_->m_scene);
+  ASSERT_EQ(properties_->ShownPage(), properties_->ScenePanel());
+  QLabel* sceneName = PageControl<QLabel>(properties_->ScenePanel(), 1065);
+  ASSERT_NE(sceneName, nullptr);
+  EXPECT_EQ(sceneName->text().toStdString(), "aquarium.X2");
   ClickItem(tree_->m_project);
   QWidget* build = properties_->ShownPage();
   ASSERT_NE(build, nullptr);
