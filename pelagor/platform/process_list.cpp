@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -22,7 +23,15 @@ std::string ModulePathOf(int pid) {
   const std::string base = "/proc/" + std::to_string(pid);
   char buffer[4096];
   const ssize_t n = ::readlink((base + "/exe").c_str(), buffer, sizeof buffer - 1);
-  if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+  if (n > 0) {
+    std::string path(buffer, static_cast<std::size_t>(n));
+    // A program whose file was removed or replaced while it runs (a new build or install
+    // copied over it) is named with this mark behind its path; it is still that program.
+    constexpr std::string_view kGone = " (deleted)";
+    if (path.size() > kGone.size() && path.ends_with(kGone) && ::access(path.c_str(), F_OK) != 0)
+      path.resize(path.size() - kGone.size());
+    return path;
+  }
   // Other users' programs cannot be resolved: take the first argument.
   const int fd = ::open((base + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};

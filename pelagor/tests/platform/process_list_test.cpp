@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 #include "platform/native_path.h"
 #include "platform/process_list.h"
@@ -28,4 +37,37 @@ TEST(ProcessList, ListsThisProcessWithItsProgramFileAndUserInIdOrder) {
             }),
             1);
   EXPECT_EQ(calls, 2);
+}
+
+// A copy of the program whose file is replaced while it runs (a new build copied over it)
+// still lists under its path, so that the single-copy rule still sees it.
+TEST(ProcessList, AProgramWhoseFileIsReplacedWhileItRunsKeepsItsPath) {
+  namespace fs = std::filesystem;
+  std::string dir = testing::TempDir() + "replaced_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string program = dir + "/pelagor";
+  fs::copy_file("/bin/sleep", program);
+  char arg0[] = "pelagor", arg1[] = "30";
+  char* argv[] = {arg0, arg1, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  auto listed = [pid] {
+    for (const ProcessEntry& p : ListProcesses())
+      if (p.pid == pid) return p.module_path;
+    return std::string();
+  };
+  for (int i = 0; i < 200 && listed() != program; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(listed(), program);
+
+  fs::remove(program);
+  fs::copy_file("/bin/sleep", program);
+  char link[4096] = {};
+  ASSERT_GT(::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), link, sizeof link - 1), 0);
+  EXPECT_EQ(std::string(link), program + " (deleted)");  // what the system says of it
+  EXPECT_EQ(listed(), program);
+
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  fs::remove_all(dir);
 }
