@@ -7,8 +7,9 @@
 // "process_ms" the CPU time of all its threads per frame (the renderer draws on threads of
 // its own, so this is the frame's whole work, however busy the machine is); "submit_ms" the
 // wall time per frame from the clear to the end of Present, the part the calling thread
-// spends before it waits for the rasterizer to finish the frame, and "submit_cpu_ms" that
-// thread's CPU time over the same part.
+// spends before it waits for the rasterizer to finish the frame; "thread_cpu_ms" the calling
+// thread's own CPU time per frame (the kernel's count of its time on a processor): where it
+// is as long as submit_ms, the thread never waited while it submitted.
 //
 // pelagor_TankFrameFishOnly is the same tank and the same 30 fish, swum and skinned on the
 // CPU every frame, lit, textured and fogged as in the tank, with the scene's dressing (sand,
@@ -22,11 +23,22 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <fstream>
+
 #include "bench/tank/tank_frame_scene.h"
 
 namespace {
 
 using tank_bench::TankFrame;
+
+// The calling thread's time on a processor so far, in milliseconds (the first figure of its
+// scheduler statistics, in nanoseconds); 0 where the system does not tell.
+double ThreadCpuMs() {
+  std::ifstream stats("/proc/thread-self/schedstat");
+  double ns = 0;
+  stats >> ns;
+  return ns / 1e6;
+}
 
 void RunTankFrame(benchmark::State& state, bool fishOnly) {
   TankFrame bench;
@@ -36,9 +48,10 @@ void RunTankFrame(benchmark::State& state, bool fishOnly) {
   }
   rusage before{}, after{};
   bench.submitMs = 0;
-  bench.submitCpuMs = 0;
   getrusage(RUSAGE_SELF, &before);
+  const double threadBefore = ThreadCpuMs();
   for (auto _ : state) bench.Frame();
+  const double threadMs = ThreadCpuMs() - threadBefore;
   getrusage(RUSAGE_SELF, &after);
   if (const char* out = std::getenv("TANK_FRAME_PNG"); out && *out) bench.SavePng(out);
   const double frames = static_cast<double>(state.iterations());
@@ -50,7 +63,7 @@ void RunTankFrame(benchmark::State& state, bool fishOnly) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = bench.submitMs / frames;
-  state.counters["submit_cpu_ms"] = bench.submitCpuMs / frames;
+  state.counters["thread_cpu_ms"] = threadMs / frames;
   state.counters["fish"] = static_cast<double>(TheCurrentTank()->m_fishCount);
   if (fishOnly) state.counters["hidden"] = static_cast<double>(bench.hiddenObjects);
 }

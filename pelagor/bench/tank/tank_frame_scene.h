@@ -8,7 +8,6 @@
 #include <QImage>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,9 +86,6 @@ struct TankFrame {
   // Milliseconds from the clear to the end of Present, summed over the frames: the calling
   // thread's share of the frame (the rasterizer's threads go on after it).
   double submitMs = 0;
-  // The calling thread's CPU time over the same part: where it equals submitMs, the thread
-  // never waited for the rasterizer while it submitted.
-  double submitCpuMs = 0;
   // Called at the start of every frame (a run that keeps its own clock steps it here).
   std::function<void()> advance;
 
@@ -139,12 +135,6 @@ struct TankFrame {
     return true;
   }
 
-  static double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-  }
-
   bool Fail(const std::string& why) {
     error = why;
     return false;
@@ -185,7 +175,6 @@ struct TankFrame {
 
   void Frame() {
     if (advance) advance();
-    const double cpuStart = ThreadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
                PackSceneColor(scene->m_background) | 0xff000000u, 1.0f, 0);
@@ -197,7 +186,6 @@ struct TankFrame {
     dev->Present(nullptr, nullptr, nullptr, nullptr);
     submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
-    submitCpuMs += ThreadCpuMs() - cpuStart;
     IDirect3DSurface8* back = nullptr;
     dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
     D3DLOCKED_RECT lr;
