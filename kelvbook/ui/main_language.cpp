@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTabWidget>
 #include <filesystem>
 
@@ -215,6 +216,11 @@ class form_language_sink : public language_sink {
   }
 
   void section_ended(const std::string& section) override {
+    if (section == "options" && f_.display_options) {
+      // The note's lines were appended, which leaves it scrolled to its last line: it is
+      // read from its first.
+      f_.display_options->Memo1->moveCursor(QTextCursor::Start);
+    }
     if (section != "dialogs") return;
     f_.OpenDialog1_title = open_text_ + QStringLiteral(" Kelvara");
     f_.SaveDialog1_title = save_text_ + QStringLiteral(" txt");

@@ -4,7 +4,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <fstream>
 #include <set>
@@ -150,6 +153,23 @@ TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
       {12, "Sports"}, {19, "Hentai"},   {22, "Mecha"},    {27, "Shoujo"}, {28, "Shounen"}};
   for (auto [at, name] : genres) EXPECT_EQ(f.display_single1->genres->item(at)->text(), QLatin1String(name)) << at;
   EXPECT_EQ(f.display_options->Memo1->toPlainText().count(QLatin1Char('\n')), 2);
+  // the options' note, longer than its box, opens on its first line
+  QPlainTextEdit* note = f.display_options->Memo1;
+  f.display_options->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.display_options));
+  // a click on the note's tab
+  auto* tabs = f.display_options->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  int page = -1;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->widget(i)->isAncestorOf(note)) page = i;
+  ASSERT_GE(page, 0);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+  QApplication::processEvents();
+  ASSERT_TRUE(note->isVisible());
+  ASSERT_GT(note->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(note->verticalScrollBar()->value(), 0);
+  f.display_options->hide();
 }
 
 TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
