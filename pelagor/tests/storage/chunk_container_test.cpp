@@ -308,7 +308,9 @@ TEST(ChunkContainerCompressed, RecordsThatUnpackFarBeyondTheirFileAreRefusedBefo
     EXPECT_EQ(too_large, c.too_large) << c.what;
     int size = 0;
     EXPECT_EQ(back.GetChunk(7, &size) != nullptr, c.too_large == 0) << c.what;
-    if (c.too_large == 0) EXPECT_EQ(static_cast<std::uint64_t>(size), kWithinChunk);
+    if (c.too_large == 0) {
+      EXPECT_EQ(static_cast<std::uint64_t>(size), kWithinChunk);
+    }
   }
   // A damaged record is refused as damaged, not as too large.
   const Bytes cut(bomb.begin(), bomb.begin() + 12);
