@@ -125,7 +125,8 @@ TEST_F(FormSettings, EveryFileIsReadIntoItsControlsAndWrittenBackByteForByte) {
 TEST_F(FormSettings, TheVersionServerComesFromItsFileAndItsPasswordStaysThere) {
   const std::string server =
       "<versionServer>\r\n\t<host>10.1.2.3</host>\r\n\t<port>3316</port>\r\n\t<database>versions</database>\r\n"
-      "\t<account>reader</account>\r\n\t<password>Pw-4711-secret</password>\r\n</versionServer>\r\n";
+      "\t<account>reader</account>\r\n\t<password>Pw-4711-secret</password>\r\n"
+      "\t<requireVerifiedTls>true</requireVerifiedTls>\r\n</versionServer>\r\n";
   put("versionServer.xml", server);
   ::chmod((root + "src/versionServer.xml").c_str(), 0644);
   TForm1& f = start();
@@ -134,6 +135,7 @@ TEST_F(FormSettings, TheVersionServerComesFromItsFileAndItsPasswordStaysThere) {
   EXPECT_EQ(f.version_server.database, "versions");
   EXPECT_EQ(f.version_server.account, "reader");
   EXPECT_EQ(f.version_server.password, "Pw-4711-secret");
+  EXPECT_TRUE(f.version_server.require_verified_tls);
   // no control of any window shows it
   for (QWidget* w : QApplication::allWidgets()) {
     QString shown;

@@ -20,6 +20,9 @@ void read_version_server_file(const std::string& path, platform::version_server_
       server.account = in.value();
     } else if (tag == "password") {
       server.password = in.value();
+    } else if (tag == "requireVerifiedTls") {
+      if (in.value() == "true") server.require_verified_tls = true;
+      if (in.value() == "false") server.require_verified_tls = false;
     }
   }
 }
@@ -32,6 +35,7 @@ std::string version_server_text(const platform::version_server_settings& server)
   put_element(out, 1, "database", server.database);
   put_element(out, 1, "account", server.account);
   put_element(out, 1, "password", server.password);
+  put_element(out, 1, "requireVerifiedTls", server.require_verified_tls ? "true" : "false");
   put_line(out, 0, "</versionServer>");
   return out;
 }

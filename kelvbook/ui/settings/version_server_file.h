@@ -1,8 +1,9 @@
 #pragma once
 // src/versionServer.xml: where the version check asks for the newest program version (host,
-// port, database, account and password). A missing file, a missing key or a value that is
-// no valid number keeps the built-in value. The file holds a password, so it is written
-// readable by its owner only.
+// port, database, account and password) and whether it asks only over TLS with a verified
+// server certificate (requireVerifiedTls, true or false; false by default). A missing file,
+// a missing key or a value that is no valid number or truth value keeps the built-in value.
+// The file holds a password, so it is written readable by its owner only.
 #include <string>
 
 #include "kelvbook/document/safe_save.h"
