@@ -412,8 +412,7 @@ class TForm1 : public QMainWindow {
   QString list_dialog_folder() const;
 
   QStringList arguments_;
-  std::optional<std::size_t> editing_series_;        // the series open in the editor
-  std::set<std::string> reported_missing_pictures_;  // missing picked pictures already reported
+  std::optional<std::size_t> editing_series_;  // the series open in the editor
   // A settings file that could not be read whole at the first show is moved aside, or, when
   // that fails, left as it is and not written in this run; the user is told once, over the
   // drawn window.
