@@ -83,6 +83,7 @@ void TForm1::keep_unreadable_setting(const std::string& path, const std::string&
   } else {
     kept = "It is kept as " + kept.substr(kept.rfind('/') + 1) + ".";
   }
+  if (!unreadable_settings_notice_.empty()) unreadable_settings_notice_ += "\n";
   unreadable_settings_notice_ += fault + " " + kept + "\n";
 }
 
