@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "kelvbook/document/safe_save.h"
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
 #include "kelvbook/ui/series_list_owner.h"
@@ -170,6 +171,7 @@ class TForm1 : public QMainWindow {
   std::string write_layouts_xml(const std::string& path);
   std::string write_recent_xml(const std::string& path);
   std::string write_version_server_xml(const std::string& path);
+  std::string write_banners_xml(const std::string& path);
   // The seven writers in the end-of-program order; failures are reported in one box.
   void write_settings_files();
   // Refills the layout choice list from installed_layouts.
@@ -410,8 +412,14 @@ class TForm1 : public QMainWindow {
   QString list_dialog_folder() const;
 
   QStringList arguments_;
-  std::optional<std::size_t> editing_series_;        // the series open in the editor
-  std::set<std::string> reported_missing_pictures_;  // missing picked pictures already reported
+  std::optional<std::size_t> editing_series_;  // the series open in the editor
+  // A settings file that could not be read whole at the first show is moved aside, or, when
+  // that fails, left as it is and not written in this run; the user is told once, over the
+  // drawn window.
+  void keep_unreadable_setting(const std::string& path, const std::string& fault);
+  std::string save_setting(const std::string& path, const std::function<safe_save_result()>& write);
+  std::set<std::string> settings_left_alone_;
+  std::string unreadable_settings_notice_;
   std::thread version_thread_;
   bool version_check_running_ = false;
   int progress_maximum_ = 0;

@@ -4,8 +4,9 @@
 
 namespace kelvbook::settings {
 
-void read_version_server_file(const std::string& path, platform::version_server_settings& server) {
-  tag_reader in(path, line_limit_default);
+void read_version_server_file(const std::string& path, platform::version_server_settings& server,
+                              std::string* fault) {
+  tag_reader in(path, line_limit_default, "versionServer");
   while (in.next()) {
     const std::string& tag = in.tag();
     if (tag == "/versionServer") break;
@@ -25,6 +26,7 @@ void read_version_server_file(const std::string& path, platform::version_server_
       if (in.value() == "false") server.require_verified_tls = false;
     }
   }
+  if (fault) *fault = in.fault();
 }
 
 std::string version_server_text(const platform::version_server_settings& server) {

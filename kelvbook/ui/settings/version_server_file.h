@@ -15,7 +15,9 @@ namespace kelvbook::settings {
 inline constexpr const char* version_server_file_name = "versionServer.xml";
 
 // Sets the values the file holds; the others keep what `server` held.
-void read_version_server_file(const std::string& path, platform::version_server_settings& server);
+// `fault`, when given, receives why the file could not be read whole (empty when it was).
+void read_version_server_file(const std::string& path, platform::version_server_settings& server,
+                              std::string* fault = nullptr);
 std::string version_server_text(const platform::version_server_settings& server);
 // Written through the safe save with the permissions 0600.
 safe_save_result write_version_server_file(const std::string& path, const platform::version_server_settings& server);
