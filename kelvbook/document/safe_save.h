@@ -2,6 +2,11 @@
 // file in the same folder, is flushed and fsync'ed, and is renamed over the old file.
 // On any failure the temporary file is removed, the old file stays as it was, and the
 // reason is returned. Used by the list writer and by every settings writer.
+//
+// Saves of one file by several processes take turns: each locks (flock) the temporary file
+// before it writes anything and holds the lock until the file is renamed or removed. A
+// second save waits for the lock (10 seconds at most, then it fails and says so), and the
+// file is always the whole of one save or of the other.
 #pragma once
 
 #include <string>
@@ -44,7 +49,8 @@ class safe_file_writer {
   // `mode_bits` >= 0 gives the new file these permission bits instead of the old file's.
   bool open(const std::string& path, int mode_bits = -1);
   bool write(std::string_view bytes);
-  // Flushes, fsyncs, closes and renames over the target; then fsyncs the folder.
+  // Flushes, fsyncs and renames over the target, then closes (so unlocks) the temporary
+  // file and fsyncs the folder.
   bool commit();
   // Removes the temporary file (also done by the destructor).
   void abandon();

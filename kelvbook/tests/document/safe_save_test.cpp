@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "kelvbook/document/safe_save.h"
@@ -96,18 +98,25 @@ TEST(SafeSave, TemporaryFilesOfKilledSavesAreTakenOver) {
   EXPECT_EQ(names_in(dir.path()),
             (std::vector<std::string>{".list.ostrig.notes", ".other.ostrig.Ab12Cd", "list.ostrig"}));
 
-  // a save of the same file that is still running keeps its temporary file
+  // A save of the same file that is still running keeps its temporary file: a second save
+  // waits for it to end, and gives up after a while, saying why.
   const std::string busy = dir.file(safe_save_temporary_name("list.ostrig"));
   int fd = ::open(busy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   auto refused = safe_save(path, "newer");
   EXPECT_FALSE(refused.ok);
-  EXPECT_NE(refused.error.find("under way"), std::string::npos) << refused.error;
+  EXPECT_EQ(refused.error, "cannot save " + path + ": another save of this file is under way");
   EXPECT_TRUE(std::filesystem::exists(busy));
   EXPECT_EQ(read_bytes(path), "new");
-  ::close(fd);
-  EXPECT_TRUE(safe_save(path, "newer"));
+  std::thread holder([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(fd);  // the other save ends and leaves its file behind, as a killed one does
+  });
+  auto waited = safe_save(path, "newer");
+  holder.join();
+  EXPECT_TRUE(waited) << waited.error;
+  EXPECT_EQ(read_bytes(path), "newer");
   EXPECT_FALSE(std::filesystem::exists(busy));
 }
 
