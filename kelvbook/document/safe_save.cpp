@@ -187,6 +187,7 @@ bool safe_file_writer::fail(const std::string& what, int err) {
 bool safe_file_writer::open(const std::string& path, int mode_bits) {
   abandon();
   error_.clear();
+  written_ = {};
   if (path.empty() || path.back() == '/') {
     error_ = "no file name given";
     return false;
@@ -277,6 +278,8 @@ bool safe_file_writer::commit() {
   }
   buffer_.clear();
   if (::fsync(fd_) != 0) return fail("cannot flush", errno);
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) written_ = stamp_of(st);
   // Renamed while the lock is held: a save that waits for it meanwhile finds the name
   // moved on and starts over, so it never takes this file over.
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail("cannot replace", errno);

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "kelvbook/document/file_stamp.h"
+
 namespace kelvbook {
 
 struct safe_save_result {
@@ -56,6 +58,9 @@ class safe_file_writer {
   void abandon();
 
   const std::string& error() const { return error_; }
+  // The stamp of the file a successful commit put in place, taken before the rename, so
+  // that it is this save's file even when another save replaces it at once.
+  const file_stamp& written() const { return written_; }
 
  private:
   bool fail(const std::string& what, int err);
@@ -65,6 +70,7 @@ class safe_file_writer {
   std::string temp_;
   std::string error_;
   std::string buffer_;
+  file_stamp written_;
 };
 
 }  // namespace kelvbook
