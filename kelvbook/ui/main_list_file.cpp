@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <new>
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/platform/codepage.h"
@@ -76,7 +77,20 @@ bool TForm1::read_list_file(const std::string& path) {
   form_read_host host(*this, loaded);
   // Taken before the read: a file replaced while it is read counts as changed.
   const file_stamp before = stamp_of(path);
-  list_read_result r = kelvbook::read_list_file(path, loaded, group_names, host);
+  list_read_result r;
+  try {
+    r = kelvbook::read_list_file(path, loaded, group_names, host);
+  } catch (const std::bad_alloc&) {
+    // What was read is dropped, and the window is as before.
+    progress_hide();
+    ::kelvbook::series_list().swap(loaded);
+    if (list_open)
+      close_list_steps();
+    else if (!series_list.empty())
+      list_cleared();
+    platform::show_system_error(this, "Not enough memory to open " + path);
+    return false;
+  }
   progress_hide();
   if (r.ok()) {
     list_file_stamp_ = before;
