@@ -24,6 +24,7 @@ namespace {
 constexpr std::size_t buffer_size = 1 << 20;
 constexpr std::size_t name_limit = NAME_MAX;
 constexpr std::string_view temp_suffix = ".kvsave";
+constexpr const char* read_only_folder = "the file system of its folder is read-only";
 
 std::string folder_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -129,7 +130,10 @@ int open_locked_temporary(const std::string& temp, const std::string& target, st
       if (err != ENOENT && err != EROFS && err != EACCES && ::lstat(temp.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
           ::unlink(temp.c_str()) == 0)
         continue;
-      error = "cannot create a temporary file beside " + target + ": " + std::strerror(err);
+      if (err == EROFS)
+        error = "cannot save " + target + ": " + read_only_folder;
+      else
+        error = "cannot create a temporary file beside " + target + ": " + std::strerror(err);
       return -1;
     }
     for (;;) {
@@ -204,9 +208,17 @@ bool safe_file_writer::open(const std::string& path, int mode_bits) {
     return false;
   }
   // A read-only file is not replaced behind the user's back, not even by root.
-  if (has_old && (::access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) {
-    error_ = "cannot save " + target_ + ": the file is read-only";
-    return false;
+  if (has_old) {
+    const bool writable = ::access(target_.c_str(), W_OK) == 0;
+    // The file system is asked first: on a read-only one, the file's own bits do not matter.
+    if (!writable && errno == EROFS) {
+      error_ = "cannot save " + target_ + ": " + read_only_folder;
+      return false;
+    }
+    if (!writable || (old.st_mode & 0222) == 0) {
+      error_ = "cannot save " + target_ + ": the file is read-only";
+      return false;
+    }
   }
   const std::string folder = folder_of(target_);
   const std::string name = name_of(target_);

@@ -24,7 +24,8 @@ struct safe_save_result {
 
 // Writes `bytes` to `path` through a temporary file and a rename. A symbolic link at
 // `path` is followed, so the file it names is replaced; a link that dangles or loops is
-// reported and left alone. A read-only file is refused. The new file keeps the old file's
+// reported and left alone. A read-only file is refused, and so is a folder on a read-only
+// file system (each with its own reason). The new file keeps the old file's
 // permission bits (0666 minus the umask for a new file), and its owner and group where
 // the process may set them.
 safe_save_result safe_save(const std::string& path, std::string_view bytes);
