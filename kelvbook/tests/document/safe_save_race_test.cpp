@@ -86,13 +86,19 @@ TEST(SafeSaveRace, TwoSaveLoopsKilledAtRandomLeaveOneWholeListAndOneTemporaryAtM
     pid_t b = start_save_loop(path, list_b, counts);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    // Every version put in place while they run is one whole list.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5 + random() % 60);
-    do {
+    // Every version put in place while they run is one whole list. They run for a random
+    // while, and at least until one more save was put in place (on a busy machine a save
+    // may take longer than that while; a minute at most).
+    const long saved_before = counts->saved;
+    const auto started = std::chrono::steady_clock::now();
+    const auto until = started + std::chrono::milliseconds(5 + random() % 60);
+    for (;;) {
       const std::string now = whole_file(path);
       ++reads;
       if (now != bytes_a && now != bytes_b) ++torn_reads;
-    } while (std::chrono::steady_clock::now() < until);
+      const auto t = std::chrono::steady_clock::now();
+      if ((t >= until && counts->saved > saved_before) || t >= started + std::chrono::minutes(1)) break;
+    }
     // Both killed, in either order, a moment apart.
     ::kill(round % 2 ? a : b, SIGKILL);
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
@@ -113,7 +119,7 @@ TEST(SafeSaveRace, TwoSaveLoopsKilledAtRandomLeaveOneWholeListAndOneTemporaryAtM
   EXPECT_EQ(too_many_temporaries, 0) << figures;
   // A save that meets another one waits for it rather than failing.
   EXPECT_EQ(counts->refused, 0) << figures;
-  EXPECT_GT(counts->saved, rounds) << figures;
+  EXPECT_GE(counts->saved, rounds) << figures;
 
   // The next save takes a killed save's temporary file over and leaves the list alone.
   ASSERT_TRUE(write_list_file(path, list_b));
