@@ -84,6 +84,20 @@ void show_system_error(QWidget* parent, const std::string& text) {
   show_single(parent, box_kind::error, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+box_answer ask_system_overwrite(QWidget* parent, const std::string& text) {
+  const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (state().on) return queued(box_kind::question, to_cp1252(shown));
+  QMessageBox box(QMessageBox::Warning, title_of(box_kind::question), shown, QMessageBox::NoButton, parent);
+  QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setEscapeButton(cancel);
+  box.setDefaultButton(cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return box_answer::ok;
+  if (box.clickedButton() == cancel) return box_answer::no;
+  return box_answer::closed;
+}
+
 void show_captioned(QWidget* parent, const std::string& text, const std::string& caption) {
   if (state().on) {
     queued(box_kind::information, text);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "kelvbook/document/file_stamp.h"
 #include "kelvbook/document/safe_save.h"
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
@@ -410,6 +411,9 @@ class TForm1 : public QMainWindow {
   std::string settings_path(const char* name) const;
   // Where the Open and Save as dialogs start.
   QString list_dialog_folder() const;
+  // True when a save to `path` may go ahead: the file is as this window read or last saved
+  // it, or it is gone, or the user chose to overwrite it.
+  bool may_replace_list_file(const std::string& path);
 
   QStringList arguments_;
   std::optional<std::size_t> editing_series_;  // the series open in the editor
@@ -428,6 +432,9 @@ class TForm1 : public QMainWindow {
   bool drop_running_ = false;
   // The folder that the last "Go" created, while it may still be taken back.
   int created_folder_index_ = -1;
+  // The list file as this window read or last saved it, and where.
+  file_stamp list_file_stamp_;
+  std::string stamped_list_file_;
 
   friend class form_read_host;
   friend class form_write_host;

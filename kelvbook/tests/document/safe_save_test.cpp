@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 #include "kelvbook/document/safe_save.h"
@@ -96,18 +102,25 @@ TEST(SafeSave, TemporaryFilesOfKilledSavesAreTakenOver) {
   EXPECT_EQ(names_in(dir.path()),
             (std::vector<std::string>{".list.ostrig.notes", ".other.ostrig.Ab12Cd", "list.ostrig"}));
 
-  // a save of the same file that is still running keeps its temporary file
+  // A save of the same file that is still running keeps its temporary file: a second save
+  // waits for it to end, and gives up after a while, saying why.
   const std::string busy = dir.file(safe_save_temporary_name("list.ostrig"));
   int fd = ::open(busy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   auto refused = safe_save(path, "newer");
   EXPECT_FALSE(refused.ok);
-  EXPECT_NE(refused.error.find("under way"), std::string::npos) << refused.error;
+  EXPECT_EQ(refused.error, "cannot save " + path + ": another save of this file is under way");
   EXPECT_TRUE(std::filesystem::exists(busy));
   EXPECT_EQ(read_bytes(path), "new");
-  ::close(fd);
-  EXPECT_TRUE(safe_save(path, "newer"));
+  std::thread holder([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(fd);  // the other save ends and leaves its file behind, as a killed one does
+  });
+  auto waited = safe_save(path, "newer");
+  holder.join();
+  EXPECT_TRUE(waited) << waited.error;
+  EXPECT_EQ(read_bytes(path), "newer");
   EXPECT_FALSE(std::filesystem::exists(busy));
 }
 
@@ -156,6 +169,62 @@ TEST(SafeSave, ReadOnlyFilesAndBrokenLinksAreRefused) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("gone.ostrig")));
   EXPECT_EQ(names_in(dir.path()).size(), 4u);
+}
+
+// A save to a folder on a read-only file system names the file system, not the file, as the
+// reason, for a file there and for a new one. The file system is a tmpfs remounted read-only
+// in a mount namespace of a child (a user namespace as well where the test does not run as
+// root). Its mount must not reach the machine's own namespace, so the mounts are made private
+// first: all of them from / down; where / is no mount point of its own (a chroot) only the
+// mounts below it can be, and the tmpfs then goes over /dev/shm on /dev's private copy.
+TEST(SafeSave, AFolderOnAReadOnlyFileSystemIsNamedAsTheReason) {
+  temp_folder dir;
+  const std::string report = dir.file("report.txt");
+  const std::filesystem::path beside = dir.path() / "disk";
+  std::filesystem::create_directories(beside);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const bool root = uid == 0;
+    if (::unshare(root ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(2);
+    if (!root) {
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    std::filesystem::path disk = beside;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      if (errno != EINVAL || ::mount(nullptr, "/dev", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(3);
+      disk = "/dev/shm";
+    }
+    if (::mount("none", disk.c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(3);
+    const std::string old_file = (disk / "list.ostrig").string(), new_file = (disk / "new.ostrig").string();
+    write_bytes(old_file, "old");
+    if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(4);
+    const auto replaced = safe_save(old_file, "new");
+    const auto created = safe_save(new_file, "new");
+    std::ofstream(report) << old_file << "\n"
+                          << (replaced ? "saved" : replaced.error) << "\n"
+                          << new_file << "\n"
+                          << (created ? "saved" : created.error) << "\n"
+                          << read_bytes(old_file) << "\n";
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  std::ifstream in(report);
+  std::string old_file, replaced, new_file, created, kept;
+  std::getline(in, old_file);
+  std::getline(in, replaced);
+  std::getline(in, new_file);
+  std::getline(in, created);
+  std::getline(in, kept);
+  EXPECT_EQ(replaced, "cannot save " + old_file + ": the file system of its folder is read-only");
+  EXPECT_EQ(created, "cannot save " + new_file + ": the file system of its folder is read-only");
+  EXPECT_EQ(kept, "old");
 }
 
 TEST(SafeSave, OwnerAndGroupAreKept) {
