@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kelvbook/publish/layout_package.h"
-#include "kelvbook/ui/settings/settings_records.h"
+#include "kelvbook/settings/settings_records.h"
 
 namespace kelvbook {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kelvbook/ui/settings/settings_records.h"
+#include "kelvbook/settings/settings_records.h"
 
 namespace kelvbook {
 

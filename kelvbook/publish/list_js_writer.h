@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kelvbook/document/series_record.h"
-#include "kelvbook/ui/settings/settings_records.h"
+#include "kelvbook/settings/settings_records.h"
 
 namespace kelvbook {
 

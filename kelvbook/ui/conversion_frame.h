@@ -5,7 +5,7 @@
 
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/ui/pages.h"
-#include "kelvbook/ui/settings/ui_texts.h"
+#include "kelvbook/settings/ui_texts.h"
 
 class QGroupBox;
 class QLabel;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "kelvbook/ui/settings/settings_records.h"
+#include "kelvbook/settings/settings_records.h"
 
 class QColorDialog;
 class QFrame;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kelvbook/document/series_record.h"
-#include "kelvbook/ui/settings/ui_texts.h"
+#include "kelvbook/settings/ui_texts.h"
 
 namespace kelvbook {
 

@@ -17,8 +17,8 @@
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
 #include "kelvbook/ui/series_list_owner.h"
-#include "kelvbook/ui/settings/settings_records.h"
-#include "kelvbook/ui/settings/ui_texts.h"
+#include "kelvbook/settings/settings_records.h"
+#include "kelvbook/settings/ui_texts.h"
 
 class QAction;
 class QLabel;

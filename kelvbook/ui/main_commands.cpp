@@ -19,9 +19,9 @@
 #include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
-#include "kelvbook/ui/settings/layout_preview_file.h"
-#include "kelvbook/ui/settings/version_server_file.h"
-#include "kelvbook/ui/settings/recent_list.h"
+#include "kelvbook/settings/layout_preview_file.h"
+#include "kelvbook/settings/version_server_file.h"
+#include "kelvbook/settings/recent_list.h"
 #include "kelvbook/ui/single_display.h"
 #include "kelvbook/ui/ui_text_qt.h"
 

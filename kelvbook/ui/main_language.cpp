@@ -25,8 +25,8 @@
 #include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/main.h"
 #include "kelvbook/ui/other_forms.h"
-#include "kelvbook/ui/settings/language_file.h"
-#include "kelvbook/ui/settings/language_package.h"
+#include "kelvbook/settings/language_file.h"
+#include "kelvbook/settings/language_package.h"
 #include "kelvbook/ui/single_display.h"
 
 namespace kelvbook {

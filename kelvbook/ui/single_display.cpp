@@ -28,7 +28,7 @@
 #include "kelvbook/ui/editor_pages.h"
 #include "kelvbook/ui/item_fields.h"
 #include "kelvbook/ui/item_trees.h"
-#include "kelvbook/ui/settings/ui_texts.h"
+#include "kelvbook/settings/ui_texts.h"
 #include "kelvbook/ui/technical_grid.h"
 
 namespace kelvbook {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "kelvbook/platform/codepage.h"
-#include "kelvbook/ui/settings/ui_texts.h"
+#include "kelvbook/settings/ui_texts.h"
 
 namespace kelvbook {
 

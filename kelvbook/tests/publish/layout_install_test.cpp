@@ -8,7 +8,7 @@
 #include "kelvbook/publish/layout_install.h"
 #include "kelvbook/tests/publish/package_writer.h"
 #include "kelvbook/tests/test_support.h"
-#include "kelvbook/ui/settings/layouts_file.h"
+#include "kelvbook/settings/layouts_file.h"
 
 namespace kelvbook {
 namespace {

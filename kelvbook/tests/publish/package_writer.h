@@ -9,7 +9,7 @@
 
 #include "kelvbook/publish/layout_package.h"
 #include "kelvbook/tests/test_support.h"
-#include "kelvbook/ui/settings/settings_records.h"
+#include "kelvbook/settings/settings_records.h"
 
 namespace kelvbook::testing {
 

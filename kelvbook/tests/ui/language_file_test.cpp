@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "kelvbook/ui/settings/language_file.h"
+#include "kelvbook/settings/language_file.h"
 
 using namespace kelvbook;
 

@@ -16,7 +16,7 @@
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/frame1.h"
 #include "kelvbook/ui/language_targets.h"
-#include "kelvbook/ui/settings/language_package.h"
+#include "kelvbook/settings/language_package.h"
 #include "kelvbook/ui/single_display.h"
 
 using namespace kelvbook;

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "kelvbook/tests/test_support.h"
-#include "kelvbook/ui/settings/draw_grid_file.h"
-#include "kelvbook/ui/settings/languages_file.h"
-#include "kelvbook/ui/settings/layouts_file.h"
-#include "kelvbook/ui/settings/options_file.h"
-#include "kelvbook/ui/settings/recent_list.h"
-#include "kelvbook/ui/settings/text_list_files.h"
-#include "kelvbook/ui/settings/user_info_file.h"
-#include "kelvbook/ui/settings/window_file.h"
+#include "kelvbook/settings/draw_grid_file.h"
+#include "kelvbook/settings/languages_file.h"
+#include "kelvbook/settings/layouts_file.h"
+#include "kelvbook/settings/options_file.h"
+#include "kelvbook/settings/recent_list.h"
+#include "kelvbook/settings/text_list_files.h"
+#include "kelvbook/settings/user_info_file.h"
+#include "kelvbook/settings/window_file.h"
 
 using namespace kelvbook;
 using namespace kelvbook::settings;

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "kelvbook/tests/test_support.h"
-#include "kelvbook/ui/settings/version_server_file.h"
+#include "kelvbook/settings/version_server_file.h"
 
 using namespace kelvbook;
 using namespace kelvbook::settings;

@@ -9,7 +9,7 @@
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/layout_select_frame.h"
 #include "kelvbook/ui/other_forms.h"
-#include "kelvbook/ui/settings/layouts_file.h"
+#include "kelvbook/settings/layouts_file.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -1,4 +1,4 @@
-#include "kelvbook/ui/settings/unreadable_file.h"
+#include "kelvbook/settings/unreadable_file.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "kelvbook/ui/settings/settings_lines.h"
+#include "kelvbook/settings/settings_lines.h"
 
 #include <filesystem>
 

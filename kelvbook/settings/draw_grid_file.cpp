@@ -1,6 +1,6 @@
-#include "kelvbook/ui/settings/draw_grid_file.h"
+#include "kelvbook/settings/draw_grid_file.h"
 
-#include "kelvbook/ui/settings/settings_lines.h"
+#include "kelvbook/settings/settings_lines.h"
 
 namespace kelvbook::settings {
 

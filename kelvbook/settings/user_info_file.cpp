@@ -1,6 +1,6 @@
-#include "kelvbook/ui/settings/user_info_file.h"
+#include "kelvbook/settings/user_info_file.h"
 
-#include "kelvbook/ui/settings/settings_lines.h"
+#include "kelvbook/settings/settings_lines.h"
 
 namespace kelvbook::settings {
 

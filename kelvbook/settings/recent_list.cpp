@@ -1,4 +1,4 @@
-#include "kelvbook/ui/settings/recent_list.h"
+#include "kelvbook/settings/recent_list.h"
 
 namespace kelvbook::settings {
 

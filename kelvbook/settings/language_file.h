@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "kelvbook/ui/settings/ui_texts.h"
+#include "kelvbook/settings/ui_texts.h"
 
 namespace kelvbook {
 

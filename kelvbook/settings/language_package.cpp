@@ -1,8 +1,8 @@
-#include "kelvbook/ui/settings/language_package.h"
+#include "kelvbook/settings/language_package.h"
 
 #include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/text_helpers.h"
-#include "kelvbook/ui/settings/language_file.h"
+#include "kelvbook/settings/language_file.h"
 
 namespace kelvbook {
 

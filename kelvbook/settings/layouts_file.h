@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kelvbook/document/safe_save.h"
-#include "kelvbook/ui/settings/settings_records.h"
+#include "kelvbook/settings/settings_records.h"
 
 namespace kelvbook::settings {
 

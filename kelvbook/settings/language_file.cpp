@@ -1,4 +1,4 @@
-#include "kelvbook/ui/settings/language_file.h"
+#include "kelvbook/settings/language_file.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "kelvbook/ui/settings/ui_texts.h"
+#include "kelvbook/settings/ui_texts.h"
 
 namespace kelvbook {
 

@@ -1,6 +1,6 @@
-#include "kelvbook/ui/settings/text_list_files.h"
+#include "kelvbook/settings/text_list_files.h"
 
-#include "kelvbook/ui/settings/settings_lines.h"
+#include "kelvbook/settings/settings_lines.h"
 
 namespace kelvbook::settings {
 

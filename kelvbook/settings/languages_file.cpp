@@ -1,6 +1,6 @@
-#include "kelvbook/ui/settings/languages_file.h"
+#include "kelvbook/settings/languages_file.h"
 
-#include "kelvbook/ui/settings/settings_lines.h"
+#include "kelvbook/settings/settings_lines.h"
 
 namespace kelvbook::settings {
 
