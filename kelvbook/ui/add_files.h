@@ -72,10 +72,14 @@ class Tadding_files : public page_frame, public checksum_progress {
   void process_pending_messages() override;
   void repaint_main_form() override;
 
-  QToolButton* JvXPToolButton1;  // close
+  // The numbered controls: JvXPToolButton1 closes the frame; JvgPageControl1 holds the two
+  // pages, TabSheet1 (drag and drop files, with the checksum choices and progress displays) and
+  // TabSheet2 (add manually); Label6 on the manual page says in green that the typed path and
+  // file name name a file that exists.
+  QToolButton* JvXPToolButton1;
   QTabWidget* JvgPageControl1;
-  QWidget* TabSheet1;  // drop page
-  QWidget* TabSheet2;  // manual page
+  QWidget* TabSheet1;
+  QWidget* TabSheet2;
   QTableWidget* drop_grid;
   QCheckBox* crccheck;
   QCheckBox* sha1check;

@@ -31,16 +31,20 @@ class Tframe_conversion : public page_frame {
   // The date added and modified of the converted series.
   std::function<list_date()> today = system_today;
 
+  // The numbered controls: JvNavPanelHeader1 is the title band ("Conversion Tool"); GroupBox1
+  // holds the old list to read (Edit1, its path; JvXPButton1, its "Browse ..."), GroupBox2 the
+  // new list to write (Edit2; JvXPButton2); JvXPButton4 converts, JvXPButton3 closes; Label2 is
+  // the status line under the boxes (what was converted, or why not).
   QLabel* JvNavPanelHeader1;
   QGroupBox* GroupBox1;
-  QLineEdit* Edit1;  // input file
+  QLineEdit* Edit1;
   QPushButton* JvXPButton1;
   QGroupBox* GroupBox2;
-  QLineEdit* Edit2;  // output file
+  QLineEdit* Edit2;
   QPushButton* JvXPButton2;
-  QPushButton* JvXPButton4;  // convert
-  QPushButton* JvXPButton3;  // close
-  QLabel* Label2;            // status text
+  QPushButton* JvXPButton4;
+  QPushButton* JvXPButton3;
+  QLabel* Label2;
 
  private:
   QString slot_text(int slot) const;

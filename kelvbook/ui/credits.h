@@ -19,6 +19,9 @@ class Tabout : public QWidget {
 
   std::string donation_web_page = "http://kelvara.example/donate";
 
+  // The numbered controls, top to bottom: Label1 is the program's name and version (bold),
+  // Label2 who wrote it, Memo1 the thanks (read-only text), JvXPButton1 the donation button and
+  // JvLabel1 the small closing line at the right.
   QLabel* Label1;
   QLabel* Label2;
   QPlainTextEdit* Memo1;

@@ -87,6 +87,16 @@ class Tdisplay_list : public page_frame {
 
   series_grid_model::sort_state sort;  // sort_column and sort_direction
 
+  // The numbered controls. Right of the panel: JvgWizardHeader1 is the header band over the
+  // grids (the language file's head lines), JvImage1 the magnifier shown with the results,
+  // JvXPToolButton1 the red "x" that hides them; JvDrawGrid1 is the list grid, JvDrawGrid2 the
+  // result grid laid over it. The panel at the left: JvPanel1 is the "Actions" title row
+  // (JvGradientHeaderPanel1, its caption; JvNavIconButton1, its fold arrow) over JvPanel2, the
+  // links: JvLabel1 add, JvLabel2 edit, JvLabel3 delete series, JvLabel4 list display options,
+  // JvLabel10 create the web page. JvGroupBox1 is the summary under them: JvLabel5 over CGauge1
+  // (completed of all series), JvLabel6 over CGauge2 (listed of all episodes, with Label1 the
+  // number listed), JvLabel7 over CGauge3 (files of all episodes, with Label2 their number),
+  // JvLabel8 "Size:" and JvLabel9 the size of the listed files.
   wizard_header* JvgWizardHeader1;
   QLineEdit* search;
   QToolButton* JvXPToolButton1;
@@ -98,11 +108,11 @@ class Tdisplay_list : public page_frame {
   QLabel* JvGradientHeaderPanel1;
   QToolButton* JvNavIconButton1;
   QFrame* JvPanel2;
-  link_label* JvLabel1;   // add series
-  link_label* JvLabel2;   // edit series
-  link_label* JvLabel3;   // delete series
-  link_label* JvLabel4;   // list display options
-  link_label* JvLabel10;  // create web page
+  link_label* JvLabel1;
+  link_label* JvLabel2;
+  link_label* JvLabel3;
+  link_label* JvLabel4;
+  link_label* JvLabel10;
   QGroupBox* JvGroupBox1;
   QLabel* JvLabel5;
   QLabel* JvLabel6;

@@ -35,6 +35,8 @@ class editor_main_page : public QWidget {
   QComboBox* rating;
   QCheckBox *viewed, *ongoing;
   QListWidget *dubs, *subs, *genres;
+  // The numbered controls: JvgPageControl2 holds the two text pages under the fields,
+  // TabSheet9 (synopsis) and TabSheet10 (comments).
   QTabWidget* JvgPageControl2;
   QWidget *TabSheet9, *TabSheet10;
   QPlainTextEdit *synopsis, *comments;
@@ -47,6 +49,10 @@ class editor_item_page : public QWidget {
  public:
   enum class kind { files, extras };
   editor_item_page(kind k, technical_grid_model* grid_model, QWidget* parent);
+
+  // The numbered object names: the files page is TabSheet2, its inner_pages JvgPageControl3
+  // (TabSheet5 the item fields, TabSheet6 the technical grid), its group_box GroupBox1; the
+  // extras page is TabSheet3 with JvgPageControl4 (TabSheet7, TabSheet8) and GroupBox2.
 
   kind page_kind;
   QTreeWidget* tree;
@@ -83,6 +89,10 @@ class editor_pictures_page : public QWidget {
   QLineEdit *screenshot, *image;
   QPushButton *browse_screen, *browse_image;
   QLabel *screen_image, *image_image;
+  // The numbered controls: JvPopupMenu1 is the screenshot preview's menu (Addimage1,
+  // Deleteimage1), JvPopupMenu2 the display image's (Addimage2, Deleteimage2). JvGroupBox1 is
+  // the "Sample images" box under the previews, folded by JvNavIconButton1; unfolded it shows
+  // JvImage4, a sample picture, beside JvLabel1, the link to the image gallery.
   QMenu *JvPopupMenu1, *JvPopupMenu2;
   QAction *Addimage1, *Deleteimage1, *Addimage2, *Deleteimage2;
   QGroupBox* JvGroupBox1;

@@ -19,6 +19,8 @@ class Tfolder_select : public page_frame {
   // Resets the choice and hides the frame.
   void cancelClick();
 
+  // The numbered controls: RadioButton1 chooses an existing folder (from folder_selecter),
+  // RadioButton2 a new one (named in folder_create).
   QRadioButton* RadioButton1;
   QComboBox* folder_selecter;
   QRadioButton* RadioButton2;

@@ -21,11 +21,13 @@ class Tinit_screen : public page_frame {
 
   std::string maker_web_page = "http://kelvara.example/";
 
-  QLabel* JvImage1;  // logo
-  QLabel* JvImage2;  // title banner
+  // The numbered controls: JvImage1 is the logo, JvImage2 the title banner, JvLabel1 the link to
+  // the maker's web page, JvLabel2 the small line under it, Label1 the version check's answer.
+  QLabel* JvImage1;
+  QLabel* JvImage2;
   link_label* JvLabel1;
   QLabel* JvLabel2;
-  QLabel* Label1;  // the version check's answer
+  QLabel* Label1;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

@@ -59,17 +59,23 @@ class TlayoutOptionsFrame : public QWidget {
   void ListBox2Click();
   void ListBox2DblClick();
   void Panel1DblClick();
-  void JvXPButton3Click();  // Assign color
-  void JvXPButton5Click();  // Add new banner
-  void JvXPButton6Click();  // Delete banner
-  void JvXPButton2Click();  // Apply changes
-  void JvXPButton1Click();  // Cancel
+  void JvXPButton3Click();
+  void JvXPButton5Click();
+  void JvXPButton6Click();
+  void JvXPButton2Click();
+  void JvXPButton1Click();
 
   TForm1* main_form = nullptr;
   int chosen = -1;             // the layout's place in installed_layouts
   ::kelvbook::layout working;  // the working copy
   QString picture_dialog_title = QStringLiteral("Open");
 
+  // The numbered controls. The colours: Label1 is the caption over ListBox2, the layout's colour
+  // options; Panel1 is the swatch of the chosen one (a double click opens JvFullColorDialog1,
+  // the colour chooser) and JvXPButton3 "Assign color" gives it the swatch's colour. The banner:
+  // Label2 is the caption over ListBox1, the banners of the layout's folder; JvImage1 previews
+  // the chosen one; JvXPButton5 adds a banner file, JvXPButton6 deletes the chosen one.
+  // JvXPButton2 applies the changes and closes, JvXPButton1 cancels.
   QLabel* Label1;
   click_list* ListBox2;
   QFrame* Panel1;

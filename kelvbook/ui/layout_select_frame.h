@@ -18,6 +18,8 @@ class Tlayout_select : public page_frame {
  public:
   explicit Tlayout_select(QWidget* parent);
 
+  // The numbered controls: ListBox1 lists the installed layouts, Memo1 shows the chosen one's
+  // characteristics, JvXPButton1 opens its layout options, JvXPToolButton1 closes the frame.
   QLabel* select;
   QListWidget* ListBox1;
   QLabel* name;
@@ -26,7 +28,7 @@ class Tlayout_select : public page_frame {
   QLabel* design;
   QLabel* author;
   QPushButton* preview;
-  QPushButton* JvXPButton1;  // layout options
+  QPushButton* JvXPButton1;
   QPushButton* create;
   QPushButton* add;
   QToolButton* JvXPToolButton1;

@@ -37,8 +37,8 @@ class Tdisplay_options : public QWidget {
 
   // ---- handlers ----
   void FormShow();
-  void JvXPButton1Click();  // every Ok
-  void JvXPButton3Click();  // every Cancel
+  void JvXPButton1Click();
+  void JvXPButton3Click();
   void oldStyleClick();
   void winBlueClick();
   void winGreenClick();
@@ -46,19 +46,28 @@ class Tdisplay_options : public QWidget {
   void select_userClick();
   void delete_userClick();
   void add_new_userClick();
-  void JvXPButton9Click();  // Select (language)
+  void JvXPButton9Click();
   void add_languageClick();
   // Redraws the three grids from the state they show.
   void repaint_grids();
 
-  QTabWidget* PageControl1;                      // JvgPageControl3
-  QWidget* TabSheet7;                            // users
-  QWidget* TabSheet8;                            // language
-  QWidget* TabSheet1;                            // list display
-  QWidget* TabSheet2;                            // adding files
-  QWidget* TabSheet3;                            // program options
-  std::array<QPushButton*, 5> ok_buttons{};      // JvXPButton7, 5, 1, 2, 10
-  std::array<QPushButton*, 5> cancel_buttons{};  // JvXPButton8, 6, 3, 4, 11
+  // The numbered controls. PageControl1 (object name JvgPageControl3) holds the five pages:
+  // TabSheet7 users, TabSheet8 language, TabSheet1 list display, TabSheet2 adding files,
+  // TabSheet3 program options. Each page has its Ok and Cancel: ok_buttons are JvXPButton7, 5, 1,
+  // 2 and 10, cancel_buttons JvXPButton8, 6, 3, 4 and 11, page by page in that order; every Ok
+  // runs JvXPButton1Click, every Cancel JvXPButton3Click. On the language page JvXPButton9
+  // ("Select") takes the chosen language, JvLabel11 is the line over JvLabel12, the link to the
+  // maker's page of languages. On the list display page JvDrawGrid1 lists the columns of the
+  // list, with the boxes JvXPCheckbox1 to 15 (column_boxes) laid over its rows. Memo1 is the note
+  // beside the tasks of adding files.
+  QTabWidget* PageControl1;
+  QWidget* TabSheet7;
+  QWidget* TabSheet8;
+  QWidget* TabSheet1;
+  QWidget* TabSheet2;
+  QWidget* TabSheet3;
+  std::array<QPushButton*, 5> ok_buttons{};
+  std::array<QPushButton*, 5> cancel_buttons{};
 
   QTableWidget* user_list;
   QPushButton *select_user, *delete_user, *add_new_user;
@@ -70,7 +79,7 @@ class Tdisplay_options : public QWidget {
   link_label* JvLabel12;
 
   QTableWidget* JvDrawGrid1;
-  std::array<QCheckBox*, 15> column_boxes;  // JvXPCheckbox1 to JvXPCheckbox15
+  std::array<QCheckBox*, 15> column_boxes;
   colour_choice *complete_color, *incomplete_color, *ongoing_color;
 
   QCheckBox* techInfo;

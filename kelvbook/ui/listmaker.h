@@ -36,20 +36,25 @@ class Tlistmaker_convert : public page_frame {
   // The date added and modified of the imported series.
   std::function<list_date()> today = system_today;
 
+  // The numbered controls: JvNavPanelHeader1 is the title band; GroupBox1 holds the database
+  // to import (Edit1, its path; JvXPButton1, its "Browse ..."), GroupBox2 the list file to write
+  // (Edit2; JvXPButton2); JvXPButton4 imports, JvXPButton3 closes; Label2 is the status line.
+  // The progress while it writes: Label3 "Series:" over CGauge2, the series written, and Label4
+  // "Episodes:" over CGauge1, the episode files of the series being written.
   QLabel* JvNavPanelHeader1;
   QGroupBox* GroupBox1;
-  QLineEdit* Edit1;  // source database
+  QLineEdit* Edit1;
   QPushButton* JvXPButton1;
   QGroupBox* GroupBox2;
-  QLineEdit* Edit2;  // target list file
+  QLineEdit* Edit2;
   QPushButton* JvXPButton2;
-  QPushButton* JvXPButton4;  // convert
-  QPushButton* JvXPButton3;  // close
-  QLabel* Label2;            // status text
-  QLabel* Label3;            // "Series:"
-  TCGauge* CGauge2;          // series
-  QLabel* Label4;            // "Episodes:"
-  TCGauge* CGauge1;          // episode files of the series being written
+  QPushButton* JvXPButton4;
+  QPushButton* JvXPButton3;
+  QLabel* Label2;
+  QLabel* Label3;
+  TCGauge* CGauge2;
+  QLabel* Label4;
+  TCGauge* CGauge1;
 
  private:
   QString slot_text(int slot) const;

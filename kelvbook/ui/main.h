@@ -303,6 +303,17 @@ class TForm1 : public QMainWindow {
   void start_status_timer();
 
   // ---- controls ----
+  // The numbered controls: Exit1 is File > Exit, Exit2 the tray menu's Exit; recent_entries
+  // are N11 to N51, the five entries of File > Recent. JvSpeedBar1 is the speed bar, its
+  // speed_buttons JvSpeedButton1 to 9 in order New, Open, Save, Add, Edit and Delete series,
+  // HTML, Options and Help. JvStatusBar1 is the status bar, which opens the maker's web page
+  // when clicked (status_panels: 0 that page's address, 1 the size of the list, 2 the last
+  // message). JvTimer1 puts the idle text back into panel 2 fifteen seconds after a message;
+  // JvTimer2 starts the version check a second after the first show; JvTimer3 times the version
+  // server's connection (the worker closes it; the tick only stops the timer).
+  // JvProgressDialog1 shows the progress of reading a large list, JvDesktopAlert1 the desktop
+  // note of overdue lendings; JvPopupMenu1 is the tray icon's menu (Restore1, Showoptions1,
+  // Exit2).
   QMenu* File1;
   QMenu* Actions1;
   QMenu* Output1;
@@ -310,13 +321,13 @@ class TForm1 : public QMainWindow {
   QMenu* Help1;
   QMenu* Recent1;
   QAction *New1, *Open1, *Save1, *Saveas1, *Close1, *Createhtml1, *Exit1;
-  std::array<QAction*, 5> recent_entries{};  // N11 .. N51
+  std::array<QAction*, 5> recent_entries{};
   QAction *Addelement1, *Editelement1, *Deleteelement1;
   QAction *HTML1, *TXT1, *XML1;
   QAction *Viewsummary1, *Conversiontool1, *ListMakerimport1, *Lendingutility1, *Languages1, *Options1;
   QAction *Index1, *About1;
   QToolBar* JvSpeedBar1;
-  std::array<TJvSpeedButton*, 9> speed_buttons{};  // JvSpeedButton1 .. JvSpeedButton9
+  std::array<TJvSpeedButton*, 9> speed_buttons{};
   QStatusBar* JvStatusBar1;
   std::array<QLabel*, 3> status_panels{};
   QTimer* JvTimer1;

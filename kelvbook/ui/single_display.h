@@ -84,7 +84,12 @@ class Tdisplay_single : public page_frame {
   std::string img_folder;
 
   // ---- pages ----
-  QToolButton* JvXPToolButton1;  // "Return to list display"
+  // The numbered controls: JvXPToolButton1 is "Return to list display"; JvgPageControl1 holds
+  // the editor's pages, TabSheet1 main information, TabSheet2 the files, TabSheet3 the extras,
+  // TabSheet4 the screenshots. JvLookupAutoComplete1 completes the group field from the group
+  // names of the list; JvPopupMenu1 and JvPopupMenu2 are the menus of the two picture previews
+  // (those of TabSheet4).
+  QToolButton* JvXPToolButton1;
   QTabWidget* JvgPageControl1;
   editor_main_page* TabSheet1;
   editor_item_page* TabSheet2;
