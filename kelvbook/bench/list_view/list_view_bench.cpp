@@ -11,9 +11,9 @@
 #include <memory>
 #include <random>
 
-#include "kelvbook/ui/display_frame.h"
-#include "kelvbook/ui/main.h"
-#include "kelvbook/ui/program_forms.h"
+#include "kelvbook/ui/list_view/display_frame.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/main_form/program_forms.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "kelvbook/intake/sha1.h"
 #include "kelvbook/platform/message_beep.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/add_files.h"
-#include "kelvbook/ui/list_display_options.h"
-#include "kelvbook/ui/main.h"
-#include "kelvbook/ui/program_forms.h"
+#include "kelvbook/ui/intake/add_files.h"
+#include "kelvbook/ui/options/list_display_options.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/main_form/program_forms.h"
 
 using namespace kelvbook;
 using clock_type = std::chrono::steady_clock;

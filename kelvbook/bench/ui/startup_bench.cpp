@@ -9,8 +9,8 @@
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/main.h"
-#include "kelvbook/ui/program_forms.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/main_form/program_forms.h"
 
 using namespace kelvbook;
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/conversion_frame.h"
-#include "kelvbook/ui/ui_text_qt.h"
+#include "kelvbook/ui/conversion/conversion_frame.h"
+#include "kelvbook/ui/languages/ui_text_qt.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -22,12 +22,12 @@
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/tests/test_support.h"
-#include "kelvbook/ui/display_frame.h"
-#include "kelvbook/ui/list_display_options.h"
-#include "kelvbook/ui/main.h"
-#include "kelvbook/ui/program_forms.h"
-#include "kelvbook/ui/speed_button.h"
-#include "kelvbook/ui/tip_window.h"
+#include "kelvbook/ui/list_view/display_frame.h"
+#include "kelvbook/ui/options/list_display_options.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/main_form/program_forms.h"
+#include "kelvbook/ui/main_form/speed_button.h"
+#include "kelvbook/ui/main_form/tip_window.h"
 
 namespace kelvbook::testing {
 

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/conversion_frame.h"
+#include "kelvbook/ui/conversion/conversion_frame.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/conversion_frame.h"
-#include "kelvbook/ui/desktop_alert.h"
-#include "kelvbook/ui/gauge.h"
+#include "kelvbook/ui/conversion/conversion_frame.h"
+#include "kelvbook/ui/lending/desktop_alert.h"
+#include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/platform/web_address.h"
 
 using namespace kelvbook;

@@ -16,8 +16,8 @@
 
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/credits.h"
-#include "kelvbook/ui/list_display_options.h"
+#include "kelvbook/ui/main_form/credits.h"
+#include "kelvbook/ui/options/list_display_options.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
 // The editor's choice lists, the rating list and storing the fields of a file or extra.
 #include <gtest/gtest.h>
 
-#include "kelvbook/ui/editor_choices.h"
-#include "kelvbook/ui/item_fields.h"
+#include "kelvbook/ui/editor/editor_choices.h"
+#include "kelvbook/ui/editor/item_fields.h"
 
 namespace kelvbook {
 namespace {

@@ -4,8 +4,8 @@
 #include <QTreeWidget>
 
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
-#include "kelvbook/ui/desktop_open.h"
-#include "kelvbook/ui/technical_grid.h"
+#include "kelvbook/ui/editor/desktop_open.h"
+#include "kelvbook/ui/editor/technical_grid.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

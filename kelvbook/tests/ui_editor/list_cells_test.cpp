@@ -2,8 +2,8 @@
 // rule that maps a grid row to a series.
 #include <gtest/gtest.h>
 
-#include "kelvbook/ui/list_cells.h"
-#include "kelvbook/ui/title_search.h"
+#include "kelvbook/ui/list_view/list_cells.h"
+#include "kelvbook/ui/list_view/title_search.h"
 
 namespace kelvbook {
 namespace {

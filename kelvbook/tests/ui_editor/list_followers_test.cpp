@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
-#include "kelvbook/ui/frame1.h"
-#include "kelvbook/ui/gauge.h"
+#include "kelvbook/ui/lending/frame1.h"
+#include "kelvbook/ui/widgets/gauge.h"
 
 namespace kelvbook::testing {
 namespace {

@@ -12,9 +12,9 @@
 #include <QToolTip>
 
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
-#include "kelvbook/ui/grid_pictures.h"
-#include "kelvbook/ui/list_cells.h"
-#include "kelvbook/ui/series_grid_header.h"
+#include "kelvbook/ui/list_view/grid_pictures.h"
+#include "kelvbook/ui/list_view/list_cells.h"
+#include "kelvbook/ui/list_view/series_grid_header.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kelvbook/document/safe_save.h"
-#include "kelvbook/ui/picture_store.h"
+#include "kelvbook/ui/editor/picture_store.h"
 #include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {

@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
-#include "kelvbook/ui/editor_pages.h"
+#include "kelvbook/ui/editor/editor_pages.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

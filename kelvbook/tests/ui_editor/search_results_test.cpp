@@ -6,7 +6,7 @@
 
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
 #include "kelvbook/platform/codepage.h"
-#include "kelvbook/ui/title_search.h"
+#include "kelvbook/ui/list_view/title_search.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

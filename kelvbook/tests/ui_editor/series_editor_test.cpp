@@ -13,8 +13,8 @@
 #include <QSpinBox>
 
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
-#include "kelvbook/ui/editor_pages.h"
-#include "kelvbook/ui/speed_button.h"
+#include "kelvbook/ui/editor/editor_pages.h"
+#include "kelvbook/ui/main_form/speed_button.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kelvbook/document/list_sort.h"
-#include "kelvbook/ui/series_list_owner.h"
+#include "kelvbook/ui/list_view/series_list_owner.h"
 
 namespace kelvbook {
 namespace {

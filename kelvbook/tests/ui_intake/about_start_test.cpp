@@ -6,10 +6,10 @@
 
 #include "kelvbook/tests/ui_intake/intake_fixture.h"
 #include "kelvbook/platform/web_address.h"
-#include "kelvbook/ui/credits.h"
-#include "kelvbook/ui/home.h"
-#include "kelvbook/ui/link_label.h"
-#include "kelvbook/ui/tip_window.h"
+#include "kelvbook/ui/main_form/credits.h"
+#include "kelvbook/ui/main_form/home.h"
+#include "kelvbook/ui/widgets/link_label.h"
+#include "kelvbook/ui/main_form/tip_window.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -15,8 +15,8 @@
 #include "kelvbook/tests/ui_intake/intake_fixture.h"
 #include "kelvbook/intake/technical_codes.h"
 #include "kelvbook/platform/codepage.h"
-#include "kelvbook/ui/gauge.h"
-#include "kelvbook/ui/list_display_options.h"
+#include "kelvbook/ui/widgets/gauge.h"
+#include "kelvbook/ui/options/list_display_options.h"
 #include "kelvbook/tests/ui_intake/media_files.h"
 
 using namespace kelvbook;

@@ -11,8 +11,8 @@
 
 #include "kelvbook/platform/message_beep.h"
 #include "kelvbook/tests/ui_editor/editor_fixture.h"
-#include "kelvbook/ui/add_files.h"
-#include "kelvbook/ui/folder_select_frame.h"
+#include "kelvbook/ui/intake/add_files.h"
+#include "kelvbook/ui/intake/folder_select_frame.h"
 
 namespace kelvbook::testing {
 

@@ -5,10 +5,10 @@
 #include <QTableWidget>
 
 #include "kelvbook/tests/ui_intake/intake_fixture.h"
-#include "kelvbook/ui/colour_choice.h"
-#include "kelvbook/ui/gauge.h"
-#include "kelvbook/ui/list_display_options.h"
-#include "kelvbook/ui/tcolor.h"
+#include "kelvbook/ui/options/colour_choice.h"
+#include "kelvbook/ui/widgets/gauge.h"
+#include "kelvbook/ui/options/list_display_options.h"
+#include "kelvbook/ui/widgets/tcolor.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

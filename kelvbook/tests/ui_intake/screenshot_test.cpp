@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "kelvbook/tests/ui_intake/intake_fixture.h"
-#include "kelvbook/ui/credits.h"
-#include "kelvbook/ui/list_display_options.h"
+#include "kelvbook/ui/main_form/credits.h"
+#include "kelvbook/ui/options/list_display_options.h"
 #include "kelvbook/tests/ui_intake/media_files.h"
 
 using namespace kelvbook;

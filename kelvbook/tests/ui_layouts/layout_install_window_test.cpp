@@ -7,8 +7,8 @@
 
 #include "kelvbook/tests/publish/package_writer.h"
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/layout_select_frame.h"
-#include "kelvbook/ui/other_forms.h"
+#include "kelvbook/ui/publishing/layout_select_frame.h"
+#include "kelvbook/ui/main_form/other_forms.h"
 #include "kelvbook/settings/layouts_file.h"
 
 using namespace kelvbook;

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/other_forms.h"
+#include "kelvbook/ui/main_form/other_forms.h"
 #include "kelvbook/settings/layouts_file.h"
 
 using namespace kelvbook;

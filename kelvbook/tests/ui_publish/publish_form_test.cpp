@@ -14,10 +14,10 @@
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/tests/local_web_server.h"
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/layout_select_frame.h"
-#include "kelvbook/ui/grid_pictures.h"
-#include "kelvbook/ui/link_label.h"
-#include "kelvbook/ui/single_display.h"
+#include "kelvbook/ui/publishing/layout_select_frame.h"
+#include "kelvbook/ui/list_view/grid_pictures.h"
+#include "kelvbook/ui/widgets/link_label.h"
+#include "kelvbook/ui/editor/single_display.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -19,7 +19,7 @@
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/tests/ui_version/version_check_fixture.h"
-#include "kelvbook/ui/home.h"
+#include "kelvbook/ui/main_form/home.h"
 
 extern char** environ;
 

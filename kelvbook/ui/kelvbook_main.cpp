@@ -1,3 +1,0 @@
-#include "kelvbook/ui/program_forms.h"
-
-int main(int argc, char** argv) { return kelvbook::run_program(argc, argv); }

@@ -1,0 +1,44 @@
+// The about box and the tip of the day of the main form.
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "kelvbook/ui/main_form/credits.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/main_form/tip_window.h"
+
+namespace kelvbook {
+
+void TForm1::About1Click() {
+  if (!about) return;
+  // centred on the main form
+  QRect r = about->frameGeometry();
+  r.moveCenter(frameGeometry().center());
+  about->move(r.topLeft());
+  setEnabled(false);
+  about->show();
+  about->raise();
+}
+
+void TForm1::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    // after the activation has been handled, so that the tip window opens over the form
+    QTimer::singleShot(0, this, &TForm1::FormActivate);
+}
+
+void TForm1::FormActivate() {
+  if (!show_tips) return;
+  show_tips = false;
+  // the list named on the command line opens first, so that the tip shows over it
+  first_show_list();
+  show_tip_window();
+}
+
+void TForm1::show_tip_window() {
+  tip_window w(tip_of_day, tip_show_on_startup, this);
+  w.exec();
+  tip_show_on_startup = w.show_on_startup();
+}
+
+}  // namespace kelvbook

@@ -1,0 +1,434 @@
+// Taking files into the series in the editor: opening the adding frame for files or extras,
+// the folder choice, drops, typed-in files, Update files and Cancel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <algorithm>
+#include <exception>
+
+#include "kelvbook/document/list_sort.h"
+#include "kelvbook/intake/crc32.h"
+#include "kelvbook/intake/checksum_set.h"
+#include "kelvbook/intake/file_stream.h"
+#include "kelvbook/intake/media_info.h"
+#include "kelvbook/platform/codepage.h"
+#include "kelvbook/platform/message_beep.h"
+#include "kelvbook/platform/message_box.h"
+#include "kelvbook/ui/intake/add_files.h"
+#include "kelvbook/ui/intake/folder_select_frame.h"
+#include "kelvbook/ui/editor/item_trees.h"
+#include "kelvbook/ui/options/list_display_options.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/editor/single_display.h"
+#include "kelvbook/ui/languages/ui_text_qt.h"
+
+namespace kelvbook {
+
+namespace {
+
+QStringList files_header() {
+  return {QStringLiteral("  Filename"), QStringLiteral("  Size (bytes)"), QStringLiteral("  CRC32"),
+          QStringLiteral("  MD5"), QStringLiteral("  SHA1")};
+}
+
+// The form is disabled for one checksum step and enabled again however the step ends.
+class form_disabled {
+ public:
+  explicit form_disabled(QWidget* form) : form_(form) { form_->setEnabled(false); }
+  ~form_disabled() { form_->setEnabled(true); }
+  form_disabled(const form_disabled&) = delete;
+  form_disabled& operator=(const form_disabled&) = delete;
+
+ private:
+  QWidget* form_;
+};
+
+std::filesystem::path native_path(const QString& name) {
+  const QByteArray bytes = QFile::encodeName(name);
+  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// The list keeps names in the code page: a name it cannot hold exactly would be stored
+// changed and would no longer find the file.
+bool name_fits_code_page(const std::filesystem::path& p, std::string& stored) {
+  stored = platform::cp1252_name(p);
+  return platform::fs_path(stored) == p;
+}
+
+// The message for files refused for their names, after two line ends; empty when none was.
+std::string refused_text(const QStringList& refused) {
+  if (refused.isEmpty()) return {};
+  return "\n\n" + platform::to_cp1252(QStringLiteral("These files were not taken in: their names hold characters "
+                                                     "that the list cannot store, so it could not find them "
+                                                     "again:\n") +
+                                      refused.join(QLatin1Char('\n')));
+}
+
+// The files of a drop that were not read because an earlier one could not be opened.
+std::string skipped_text(const QStringList& skipped) {
+  if (skipped.isEmpty()) return {};
+  return "\n\n" + platform::to_cp1252(QStringLiteral("The drop stopped there; these files of it were not taken "
+                                                     "in either:\n") +
+                                      skipped.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+void TForm1::connect_intake() {
+  Tadding_files* a = adding_files1;
+  Tfolder_select* s = folder_select1;
+  connect(display_single1->file_add, &QPushButton::clicked, this, &TForm1::display_single1file_addClick);
+  connect(display_single1->extras_add, &QPushButton::clicked, this, &TForm1::display_single1extras_addClick);
+  connect(s->go, &QPushButton::clicked, this, &TForm1::folder_select1goClick);
+  connect(s->cancel, &QPushButton::clicked, this, &TForm1::folder_select1cancelClick);
+  connect(a->add_single_file, &QPushButton::clicked, this, &TForm1::adding_files1add_single_fileClick);
+  connect(a->add_files_update, &QPushButton::clicked, this, &TForm1::adding_files1add_files_updateClick);
+  connect(a->adding_cancel, &QPushButton::clicked, this, &TForm1::adding_files1JvXPButton1Click);
+  connect(a->JvgPageControl1, &QTabWidget::currentChanged, this, &TForm1::adding_files1JvgPageControl1Change);
+  connect(a->crccheck, &QCheckBox::clicked, this, &TForm1::adding_files1crccheckClick);
+  connect(a->md5check, &QCheckBox::clicked, this, &TForm1::adding_files1md5checkClick);
+  connect(a->sha1check, &QCheckBox::clicked, this, &TForm1::adding_files1sha1checkClick);
+  fill_files_to_add_tree();
+}
+
+// ---- drops ----
+
+void TForm1::accept_drops(bool on) { setAcceptDrops(on); }
+bool TForm1::drops_accepted() const { return acceptDrops(); }
+bool TForm1::intake_busy() const { return drop_running_ || !pending_drops_.empty(); }
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+  if (acceptDrops() && e->mimeData()->hasUrls())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* e) {
+  if (acceptDrops() && e->mimeData()->hasUrls())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+  if (!acceptDrops() || !e->mimeData()->hasUrls()) {
+    e->ignore();
+    return;
+  }
+  QStringList names;
+  for (const QUrl& u : e->mimeData()->urls())
+    if (u.isLocalFile()) names << u.toLocalFile();
+  e->acceptProposedAction();
+  if (names.isEmpty()) return;
+  // The drop is taken in after the event returns, so that the program it came from is not
+  // kept waiting; drops that come in meanwhile wait their turn.
+  pending_drops_.push_back(names);
+  QTimer::singleShot(0, this, &TForm1::run_pending_drops);
+}
+
+void TForm1::run_pending_drops() {
+  while (!drop_running_ && !pending_drops_.empty()) {
+    QStringList names = pending_drops_.front();
+    pending_drops_.erase(pending_drops_.begin());
+    add_dropped_files(names);
+  }
+}
+
+void TForm1::drop_broken_off(const std::string& message) {
+  Tadding_files* a = adding_files1;
+  if (!files_to_add.empty()) {
+    a->add_files_update->setEnabled(true);
+    a->adding_cancel->setEnabled(true);
+    fill_files_to_add_tree();
+  }
+  accept_drops(true);
+  platform::show_error(this, message);
+}
+
+void TForm1::add_dropped_files(const QStringList& names) {
+  if (drop_running_) {
+    pending_drops_.push_back(names);
+    return;
+  }
+  drop_running_ = true;
+  // however the drop ends, drops that came in meanwhile get their turn
+  struct running_flag {
+    TForm1* form;
+    ~running_flag() {
+      form->drop_running_ = false;
+      if (!form->pending_drops_.empty()) QTimer::singleShot(0, form, &TForm1::run_pending_drops);
+    }
+  } running{this};
+
+  Tadding_files* a = adding_files1;
+  const long long n = names.size();
+  const bool crc = a->crccheck->isChecked();
+  const bool sha1 = a->sha1check->isChecked();
+  const bool md5 = a->md5check->isChecked();
+  const int ticked = int(crc) + int(sha1) + int(md5);
+
+  a->add_files_update->setEnabled(false);
+  a->adding_cancel->setEnabled(false);
+  a->set_overall_maximum(n + 100LL * ticked * n);
+  a->set_overall(0);
+  a->set_file_maximum(0);
+
+  QStringList refused;
+  for (qsizetype at = 0; at < names.size(); ++at) {
+    const QString& name = names[at];
+    const std::filesystem::path p = native_path(name);
+    std::string full;
+    if (!name_fits_code_page(p, full)) {
+      refused << name;
+      continue;
+    }
+    try {
+      item it;
+      std::uint64_t size_at_look = 0;
+      {
+        file_stream stream(p);
+        size_at_look = stream.size();
+        it = dropped_file_item(full, size_at_look);
+      }
+      if (display_options && display_options->techInfo->isChecked()) it.technical = read_technical_rows(p);
+
+      a->set_file_maximum(1 + 100LL * ticked);
+      a->set_file(0);
+      const int w = static_cast<int>(files_to_add.size());
+      a->set_grid_row_count(std::max(a->grid_row_count(), w + 2));
+      a->set_cell(w + 1, 0, platform::from_cp1252(it.name));
+      a->set_cell(w + 1, 1, QString::fromStdString(it.size));
+
+      if (ticked > 0) {
+        // One read of the file feeds every ticked checksum; the label names them all.
+        QStringList names;
+        if (crc) names << QStringLiteral("CRC32");
+        if (md5) names << QStringLiteral("MD5");
+        if (sha1) names << QStringLiteral("SHA1");
+        accept_drops(false);
+        a->set_checksum(0);
+        a->checksum_label->setText(names.join(QStringLiteral(", ")) + QLatin1Char(':'));
+        form_disabled off(this);
+        a->process_pending_messages();  // the label shows before the read begins
+        file_stream stream(p);
+        // A file that changed its size since it was looked at gets no checksum: the values
+        // would not belong to the size the record keeps.
+        if (stream.size() == size_at_look) {
+          const checksum_set sums = stream_checksums(stream, {crc, md5, sha1}, a);
+          if (sums.crc32) it.crc32 = crc32_to_hex(*sums.crc32);
+          if (sums.md5) it.md5 = *sums.md5;
+          if (sums.sha1) it.sha1 = *sums.sha1;
+        }
+      }
+      a->set_cell(w + 1, 2, QString::fromStdString(it.crc32));
+      a->set_cell(w + 1, 3, QString::fromStdString(it.md5));
+      a->set_cell(w + 1, 4, QString::fromStdString(it.sha1));
+      a->checksum_label->setText(a->checksum_caption);
+
+      files_to_add.push_back(std::move(it));
+      a->set_overall(a->overall() + 1);
+      a->set_file(a->file_maximum());
+      a->set_checksum(a->checksum_maximum());
+      sort_items_by_name(files_to_add);
+      fill_files_to_add_tree();
+    } catch (const std::exception& e) {
+      // a file that cannot be opened (or no longer can, between two passes) ends the drop
+      a->checksum_label->setText(a->checksum_caption);
+      drop_broken_off(ui_texts[54] + "\n" + platform::to_cp1252(name) + "\n" + utf8_to_cp1252(e.what()) +
+                      skipped_text(names.mid(at + 1)) + refused_text(refused));
+      return;
+    }
+  }
+
+  a->set_overall(a->overall_maximum());
+  accept_drops(true);
+  for (int k = 0; k < 8; ++k) platform::message_beep();
+  fill_files_to_add_tree();
+  a->add_files_update->setEnabled(true);
+  a->adding_cancel->setEnabled(true);
+  if (!refused.isEmpty()) platform::show_error(this, refused_text(refused).substr(2));
+}
+
+// ---- opening the frame ----
+
+void TForm1::display_single1file_addClick() {
+  Tadding_files* a = adding_files1;
+  add_files_target = 1;
+  a->open_page();
+  a->adding_files1Resize();
+  a->set_header(files_header());
+  accept_drops(true);
+  fill_files_to_add_tree();
+}
+
+void TForm1::display_single1extras_addClick() {
+  Tadding_files* a = adding_files1;
+  Tfolder_select* s = folder_select1;
+  add_files_target = 0;
+  a->open_page();
+  a->adding_files1Resize();
+  a->set_header({ui_qtext(ui_texts, 18), ui_qtext(ui_texts, 19), QStringLiteral("CRC32"), QStringLiteral("MD5"),
+                 QStringLiteral("SHA1")});
+  fill_files_to_add_tree();
+  a->setEnabled(false);
+
+  s->open_page();
+  if (edit_folders.empty()) {
+    s->folder_selecter->setEnabled(false);
+    s->RadioButton1->setEnabled(false);
+    s->folder_create->setEnabled(true);
+    s->RadioButton2->setChecked(true);
+  } else {
+    for (const folder& f : edit_folders) s->folder_selecter->addItem(platform::from_cp1252(f.name));
+    s->folder_selecter->setFocus();
+    s->folder_selecter->setCurrentIndex(0);
+  }
+}
+
+void TForm1::folder_select1goClick() {
+  Tfolder_select* s = folder_select1;
+  if (s->RadioButton1->isChecked()) {
+    // typed text that names no entry chooses no folder
+    const int k = s->folder_selecter->currentIndex();
+    if (k < 0 || static_cast<std::size_t>(k) >= edit_folders.size() ||
+        s->folder_selecter->itemText(k) != s->folder_selecter->currentText()) {
+      platform::show_warning(this, ui_texts[31]);
+      return;
+    }
+    extras_folder_index = k;
+    created_folder_index_ = -1;
+  } else {
+    if (s->folder_create->text().trimmed().isEmpty()) {
+      platform::show_warning(this, ui_texts[31]);
+      return;
+    }
+    edit_folders.push_back(folder{platform::to_cp1252(s->folder_create->text()), {}});
+    extras_folder_index = static_cast<int>(edit_folders.size()) - 1;
+    created_folder_index_ = extras_folder_index;
+  }
+  s->cancelClick();
+  adding_files1->setEnabled(true);
+  accept_drops(true);
+}
+
+void TForm1::folder_select1cancelClick() {
+  folder_select1->cancelClick();
+  adding_files1->setEnabled(true);
+  adding_files1->adding_cancelClick();
+  adding_files1->hide();
+}
+
+// ---- the frame's controls ----
+
+void TForm1::adding_files1JvgPageControl1Change() { accept_drops(adding_files1->JvgPageControl1->currentIndex() != 1); }
+
+void TForm1::adding_files1crccheckClick() {
+  if (display_options) display_options->crc32->setChecked(adding_files1->crccheck->isChecked());
+}
+void TForm1::adding_files1md5checkClick() {
+  if (display_options) display_options->md5->setChecked(adding_files1->md5check->isChecked());
+}
+void TForm1::adding_files1sha1checkClick() {
+  if (display_options) display_options->sha1->setChecked(adding_files1->sha1check->isChecked());
+}
+
+void TForm1::adding_files1add_single_fileClick() {
+  Tadding_files* a = adding_files1;
+  std::optional<item> it = typed_file_item(a->typed());
+  if (!it) {
+    platform::show_error(this, "The size must be a whole number of bytes (digits only): \"" +
+                                   platform::to_cp1252(a->add_single_size->text()) + "\"");
+    a->add_single_size->setFocus();
+    return;
+  }
+  files_to_add.push_back(std::move(*it));
+  a->reset_fieldsClick();
+  fill_files_to_add_tree();
+  a->add_files_update->setEnabled(true);
+}
+
+void TForm1::fill_files_to_add_tree() {
+  QTreeWidget* tree = adding_files1->files_to_add_tree;
+  tree->clear();
+  const auto& images = tree_images();
+  if (files_to_add.empty()) {
+    auto* none = new QTreeWidgetItem(tree, {QStringLiteral("No files")});
+    none->setIcon(0, images[5]);
+    none->setData(0, node_image_role, 5);
+    return;
+  }
+  auto* top = new QTreeWidgetItem(tree, {QStringLiteral("Files")});
+  top->setIcon(0, images[1]);
+  top->setData(0, node_image_role, 1);
+  top->setData(0, node_data_role, -1);
+  for (std::size_t k = 0; k < files_to_add.size(); ++k) {
+    auto* child = new QTreeWidgetItem(top, {platform::from_cp1252(files_to_add[k].title)});
+    child->setIcon(0, images[3]);
+    child->setData(0, node_image_role, 3);
+    child->setData(0, node_data_role, static_cast<int>(k));
+  }
+  tree->setCurrentItem(top);
+  top->setExpanded(true);
+}
+
+// ---- leaving the frame ----
+
+void TForm1::adding_files1add_files_updateClick() {
+  if (drop_running_) return;
+  if (add_files_target == 1) {
+    edit_files.insert(edit_files.end(), files_to_add.begin(), files_to_add.end());
+    if (QPushButton* b = display_single1->save_button()) b->setEnabled(true);
+    editor_modified = true;
+    sort_items_by_name(edit_files);
+    fill_files_tree();
+  } else if (extras_folder_index >= 0 && static_cast<std::size_t>(extras_folder_index) < edit_folders.size()) {
+    auto& extras = edit_folders[static_cast<std::size_t>(extras_folder_index)].extras;
+    extras.insert(extras.end(), files_to_add.begin(), files_to_add.end());
+    if (QPushButton* b = display_single1->save_button()) b->setEnabled(true);
+    editor_modified = true;
+    sort_items_by_name(extras);
+    fill_extras_tree();
+  }
+  adding_files1->adding_cancelClick();
+  add_files_target = 1;
+  created_folder_index_ = -1;
+  files_to_add.clear();
+  accept_drops(false);
+}
+
+void TForm1::adding_files1JvXPButton1Click() {
+  if (drop_running_) return;
+  adding_files1->adding_cancelClick();
+  accept_drops(false);
+  files_to_add.clear();
+  // take back only the folder that this "Go" made, never one the series had before
+  if (add_files_target == 0 && created_folder_index_ >= 0 && created_folder_index_ == extras_folder_index &&
+      static_cast<std::size_t>(created_folder_index_) < edit_folders.size() &&
+      edit_folders[static_cast<std::size_t>(created_folder_index_)].extras.empty())
+    edit_folders.erase(edit_folders.begin() + created_folder_index_);
+  created_folder_index_ = -1;
+}
+
+void TForm1::adding_files1JvXPToolButton1Click() {
+  if (drop_running_) return;  // a drop runs to its end first
+  Tadding_files* a = adding_files1;
+  if ((a->add_files_update->isEnabled() || a->add_single_file->isEnabled()) &&
+      platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok)
+    return;
+  adding_files1JvXPButton1Click();
+}
+
+}  // namespace kelvbook

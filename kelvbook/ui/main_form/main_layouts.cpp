@@ -1,0 +1,60 @@
+// Installing layout packages from the layout choice page.
+#include "kelvbook/platform/codepage.h"
+#include "kelvbook/platform/file_dialogs.h"
+#include "kelvbook/platform/message_box.h"
+#include "kelvbook/publish/layout_install.h"
+#include "kelvbook/ui/main_form/main.h"
+
+namespace kelvbook {
+
+namespace {
+
+std::string lines_of(const std::vector<std::string>& entries) {
+  std::string out;
+  for (const auto& e : entries) out += "\n" + e;
+  return out;
+}
+
+}  // namespace
+
+void TForm1::layout_select1addClick() {
+  platform::file_dialog_setup setup;
+  setup.title = package_open_title;
+  setup.filter = QStringLiteral("Ostrig layout file (*.lyt)");
+  setup.default_suffix = QStringLiteral("lyt");
+  std::optional<QString> chosen = platform::choose_file_to_open(this, setup);
+  if (!chosen) return;
+  install_layout(platform::path_from_display(*chosen));
+}
+
+void TForm1::install_layout(const std::string& path) {
+  layout_install_result r = install_layout_package(program_folder, path, installed_layouts, banner_files);
+  switch (r.status) {
+    case layout_install_status::unreadable:
+      platform::show_warning(this, ui_texts[36]);
+      return;
+    case layout_install_status::invalid:
+      platform::show_warning(this, ui_texts[36] + "\n\n" + r.detail);
+      return;
+    case layout_install_status::missing_file:
+      platform::show_error(this, ui_texts[40] + "\n\n" + r.detail);
+      return;
+    case layout_install_status::already_installed:
+      platform::show_warning(this, "A layout named \"" + r.detail + "\" is installed already.\nNothing was installed.");
+      return;
+    case layout_install_status::copy_failed:
+      platform::show_error(this, "The layout could not be installed. These folders and files could not be made:" +
+                                     lines_of(r.failed) + "\n\nNothing was installed.");
+      return;
+    case layout_install_status::installed:
+      break;
+  }
+  const std::string failed = write_layouts_xml(settings_path("layouts.xml"));
+  if (!failed.empty()) platform::show_system_error(this, failed);
+  fill_layout_list();
+  if (!r.kept.empty())
+    platform::show_information(
+        this, "These files were in the layout's folder already and were kept as they were:" + lines_of(r.kept));
+}
+
+}  // namespace kelvbook

@@ -1,0 +1,54 @@
+#include "kelvbook/ui/widgets/pages.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kelvbook {
+
+page_frame::page_frame(const QString& name, QWidget* parent) : QFrame(parent) {
+  setObjectName(name);
+  setAutoFillBackground(true);
+  hide();
+}
+
+void page_frame::open_page() {
+  show();
+  raise();
+}
+
+QPushButton* bold_button(const QString& caption, const char* name, const char* colour, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }"
+                                  "QPushButton:disabled { color: gray; }")
+                       .arg(QString::fromLatin1(colour)));
+  return b;
+}
+
+QGroupBox* path_box(const QString& caption, const char* name, QLineEdit*& edit, const char* edit_name,
+                    QPushButton*& browse, const char* browse_name, QWidget* parent) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  auto* row = new QHBoxLayout(box);
+  edit = new QLineEdit(box);
+  edit->setObjectName(QString::fromLatin1(edit_name));
+  edit->setEnabled(false);
+  browse = new QPushButton(QStringLiteral("Browse ..."), box);
+  browse->setObjectName(QString::fromLatin1(browse_name));
+  row->addWidget(edit, 1);
+  row->addWidget(browse);
+  return box;
+}
+
+void show_status_line(QLabel* label, const QString& text, bool refusal) {
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  label->setStyleSheet(refusal ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+  label->setText(text);
+}
+
+}  // namespace kelvbook
