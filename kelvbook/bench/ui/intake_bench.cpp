@@ -26,9 +26,9 @@
 #include "kelvbook/platform/message_beep.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/ui/intake/add_files.h"
-#include "kelvbook/ui/options/list_display_options.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/program_forms.h"
+#include "kelvbook/ui/options/list_display_options.h"
 
 using namespace kelvbook;
 using clock_type = std::chrono::steady_clock;

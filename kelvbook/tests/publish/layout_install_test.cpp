@@ -6,9 +6,9 @@
 #include <map>
 
 #include "kelvbook/publish/layout_install.h"
+#include "kelvbook/settings/layouts_file.h"
 #include "kelvbook/tests/publish/package_writer.h"
 #include "kelvbook/tests/test_support.h"
-#include "kelvbook/settings/layouts_file.h"
 
 namespace kelvbook {
 namespace {

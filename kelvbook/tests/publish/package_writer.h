@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kelvbook/publish/layout_package.h"
-#include "kelvbook/tests/test_support.h"
 #include "kelvbook/settings/settings_records.h"
+#include "kelvbook/tests/test_support.h"
 
 namespace kelvbook::testing {
 

@@ -23,11 +23,11 @@
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/tests/test_support.h"
 #include "kelvbook/ui/list_view/display_frame.h"
-#include "kelvbook/ui/options/list_display_options.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/program_forms.h"
 #include "kelvbook/ui/main_form/speed_button.h"
 #include "kelvbook/ui/main_form/tip_window.h"
+#include "kelvbook/ui/options/list_display_options.h"
 
 namespace kelvbook::testing {
 

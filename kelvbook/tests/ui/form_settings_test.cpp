@@ -11,10 +11,10 @@
 
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/intake/add_files.h"
-#include "kelvbook/ui/options/colour_choice.h"
-#include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/ui/main_form/other_forms.h"
 #include "kelvbook/ui/main_form/window_place.h"
+#include "kelvbook/ui/options/colour_choice.h"
+#include "kelvbook/ui/widgets/gauge.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -13,11 +13,11 @@
 #include <set>
 #include <utility>
 
-#include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/lending/frame1.h"
-#include "kelvbook/ui/languages/language_targets.h"
 #include "kelvbook/settings/language_package.h"
+#include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/editor/single_display.h"
+#include "kelvbook/ui/languages/language_targets.h"
+#include "kelvbook/ui/lending/frame1.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/lending/desktop_alert.h"
 #include "kelvbook/ui/lending/frame1.h"
-#include "kelvbook/ui/editor/single_display.h"
 
 namespace kelvbook::testing {
 namespace {

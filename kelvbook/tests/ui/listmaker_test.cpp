@@ -7,9 +7,9 @@
 
 #include "kelvbook/tests/document/listmaker_fixtures.h"
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/ui/conversion/listmaker.h"
 #include "kelvbook/ui/languages/ui_text_qt.h"
+#include "kelvbook/ui/widgets/gauge.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

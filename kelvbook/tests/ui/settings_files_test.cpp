@@ -1,7 +1,6 @@
 // The settings files byte by byte, their read-back, and what bad input leaves.
 #include <gtest/gtest.h>
 
-#include "kelvbook/tests/test_support.h"
 #include "kelvbook/settings/draw_grid_file.h"
 #include "kelvbook/settings/languages_file.h"
 #include "kelvbook/settings/layouts_file.h"
@@ -10,6 +9,7 @@
 #include "kelvbook/settings/text_list_files.h"
 #include "kelvbook/settings/user_info_file.h"
 #include "kelvbook/settings/window_file.h"
+#include "kelvbook/tests/test_support.h"
 
 using namespace kelvbook;
 using namespace kelvbook::settings;

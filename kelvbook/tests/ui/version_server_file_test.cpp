@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "kelvbook/tests/test_support.h"
 #include "kelvbook/settings/version_server_file.h"
+#include "kelvbook/tests/test_support.h"
 
 using namespace kelvbook;
 using namespace kelvbook::settings;

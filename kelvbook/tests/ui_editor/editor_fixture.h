@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/list_view/display_frame.h"
 #include "kelvbook/ui/list_view/series_grid_model.h"
-#include "kelvbook/ui/editor/single_display.h"
 
 namespace kelvbook::testing {
 

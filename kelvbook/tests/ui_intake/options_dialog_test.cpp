@@ -6,8 +6,8 @@
 
 #include "kelvbook/tests/ui_intake/intake_fixture.h"
 #include "kelvbook/ui/options/colour_choice.h"
-#include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/ui/options/list_display_options.h"
+#include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/ui/widgets/tcolor.h"
 
 using namespace kelvbook;

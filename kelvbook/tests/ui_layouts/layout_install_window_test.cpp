@@ -5,11 +5,11 @@
 #include <QTest>
 #include <filesystem>
 
+#include "kelvbook/settings/layouts_file.h"
 #include "kelvbook/tests/publish/package_writer.h"
 #include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/ui/publishing/layout_select_frame.h"
 #include "kelvbook/ui/main_form/other_forms.h"
-#include "kelvbook/settings/layouts_file.h"
+#include "kelvbook/ui/publishing/layout_select_frame.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

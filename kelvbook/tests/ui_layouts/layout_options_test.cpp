@@ -7,9 +7,9 @@
 #include <QTest>
 #include <filesystem>
 
+#include "kelvbook/settings/layouts_file.h"
 #include "kelvbook/tests/ui/form_fixture.h"
 #include "kelvbook/ui/main_form/other_forms.h"
-#include "kelvbook/settings/layouts_file.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;

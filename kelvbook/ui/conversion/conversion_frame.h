@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "kelvbook/document/series_record.h"
-#include "kelvbook/ui/widgets/pages.h"
 #include "kelvbook/settings/ui_texts.h"
+#include "kelvbook/ui/widgets/pages.h"
 
 class QGroupBox;
 class QLabel;

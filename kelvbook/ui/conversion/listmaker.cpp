@@ -15,8 +15,8 @@
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/ui/languages/ui_text_qt.h"
+#include "kelvbook/ui/widgets/gauge.h"
 
 namespace kelvbook {
 

@@ -23,8 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "kelvbook/ui/widgets/link_label.h"
 #include "kelvbook/ui/editor/technical_grid.h"
+#include "kelvbook/ui/widgets/link_label.h"
 
 namespace kelvbook {
 

@@ -23,12 +23,12 @@
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
+#include "kelvbook/settings/ui_texts.h"
 #include "kelvbook/ui/editor/desktop_open.h"
 #include "kelvbook/ui/editor/editor_choices.h"
 #include "kelvbook/ui/editor/editor_pages.h"
 #include "kelvbook/ui/editor/item_fields.h"
 #include "kelvbook/ui/editor/item_trees.h"
-#include "kelvbook/settings/ui_texts.h"
 #include "kelvbook/ui/editor/technical_grid.h"
 
 namespace kelvbook {

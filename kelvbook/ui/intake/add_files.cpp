@@ -17,8 +17,8 @@
 #include <filesystem>
 
 #include "kelvbook/platform/codepage.h"
-#include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/ui/editor/item_trees.h"
+#include "kelvbook/ui/widgets/gauge.h"
 
 namespace kelvbook {
 

@@ -14,11 +14,11 @@
 #include <algorithm>
 
 #include "kelvbook/platform/codepage.h"
-#include "kelvbook/ui/widgets/gauge.h"
-#include "kelvbook/ui/widgets/link_label.h"
 #include "kelvbook/ui/list_view/series_grid_delegate.h"
 #include "kelvbook/ui/list_view/series_grid_header.h"
 #include "kelvbook/ui/list_view/title_search.h"
+#include "kelvbook/ui/widgets/gauge.h"
+#include "kelvbook/ui/widgets/link_label.h"
 
 namespace kelvbook {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "kelvbook/document/list_file.h"
-#include "kelvbook/ui/widgets/pages.h"
 #include "kelvbook/ui/list_view/series_grid_model.h"
 #include "kelvbook/ui/list_view/series_list_owner.h"
+#include "kelvbook/ui/widgets/pages.h"
 
 class QLabel;
 class QLineEdit;

@@ -16,9 +16,9 @@
 #include "kelvbook/document/safe_save.h"
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
-#include "kelvbook/ui/list_view/series_list_owner.h"
 #include "kelvbook/settings/settings_records.h"
 #include "kelvbook/settings/ui_texts.h"
+#include "kelvbook/ui/list_view/series_list_owner.h"
 
 class QAction;
 class QLabel;

@@ -12,9 +12,9 @@
 #include "kelvbook/ui/editor/editor_pages.h"
 #include "kelvbook/ui/editor/item_fields.h"
 #include "kelvbook/ui/editor/item_trees.h"
-#include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/editor/technical_grid.h"
+#include "kelvbook/ui/main_form/main.h"
 
 namespace kelvbook {
 

@@ -5,8 +5,8 @@
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/editor/single_display.h"
+#include "kelvbook/ui/main_form/main.h"
 
 namespace kelvbook {
 

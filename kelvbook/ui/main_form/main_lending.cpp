@@ -14,8 +14,8 @@
 #include "kelvbook/document/text_helpers.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/ui/lending/desktop_alert.h"
-#include "kelvbook/ui/list_view/display_frame.h"
 #include "kelvbook/ui/lending/frame1.h"
+#include "kelvbook/ui/list_view/display_frame.h"
 #include "kelvbook/ui/main_form/main.h"
 
 namespace kelvbook {

@@ -10,12 +10,12 @@
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/ui/conversion/conversion_frame.h"
-#include "kelvbook/ui/lending/desktop_alert.h"
-#include "kelvbook/ui/list_view/display_frame.h"
-#include "kelvbook/ui/options/list_display_options.h"
-#include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/languages/ui_text_qt.h"
+#include "kelvbook/ui/lending/desktop_alert.h"
+#include "kelvbook/ui/list_view/display_frame.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/options/list_display_options.h"
 
 namespace kelvbook {
 

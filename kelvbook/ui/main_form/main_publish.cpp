@@ -11,14 +11,14 @@
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/publish/publish_steps.h"
+#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/list_view/display_frame.h"
 #include "kelvbook/ui/list_view/grid_pictures.h"
-#include "kelvbook/ui/publishing/layout_select_frame.h"
-#include "kelvbook/ui/widgets/link_label.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/other_forms.h"
-#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/main_form/speed_button.h"
+#include "kelvbook/ui/publishing/layout_select_frame.h"
+#include "kelvbook/ui/widgets/link_label.h"
 
 namespace kelvbook {
 

@@ -20,15 +20,15 @@
 #include "kelvbook/document/list_statistics.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/list_view/display_frame.h"
 #include "kelvbook/ui/editor/editor_choices.h"
-#include "kelvbook/ui/widgets/link_label.h"
-#include "kelvbook/ui/options/list_display_options.h"
-#include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/editor/picture_store.h"
 #include "kelvbook/ui/editor/single_display.h"
-#include "kelvbook/ui/main_form/speed_button.h"
 #include "kelvbook/ui/editor/technical_grid.h"
+#include "kelvbook/ui/list_view/display_frame.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/main_form/speed_button.h"
+#include "kelvbook/ui/options/list_display_options.h"
+#include "kelvbook/ui/widgets/link_label.h"
 
 namespace kelvbook {
 

@@ -8,14 +8,6 @@
 
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/intake/add_files.h"
-#include "kelvbook/ui/options/colour_choice.h"
-#include "kelvbook/ui/list_view/display_frame.h"
-#include "kelvbook/ui/widgets/gauge.h"
-#include "kelvbook/ui/publishing/layout_select_frame.h"
-#include "kelvbook/ui/options/list_display_options.h"
-#include "kelvbook/ui/main_form/main.h"
-#include "kelvbook/ui/main_form/other_forms.h"
 #include "kelvbook/settings/draw_grid_file.h"
 #include "kelvbook/settings/languages_file.h"
 #include "kelvbook/settings/layouts_file.h"
@@ -26,8 +18,16 @@
 #include "kelvbook/settings/user_info_file.h"
 #include "kelvbook/settings/version_server_file.h"
 #include "kelvbook/settings/window_file.h"
-#include "kelvbook/ui/widgets/tcolor.h"
+#include "kelvbook/ui/intake/add_files.h"
+#include "kelvbook/ui/list_view/display_frame.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/main_form/other_forms.h"
 #include "kelvbook/ui/main_form/window_place.h"
+#include "kelvbook/ui/options/colour_choice.h"
+#include "kelvbook/ui/options/list_display_options.h"
+#include "kelvbook/ui/publishing/layout_select_frame.h"
+#include "kelvbook/ui/widgets/gauge.h"
+#include "kelvbook/ui/widgets/tcolor.h"
 
 namespace kelvbook {
 

@@ -7,9 +7,9 @@
 
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/platform/web_address.h"
+#include "kelvbook/ui/languages/ui_text_qt.h"
 #include "kelvbook/ui/main_form/home.h"
 #include "kelvbook/ui/main_form/main.h"
-#include "kelvbook/ui/languages/ui_text_qt.h"
 
 namespace kelvbook {
 

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/options/list_display_options.h"
 #include "kelvbook/ui/main_form/other_forms.h"
+#include "kelvbook/ui/options/list_display_options.h"
 
 namespace kelvbook {
 

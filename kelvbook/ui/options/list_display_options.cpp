@@ -19,15 +19,15 @@
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/platform/web_address.h"
+#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/intake/add_files.h"
-#include "kelvbook/ui/options/colour_choice.h"
+#include "kelvbook/ui/languages/ui_text_qt.h"
 #include "kelvbook/ui/list_view/display_frame.h"
+#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/options/colour_choice.h"
 #include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/ui/widgets/link_label.h"
-#include "kelvbook/ui/main_form/main.h"
-#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/widgets/tcolor.h"
-#include "kelvbook/ui/languages/ui_text_qt.h"
 
 namespace kelvbook {
 

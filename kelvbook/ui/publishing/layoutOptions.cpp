@@ -20,8 +20,8 @@
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/publish/banners.h"
-#include "kelvbook/ui/options/list_display_options.h"
 #include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/ui/options/list_display_options.h"
 
 namespace kelvbook {
 
