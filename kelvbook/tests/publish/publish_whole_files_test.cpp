@@ -4,9 +4,7 @@
 // pages' files, whole.
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include <thread>
 
 #include "kelvbook/publish/publish_steps.h"
+#include "kelvbook/tests/private_tmpfs.h"
 #include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
@@ -164,9 +163,7 @@ TEST(PublishWholeFiles, KilledPublishingLeavesEveryFileOneOfThePagesWhole) {
   std::cout << "100 kill rounds, " << temporaries_seen << " temporary files seen after kills\n";
 }
 
-// The folder is a 1 MiB tmpfs in a mount namespace of a child (a user namespace as well where
-// the test does not run as root), made private first so that the mount stays inside; where /
-// is no mount point of its own (a chroot) the tmpfs goes over /dev/shm on /dev's private copy.
+// The folder is a 1 MiB tmpfs of a child's own.
 TEST(PublishWholeFiles, AFullDiskEndsPublishingAtTheFirstFileAndKeepsEveryOldFileWhole) {
   temp_folder dir;
   const page small(dir, 'a', 16 * 1024, 16 * 1024, 12);   // fits
@@ -177,21 +174,8 @@ TEST(PublishWholeFiles, AFullDiskEndsPublishingAtTheFirstFileAndKeepsEveryOldFil
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    const bool root = uid == 0;
-    if (::unshare(root ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(2);
-    if (!root) {
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    std::string disk = beside;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      if (errno != EINVAL || ::mount(nullptr, "/dev", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(3);
-      disk = "/dev/shm";
-    }
-    if (::mount("none", disk.c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(3);
+    const std::string disk = testing::mount_private_tmpfs(beside, "1m").string();
+    if (disk.empty()) ::_exit(3);
     std::ofstream out(report);
     const publish_result first = small.publish_into(disk);
     if (!first.complete()) {
