@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "engine/storage/animation_recording.h"
@@ -213,12 +214,13 @@ int CScene::LoadXObject(const char* path, int slot) {
   entry = std::make_unique<CObj>();
   CObj& root = *entry;
   root.m_transform.SetName(path);
-  const HRESULT hr = root.LoadXFile(TheEngineContext().device, resolved.c_str());
+  std::string reason;
+  const HRESULT hr = root.LoadXFile(TheEngineContext().device, resolved.c_str(), &reason);
   if (!before.empty()) std::filesystem::current_path(before, ec);
   if (FAILED(hr)) {
     root.DestroyTree();
     entry.reset();
-    MessageF("Could not load the object %s", path ? path : "");
+    MessageF("Could not load the object %s: %s", path ? path : "", reason.c_str());
     return -1;
   }
   bool has_mesh = false;

@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "engine/storage/animation_recording.h"
 #include "engine/scene/scene.h"
 #include "tests/scene/scene_test_support.h"
 #include "render/xfile/xfile_model.h"
+#include "render/xfile/xfile_reader.h"
 
 namespace {
 
@@ -166,19 +169,35 @@ TEST_F(SceneContainer, ColourPickerAndRecordedKeys) {
   EXPECT_EQ(tracks[2], &scene.m_ambientTrack);
 }
 
+// A refused model takes no slot, and its message names the file and says what the reader
+// found wrong with it.
 TEST_F(SceneContainer, AMissingOrBrokenModelTakesNoSlot) {
   const auto dir = std::filesystem::temp_directory_path() / "pelagor_scene_load";
   std::filesystem::create_directories(dir);
-  const auto broken = dir / "broken.x";
-  std::ofstream(broken) << "xof 0302txt 0032\nMesh { 3; 1.0; 2.0\n";
+  std::string nested = "xof 0302txt 0032\n";
+  for (int i = 0; i <= pelagor::xfile::kMaxDepth + 1; ++i) nested += "Frame { ";
+  const struct {
+    const char* name;
+    std::optional<std::string> contents;  // none: no such file
+    const char* reason;
+  } cases[] = {
+      {"missing.x", std::nullopt, "there is no such file"},
+      {"truncated.x", "xof 0302txt 0032\nMesh { 3; 1.0; 2.0\n", "the data ends inside Mesh"},
+      {"picture.x", "GIF89a not a model at all", "does not start with 'xof '"},
+      {"nested.x", nested, "nest deeper than 64"},
+  };
   const auto before = std::filesystem::current_path();
-  for (const std::string& path : {(dir / "missing.x").string(), broken.string()}) {
+  for (const auto& c : cases) {
+    const std::string path = (dir / c.name).string();
     SCOPED_TRACE(path);
+    if (c.contents) std::ofstream(path) << *c.contents;
     log.texts.clear();
     EXPECT_EQ(scene.LoadXObject(path.c_str(), -1), -1);
     EXPECT_FALSE(scene.m_objects[0]);
     ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_NE(log.texts[0].find(path), std::string::npos);
+    const std::string& text = log.texts[0];
+    EXPECT_EQ(text.rfind("Could not load the object " + path + ": ", 0), 0u) << text;
+    EXPECT_NE(text.find(c.reason, path.size()), std::string::npos) << text;
     EXPECT_EQ(std::filesystem::current_path(), before);
   }
   // The slot is still the first free one.
