@@ -327,9 +327,10 @@ TEST_F(EditorRoad, NewAllAndBuildLeaveEarlierWorkAlone) {
   Menu(kNewAll);
   EXPECT_TRUE(TheCurrentScene()->m_filePath.empty());
   EXPECT_TRUE(TheProject().m_projectPath.empty());
-  // The build asks for the new scene's and the new project's names; cancelled, it saves neither.
+  // The build asks for the new project's name (the new scene holds nothing and is not asked
+  // for); cancelled, it saves nothing.
   ASSERT_NO_FATAL_FAILURE(build(Path("Second.scr")));
-  EXPECT_EQ(titles, (std::vector<std::string>{"Save > Untitled Scene < As", "Save Project"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Save Project"}));
   EXPECT_TRUE(questions.empty());
   EXPECT_EQ(ReadWholeFile(Path("myscene.X2")), scene);
   EXPECT_EQ(ReadWholeFile(Path("reef.P3")), project);
