@@ -103,6 +103,11 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   HRESULT RenderToTexture();
 
   CCamera* CurrentCamera() const;
+  // Something in the scene moves by itself: its timeline plays over something the clock
+  // changes, a camera or object is in continuous motion, or an object animates (a running
+  // particle system).
+  bool IsMoving();
+  bool HasTimedContent();
   // True while the scene is as NewScene left it: no file, nothing in it, no key and no setting
   // or camera changed (the material list is the caller's to check).
   bool IsUntouchedNewScene();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -203,6 +204,67 @@ TEST_F(SceneContainer, AMissingOrBrokenModelTakesNoSlot) {
   // The slot is still the first free one.
   EXPECT_EQ(scene.CreateObject(101, -1), 0);
   std::filesystem::remove_all(dir);
+}
+
+// What keeps the editor drawing: a playing clock over something it changes, a camera or an
+// object in continuous motion, an object that animates by itself.
+TEST_F(SceneContainer, TheSceneMovesOnlyWhenSomethingInItChangesByItself) {
+  struct Animated : CountingKind {
+    Animated() : CountingKind(101) {}
+    bool IsAnimating() override { return true; }
+  };
+  const struct {
+    const char* what;
+    std::function<void(CScene&)> make;
+    bool moving;
+  } cases[] = {
+      {"a new scene", [](CScene&) {}, false},
+      {"its clock plays over nothing", [](CScene& s) { s.Play(CTimelineClock::kPlayLoop); }, false},
+      {"a light, the clock stopped", [](CScene& s) { s.AddLight(1, -1); }, false},
+      {"a light, the clock playing",
+       [](CScene& s) {
+         s.AddLight(1, -1);
+         s.Play(CTimelineClock::kPlayLoop);
+       },
+       true},
+      {"a background key, the clock playing",
+       [](CScene& s) {
+         SetAnimationRecording(true);
+         s.SetColor(CScene::kBackgroundColor, 0x80ff0000u);
+         SetAnimationRecording(false);
+         s.Play(CTimelineClock::kPlayOnce);
+       },
+       true},
+      {"the camera flies",
+       [](CScene& s) {
+         s.m_cameras[0]->m_velocityOn = 1;
+         s.m_cameras[0]->m_velocity = {0.0f, 0.0f, 2.0f};
+       },
+       true},
+      {"the camera's motion is on but still", [](CScene& s) { s.m_cameras[0]->m_velocityOn = 1; },
+       false},
+      {"an object spins",
+       [](CScene& s) {
+         const int slot = s.CreateObject(101, 0);
+         CAnimTransform& t = s.m_objects[static_cast<std::size_t>(slot)]->m_transform;
+         t.m_localRotationOn = 1;
+         t.m_localRotation = {0.0f, 1.0f, 0.0f};
+       },
+       true},
+      {"an object animates by itself",
+       [](CScene& s) {
+         TheSceneHooks().create_kind = [](int) { return std::make_unique<Animated>(); };
+         s.CreateObject(101, 0);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene.NewScene();
+    scene.Pause();
+    c.make(scene);
+    EXPECT_EQ(scene.IsMoving(), c.moving);
+  }
 }
 
 TEST_F(SceneContainer, CameraSwitchKeysPickTheCameraOfTheKeyFrame) {
