@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "kelvbook/document/safe_save.h"
+#include "kelvbook/tests/private_tmpfs.h"
 #include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
 
+using testing::mount_private_tmpfs;
 using testing::read_bytes;
 using testing::temp_folder;
 using testing::write_bytes;
@@ -172,11 +174,8 @@ TEST(SafeSave, ReadOnlyFilesAndBrokenLinksAreRefused) {
 }
 
 // A save to a folder on a read-only file system names the file system, not the file, as the
-// reason, for a file there and for a new one. The file system is a tmpfs remounted read-only
-// in a mount namespace of a child (a user namespace as well where the test does not run as
-// root). Its mount must not reach the machine's own namespace, so the mounts are made private
-// first: all of them from / down; where / is no mount point of its own (a chroot) only the
-// mounts below it can be, and the tmpfs then goes over /dev/shm on /dev's private copy.
+// reason, for a file there and for a new one. The file system is a tmpfs of the child's own,
+// remounted read-only.
 TEST(SafeSave, AFolderOnAReadOnlyFileSystemIsNamedAsTheReason) {
   temp_folder dir;
   const std::string report = dir.file("report.txt");
@@ -185,21 +184,8 @@ TEST(SafeSave, AFolderOnAReadOnlyFileSystemIsNamedAsTheReason) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    const bool root = uid == 0;
-    if (::unshare(root ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(2);
-    if (!root) {
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    std::filesystem::path disk = beside;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      if (errno != EINVAL || ::mount(nullptr, "/dev", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(3);
-      disk = "/dev/shm";
-    }
-    if (::mount("none", disk.c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(3);
+    const std::filesystem::path disk = mount_private_tmpfs(beside, "1m");
+    if (disk.empty()) ::_exit(3);
     const std::string old_file = (disk / "list.ostrig").string(), new_file = (disk / "new.ostrig").string();
     write_bytes(old_file, "old");
     if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(4);

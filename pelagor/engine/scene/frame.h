@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/objects/anim_transform.h"
@@ -35,8 +36,9 @@ class CFrame {
   void ForEachMesh(MeshCallback callback, void* user);
   void ForEachFrame(FrameCallback callback, void* user);
 
-  // Loads an .X file into this frame (frames, meshes, frame matrices).
-  HRESULT LoadXFile(IDirect3DDevice8* device, const char* path);
+  // Loads an .X file into this frame (frames, meshes, frame matrices). On failure, reason
+  // (when given) says what is wrong with the file.
+  HRESULT LoadXFile(IDirect3DDevice8* device, const char* path, std::string* reason = nullptr);
 
   // Draws the first subset of this frame's mesh as a wireframe with culling and the first two
   // texture stages off, and puts those states back; nothing without a device copy.
@@ -82,11 +84,8 @@ class CObj : public CFrame {
   // Draws the tree when the pass is this object's pass.
   int RenderPass(float time, int pass);
 
-  // The object's stored image (plain chunk container) and its reading (object_image.cpp,
-  // scene file module): the scene file and "Clone" use both. Each kind adds the files it
-  // references to files (when given).
-  std::vector<std::uint8_t> SaveToChunks(ReferencedFiles* files);
-  void LoadFromChunks(const void* image, std::size_t length);
+  // The object's stored image is written and read by scene_file::SaveToChunks and
+  // scene_file::LoadFromChunks (engine/scenefile/scene_file.h).
 
   int m_renderPass = 0;
   char m_sourcePath[kPathSize] = {};
