@@ -77,9 +77,10 @@ TEST(ProjectStart, ThePlayerWaits500MsTheEditorNever) {
 
 class TickHost : public FrameTimerHost {
  public:
-  bool player = false, minimised = false, key = false, ready = true, window = true;
+  bool player = false, ending = false, minimised = false, key = false, ready = true, window = true;
   int exits = 0, toggles = 0, layouts = 0, checks = 0, frames = 0;
   bool IsPlayerMode() override { return player; }
+  bool IsEnding() override { return ending; }
   bool IsMainWindowMinimised() override { return minimised; }
   void RequestSaverExit() override { ++exits; }
   bool IsMaterialKeyDown() override { return key; }
@@ -124,6 +125,15 @@ TEST(FrameTimerTick, EditorAndPlayerRules) {
   tick();
   EXPECT_EQ(host.checks, 8);
   EXPECT_EQ(host.frames, 7);
+  host.window = true;
+  tick();
+  EXPECT_EQ(host.frames, 8);
+  host.ending = true;  // an ending player draws no more
+  host.minimised = true;
+  tick();
+  EXPECT_EQ(host.frames, 8);
+  EXPECT_EQ(host.checks, 9);
+  EXPECT_EQ(host.exits, 1);
 }
 
 struct Drawn {

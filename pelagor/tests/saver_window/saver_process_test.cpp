@@ -174,12 +174,14 @@ TEST_F(SaverProcess, AStopRequestWhileTheSaverStartsEndsItCleanly) {
       ASSERT_TRUE(shown) << run.Errors();
       EXPECT_TRUE(CatchesSignal(run.Pid(), SIGTERM)) << "its window shows, the stop goes unheard";
       std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      // As an X screen-saver daemon's drawing process ends the saver: it signals it and goes,
+      // and its window goes with it.
       ::kill(run.Pid(), SIGTERM);
+      XDestroyWindow(x_, host);
+      XSync(x_, False);
       ASSERT_TRUE(run.WaitExit(60000)) << "the saver still runs: " << run.Errors();
       EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
       EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
-      XDestroyWindow(x_, host);
-      XSync(x_, False);
     }
   }
 }
