@@ -25,16 +25,24 @@ function(add_subdirs_with_cmakelists)
 endfunction()
 
 # project_add_gtest(NAME name SOURCES ... LIBS ... [ENV VAR=VALUE ...] [XVFB] [PRIVATE_PIDS]
-#                   [LABELS ...] [RESOURCE_LOCK name])
-# Builds one GoogleTest executable and registers each of its test cases with ctest.
-# Widget tests run on Qt's offscreen platform unless XVFB is given (then each test case
-# runs on an X display of its own, cmake/with-own-display). GL tests get EGL's surfaceless
-# platform. PRIVATE_PIDS runs each test case in a process-id namespace of its own
-# (cmake/with-private-pids): for tests that start the built program, whose single-copy rule
-# must meet neither a copy running elsewhere on the machine nor one of a test beside it.
+#                   [PROCESS_PER_CASE] [LABELS ...] [RESOURCE_LOCK name] [TIMEOUT seconds] [COST seconds])
+# Builds one GoogleTest executable and registers it with ctest. A program of plain unit tests is
+# one ctest test that runs all its cases in one process and writes their results to
+# <build>/test-results/<name>.xml (scripts/test reads them, so that each case is still counted
+# and a failing or skipped one named; GTEST_FILTER=<pattern> runs some of them). XVFB and
+# PRIVATE_PIDS programs register each case as a ctest test of its own (listed when ctest runs),
+# since each case needs a display or a namespace of its own (PROCESS_PER_CASE does the same for
+# a program whose cases each need a fresh process): with XVFB a case runs on an X
+# display of its own (cmake/with-own-display), with PRIVATE_PIDS in a process-id namespace of
+# its own (cmake/with-private-pids): for tests that start the built program, whose single-copy
+# rule must meet neither a copy running elsewhere on the machine nor one of a test beside it.
+# Other widget tests run on Qt's offscreen platform; GL tests get EGL's surfaceless platform.
+# TIMEOUT bounds a case run alone (600 s unless given) or a whole program (1800 s unless given);
+# COST, the seconds a whole program (or each of its cases run alone) takes, lets ctest start the
+# long ones first.
 function(project_add_gtest)
-  cmake_parse_arguments(ARG "XVFB;PRIVATE_PIDS" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENV;LABELS"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;PRIVATE_PIDS;PROCESS_PER_CASE" "NAME;TIMEOUT;RESOURCE_LOCK;COST"
+                        "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT BUILD_TESTING)
     # Fuzz builds turn the tests off and do not look GoogleTest up: keep the target (so that
     # test folders can still set its properties) but never build or register it.
@@ -73,10 +81,36 @@ function(project_add_gtest)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   list(APPEND env ${ARG_ENV})
+  # Tests that share something outside themselves take a lock of that name, so that ctest
+  # runs them one at a time.
+  set(properties)
+  if(ARG_RESOURCE_LOCK)
+    set(properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+
+  if(NOT ARG_XVFB AND NOT ARG_PRIVATE_PIDS AND NOT ARG_PROCESS_PER_CASE)
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 1800)
+    endif()
+    if(ARG_COST)
+      list(APPEND properties COST ${ARG_COST})
+    endif()
+    add_test(NAME ${ARG_NAME}
+             COMMAND /usr/bin/env ${env} $<TARGET_FILE:${ARG_NAME}>
+                     "--gtest_output=xml:${PROJECT_BINARY_DIR}/test-results/${ARG_NAME}.xml")
+    set_tests_properties(${ARG_NAME} PROPERTIES ${properties} TIMEOUT ${ARG_TIMEOUT}
+                         LABELS "${ARG_LABELS};gtest_program")
+    # scripts/test expects a results file of each program listed here.
+    set_property(GLOBAL APPEND PROPERTY PROJECT_GTEST_PROGRAMS ${ARG_NAME})
+    return()
+  endif()
+
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  # Each test case is its own ctest test (listed when ctest runs), so skips show one by one.
+  if(ARG_COST)
+    list(APPEND properties COST ${ARG_COST})
+  endif()
   # The environment (and the display and namespace launchers) reach both the listing and the
   # runs through the launcher.
   set(launcher)
@@ -87,12 +121,6 @@ function(project_add_gtest)
     list(APPEND launcher "${PROJECT_SOURCE_DIR}/cmake/with-private-pids")
   endif()
   set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher};/usr/bin/env;${env}")
-  # Tests that share something outside themselves take a lock of that name, so that ctest
-  # runs them one at a time.
-  set(properties)
-  if(ARG_RESOURCE_LOCK)
-    set(properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
-  endif()
   # A test that starts the program keeps about three processors busy (the test, the program
   # with its GL threads, the X servers): ctest counts it so, so that "-j N" does not run more
   # of them side by side than the machine has processors for.
