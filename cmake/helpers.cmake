@@ -24,6 +24,76 @@ function(add_subdirs_with_cmakelists)
   endforeach()
 endfunction()
 
+# Whether the compile of a target linking LIBS sees Qt Widgets (through the libraries' usage
+# requirements: link-only dependencies do not count).
+function(project_libs_use_widgets out)
+  set(queue ${ARGN})
+  set(seen)
+  set(found OFF)
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(lib STREQUAL "Qt6::Widgets")
+      set(found ON)
+      break()
+    endif()
+    if(lib IN_LIST seen OR lib MATCHES "^\\$<LINK_ONLY:" OR NOT TARGET "${lib}")
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(next ${lib} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND queue ${next})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# project_test_pch(target SOURCES... LIBS...): the test program reuses one of two precompiled
+# headers, GoogleTest with the standard headers the tests use most, and the same with Qt
+# Widgets for the programs that see Qt Widgets and include Qt's headers; parsing them was most of each test file's compile time.
+# Each is made once by a target of its own with the test programs' flags (-fPIC, which Qt asks
+# for, on every test program: GCC uses a precompiled header only under the flags it was made
+# with, and -Winvalid-pch says so when it cannot). -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# builds without them.
+set(PROJECT_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <string> <vector>)
+set(PROJECT_WIDGET_TEST_PCH_HEADERS
+  <QApplication> <QCheckBox> <QImage> <QLabel> <QLineEdit> <QPushButton> <QTimer> <QWidget>)
+function(project_test_pch target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # Qt's headers define words such as "slots" and "emit" as macros: only a program whose own
+  # sources include Qt's headers is given them.
+  set(widgets OFF)
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE)
+    if(EXISTS "${path}")
+      file(STRINGS "${path}" qt_includes REGEX "^#include <Q")
+      if(qt_includes)
+        project_libs_use_widgets(widgets ${ARG_LIBS})
+        break()
+      endif()
+    endif()
+  endforeach()
+  if(widgets)
+    set(donor project_widget_test_pch)
+  else()
+    set(donor project_test_pch)
+  endif()
+  if(NOT TARGET ${donor})
+    add_library(${donor} OBJECT "${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp")
+    target_link_libraries(${donor} PRIVATE GTest::gtest)
+    target_compile_options(${donor} PRIVATE -fPIC -Winvalid-pch)
+    target_precompile_headers(${donor} PRIVATE ${PROJECT_TEST_PCH_HEADERS})
+    if(widgets)
+      target_link_libraries(${donor} PRIVATE Qt6::Widgets)
+      target_precompile_headers(${donor} PRIVATE ${PROJECT_WIDGET_TEST_PCH_HEADERS})
+    endif()
+  endif()
+  target_compile_options(${target} PRIVATE -fPIC -Winvalid-pch)
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
 # project_add_gtest(NAME name SOURCES ... LIBS ... [ENV VAR=VALUE ...] [XVFB] [PRIVATE_PIDS]
 #                   [PROCESS_PER_CASE] [LABELS ...] [RESOURCE_LOCK name] [TIMEOUT seconds] [COST seconds])
 # Builds one GoogleTest executable and registers it with ctest. A program of plain unit tests is
@@ -51,6 +121,7 @@ function(project_add_gtest)
     return()
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  project_test_pch(${ARG_NAME} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
   # Libraries stay loaded until the program ends, so that the leak check can name the library
   # of every frame (cmake/keep_loaded_libraries.cpp); the program's own dlclose must be the one
   # the libraries reach.
