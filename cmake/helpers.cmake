@@ -1,10 +1,15 @@
 # Small helpers shared by the build files of both programs (build logic only).
 
 # Adds every direct subfolder of the current source folder that holds a CMakeLists.txt,
-# in name order. Folders listed in FIRST come first, in the order given.
+# in name order. Folders listed in FIRST come first, in the order given. A folder "tests" is
+# left out of a build without tests and benchmarks (the benchmarks use some of the tests'
+# fixtures): its helpers link GoogleTest, which such a build does not look up.
 function(add_subdirs_with_cmakelists)
   cmake_parse_arguments(ARG "" "" "FIRST" ${ARGN})
   set(done "")
+  if(NOT BUILD_TESTING AND NOT BUILD_BENCHMARKS)
+    list(APPEND done tests)
+  endif()
   foreach(d IN LISTS ARG_FIRST)
     if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt")
       add_subdirectory(${d})
@@ -114,8 +119,8 @@ function(project_add_gtest)
   cmake_parse_arguments(ARG "XVFB;PRIVATE_PIDS;PROCESS_PER_CASE" "NAME;TIMEOUT;RESOURCE_LOCK;COST"
                         "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT BUILD_TESTING)
-    # Fuzz builds turn the tests off and do not look GoogleTest up: keep the target (so that
-    # test folders can still set its properties) but never build or register it.
+    # A build of the benchmarks without the tests: keep the target (so that test folders can
+    # still set its properties) but never build or register it.
     add_executable(${ARG_NAME} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS})
     return()
