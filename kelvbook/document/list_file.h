@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kelvbook/document/file_stamp.h"
 #include "kelvbook/document/series_record.h"
 
 namespace kelvbook {
@@ -108,6 +109,7 @@ struct list_write_result {
   bool ok = false;
   int ui_text_slot = ui_slot_none;  // ui_slot_list_saved when ok; see ui_slot_none
   std::string message;              // English reason when the save failed
+  file_stamp written;               // the file put in place, when ok
   explicit operator bool() const { return ok; }
 };
 

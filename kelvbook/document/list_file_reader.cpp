@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <malloc.h>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -22,7 +20,6 @@
 #include <new>
 #include <optional>
 #include <sched.h>
-#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -45,16 +42,9 @@ using namespace list_reading;
 
 constexpr std::size_t to_the_end = std::string_view::npos;
 
-#ifdef MADV_COLLAPSE
-constexpr int collapse_advice = MADV_COLLAPSE;
-#else
-constexpr int collapse_advice = 25;  // Linux's value; older C library headers lack the name
-#endif
-
 // Pieces per thread: enough that a thread finishing early finds more to do, and that the
-// progress dialog moves, while a piece stays large against its cost of a few microseconds and
-// against the ends of its heap room, which need huge pages made at once (see heap_room). Eight
-// pieces a thread read a 20,000-series list no faster.
+// progress dialog moves, while a piece stays large against its cost of a few microseconds
+// (kelvbook/bench/README.md gives the figures).
 constexpr std::size_t pieces_per_thread = 4;
 
 class heap_room;
@@ -62,7 +52,7 @@ class heap_room;
 // What a thread keeps from one piece to the next: the file reader and its buffer.
 struct piece_scratch {
   file_lines file;
-  // A helper thread's, which has a glibc heap of its own; none on the calling thread.
+  // A helper thread's; none on the calling thread.
   std::unique_ptr<heap_room> room;
 };
 
@@ -183,23 +173,13 @@ std::vector<std::size_t> cut_points(piece_source& source, std::size_t start, std
   return cuts;
 }
 
-// True when malloc is the C library's own (glibc's), not one that a sanitizer or a preloaded
-// library put in its place.
-bool malloc_is_glibc() noexcept {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-  static const bool own = [] {
-    void* const used = dlsym(RTLD_DEFAULT, "malloc");
-    return used != nullptr && used == dlsym(RTLD_DEFAULT, "__libc_malloc");
-  }();
-  return own;
-#else
-  return false;
-#endif
-}
-
-// A helper thread's opened heap: the blocks that keep its free room from the heap's top, given
-// back when the thread has parsed its last piece, and the address ranges it has prepared for
-// huge pages (see give_back).
+// A helper thread's room for the records of its pieces. A thread's heap that grows a page at a
+// time makes a system call for each step, and those of several threads filling fresh memory at
+// once queue on the process's lock of its mappings. Before a piece, a helper takes the room the
+// piece is likely to fill in blocks below the usual mmap threshold (128 KiB), which grows its
+// heap in a few large steps, and frees them again but the last, which keeps the freed room from
+// being trimmed off the heap's top before the piece's records fill it. The kept blocks are freed
+// when the thread ends, so that what one piece left of its room serves the next.
 class heap_room {
  public:
   heap_room() = default;
@@ -210,133 +190,34 @@ class heap_room {
   }
 
   // Takes the room that about `bytes` of records will fill.
-  void open(std::size_t bytes) noexcept;
+  void open(std::size_t bytes) noexcept {
+    constexpr std::size_t most = std::size_t{56} << 20;
+    const std::size_t count = std::min(bytes, most) / block;
+    if (count == 0) return;
+    try {
+      kept_.reserve(kept_.size() + 1);
+      taken_.clear();
+      taken_.reserve(count);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      void* const b = std::malloc(block);
+      if (b == nullptr) break;
+      taken_.push_back(b);
+    }
+    if (taken_.empty()) return;
+    kept_.push_back(taken_.back());
+    taken_.pop_back();
+    for (void* b : taken_) std::free(b);
+    taken_.clear();
+  }
 
  private:
-  void give_back(const std::uintptr_t* run, std::size_t count) noexcept;
-  void prepare_range(std::uintptr_t from, std::uintptr_t to) noexcept;
-
   static constexpr std::size_t block = 120 << 10;
-  // glibc's chunk of a block on a 64-bit system: a 16-byte header, then the block; blocks taken
-  // from the same free memory one after the other lie this far apart.
-  static constexpr std::uintptr_t stride = block + 16;
-  // A helper thread's glibc heap: this large, and aligned to its size.
-  static constexpr std::uintptr_t heap_span = std::uintptr_t{64} << 20;
-  static constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+  std::vector<void*> taken_;
   std::vector<void*> kept_;
-  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> prepared_;
 };
-
-// glibc gives each helper thread a heap of its own and grows it a page at a time, each step an
-// mprotect call that takes the process's lock of its mappings for writing; with several
-// threads filling fresh memory at once these calls queue behind each other and the page
-// faults of the others (a 20,000-series list made 60,000 of them on eight threads). Before a
-// piece, a helper takes the room the piece is likely to fill in blocks below the smallest mmap
-// threshold (128 KiB), which grows the heap in a few large steps, and frees all but the last
-// block: the others form free chunks that the piece's records fill without a system call,
-// while the last keeps them from joining the heap's top, whose trimming would close them
-// again, and keeps a heap that the blocks began (a glibc heap holds 64 MiB) from being given
-// back. The kept blocks are freed when the thread has parsed its last piece, so that what one
-// piece left of its room serves the next. With another allocator the blocks are only taken and
-// given back.
-void heap_room::open(std::size_t bytes) noexcept {
-  constexpr std::size_t most = std::size_t{56} << 20;  // within one glibc heap
-  const std::size_t count = std::min(bytes, most) / block;
-  if (count == 0) return;
-  try {
-    kept_.reserve(kept_.size() + count);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  // The blocks' addresses, kept as numbers: most are compared after others were given back.
-  auto* const blocks = static_cast<std::uintptr_t*>(std::malloc(count * sizeof(std::uintptr_t)));
-  if (blocks == nullptr) return;
-  std::size_t taken = 0;
-  for (void* taken_block; taken < count && (taken_block = std::malloc(block)) != nullptr;)
-    blocks[taken++] = reinterpret_cast<std::uintptr_t>(taken_block);
-  const bool glibc = malloc_is_glibc() && sizeof(std::size_t) == 8;
-  const auto at = [&](std::size_t i) { return blocks[i]; };
-  const auto keep = [&](std::size_t i) { kept_.push_back(reinterpret_cast<void*>(blocks[i])); };
-  const std::size_t freed = taken > 0 ? taken - 1 : 0;
-  for (std::size_t first = 0; first < freed;) {  // runs of blocks that lie back to back
-    std::size_t last = first;
-    while (glibc && last + 1 < freed && at(last + 1) == at(last) + stride) ++last;
-    std::size_t end = last + 1;
-    // A run that the end of its heap broke off (the next block began another heap) reaches
-    // into the heap's last 2 MiB, which is only partly writable (the heap grows a page at a
-    // time up to where the next block no longer fitted), so records there would fill small
-    // pages. The blocks that reach into that range are kept, which leaves it untouched.
-    const std::uintptr_t heap_end = (at(last) & ~(heap_span - 1)) + heap_span;
-    if (glibc && last + 1 < taken && (at(last + 1) & ~(heap_span - 1)) != heap_end - heap_span)
-      while (end > first + 1 && at(end - 1) + block > heap_end - huge) keep(--end);
-    give_back(blocks + first, end - first);
-    first = last + 1;
-  }
-  if (taken > 0) keep(taken - 1);
-  std::free(blocks);
-}
-
-// Memory touched for the first time costs a page fault for every 4 KiB page: a 20,000-series
-// list fills about 70,000 of them, at 10-20 us each on a virtual machine, against about 0.3 us a
-// page where one fault maps a 2 MiB huge page. But each block's header touched a page, and a
-// touched page keeps its whole 2 MiB range on small pages. So a run of blocks that lie back to
-// back is first joined into its first block (the others are freed and the first grows over
-// them in place); the pages inside that one block, which is still ours, are given back, and the
-// whole 2 MiB ranges among them are marked for huge pages. Then the block is freed, and the
-// piece fills those ranges with a fault per 2 MiB wherever the system maps huge pages on a
-// fault. Where the block could not grow in place (another thread of the same heap took some of
-// the freed memory first), it is only freed. Done only with glibc's malloc.
-void heap_room::give_back(const std::uintptr_t* run, std::size_t count) noexcept {
-  if (count == 0) return;
-  void* const first = reinterpret_cast<void*>(run[0]);
-  if (count == 1) {
-    std::free(first);
-    return;
-  }
-  for (std::size_t i = 1; i < count; ++i) std::free(reinterpret_cast<void*>(run[i]));
-  const std::size_t span = (count - 1) * stride + block;
-  const std::uintptr_t start = run[0];
-  void* const joined = std::realloc(first, span);
-  if (joined == nullptr) {
-    std::free(first);
-    return;
-  }
-  if (reinterpret_cast<std::uintptr_t>(joined) == start && malloc_usable_size(joined) >= span) {
-    constexpr std::uintptr_t margin = 64;
-    prepare_range(start + margin, start + span - margin);
-  }
-  std::free(joined);
-}
-
-// Gives back the pages of [from, to), which lie inside a block of this thread's, and marks the
-// whole 2 MiB ranges among them for huge pages. Ranges prepared for an earlier piece are left as
-// they are (they may be on huge pages already).
-void heap_room::prepare_range(std::uintptr_t from, std::uintptr_t to) noexcept {
-  constexpr std::uintptr_t page = 4096;
-  from = (from + page - 1) & ~(page - 1);
-  to &= ~(page - 1);
-  for (const auto& [done_from, done_to] : prepared_) {  // leave out what was prepared before
-    if (done_from <= from && from < done_to) from = done_to;
-    if (done_from < to && to <= done_to) to = done_from;
-  }
-  const std::uintptr_t huge_from = (from + huge - 1) & ~(huge - 1), huge_to = to & ~(huge - 1);
-  if (huge_to <= huge_from) return;
-  for (const auto& [done_from, done_to] : prepared_)
-    if (done_from < to && from < done_to) return;  // one lies inside: left as it is
-  try {
-    prepared_.emplace_back(from, to);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  madvise(reinterpret_cast<void*>(huge_from), huge_to - huge_from, MADV_HUGEPAGE);
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-  // The 2 MiB ranges at the two ends hold other memory in use (the heap's header, a kept
-  // block, the records of an earlier piece), so they would stay on small pages: they are
-  // turned into huge pages at once, their contents kept. Where that is refused (a range not
-  // wholly writable yet, a system without it), they stay as they are.
-  if (huge_from > from) madvise(reinterpret_cast<void*>(huge_from - huge), huge, collapse_advice);
-  if (to > huge_to) madvise(reinterpret_cast<void*>(huge_to), huge, collapse_advice);
-}
 
 struct piece_job {
   std::size_t from = 0;
@@ -531,8 +412,8 @@ list_read_result read_pieces(piece_source& source, std::size_t start, std::size_
 
   piece_join join(list, group_names, host);
   piece_runner runner(source, today, jobs);
-  // The pieces go to helper threads, whose heaps grow without system calls (see heap_room::open),
-  // while this one joins them as they come; a single piece is parsed here.
+  // The pieces go to helper threads, each with its heap room (heap_room), while this one joins
+  // them as they come; a single piece is parsed here.
   if (jobs.size() > 1) runner.start(static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size())));
   if (report) {
     report->threads = std::max(1u, runner.helpers());

@@ -236,6 +236,7 @@ list_write_result write_list_file(const std::string& path, const series_list& li
     return result;
   }
   result.ok = true;
+  result.written = file.written();
   result.ui_text_slot = ui_slot_list_saved;
   return result;
 }

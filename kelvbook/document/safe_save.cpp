@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace kelvbook {
@@ -22,6 +24,7 @@ namespace {
 constexpr std::size_t buffer_size = 1 << 20;
 constexpr std::size_t name_limit = NAME_MAX;
 constexpr std::string_view temp_suffix = ".kvsave";
+constexpr const char* read_only_folder = "the file system of its folder is read-only";
 
 std::string folder_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -105,6 +108,64 @@ void remove_old_temporaries(const std::string& folder, const std::string& name) 
   for (const std::string& p : stale) remove_if_unlocked(p);
 }
 
+// How long a save waits for another save of the same file to finish.
+constexpr auto lock_wait = std::chrono::seconds(10);
+constexpr auto lock_poll = std::chrono::milliseconds(5);
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The temporary file of a save, open for writing and locked: the file at `temp` (one a killed
+// save left is taken over), or a new one. Every save holds the lock from here until it has
+// renamed or removed that file, so a save that waited for the lock finds the name moved on
+// and starts over. Whatever else sits at the name (a link, a device, a file linked elsewhere
+// or of another user) is removed, never followed or written. -1 with `error` set on failure.
+int open_locked_temporary(const std::string& temp, const std::string& target, std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+  for (;;) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      int err = errno;
+      if (err == EINTR) continue;
+      struct stat st {};
+      if (err != ENOENT && err != EROFS && err != EACCES && ::lstat(temp.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+          ::unlink(temp.c_str()) == 0)
+        continue;
+      if (err == EROFS)
+        error = "cannot save " + target + ": " + read_only_folder;
+      else
+        error = "cannot create a temporary file beside " + target + ": " + std::strerror(err);
+      return -1;
+    }
+    for (;;) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+      int err = errno;
+      if (err == EINTR) continue;
+      if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+        ::close(fd);
+        error = err == EWOULDBLOCK ? "cannot save " + target + ": another save of this file is under way"
+                                   : "cannot lock the temporary file beside " + target + ": " + std::strerror(err);
+        return -1;
+      }
+      std::this_thread::sleep_for(lock_poll);
+    }
+    struct stat held {};
+    struct stat named {};
+    bool current = ::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 && same_file(held, named);
+    if (current && S_ISREG(held.st_mode) && held.st_nlink == 1 && held.st_uid == ::geteuid()) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    // Locked, so no save writes it: a file that is not ours alone goes from the name.
+    if (current && ::unlink(temp.c_str()) != 0) {
+      int err = errno;
+      ::close(fd);
+      error = "cannot remove " + temp + ", which is no temporary file: " + std::strerror(err);
+      return -1;
+    }
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 std::string safe_save_temporary_name(const std::string& name) {
@@ -130,6 +191,7 @@ bool safe_file_writer::fail(const std::string& what, int err) {
 bool safe_file_writer::open(const std::string& path, int mode_bits) {
   abandon();
   error_.clear();
+  written_ = {};
   if (path.empty() || path.back() == '/') {
     error_ = "no file name given";
     return false;
@@ -146,9 +208,17 @@ bool safe_file_writer::open(const std::string& path, int mode_bits) {
     return false;
   }
   // A read-only file is not replaced behind the user's back, not even by root.
-  if (has_old && (::access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) {
-    error_ = "cannot save " + target_ + ": the file is read-only";
-    return false;
+  if (has_old) {
+    const bool writable = ::access(target_.c_str(), W_OK) == 0;
+    // The file system is asked first: on a read-only one, the file's own bits do not matter.
+    if (!writable && errno == EROFS) {
+      error_ = "cannot save " + target_ + ": " + read_only_folder;
+      return false;
+    }
+    if (!writable || (old.st_mode & 0222) == 0) {
+      error_ = "cannot save " + target_ + ": the file is read-only";
+      return false;
+    }
   }
   const std::string folder = folder_of(target_);
   const std::string name = name_of(target_);
@@ -156,20 +226,11 @@ bool safe_file_writer::open(const std::string& path, int mode_bits) {
   // One temporary name per target: a save that was killed leaves at most one file, which
   // the next save of the same target takes over.
   const std::string temp = folder + "/" + safe_save_temporary_name(name);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ >= 0 || errno != EEXIST || attempt > 0) break;
-    remove_if_unlocked(temp);
-  }
-  if (fd_ < 0) {
-    if (errno == EEXIST) {
-      error_ = "cannot save " + target_ + ": another save of this file is under way";
-      return false;
-    }
-    return fail("cannot create a temporary file beside", errno);
-  }
+  fd_ = open_locked_temporary(temp, target_, error_);
+  if (fd_ < 0) return false;
   temp_ = temp;
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return fail("cannot lock the temporary file beside", errno);
+  // A temporary file a killed save left holds part of its bytes.
+  if (::ftruncate(fd_, 0) != 0) return fail("cannot write a temporary file beside", errno);
   if (has_old) {
     // The owner and group stay where the process may set them (root always may); the
     // group alone where only that is allowed.
@@ -229,15 +290,14 @@ bool safe_file_writer::commit() {
   }
   buffer_.clear();
   if (::fsync(fd_) != 0) return fail("cannot flush", errno);
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    int err = errno;
-    fd_ = -1;
-    return fail("cannot close", err);
-  }
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) written_ = stamp_of(st);
+  // Renamed while the lock is held: a save that waits for it meanwhile finds the name
+  // moved on and starts over, so it never takes this file over.
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail("cannot replace", errno);
   temp_.clear();
+  ::close(fd_);  // the bytes were synced before the rename: the target is whole
+  fd_ = -1;
   int dir = ::open(folder_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);  // the rename is done; a folder that cannot be synced is no failure
@@ -247,13 +307,15 @@ bool safe_file_writer::commit() {
 }
 
 void safe_file_writer::abandon() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  // Removed before the lock goes with the file: once it is unlocked, the name may be
+  // another save's.
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
     temp_.clear();
+  }
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
   }
   buffer_.clear();
 }

@@ -2,10 +2,17 @@
 // file in the same folder, is flushed and fsync'ed, and is renamed over the old file.
 // On any failure the temporary file is removed, the old file stays as it was, and the
 // reason is returned. Used by the list writer and by every settings writer.
+//
+// Saves of one file by several processes take turns: each locks (flock) the temporary file
+// before it writes anything and holds the lock until the file is renamed or removed. A
+// second save waits for the lock (10 seconds at most, then it fails and says so), and the
+// file is always the whole of one save or of the other.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "kelvbook/document/file_stamp.h"
 
 namespace kelvbook {
 
@@ -17,7 +24,8 @@ struct safe_save_result {
 
 // Writes `bytes` to `path` through a temporary file and a rename. A symbolic link at
 // `path` is followed, so the file it names is replaced; a link that dangles or loops is
-// reported and left alone. A read-only file is refused. The new file keeps the old file's
+// reported and left alone. A read-only file is refused, and so is a folder on a read-only
+// file system (each with its own reason). The new file keeps the old file's
 // permission bits (0666 minus the umask for a new file), and its owner and group where
 // the process may set them.
 safe_save_result safe_save(const std::string& path, std::string_view bytes);
@@ -44,12 +52,16 @@ class safe_file_writer {
   // `mode_bits` >= 0 gives the new file these permission bits instead of the old file's.
   bool open(const std::string& path, int mode_bits = -1);
   bool write(std::string_view bytes);
-  // Flushes, fsyncs, closes and renames over the target; then fsyncs the folder.
+  // Flushes, fsyncs and renames over the target, then closes (so unlocks) the temporary
+  // file and fsyncs the folder.
   bool commit();
   // Removes the temporary file (also done by the destructor).
   void abandon();
 
   const std::string& error() const { return error_; }
+  // The stamp of the file a successful commit put in place, taken before the rename, so
+  // that it is this save's file even when another save replaces it at once.
+  const file_stamp& written() const { return written_; }
 
  private:
   bool fail(const std::string& what, int err);
@@ -59,6 +71,7 @@ class safe_file_writer {
   std::string temp_;
   std::string error_;
   std::string buffer_;
+  file_stamp written_;
 };
 
 }  // namespace kelvbook

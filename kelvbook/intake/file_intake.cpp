@@ -54,13 +54,13 @@ std::optional<item> typed_file_item(const typed_fields& f) {
   return it;
 }
 
-std::array<int, 5> drop_column_widths(int width, int size_least, int crc_least) {
+std::array<int, 5> drop_column_widths(int width, const std::array<int, 5>& least) {
   const int a = width - 10;
-  const int c0 = static_cast<int>(std::floor(a * 0.28));
-  const int c1 = std::max(80, size_least);
-  const int c2 = std::max(60, crc_least);
+  const int c0 = std::max(static_cast<int>(std::floor(a * 0.28)), least[0]);
+  const int c1 = std::max(80, least[1]);
+  const int c2 = std::max(60, least[2]);
   const int rest = static_cast<int>(std::floor((a - c0 - c1 - c2 - 16) * 0.5));
-  return {c0, c1, c2, rest, rest};
+  return {c0, c1, c2, std::max(rest, least[3]), std::max(rest, least[4])};
 }
 
 }  // namespace kelvbook

@@ -30,8 +30,8 @@ std::string typed_extension(std::string_view text);
 std::optional<item> typed_file_item(const typed_fields& fields);
 
 // Column widths of the drop grid for a grid `width` pixels wide. The size and CRC-32 columns
-// are 80 and 60 pixels wide, or wider where their heading or a CRC-32 needs more (the least
-// widths given); the checksum columns share what is left.
-std::array<int, 5> drop_column_widths(int width, int size_least = 0, int crc_least = 0);
+// are 80 and 60 pixels wide and the MD5 and SHA-1 columns share what is left, each column
+// wider where its heading or its checksum needs more (the least widths given, by column).
+std::array<int, 5> drop_column_widths(int width, const std::array<int, 5>& least = {});
 
 }  // namespace kelvbook

@@ -1,7 +1,10 @@
 #include "kelvbook/platform/message_box.h"
 
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
+#include <algorithm>
 #include <deque>
 
 #include "kelvbook/platform/codepage.h"
@@ -36,6 +39,23 @@ QString& title_of(box_kind kind) {
   return titles[static_cast<int>(kind)];
 }
 
+// A text of many lines (the files a command could not make, one a line) would make a box
+// taller than the screen: the box shows its first line and the start of the list, each entry
+// on one row with the middle of a long one left out, and how many more there are; the whole
+// text is behind the box's details button, in a field that scrolls.
+constexpr qsizetype shown_lines = 16;
+
+QString shortened(const QMessageBox& box, const QStringList& lines) {
+  const QFontMetrics metrics(box.font());
+  const QRect screen = box.screen() ? box.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  // the box wraps its text at about 500 pixels, less its icon and margins
+  const int width = std::min(320, screen.width() / 3);
+  QStringList shown{lines.front()};
+  for (qsizetype i = 1; i < shown_lines - 1; ++i) shown << metrics.elidedText(lines[i], Qt::ElideMiddle, width);
+  shown << QStringLiteral("... and %1 more").arg(lines.size() - (shown_lines - 1));
+  return shown.join(QLatin1Char('\n'));
+}
+
 void show_single(QWidget* parent, box_kind kind, const QString& text) {
   if (state().on) {
     queued(kind, to_cp1252(text));
@@ -45,6 +65,11 @@ void show_single(QWidget* parent, box_kind kind, const QString& text) {
                            : kind == box_kind::error ? QMessageBox::Critical
                                                      : QMessageBox::Information;
   QMessageBox box(icon, title_of(kind), text, QMessageBox::Ok, parent);
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.size() > shown_lines) {
+    box.setText(shortened(box, lines));
+    box.setDetailedText(text);
+  }
   box.exec();
 }
 
@@ -82,6 +107,20 @@ void show_system_warning(QWidget* parent, const std::string& text) {
 }
 void show_system_error(QWidget* parent, const std::string& text) {
   show_single(parent, box_kind::error, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+box_answer ask_system_overwrite(QWidget* parent, const std::string& text) {
+  const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (state().on) return queued(box_kind::question, to_cp1252(shown));
+  QMessageBox box(QMessageBox::Warning, title_of(box_kind::question), shown, QMessageBox::NoButton, parent);
+  QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setEscapeButton(cancel);
+  box.setDefaultButton(cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return box_answer::ok;
+  if (box.clickedButton() == cancel) return box_answer::no;
+  return box_answer::closed;
 }
 
 void show_captioned(QWidget* parent, const std::string& text, const std::string& caption) {

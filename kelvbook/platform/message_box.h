@@ -26,6 +26,9 @@ void show_information(QWidget* parent, const std::string& text);
 // text is UTF-8, as the paths in it are. Tests see it as Windows-1252 like the others.
 void show_system_warning(QWidget* parent, const std::string& text);
 void show_system_error(QWidget* parent, const std::string& text);
+// A question of the system with the buttons Overwrite (answer ok) and Cancel (answer no);
+// the text is UTF-8 as above.
+box_answer ask_system_overwrite(QWidget* parent, const std::string& text);
 
 // A note with a fixed text of its own and a caption of the system (a reason that may hold
 // file-system paths, UTF-8) as its window title; an empty caption leaves the usual title.

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "kelvbook/platform/database_client_options.h"
+
 namespace kelvbook::platform {
 
 // `release` is a reserved word of the server: it is quoted. The build and the release
@@ -42,11 +44,7 @@ namespace {
 struct MYSQL;
 struct MYSQL_RES;
 using MYSQL_ROW = char**;
-constexpr int opt_connect_timeout = 0;
-constexpr int opt_protocol = 9;
-constexpr int opt_read_timeout = 11;
-constexpr int opt_write_timeout = 12;
-constexpr unsigned protocol_tcp = 1;
+using my_bool = char;
 
 struct client_api {
   MYSQL* (*init)(MYSQL*) = nullptr;
@@ -124,12 +122,28 @@ version_answer ask_version_server(const version_server_settings& s) {
   if (!c) return answer;
   MYSQL* db = c->init(nullptr);
   if (!db) return answer;
+  namespace opt = client_option;
   unsigned timeout = s.timeout_seconds;
-  unsigned protocol = protocol_tcp;
-  c->options(db, opt_connect_timeout, &timeout);
-  c->options(db, opt_read_timeout, &timeout);
-  c->options(db, opt_write_timeout, &timeout);
-  c->options(db, opt_protocol, &protocol);
+  unsigned protocol = opt::protocol_tcp;
+  unsigned no_local_files = 0;
+  my_bool off = 0, on = 1;
+  c->options(db, opt::connect_timeout, &timeout);
+  c->options(db, opt::read_timeout, &timeout);
+  c->options(db, opt::write_timeout, &timeout);
+  c->options(db, opt::protocol, &protocol);
+  // the server may not ask for files of this computer
+  c->options(db, opt::local_infile, &no_local_files);
+  // The password never leaves as text: only login methods that answer the server's challenge
+  // with a hash. caching_sha2_password sends the password itself (in clear once TLS is asked
+  // for, even when the server did not take it up), so it is allowed only to a server whose
+  // certificate was verified.
+  c->options(db, opt::enable_cleartext_plugin, &off);
+  c->options(db, opt::restricted_auth,
+             s.require_verified_tls ? "mysql_native_password,client_ed25519,caching_sha2_password"
+                                    : "mysql_native_password,client_ed25519");
+  // TLS whenever the server offers it; with a verified certificate only, when so set
+  c->options(db, opt::ssl_enforce, &on);
+  if (s.require_verified_tls) c->options(db, opt::ssl_verify_server_cert, &on);
   if (!c->real_connect(db, s.host.c_str(), s.account.c_str(), s.password.c_str(), s.database.c_str(), s.port, nullptr,
                        0)) {
     c->close(db);

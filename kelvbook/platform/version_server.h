@@ -1,7 +1,9 @@
 #pragma once
 // Asks the version server which program version is the newest: a read-only connection
 // over TCP through the MariaDB/MySQL client library, loaded at run time, and the two
-// version queries. Blocking; runs on a worker thread.
+// version queries. Blocking; runs on a worker thread. The connection uses TLS whenever the
+// server offers it, logs in only with a method that sends a hash of the password, never the
+// password itself, and never lets the server read files of this computer.
 #include <string>
 
 namespace kelvbook::platform {
@@ -13,6 +15,9 @@ struct version_server_settings {
   std::string account = "kelvara";
   std::string password;          // never shown or logged
   unsigned timeout_seconds = 3;  // connect, read and write
+  // true: only over TLS to a server whose certificate the system's certificate authorities
+  // vouch for, for the host name asked; false: TLS when the server offers it, else plain
+  bool require_verified_tls = false;
   std::string client_library = "libmariadb.so.3";
 };
 

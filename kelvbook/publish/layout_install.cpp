@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <unordered_map>
 
 #include "kelvbook/document/line_reader.h"
-#include "kelvbook/document/safe_save.h"
+#include "kelvbook/document/text_helpers.h"
 #include "kelvbook/publish/native_names.h"
+#include "kelvbook/publish/whole_file_copy.h"
 
 namespace kelvbook {
 
@@ -32,24 +34,47 @@ bool exists_no_follow(const fs::path& p) {
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// One name of `folder` equal to `part` (Windows-1252) without regard to case; the first
-// in name order when there are several.
-std::optional<fs::path> any_case_child(const fs::path& folder, std::string_view part) {
-  std::error_code ec;
-  std::optional<fs::path> match;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (same_name_any_case(cp1252_from_native(name), part) && (!match || name < match->filename().string()))
-      match = it->path();
+// The names of every folder looked at, by their lower-case Windows-1252 form, each folder
+// read once: an installation looks up each of its files, and a listing per look-up grew with
+// the square of a folder's files. What the installation makes is added as it goes.
+class folder_names {
+ public:
+  // One name of `folder` equal to `part` (Windows-1252) without regard to case; the first in
+  // name order when there are several.
+  std::optional<fs::path> any_case_child(const fs::path& folder, std::string_view part) {
+    const auto& names = listing(folder);
+    const auto it = names.find(cp1252_lower(part));
+    if (it == names.end()) return std::nullopt;
+    return folder / it->second;
   }
-  return match;
-}
+  void added(const fs::path& path) {
+    const auto folder = folders_.find(path.parent_path().string());
+    if (folder != folders_.end()) add(folder->second, path.filename().string());
+  }
+
+ private:
+  using by_lower_name = std::unordered_map<std::string, std::string>;
+  static void add(by_lower_name& names, const std::string& name) {
+    auto [it, fresh] = names.try_emplace(cp1252_lower(cp1252_from_native(name)), name);
+    if (!fresh && name < it->second) it->second = name;
+  }
+  const by_lower_name& listing(const fs::path& folder) {
+    auto [it, fresh] = folders_.try_emplace(folder.string());
+    if (fresh) {
+      std::error_code ec;
+      for (fs::directory_iterator e(folder, ec), end; !ec && e != end; e.increment(ec))
+        add(it->second, e->path().filename().string());
+    }
+    return it->second;
+  }
+  std::unordered_map<std::string, by_lower_name> folders_;
+};
 
 // Where `entry` (slashed, Windows-1252) lies below `folder`, each part taken by its exact
 // name or, where that is missing, by a name that differs only in case (packages and their
 // layouts come from a file system that does not tell case apart). `found` tells whether
 // the whole path exists; when it does not, the parts not found keep the entry's names.
-fs::path place_in(const fs::path& folder, const std::string& entry, bool& found) {
+fs::path place_in(folder_names& names, const fs::path& folder, const std::string& entry, bool& found) {
   fs::path at = folder;
   found = true;
   std::string_view rest = entry;
@@ -60,7 +85,7 @@ fs::path place_in(const fs::path& folder, const std::string& entry, bool& found)
     if (part.empty() || part == ".") continue;
     fs::path exact = at / native_name(part);
     if (found && !exists_no_follow(exact))
-      if (std::optional<fs::path> other = any_case_child(at, part)) {
+      if (std::optional<fs::path> other = names.any_case_child(at, part)) {
         at = *other;
         continue;
       }
@@ -82,41 +107,12 @@ struct made_things {
   }
 };
 
-// Copies `source` to `target` piece by piece through a temporary file (a listed file may be
-// of any size). Empty when done, else the reason.
-std::string stream_copy(const fs::path& source, const fs::path& target) {
-  std::string error;
-  const int fd = open_regular_file(source.string(), error);
-  if (fd < 0) return error;
-  safe_file_writer out;
-  if (!out.open(target.string())) {
-    ::close(fd);
-    return out.error();
-  }
-  std::vector<char> chunk(1 << 20);
-  while (true) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read " + source.string() + ": " + std::strerror(errno);
-      break;
-    }
-    if (n == 0) break;
-    if (!out.write(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) {
-      error = out.error();
-      break;
-    }
-  }
-  ::close(fd);
-  if (error.empty() && !out.commit()) error = out.error();
-  return error;
-}
-
 }  // namespace
 
 layout_install_result install_layout_package(const std::string& program_folder, const std::string& package_path,
                                              std::vector<layout>& installed,
-                                             const std::vector<std::string>& banner_files) {
+                                             const std::vector<std::string>& banner_files,
+                                             const std::function<void(std::size_t, std::size_t)>& files_copied) {
   layout_install_result r;
   std::string bytes, error;
   struct stat st {};
@@ -156,10 +152,11 @@ layout_install_result install_layout_package(const std::string& program_folder, 
     r.detail = package_folder.string() + ": " + ec.message();
     return r;
   }
+  folder_names names;
   std::vector<fs::path> sources;
   for (const std::string& entry : l.files) {
     bool found = false;
-    const fs::path source = place_in(package_folder, slash_entry(entry), found);
+    const fs::path source = place_in(names, package_folder, slash_entry(entry), found);
     std::error_code e;
     if (!found || !fs::is_regular_file(source, e)) {
       r.status = layout_install_status::missing_file;
@@ -211,20 +208,25 @@ layout_install_result install_layout_package(const std::string& program_folder, 
     if (r.failed.empty()) {
       for (const std::string& entry : l.dirs) {
         bool found = false;
-        const fs::path dir = place_in(target_folder, slash_entry(entry), found);
+        const fs::path dir = place_in(names, target_folder, slash_entry(entry), found);
         if (found) continue;
         std::error_code e;
         if (!parent_inside(dir))
           fail(entry, "its parent folder is missing");
-        else if (fs::create_directory(dir, e))
+        else if (fs::create_directory(dir, e)) {
           made.folders.push_back(dir);
+          names.added(dir);
+        }
         else
           fail(entry, e ? e.message() : "cannot be made");
       }
+      // each file goes into place whole, never over one that is there
+      whole_file_copier copier;
       for (std::size_t i = 0; i < l.files.size(); ++i) {
+        if (files_copied) files_copied(i, l.files.size());
         const std::string& entry = l.files[i];
         bool found = false;
-        const fs::path target = place_in(target_folder, slash_entry(entry), found);
+        const fs::path target = place_in(names, target_folder, slash_entry(entry), found);
         if (found) {
           r.kept.push_back(entry);
           continue;
@@ -233,9 +235,19 @@ layout_install_result install_layout_package(const std::string& program_folder, 
           fail(entry, "its folder is missing");
           continue;
         }
-        made.files.push_back(target);  // not there before: taken back even when the copy stops half-way
-        if (std::string why = stream_copy(sources[i], target); !why.empty()) fail(entry, why);
+        const whole_copy_result copy = copier.copy(sources[i].string(), target.string(), when_present::keep);
+        if (copy.status == whole_copy_result::copied) {
+          made.files.push_back(target);
+          names.added(target);
+        }
+        else if (copy.status == whole_copy_result::kept)
+          r.kept.push_back(entry);
+        else
+          fail(entry, copy.error);
       }
+      if (files_copied) files_copied(l.files.size(), l.files.size());
+      std::string unflushed;
+      if (r.failed.empty() && !flush_file_system(target_folder.string(), unflushed)) fail(l.name, unflushed);
     }
   } catch (const std::bad_alloc&) {
     fail(l.name, "not enough memory");

@@ -3,6 +3,7 @@
 // layouts/<name> below the program folder and the layout is added to the installed ones.
 // Nothing is written outside layouts/<name>; a package that fails a check leaves nothing
 // behind, and neither does an installation whose copies fail.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,12 @@ struct layout_install_result {
 // `program_folder` ends with '/'. On success the layout is appended to `installed` (the
 // settings file is the caller's). Entries are Windows-1252 text and map "\" to "/"; a
 // file of the package is found in any case of its name where the exact name is missing.
-layout_install_result install_layout_package(const std::string& program_folder, const std::string& package_path,
-                                             std::vector<layout>& installed,
-                                             const std::vector<std::string>& banner_files);
+// `files_copied` (done, of all) is called before each file and once at the end; it may be
+// called on whatever thread runs the installation, which touches nothing but its arguments
+// and the files.
+layout_install_result install_layout_package(
+    const std::string& program_folder, const std::string& package_path, std::vector<layout>& installed,
+    const std::vector<std::string>& banner_files,
+    const std::function<void(std::size_t done, std::size_t all)>& files_copied = {});
 
 }  // namespace kelvbook

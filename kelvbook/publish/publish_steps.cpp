@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "kelvbook/publish/publish_names.h"
+#include "kelvbook/publish/whole_file_copy.h"
 
 namespace kelvbook {
 
@@ -27,21 +28,6 @@ bool is_file(const fs::path& p) {
   return fs::is_regular_file(p, ec);
 }
 
-// Replaces `target` by a copy of `source`; the old target goes only when the source is
-// there. Empty on success, else the reason.
-std::string replace_file(const fs::path& source, const fs::path& target) {
-  if (!is_file(source)) return "not found";
-  std::error_code ec;
-  if (present_no_follow(target)) {
-    if (fs::is_directory(fs::symlink_status(target, ec))) return "a folder of that name is in the way";
-    fs::remove(target, ec);
-    if (ec) return ec.message();
-  }
-  fs::copy_file(source, target, fs::copy_options::none, ec);
-  if (ec) return ec.message();
-  return {};
-}
-
 std::string shown(const fs::path& p) { return p.string(); }
 
 }  // namespace
@@ -53,6 +39,14 @@ publish_result publish_web_page(const publish_request& request, publish_host& ho
   const fs::path img = fs::path(target) / "img";
   auto failed = [&result](const std::string& what, const std::string& why) {
     result.failures.push_back(what + ": " + why);
+  };
+  // Every file goes into place whole; the first one that cannot be written ends publishing,
+  // before list.js, so that the folder keeps the old page's list.
+  whole_file_copier copier;
+  auto not_written = [&result](const std::string& error) {
+    result.status = publish_status::file_not_written;
+    result.error = error;
+    return result;
   };
 
   // the layout's folders, one level each, in the listed order
@@ -102,19 +96,30 @@ publish_result publish_web_page(const publish_request& request, publish_host& ho
       result.missing_file = shown(c.from);
       return result;
     }
-    const std::string why = replace_file(c.from, c.to);
-    if (why.empty())
+    const whole_copy_result copy = copier.copy(c.from.string(), c.to.string(), when_present::replace);
+    if (copy.status == whole_copy_result::failed) return not_written(copy.error);
+    if (copy.ok())
       copied.push_back(c.to);
     else
-      failed(shown(c.to), why);
+      failed(shown(c.to), copy.error);
   }
 
   if (chosen.flags) {
+    std::vector<std::string> pictures;
     std::string why;
-    if (!host.save_flag_pictures(img.string() + "/", why)) {
+    if (!host.flag_pictures(pictures, why)) {
       result.status = publish_status::flag_pictures_failed;
       result.error = why;
       return result;
+    }
+    for (std::size_t n = 0; n < pictures.size(); ++n) {
+      const whole_copy_result put =
+          copier.put((img / (std::to_string(n) + ".bmp")).string(), pictures[n], when_present::replace);
+      if (!put.ok()) {
+        result.status = publish_status::flag_pictures_failed;
+        result.error = put.error;
+        return result;
+      }
     }
   }
 
@@ -126,11 +131,13 @@ publish_result publish_web_page(const publish_request& request, publish_host& ho
       const fs::path from = fs::path(request.program_folder) / "banners" / native_name(chosen.banner);
       const fs::path to = img / native_name(chosen.banner);
       if (!present_no_follow(to)) {
-        std::error_code ec;
-        if (!is_file(from))
+        if (!is_file(from)) {
           failed(shown(to), "the banner " + shown(from) + " is not there");
-        else if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec)
-          failed(shown(to), ec ? ec.message() : "not copied");
+        } else {
+          const whole_copy_result copy = copier.copy(from.string(), to.string(), when_present::keep);
+          if (copy.status == whole_copy_result::failed) return not_written(copy.error);
+          if (!copy.ok()) failed(shown(to), copy.error);
+        }
       }
     }
   }
@@ -154,14 +161,26 @@ publish_result publish_web_page(const publish_request& request, publish_host& ho
         const std::string name = native_name(image);
         if (!is_file(pictures / name)) {
           failed(shown(img / name), "the picture " + shown(pictures / name) + " is not there");
-        } else if (const std::string why = replace_file(pictures / name, img / name); !why.empty()) {
-          failed(shown(img / name), why);
+        } else {
+          const whole_copy_result copy =
+              copier.copy((pictures / name).string(), (img / name).string(), when_present::replace);
+          if (copy.status == whole_copy_result::failed) {
+            host.progress_hide();
+            return not_written(copy.error);
+          }
+          if (!copy.ok()) failed(shown(img / name), copy.error);
         }
       }
     }
     step();
   }
 
+  // what the page's list names is on the disk before the list is
+  std::string unflushed;
+  if (!flush_file_system(target, unflushed)) {
+    host.progress_hide();
+    return not_written(unflushed);
+  }
   // a link in list.js's place is replaced, not followed out of the folder
   std::error_code link_error;
   if (fs::is_symlink(fs::symlink_status(target + "list.js", link_error))) fs::remove(target + "list.js", link_error);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -57,7 +58,8 @@ class temp_folder {
   explicit temp_folder(const std::filesystem::path& parent) {
     std::filesystem::create_directories(parent);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "kelvbook";
+    std::string name = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "kelvbook";
+    std::replace(name.begin(), name.end(), '/', '_');  // the names of parameterized tests have slashes
     std::string pattern = (parent / (name + ".XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
       throw std::runtime_error("cannot make a temporary folder in " + parent.string() + ": " + std::strerror(errno));

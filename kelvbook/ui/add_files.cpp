@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -233,16 +234,34 @@ void Tadding_files::adding_cancelClick() {
 // ---- the drop grid ----
 
 void Tadding_files::adding_files1Resize() {
-  // the size heading and an eight-digit CRC-32 are shown whole
-  auto heading_width = [this](int column) {
-    const QTableWidgetItem* it = drop_grid->horizontalHeaderItem(column);
-    return it ? drop_grid->horizontalHeader()->fontMetrics().horizontalAdvance(it->text()) + 16 : 0;
+  // Every heading is shown whole, and so are the size and the checksums of any file: the
+  // columns are at least as wide as a checksum of the widest digits; the grid scrolls when
+  // they need more than its width.
+  const QHeaderView* header = drop_grid->horizontalHeader();
+  const QFontMetrics hm = header->fontMetrics();
+  const int heading_margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const QFontMetrics cm = drop_grid->fontMetrics();
+  const int cell_margins = 2 * (drop_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, drop_grid) + 1);
+  auto widest = [&cm](const char* digits) {
+    QChar w;
+    for (const char* d = digits; *d; ++d)
+      if (cm.horizontalAdvance(QChar::fromLatin1(*d)) > cm.horizontalAdvance(w)) w = QChar::fromLatin1(*d);
+    return w;
   };
-  const int size_least = heading_width(1);
-  const int crc_least =
-      std::max(heading_width(2), drop_grid->fontMetrics().horizontalAdvance(QStringLiteral("DDDDDDDD")) + 12);
-  const std::array<int, 5> w = drop_column_widths(drop_grid->width(), size_least, crc_least);
-  for (int c = 0; c < 5; ++c) drop_grid->setColumnWidth(c, std::max(w[static_cast<std::size_t>(c)], 0));
+  const QChar upper = widest("0123456789ABCDEF");
+  // a CRC-32 of eight digits, an MD5 of 32 lower-case digits, a SHA-1 of 20 pairs and blanks
+  const QString samples[5] = {QString(), QString(12, widest("0123456789")), QString(8, upper),
+                              QString(32, widest("0123456789abcdef")),
+                              QStringList(20, QString(2, upper)).join(QLatin1Char(' '))};
+  std::array<int, 5> least{};
+  for (int c = 0; c < 5; ++c) {
+    const QTableWidgetItem* it = drop_grid->horizontalHeaderItem(c);
+    const int heading = it ? hm.horizontalAdvance(it->text()) + heading_margins : 0;
+    const int cells = samples[c].isEmpty() ? 0 : cm.horizontalAdvance(samples[c]) + cell_margins;
+    least[static_cast<std::size_t>(c)] = std::max(heading, cells);
+  }
+  const std::array<int, 5> w = drop_column_widths(drop_grid->width(), least);
+  for (int c = 0; c < 5; ++c) drop_grid->setColumnWidth(c, w[static_cast<std::size_t>(c)]);
 }
 
 void Tadding_files::resizeEvent(QResizeEvent* e) {

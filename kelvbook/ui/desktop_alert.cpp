@@ -16,7 +16,10 @@ desktop_alert::desktop_alert(const QString& name)
   setFixedSize(260, 85);
   setAutoFillBackground(true);
   setStyleSheet(QStringLiteral("#%1 { border: 1px solid #808080; background: #ffffe1; }").arg(name));
+  // narrow margins: the header and up to three lines of message share the 85 pixels
   auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(6, 2, 6, 6);
+  l->setSpacing(0);
   auto* top = new QHBoxLayout;
   header_ = new QLabel(QStringLiteral("Lending warning"), this);
   header_->setObjectName(QStringLiteral("header"));
@@ -31,6 +34,7 @@ desktop_alert::desktop_alert(const QString& name)
   message_->setObjectName(QStringLiteral("message"));
   message_->setCursor(Qt::PointingHandCursor);
   message_->setAlignment(Qt::AlignCenter);
+  message_->setWordWrap(true);
   message_->installEventFilter(this);
   l->addLayout(top);
   l->addWidget(message_, 1);
@@ -39,8 +43,13 @@ desktop_alert::desktop_alert(const QString& name)
 
 void desktop_alert::set_header(const QString& text) { header_->setText(text); }
 QString desktop_alert::header() const { return header_->text(); }
-void desktop_alert::set_message(const QString& text) { message_->setText(text); }
-QString desktop_alert::message() const { return message_->text(); }
+void desktop_alert::set_message(const QString& text) {
+  message_text_ = text;
+  // The line breaks around the text only centre it, as the label does itself: shown, they
+  // would take two of the three lines there is room for.
+  message_->setText(text.trimmed());
+}
+QString desktop_alert::message() const { return message_text_; }
 
 void desktop_alert::show_alert() {
   if (QScreen* s = QGuiApplication::primaryScreen()) {

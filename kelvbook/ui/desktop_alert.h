@@ -13,6 +13,7 @@ class desktop_alert : public QWidget {
   explicit desktop_alert(const QString& name);
   void set_header(const QString& text);
   QString header() const;
+  // The message as given; shown word-wrapped, without the line breaks around it.
   void set_message(const QString& text);
   QString message() const;
   // Shows the note in the lower right corner of the screen.
@@ -27,6 +28,7 @@ class desktop_alert : public QWidget {
  private:
   QLabel* header_;
   QLabel* message_;
+  QString message_text_;
 };
 
 }  // namespace kelvbook

@@ -22,7 +22,6 @@
 #include "kelvbook/publish/banners.h"
 #include "kelvbook/ui/list_display_options.h"
 #include "kelvbook/ui/main.h"
-#include "kelvbook/ui/settings/text_list_files.h"
 
 namespace kelvbook {
 
@@ -345,10 +344,7 @@ void TlayoutOptionsFrame::JvXPButton2Click() {
   if (chosen >= 0 && chosen < static_cast<int>(main_form->installed_layouts.size()))
     main_form->installed_layouts[static_cast<std::size_t>(chosen)] = working;
   // the changed layout is saved at once as well, so that no later failure can lose it
-  const std::string path = main_form->program_folder + "src/banners.xml";
-  std::string failed;
-  if (safe_save_result saved = settings::write_banners_file(path, main_form->banner_files); !saved)
-    failed = path + ": " + saved.error;
+  std::string failed = main_form->write_banners_xml(main_form->program_folder + "src/banners.xml");
   if (std::string layouts = main_form->write_layouts_xml(main_form->program_folder + "src/layouts.xml");
       !layouts.empty())
     failed += (failed.empty() ? "" : "\n") + layouts;

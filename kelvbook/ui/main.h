@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "kelvbook/document/file_stamp.h"
+#include "kelvbook/document/safe_save.h"
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
 #include "kelvbook/ui/series_list_owner.h"
@@ -170,6 +172,7 @@ class TForm1 : public QMainWindow {
   std::string write_layouts_xml(const std::string& path);
   std::string write_recent_xml(const std::string& path);
   std::string write_version_server_xml(const std::string& path);
+  std::string write_banners_xml(const std::string& path);
   // The seven writers in the end-of-program order; failures are reported in one box.
   void write_settings_files();
   // Refills the layout choice list from installed_layouts.
@@ -408,10 +411,19 @@ class TForm1 : public QMainWindow {
   std::string settings_path(const char* name) const;
   // Where the Open and Save as dialogs start.
   QString list_dialog_folder() const;
+  // True when a save to `path` may go ahead: the file is as this window read or last saved
+  // it, or it is gone, or the user chose to overwrite it.
+  bool may_replace_list_file(const std::string& path);
 
   QStringList arguments_;
-  std::optional<std::size_t> editing_series_;        // the series open in the editor
-  std::set<std::string> reported_missing_pictures_;  // missing picked pictures already reported
+  std::optional<std::size_t> editing_series_;  // the series open in the editor
+  // A settings file that could not be read whole at the first show is moved aside, or, when
+  // that fails, left as it is and not written in this run; the user is told once, over the
+  // drawn window.
+  void keep_unreadable_setting(const std::string& path, const std::string& fault);
+  std::string save_setting(const std::string& path, const std::function<safe_save_result()>& write);
+  std::set<std::string> settings_left_alone_;
+  std::string unreadable_settings_notice_;
   std::thread version_thread_;
   bool version_check_running_ = false;
   int progress_maximum_ = 0;
@@ -420,6 +432,9 @@ class TForm1 : public QMainWindow {
   bool drop_running_ = false;
   // The folder that the last "Go" created, while it may still be taken back.
   int created_folder_index_ = -1;
+  // The list file as this window read or last saved it, and where.
+  file_stamp list_file_stamp_;
+  std::string stamped_list_file_;
 
   friend class form_read_host;
   friend class form_write_host;

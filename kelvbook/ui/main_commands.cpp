@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <filesystem>
+#include <utility>
 
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/file_dialogs.h"
@@ -75,6 +76,11 @@ void TForm1::FormShow() {
 void TForm1::first_show_list() {
   if (!start_list_pending) return;
   start_list_pending = false;
+  if (!unreadable_settings_notice_.empty())
+    platform::show_system_warning(this,
+                                  "These settings files could not be read; this run goes on with the default "
+                                  "settings in their place:\n\n" +
+                                      std::exchange(unreadable_settings_notice_, {}));
   if (!arguments_.isEmpty() && arguments_.front().contains(QStringLiteral("ostrig"))) {
     std::string path = platform::path_from_display(arguments_.front());
     std::error_code ec;

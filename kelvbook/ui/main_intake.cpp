@@ -38,9 +38,15 @@ namespace kelvbook {
 
 namespace {
 
-QStringList files_header() {
-  return {QStringLiteral("  Filename"), QStringLiteral("  Size (bytes)"), QStringLiteral("  CRC32"),
-          QStringLiteral("  MD5"), QStringLiteral("  SHA1")};
+// The drop grid's headings, the same whichever page opened the frame: the language's words for
+// the name and the size (the form's own while no language gives them), then the checksums.
+QStringList drop_grid_header(const ui_text_table& texts) {
+  auto word = [&texts](int slot, const char* own) {
+    const QString t = ui_qtext(texts, slot);
+    return t.trimmed().isEmpty() ? QString::fromLatin1(own) : t;
+  };
+  return {word(18, "Filename"), word(19, "Size (bytes)"), QStringLiteral("CRC32"), QStringLiteral("MD5"),
+          QStringLiteral("SHA1")};
 }
 
 // The form is disabled for one checksum step and enabled again however the step ends.
@@ -269,7 +275,7 @@ void TForm1::display_single1file_addClick() {
   add_files_target = 1;
   a->open_page();
   a->adding_files1Resize();
-  a->set_header(files_header());
+  a->set_header(drop_grid_header(ui_texts));
   accept_drops(true);
   fill_files_to_add_tree();
 }
@@ -280,8 +286,7 @@ void TForm1::display_single1extras_addClick() {
   add_files_target = 0;
   a->open_page();
   a->adding_files1Resize();
-  a->set_header({ui_qtext(ui_texts, 18), ui_qtext(ui_texts, 19), QStringLiteral("CRC32"), QStringLiteral("MD5"),
-                 QStringLiteral("SHA1")});
+  a->set_header(drop_grid_header(ui_texts));
   fill_files_to_add_tree();
   a->setEnabled(false);
 

@@ -1,4 +1,8 @@
 // Installing layout packages from the layout choice page.
+#include <QEventLoop>
+#include <QMetaObject>
+#include <thread>
+
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
@@ -28,7 +32,28 @@ void TForm1::layout_select1addClick() {
 }
 
 void TForm1::install_layout(const std::string& path) {
-  layout_install_result r = install_layout_package(program_folder, path, installed_layouts, banner_files);
+  // A package may list thousands of files: they are copied beside the window, which keeps
+  // drawing and shows the progress dialog; the installed layouts change only here, at the end.
+  std::vector<::kelvbook::layout> installed = installed_layouts;
+  const std::string folder = program_folder;
+  const std::vector<std::string> banners = banner_files;
+  layout_install_result r;
+  QEventLoop waiting;
+  progress_show(100);  // its modality keeps the user's clicks off the window meanwhile
+  std::thread worker([&] {
+    int shown = -1;
+    r = install_layout_package(folder, path, installed, banners, [&](std::size_t done, std::size_t all) {
+      const int step = all > 0 ? static_cast<int>(100 * done / all) : 100;
+      if (step == shown) return;
+      shown = step;
+      QMetaObject::invokeMethod(this, [this, step] { progress_position(step); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  waiting.exec();
+  worker.join();
+  progress_hide();
+  if (r.status == layout_install_status::installed) installed_layouts.push_back(std::move(installed.back()));
   switch (r.status) {
     case layout_install_status::unreadable:
       platform::show_warning(this, ui_texts[36]);

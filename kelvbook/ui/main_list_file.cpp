@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <new>
 
 #include "kelvbook/document/list_file.h"
 #include "kelvbook/platform/codepage.h"
@@ -74,9 +75,28 @@ class form_write_host : public list_write_host {
 bool TForm1::read_list_file(const std::string& path) {
   ::kelvbook::series_list loaded;
   form_read_host host(*this, loaded);
-  list_read_result r = kelvbook::read_list_file(path, loaded, group_names, host);
+  // Taken before the read: a file replaced while it is read counts as changed.
+  const file_stamp before = stamp_of(path);
+  list_read_result r;
+  try {
+    r = kelvbook::read_list_file(path, loaded, group_names, host);
+  } catch (const std::bad_alloc&) {
+    // What was read is dropped, and the window is as before.
+    progress_hide();
+    ::kelvbook::series_list().swap(loaded);
+    if (list_open)
+      close_list_steps();
+    else if (!series_list.empty())
+      list_cleared();
+    platform::show_system_error(this, "Not enough memory to open " + path);
+    return false;
+  }
   progress_hide();
-  if (r.ok()) return true;
+  if (r.ok()) {
+    list_file_stamp_ = before;
+    stamped_list_file_ = path;
+    return true;
+  }
   if (host.handed_to_conversion || r.status == list_read_status::not_a_list) return false;
   // A damaged list: nothing of it stays, the window is as before.
   list_cleared();
@@ -88,7 +108,19 @@ bool TForm1::read_list_file(const std::string& path) {
   return false;
 }
 
+bool TForm1::may_replace_list_file(const std::string& path) {
+  if (path != stamped_list_file_ || !list_file_stamp_.exists) return true;
+  const file_stamp now = stamp_of(path);
+  if (!now.exists || now == list_file_stamp_) return true;
+  const std::string text = path +
+                           "\n\nThis file was changed since this window opened or last saved it, perhaps by "
+                           "another window. Overwrite it with this list, and lose the other changes?";
+  return platform::ask_system_overwrite(this, text) == platform::box_answer::ok;
+}
+
 bool TForm1::write_list_file(const std::string& path) {
+  // Cancelled: the list stays marked modified and the file as it is.
+  if (!may_replace_list_file(path)) return false;
   form_write_host host(*this);
   list_write_result r = kelvbook::write_list_file(path, series_list, host);
   progress_hide();
@@ -97,6 +129,8 @@ bool TForm1::write_list_file(const std::string& path) {
     platform::show_system_error(this, r.message);
     return false;
   }
+  list_file_stamp_ = r.written;
+  stamped_list_file_ = path;
   commands_list_written();
   list_modified = false;
   list_file_name = path;

@@ -1,5 +1,6 @@
 // The layout choice page: showing it, the chosen layout's details, Create HTML, the preview
 // and the layout options.
+#include <QBuffer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,14 +44,16 @@ class form_publish_host : public publish_host {
                              std::function<void()> hide)
       : show_(std::move(show)), position_(std::move(position)), hide_(std::move(hide)) {}
 
-  bool save_flag_pictures(const std::string& img_folder, std::string& error) override {
+  bool flag_pictures(std::vector<std::string>& bmp_files, std::string& error) override {
     const auto& flags = flag_pictures_list();
     for (std::size_t n = 0; n < flags.size(); ++n) {
-      const std::string path = img_folder + std::to_string(n) + ".bmp";
-      if (!flags[n].save(platform::path_for_display(path), "BMP")) {
-        error = "Cannot create the file " + path + ".";
+      QByteArray bytes;
+      QBuffer out(&bytes);
+      if (!out.open(QIODevice::WriteOnly) || !flags[n].save(&out, "BMP")) {
+        error = "Cannot make the flag picture " + std::to_string(n) + ".bmp.";
         return false;
       }
+      bmp_files.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     return true;
   }
@@ -153,6 +156,7 @@ void TForm1::layout_select1createClick() {
       case publish_status::flag_pictures_failed:
         platform::show_system_error(this, r.error);
         return;
+      case publish_status::file_not_written:
       case publish_status::list_js_failed:
         platform::show_system_error(this, layout_select1->not_written_text + "\n" + r.error + joined_lines(r.failures));
         return;

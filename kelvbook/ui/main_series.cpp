@@ -320,10 +320,10 @@ void TForm1::save_picture(object& o, bool screenshot_picture, bool compare_rule)
     case picture_action::copy: {
       picture_copy_result r = copy_picture_into(platform::fs_path(program_folder + "img"), edit_path(edit), plan.name);
       if (!r.ok) {
-        // The record keeps naming the copy it had. A picked file that is missing is
-        // reported once per run, not again at every later Update of the same series.
-        if (!r.source_missing || reported_missing_pictures_.insert(r.message).second)
-          platform::show_system_error(this, r.message);
+        // The record keeps naming the copy it had. When that copy is already gone from the
+        // picture folder and the user picked no other, this Update loses nothing: nothing
+        // is said, and the preview stays empty as it was when the series was opened.
+        if (!(r.source_missing && plan.stored_copy)) platform::show_system_error(this, r.message);
         return;
       }
       store(plan.name);

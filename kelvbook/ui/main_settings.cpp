@@ -22,6 +22,7 @@
 #include "kelvbook/ui/settings/options_file.h"
 #include "kelvbook/ui/settings/settings_lines.h"
 #include "kelvbook/ui/settings/text_list_files.h"
+#include "kelvbook/ui/settings/unreadable_file.h"
 #include "kelvbook/ui/settings/user_info_file.h"
 #include "kelvbook/ui/settings/version_server_file.h"
 #include "kelvbook/ui/settings/window_file.h"
@@ -73,8 +74,23 @@ settings::window_bounds bounds_of(QWidget* w) {
 
 // ---- readers ----
 
+void TForm1::keep_unreadable_setting(const std::string& path, const std::string& fault) {
+  if (fault.empty()) return;
+  std::string kept = settings::move_aside_unreadable(path);
+  if (kept.empty()) {
+    settings_left_alone_.insert(path);
+    kept = "It is left as it is, and this run does not write it.";
+  } else {
+    kept = "It is kept as " + kept.substr(kept.rfind('/') + 1) + ".";
+  }
+  if (!unreadable_settings_notice_.empty()) unreadable_settings_notice_ += "\n";
+  unreadable_settings_notice_ += fault + " " + kept + "\n";
+}
+
 void TForm1::read_options_xml(const std::string& path) {
-  settings::options_read r = settings::read_options_file(path);
+  std::string fault;
+  settings::options_read r = settings::read_options_file(path, &fault);
+  keep_unreadable_setting(path, fault);
   Tdisplay_options* o = display_options;
   if (r.tip) {
     tip_show_on_startup = true;
@@ -139,7 +155,9 @@ void TForm1::apply_bars(const std::string& value) {
 }
 
 void TForm1::read_window_xml(const std::string& path) {
-  settings::window_read r = settings::read_window_file(path);
+  std::string fault;
+  settings::window_read r = settings::read_window_file(path, &fault);
+  keep_unreadable_setting(path, fault);
   apply_bounds(this, r.main);
   apply_bounds(layoutOptionsFrame, r.layout);
   if (r.main.maximised) setWindowState(windowState() | Qt::WindowMaximized);
@@ -148,7 +166,9 @@ void TForm1::read_window_xml(const std::string& path) {
 }
 
 void TForm1::read_draw_grid_xml(const std::string& path) {
-  settings::column_widths_read r = settings::read_draw_grid_file(path);
+  std::string fault;
+  settings::column_widths_read r = settings::read_draw_grid_file(path, &fault);
+  keep_unreadable_setting(path, fault);
   for (int k = 0; k < settings::list_column_count; ++k) {
     const auto& w = r[static_cast<std::size_t>(k)];
     if (!w) continue;
@@ -158,7 +178,9 @@ void TForm1::read_draw_grid_xml(const std::string& path) {
 }
 
 void TForm1::read_user_info_xml(const std::string& path) {
-  settings::read_user_info_file(path, user_profiles);
+  std::string fault;
+  settings::read_user_info_file(path, user_profiles, &fault);
+  keep_unreadable_setting(path, fault);
   if (!display_options) return;
   QTableWidget* grid = display_options->user_list;
   grid->setRowCount(user_profiles.empty() ? 1 : static_cast<int>(user_profiles.size()));
@@ -172,11 +194,16 @@ void TForm1::read_user_info_xml(const std::string& path) {
 }
 
 void TForm1::read_version_server_xml(const std::string& path) {
-  settings::read_version_server_file(path, version_server);
+  std::string fault;
+  settings::read_version_server_file(path, version_server, &fault);
+  keep_unreadable_setting(path, fault);
 }
 
 void TForm1::read_languages_xml(const std::string& path) {
-  settings::read_languages_file(path, installed_languages, [this](const std::string& file) { load_language(file); });
+  std::string fault;
+  settings::read_languages_file(
+      path, installed_languages, [this](const std::string& file) { load_language(file); }, &fault);
+  keep_unreadable_setting(path, fault);
   if (!display_options) return;
   QTableWidget* grid = display_options->language_list;
   grid->setRowCount(static_cast<int>(installed_languages.size()));
@@ -189,7 +216,9 @@ void TForm1::read_languages_xml(const std::string& path) {
 }
 
 void TForm1::read_layouts_xml(const std::string& path) {
-  settings::read_layouts_file(path, installed_layouts);
+  std::string fault;
+  settings::read_layouts_file(path, installed_layouts, &fault);
+  keep_unreadable_setting(path, fault);
   fill_layout_list();
 }
 
@@ -198,46 +227,52 @@ void TForm1::fill_layout_list() {
   for (const auto& l : installed_layouts) layout_select1->ListBox1->addItem(platform::from_cp1252(l.title));
 }
 
-void TForm1::read_banners_xml(const std::string& path) { settings::read_banners_file(path, banner_files); }
+void TForm1::read_banners_xml(const std::string& path) {
+  std::string fault;
+  settings::read_banners_file(path, banner_files, &fault);
+  keep_unreadable_setting(path, fault);
+}
 
 void TForm1::read_recent_xml(const std::string& path) {
   // the file holds the file system's bytes of each path (see platform::path_from_stored)
   std::vector<std::string> stored;
-  settings::read_recent_file(path, stored);
+  std::string fault;
+  settings::read_recent_file(path, stored, &fault);
+  keep_unreadable_setting(path, fault);
   for (const auto& s : stored) recent_files.push_back(platform::path_from_stored(s));
   show_recent_menu();
 }
 
 // ---- writers ----
 
-namespace {
-std::string failure(const std::string& path, const safe_save_result& r) {
+std::string TForm1::save_setting(const std::string& path, const std::function<safe_save_result()>& write) {
+  if (settings_left_alone_.count(path)) return {};  // the user was told at the start
+  safe_save_result r = write();
   return r.ok ? std::string() : path + ": " + r.error;
 }
-}  // namespace
 
 std::string TForm1::write_draw_grid_xml(const std::string& path) {
   settings::column_widths widths{};
   for (int k = 0; k < settings::list_column_count; ++k)
     widths[static_cast<std::size_t>(k)] = display_list1->column_width(k);
-  return failure(path, settings::write_draw_grid_file(path, widths));
+  return save_setting(path, [&] { return settings::write_draw_grid_file(path, widths); });
 }
 
 std::string TForm1::write_window_xml(const std::string& path) {
   settings::window_values v{bounds_of(this), bounds_of(layoutOptionsFrame)};
-  return failure(path, settings::write_window_file(path, v));
+  return save_setting(path, [&] { return settings::write_window_file(path, v); });
 }
 
 std::string TForm1::write_user_info_xml(const std::string& path) {
-  return failure(path, settings::write_user_info_file(path, user_profiles));
+  return save_setting(path, [&] { return settings::write_user_info_file(path, user_profiles); });
 }
 
 std::string TForm1::write_version_server_xml(const std::string& path) {
-  return failure(path, settings::write_version_server_file(path, version_server));
+  return save_setting(path, [&] { return settings::write_version_server_file(path, version_server); });
 }
 
 std::string TForm1::write_languages_xml(const std::string& path) {
-  return failure(path, settings::write_languages_file(path, installed_languages));
+  return save_setting(path, [&] { return settings::write_languages_file(path, installed_languages); });
 }
 
 std::string TForm1::write_options_xml(const std::string& path) {
@@ -260,17 +295,21 @@ std::string TForm1::write_options_xml(const std::string& path) {
   v.complete_colour = series_colours[0];
   v.incomplete_colour = series_colours[1];
   v.ongoing_colour = series_colours[2];
-  return failure(path, settings::write_options_file(path, v));
+  return save_setting(path, [&] { return settings::write_options_file(path, v); });
 }
 
 std::string TForm1::write_layouts_xml(const std::string& path) {
-  return failure(path, settings::write_layouts_file(path, installed_layouts));
+  return save_setting(path, [&] { return settings::write_layouts_file(path, installed_layouts); });
+}
+
+std::string TForm1::write_banners_xml(const std::string& path) {
+  return save_setting(path, [&] { return settings::write_banners_file(path, banner_files); });
 }
 
 std::string TForm1::write_recent_xml(const std::string& path) {
   std::vector<std::string> stored;
   for (const auto& r : recent_files) stored.push_back(r);
-  return failure(path, settings::write_recent_file(path, stored));
+  return save_setting(path, [&] { return settings::write_recent_file(path, stored); });
 }
 
 void TForm1::write_settings_files() {

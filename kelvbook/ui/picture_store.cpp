@@ -66,6 +66,7 @@ picture_save_plan plan_picture_save(const picture_save_input& in) {
   }
   plan.action = picture_action::copy;
   plan.source = edit;
+  plan.stored_copy = in.compare_rule && edit == trim_text(in.opened_text);
   return plan;
 }
 

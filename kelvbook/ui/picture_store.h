@@ -55,6 +55,7 @@ struct picture_save_plan {
   std::string name;    // the name to store (copy)
   std::string target;  // img_folder + name (copy)
   std::string source;  // the trimmed edit text (copy)
+  bool stored_copy = false;  // the source is the series' own copy as the editor opened it, not a pick
 };
 
 picture_save_plan plan_picture_save(const picture_save_input& in);

@@ -1,6 +1,7 @@
 #include "kelvbook/ui/program_forms.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 
 #include "kelvbook/platform/message_box.h"
@@ -48,9 +49,14 @@ class guarded_application : public QApplication {
 
 }  // namespace
 
+void set_up_application() {
+  QApplication::setApplicationName(QStringLiteral("Kelvara"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvbook/kelvbook.png")));
+}
+
 int run_program(int argc, char** argv) {
   guarded_application app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Kelvara"));
+  set_up_application();
   try {
     startup_setup setup;
     setup.arguments = QApplication::arguments().mid(1);

@@ -25,6 +25,10 @@ struct program_forms {
   QStringList creation_order;  // object names, as the forms were created
 };
 
+// What the program gives the application before its first window: its name and the window
+// icon that the tray, the window manager and the task bar show.
+void set_up_application();
+
 // The program: creates the forms, shows the main form and runs the message loop until
 // the main form closes. Failures that escape are shown in a message box.
 int run_program(int argc, char** argv);

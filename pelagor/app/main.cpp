@@ -1,6 +1,7 @@
 // pelagor: the scene editor, or the screen-saver player when the program file
 // carries the player mark or "/f" names a file with a data pack.
 #include <QApplication>
+#include <QIcon>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   TakeReadyDescriptor();
   QApplication qt(argc, argv);
   qt.setApplicationName("Pelagor 3D");
+  // the icon of every window, for the window manager and the task bar
+  QApplication::setWindowIcon(QIcon(":/pelagor/pelagor.png"));
 
   ProgramParts parts;
   InstallProgramHooks(parts);

@@ -571,7 +571,7 @@ bool WriteAquariumScene(const std::filesystem::path& folder, std::string* error)
   scene->m_fogOn = 1;
 
   const std::filesystem::path file = dir / kAquariumSceneFile;
-  const bool saved = scene->SaveToFile(file.string().c_str()) > 0;
+  const bool saved = scene_file::SaveToFile(*scene, file.string().c_str()) > 0;
   TheCurrentScene() = nullptr;
   scene.reset();
   TheTextureLibrary().Clear();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/scenefile/scene_file.h"
 #include "engine/storage/animation_recording.h"
 #include "editor/about_box.h"
 #include "editor/command_table.h"
@@ -185,7 +186,7 @@ void EditorCommands::OnSaveScene() {
   if (!scene) return;
   const auto path = AskForFile(m_dialogOwner, "Save Scene", kSceneFilter, kFileDialogSave);
   // A failed write tells the user itself and keeps the old file.
-  if (path) scene->SaveToFile(path->c_str());
+  if (path) scene_file::SaveToFile(*scene, path->c_str());
 }
 
 void EditorCommands::OnImportOldScene() {
@@ -193,7 +194,7 @@ void EditorCommands::OnImportOldScene() {
   if (!scene) return;
   const auto path = AskForExistingFile(m_dialogOwner, "Load Old Scene", kOldSceneFilter);
   if (!path) return;
-  scene->ImportOldScene(path->c_str());
+  scene_file::ImportOldScene(*scene, path->c_str());
   RefillTree();
 }
 
@@ -301,11 +302,11 @@ void EditorCommands::OnClone() {
   }
   if (from < 0 || to < 0) return;
   const std::vector<std::uint8_t> image =
-      scene->m_objects[static_cast<std::size_t>(from)]->SaveToChunks(nullptr);
+      scene_file::SaveToChunks(*scene->m_objects[static_cast<std::size_t>(from)], nullptr);
   UseDevice();
   auto& copy = scene->m_objects[static_cast<std::size_t>(to)];
   copy = std::make_unique<CObj>();
-  copy->LoadFromChunks(image.data(), image.size());
+  scene_file::LoadFromChunks(*copy, image.data(), image.size());
   RebuildDeviceObjects(*copy);
   RefillTree();
 }

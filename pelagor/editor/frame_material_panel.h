@@ -30,6 +30,8 @@ class QRadioButton;
 
 // What the panel asks of the material editor: "Edit" shows a material there. Unset, it
 // does nothing.
+// FrameMaterialHooks are filled in by editor/frame_material_connect.cpp and
+// material_editor_connect.cpp, called from pelagor/app/program_hooks.cpp.
 struct FrameMaterialHooks {
   std::function<void(int materialId)> edit_material;
 };

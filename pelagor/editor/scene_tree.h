@@ -27,6 +27,8 @@ inline constexpr int kAddSpotLight = 32793;
 
 // What the tree asks of windows it does not own. The defaults run the editor command
 // through the main frame, track the real popup menu and leave the track view alone.
+// SceneTreeHooks are filled in by editor/timeline_bar.cpp, which pelagor/app/program_hooks.cpp
+// makes with the editor's frame.
 struct SceneTreeHooks {
   std::function<bool(int command)> run_command;
   // The chosen command of the popup menu at the cursor, or 0.

@@ -4,13 +4,26 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "platform/messages.h"
 
 namespace {
 
 constexpr std::size_t kMaxRegStringBytes = 254;  // 255-byte buffer with its terminator
+// Far more than the settings ever hold; a larger file counts as unreadable, so that no
+// read at start-up parses hundreds of megabytes.
+constexpr long long kMaxSettingsFileBytes = 16ll << 20;
 
 std::string& Company() {
   static std::string company;
@@ -54,10 +67,68 @@ bool ParseInt32(const std::string& text, int* out) {
   return true;
 }
 
+// Why `file` cannot be read, found before anything parses it; empty when it can be read or is
+// missing.
+std::string UnreadableBeforeParsing(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_size > kMaxSettingsFileBytes) return "it is larger than 16 MiB";
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
+// Renames `file` to file + ".unreadable" (or "-2" up to "-20" when taken), never replacing an
+// existing file; returns the new name, or the empty text when it could not be moved.
+std::string MoveAside(const std::string& file) {
+  for (int k = 1; k <= 20; ++k) {
+    const std::string aside = file + ".unreadable" + (k == 1 ? std::string() : "-" + std::to_string(k));
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+// Files that could not be read nor moved aside: left as they are for the rest of the run.
+std::set<std::string>& LeftAlone() {
+  static std::set<std::string> files;
+  return files;
+}
+
+// The settings of `file`, or nothing when the file must be left alone. A file that cannot be
+// read (too large, not readable, malformed) is never rewritten from the defaults: it is moved
+// aside and the settings start afresh beside it, or, when it cannot be moved, it is left as it
+// is for the rest of the run (reads give the defaults, writes fail). The user is told once.
+std::unique_ptr<QSettings> Open(const std::string& file) {
+  if (LeftAlone().count(file)) return nullptr;
+  const QString name = QString::fromStdString(file);
+  std::string why = UnreadableBeforeParsing(file);
+  if (why.empty()) {
+    auto settings = std::make_unique<QSettings>(name, QSettings::IniFormat);
+    if (settings->status() != QSettings::FormatError) return settings;
+    why = "it is not a well-formed settings file";
+  }
+  const std::string aside = MoveAside(file);
+  if (aside.empty()) {
+    LeftAlone().insert(file);
+    MessageF("The settings file %s cannot be read: %s. It is left as it is: this run uses the default "
+             "settings and saves none.",
+             file.c_str(), why.c_str());
+    return nullptr;
+  }
+  MessageF("The settings file %s cannot be read: %s. It is kept as %s, and the settings start again from "
+           "their defaults.",
+           file.c_str(), why.c_str(), aside.c_str());
+  return std::make_unique<QSettings>(name, QSettings::IniFormat);
+}
+
 int ReadInt(const std::string& file, std::string_view section, std::string_view name,
             int default_value) {
-  QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
-  const QVariant value = settings.value(KeyOf(section, name));
+  const auto settings = Open(file);
+  if (!settings) return default_value;
+  const QVariant value = settings->value(KeyOf(section, name));
   int result = default_value;
   if (!value.isValid() || !ParseInt32(TextOf(value), &result)) return default_value;
   return result;
@@ -65,8 +136,8 @@ int ReadInt(const std::string& file, std::string_view section, std::string_view 
 
 std::string ReadText(const std::string& file, std::string_view section, std::string_view name,
                      std::string_view default_value) {
-  QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
-  const QVariant value = settings.value(KeyOf(section, name));
+  const auto settings = Open(file);
+  const QVariant value = settings ? settings->value(KeyOf(section, name)) : QVariant();
   std::string text = value.isValid() ? TextOf(value) : std::string(default_value);
   if (text.size() > kMaxRegStringBytes) text.resize(kMaxRegStringBytes);
   return text;
@@ -74,7 +145,9 @@ std::string ReadText(const std::string& file, std::string_view section, std::str
 
 bool WriteValue(const std::string& file, std::string_view section, std::string_view name,
                 const QString& value) {
-  QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
+  const auto opened = Open(file);
+  if (!opened) return false;
+  QSettings& settings = *opened;
   const QString key = KeyOf(section, name);
   const QVariant before = settings.value(key);
   settings.setValue(key, value);

@@ -5,7 +5,10 @@
 //   <config>/Quenmark/Pelagor 3D.ini     the profile (sections "Ed", "Dirs", ...)
 // Numbers are written in the C locale. A missing or unreadable value reads
 // as the caller's default. A write that cannot be saved returns false and
-// changes nothing: later reads give what the file holds.
+// changes nothing: later reads give what the file holds. A file that cannot be
+// read (larger than 16 MiB, not readable, malformed) is never overwritten: it is
+// moved aside as <file>.unreadable, the user is told once, and the settings
+// start again from the defaults.
 #pragma once
 
 #include <string>

@@ -68,6 +68,30 @@ void BM_SortByTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByTitle)->DenseRange(10000, 100000, 30000)->Iterations(8)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
+// The plain alternative to the title sort's key heads and radix passes, for the bench README:
+// std::stable_sort of the records, comparing the stored titles with ASCII letters upper-cased
+// byte by byte (the same order).
+void BM_SortByTitleStableSortYardstick(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  series_list list = scaled_list(n);
+  std::mt19937 random(5);
+  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+  const auto before = [&](const object& a, const object& b) {
+    const std::string_view x = a.stored_title(), y = b.stored_title();
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [&](char p, char q) {
+      return upper(static_cast<unsigned char>(p)) < upper(static_cast<unsigned char>(q));
+    });
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shuffle(list.begin(), list.end(), random);
+    state.ResumeTiming();
+    std::stable_sort(list.begin(), list.end(), before);
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+BENCHMARK(BM_SortByTitleStableSortYardstick)->Arg(10000)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond);
+
 void BM_SearchTitle(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
   const series_list& list = scaled_list(n);

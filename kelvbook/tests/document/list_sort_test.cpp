@@ -319,3 +319,24 @@ TEST(SortItemsByName, AscendingByUpperCasedNameKeepingEqualNames) {
 
 }  // namespace
 }  // namespace kelvbook
+
+#if defined(__SANITIZE_ADDRESS__)
+#include "kelvbook/document/sort_scratch_buffer.h"
+
+// The sorts' working memory is kept from call to call and may be larger than a call asks for;
+// a write past what the call asked for is still reported, on the heap and on mapped memory.
+TEST(SortScratchDeathTest, AWritePastTheElementsAskedForIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const std::size_t first : {std::size_t{100'000}, std::size_t{4'000'000}}) {
+    EXPECT_DEATH(
+        {
+          kelvbook::sort_detail::scratch_buffer<std::uint64_t> buffer;
+          buffer.get(first);
+          volatile std::uint64_t* p = buffer.get(first / 2);
+          p[first / 2] = 1;
+        },
+        "AddressSanitizer: use-after-poison")
+        << first << " elements";
+  }
+}
+#endif

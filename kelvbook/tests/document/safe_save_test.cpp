@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 #include "kelvbook/document/safe_save.h"
+#include "kelvbook/tests/private_tmpfs.h"
 #include "kelvbook/tests/test_support.h"
 
 namespace kelvbook {
 namespace {
 
+using testing::mount_private_tmpfs;
 using testing::read_bytes;
 using testing::temp_folder;
 using testing::write_bytes;
@@ -96,18 +104,25 @@ TEST(SafeSave, TemporaryFilesOfKilledSavesAreTakenOver) {
   EXPECT_EQ(names_in(dir.path()),
             (std::vector<std::string>{".list.ostrig.notes", ".other.ostrig.Ab12Cd", "list.ostrig"}));
 
-  // a save of the same file that is still running keeps its temporary file
+  // A save of the same file that is still running keeps its temporary file: a second save
+  // waits for it to end, and gives up after a while, saying why.
   const std::string busy = dir.file(safe_save_temporary_name("list.ostrig"));
   int fd = ::open(busy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   auto refused = safe_save(path, "newer");
   EXPECT_FALSE(refused.ok);
-  EXPECT_NE(refused.error.find("under way"), std::string::npos) << refused.error;
+  EXPECT_EQ(refused.error, "cannot save " + path + ": another save of this file is under way");
   EXPECT_TRUE(std::filesystem::exists(busy));
   EXPECT_EQ(read_bytes(path), "new");
-  ::close(fd);
-  EXPECT_TRUE(safe_save(path, "newer"));
+  std::thread holder([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(fd);  // the other save ends and leaves its file behind, as a killed one does
+  });
+  auto waited = safe_save(path, "newer");
+  holder.join();
+  EXPECT_TRUE(waited) << waited.error;
+  EXPECT_EQ(read_bytes(path), "newer");
   EXPECT_FALSE(std::filesystem::exists(busy));
 }
 
@@ -156,6 +171,46 @@ TEST(SafeSave, ReadOnlyFilesAndBrokenLinksAreRefused) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("gone.ostrig")));
   EXPECT_EQ(names_in(dir.path()).size(), 4u);
+}
+
+// A save to a folder on a read-only file system names the file system, not the file, as the
+// reason, for a file there and for a new one. The file system is a tmpfs of the child's own,
+// remounted read-only.
+TEST(SafeSave, AFolderOnAReadOnlyFileSystemIsNamedAsTheReason) {
+  temp_folder dir;
+  const std::string report = dir.file("report.txt");
+  const std::filesystem::path beside = dir.path() / "disk";
+  std::filesystem::create_directories(beside);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::filesystem::path disk = mount_private_tmpfs(beside, "1m");
+    if (disk.empty()) ::_exit(3);
+    const std::string old_file = (disk / "list.ostrig").string(), new_file = (disk / "new.ostrig").string();
+    write_bytes(old_file, "old");
+    if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(4);
+    const auto replaced = safe_save(old_file, "new");
+    const auto created = safe_save(new_file, "new");
+    std::ofstream(report) << old_file << "\n"
+                          << (replaced ? "saved" : replaced.error) << "\n"
+                          << new_file << "\n"
+                          << (created ? "saved" : created.error) << "\n"
+                          << read_bytes(old_file) << "\n";
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  std::ifstream in(report);
+  std::string old_file, replaced, new_file, created, kept;
+  std::getline(in, old_file);
+  std::getline(in, replaced);
+  std::getline(in, new_file);
+  std::getline(in, created);
+  std::getline(in, kept);
+  EXPECT_EQ(replaced, "cannot save " + old_file + ": the file system of its folder is read-only");
+  EXPECT_EQ(created, "cannot save " + new_file + ": the file system of its folder is read-only");
+  EXPECT_EQ(kept, "old");
 }
 
 TEST(SafeSave, OwnerAndGroupAreKept) {

@@ -23,6 +23,19 @@ check "the shipped layout is installed" same "$app/layouts/clearview/js/page.js"
 check "the shipped banner is installed" same "$app/banners/clearview_banner.png" "$data/banners/clearview_banner.png"
 check "the shipped layout is listed" same "$app/src/layouts.xml" "$data/src/layouts.xml"
 check "the shipped banner is listed" same "$app/src/banners.xml" "$data/src/banners.xml"
+check "the icon is installed" same "$app/kelvbook.png" "$data/kelvbook.png"
+
+# The desktop entry names the program and the icon where they were installed, also in a folder
+# whose path has a blank.
+entry_names() {  # entry_names <folder>
+  local folder="$1" entry="$1/kelvbook.desktop"
+  desktop-file-validate "$entry" && grep -qxF "Exec=\"$folder/kelvbook\" %f" "$entry" &&
+    grep -qxF "Icon=$folder/kelvbook.png" "$entry" && grep -qxF "Path=$folder" "$entry"
+}
+check "the desktop entry is valid and names the program" entry_names "$app"
+blank="$scratch/my programs/kelvbook"
+cmake --install "$build" --component kelvbook --prefix "$blank" >/dev/null
+check "the entry of a folder with a blank quotes the program" entry_names "$blank"
 
 # The settings the user's program wrote stay; a changed language file is refreshed.
 printf '<drawGrid>\r\n\t<col1>99</col1>\r\n</drawGrid>\r\n' >"$app/src/drawGrid.xml"

@@ -50,6 +50,17 @@ TEST(MessageBox, QuestionTellsOkNoAndClosedApart) {
   EXPECT_EQ(ask_ok_no(nullptr, "save?"), box_answer::closed);
 }
 
+TEST(MessageBox, OverwriteQuestionOverwritesOnlyOnItsButton) {
+  app();
+  box_queue::enable(false);
+  answer_next_box("Overwrite");
+  EXPECT_EQ(ask_system_overwrite(nullptr, "/tmp/Caf\xC3\xA9.ostrig changed"), box_answer::ok);
+  answer_next_box("Cancel");
+  EXPECT_EQ(ask_system_overwrite(nullptr, "changed"), box_answer::no);
+  answer_next_box("");  // closed through its window: as Cancel
+  EXPECT_EQ(ask_system_overwrite(nullptr, "changed"), box_answer::no);
+}
+
 TEST(MessageBox, QueueAnswersInOrderAndRecordsEveryBox) {
   app();
   box_queue::enable(true);

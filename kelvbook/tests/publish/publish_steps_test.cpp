@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "kelvbook/publish/publish_steps.h"
@@ -20,11 +21,12 @@ using testing::write_bytes;
 
 struct recording_host : publish_host {
   int maximum = -1, position = -1, hides = 0;
-  std::vector<std::string> flag_folders;
+  int flag_calls = 0;
   bool flags_ok = true;
-  bool save_flag_pictures(const std::string& img_folder, std::string& error) override {
-    flag_folders.push_back(img_folder);
-    if (!flags_ok) error = "cannot create 0.bmp";
+  bool flag_pictures(std::vector<std::string>& bmp_files, std::string& error) override {
+    ++flag_calls;
+    bmp_files = {"BM first", "BM second"};
+    if (!flags_ok) error = "cannot make 0.bmp";
     return flags_ok;
   }
   void progress_show(int m) override { maximum = m; }
@@ -87,7 +89,7 @@ TEST_F(publish_test, PublishingTwiceReplacesLayoutFilesAndImagesButKeepsTheBanne
   EXPECT_EQ(host.maximum, 4);
   EXPECT_EQ(host.position, 4);
   EXPECT_EQ(host.hides, 1);
-  EXPECT_TRUE(host.flag_folders.empty());
+  EXPECT_EQ(host.flag_calls, 0);
 
   write_bytes(program + "layouts/demo/index.html", "<html>new</html>");
   write_bytes(program + "img/image_a.png", "picture a, new");
@@ -147,18 +149,33 @@ TEST_F(publish_test, HostilePictureNamesTouchNothingOutsideTheTarget) {
   EXPECT_EQ(in_target("img/image_a.png"), "picture a");
 }
 
+TEST_F(publish_test, WhatAKilledRunLeftIsReplacedAndALinkPlantedThereIsNotFollowed) {
+  write_bytes(dir.file("outside.png"), "outside");
+  write_bytes(target + "/.style.css.kvsave", "half a copy");
+  fs::create_symlink(dir.file("outside.png"), target + "/.index.html.kvsave");
+  ASSERT_TRUE(publish().complete());
+  EXPECT_EQ(read_bytes(dir.file("outside.png")), "outside");
+  EXPECT_EQ(in_target("index.html"), "<html>page</html>");
+  EXPECT_EQ(in_target("style.css"), "body{}");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/.index.html.kvsave")));
+  EXPECT_FALSE(fs::exists(target + "/.style.css.kvsave"));
+}
+
 TEST_F(publish_test, LayoutEntriesThatLeadOutAreReportedAndSkipped) {
   write_bytes(program + "layouts/evil", "outside the layout");
   chosen.dirs = {"img", "../made", "/abs"};
   chosen.files = {"index.html", "../evil", "..\\evil", "js//page.js"};
   const publish_result r = publish();
-  EXPECT_EQ(r.status, publish_status::published);
-  // two folders, two files, and the file of the folder that is no longer made
-  EXPECT_EQ(r.failures.size(), 5u);
+  // two folders and two files reported; the file of the folder that is not made cannot be
+  // written, which ends publishing before list.js
+  EXPECT_EQ(r.failures.size(), 4u);
+  EXPECT_EQ(r.status, publish_status::file_not_written);
+  EXPECT_EQ(r.error, "cannot write " + target + "/js/page.js: " + std::strerror(ENOENT));
   EXPECT_FALSE(fs::exists(dir.file("made")));
   EXPECT_FALSE(fs::exists(dir.file("evil")));
   EXPECT_EQ(in_target("index.html"), "<html>page</html>");
   EXPECT_FALSE(fs::exists(target + "/js/page.js"));
+  EXPECT_FALSE(fs::exists(target + "/list.js"));
 }
 
 TEST_F(publish_test, MissingPicturesAndBannerAreReportedAndTheOldCopiesStay) {
@@ -176,13 +193,22 @@ TEST_F(publish_test, MissingPicturesAndBannerAreReportedAndTheOldCopiesStay) {
 TEST_F(publish_test, FlagPicturesGoToTheImgFolderAndTheirFailureEndsPublishing) {
   chosen.flags = true;
   EXPECT_TRUE(publish().complete());
-  ASSERT_EQ(host.flag_folders.size(), 1u);
-  EXPECT_EQ(host.flag_folders[0], target + "/img/");
+  EXPECT_EQ(host.flag_calls, 1);
+  EXPECT_EQ(in_target("img/0.bmp"), "BM first");
+  EXPECT_EQ(in_target("img/1.bmp"), "BM second");
   fs::remove(target + "/list.js");
   host.flags_ok = false;
-  const publish_result r = publish();
+  publish_result r = publish();
   EXPECT_EQ(r.status, publish_status::flag_pictures_failed);
-  EXPECT_EQ(r.error, "cannot create 0.bmp");
+  EXPECT_EQ(r.error, "cannot make 0.bmp");
+  EXPECT_FALSE(fs::exists(target + "/list.js"));
+  // a picture that cannot be written into the target names its file
+  host.flags_ok = true;
+  fs::remove_all(target + "/img");
+  chosen.dirs = {"js"};
+  r = publish();
+  EXPECT_EQ(r.status, publish_status::flag_pictures_failed);
+  EXPECT_EQ(r.error, "cannot write " + target + "/img/0.bmp: " + std::strerror(ENOENT));
   EXPECT_FALSE(fs::exists(target + "/list.js"));
 }
 
@@ -204,7 +230,10 @@ TEST_F(publish_test, ReadOnlyTargetIsReportedAndKeepsItsFiles) {
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     const publish_result r = publish();
-    const bool reported = r.status == publish_status::list_js_failed && !r.error.empty() && r.failures.size() >= 3;
+    // the folders are reported, and the first file that cannot be written ends it
+    const bool reported = r.status == publish_status::file_not_written &&
+                          r.error == "cannot write " + target + "/index.html: " + std::strerror(EACCES) &&
+                          r.failures.size() == 2;
     ::_exit(reported ? 0 : 1);
   }
   int status = 0;

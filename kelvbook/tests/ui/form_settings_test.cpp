@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,7 +128,8 @@ TEST_F(FormSettings, EveryFileIsReadIntoItsControlsAndWrittenBackByteForByte) {
 TEST_F(FormSettings, TheVersionServerComesFromItsFileAndItsPasswordStaysThere) {
   const std::string server =
       "<versionServer>\r\n\t<host>10.1.2.3</host>\r\n\t<port>3316</port>\r\n\t<database>versions</database>\r\n"
-      "\t<account>reader</account>\r\n\t<password>Pw-4711-secret</password>\r\n</versionServer>\r\n";
+      "\t<account>reader</account>\r\n\t<password>Pw-4711-secret</password>\r\n"
+      "\t<requireVerifiedTls>true</requireVerifiedTls>\r\n</versionServer>\r\n";
   put("versionServer.xml", server);
   ::chmod((root + "src/versionServer.xml").c_str(), 0644);
   TForm1& f = start();
@@ -134,6 +138,7 @@ TEST_F(FormSettings, TheVersionServerComesFromItsFileAndItsPasswordStaysThere) {
   EXPECT_EQ(f.version_server.database, "versions");
   EXPECT_EQ(f.version_server.account, "reader");
   EXPECT_EQ(f.version_server.password, "Pw-4711-secret");
+  EXPECT_TRUE(f.version_server.require_verified_tls);
   // no control of any window shows it
   for (QWidget* w : QApplication::allWidgets()) {
     QString shown;
@@ -195,25 +200,125 @@ TEST_F(FormSettings, WindowBoundsRoundTripAlsoWhenMaximised) {
   EXPECT_EQ(again.normalGeometry().size(), QSize(900, 600));
 }
 
-TEST_F(FormSettings, DamagedSettingsStartAWorkingWindow) {
-  const std::string garbage = std::string(
-      "\xff\xfe<\0options>\n<<toTray>true\n<bars>blue</bars>\n"
-      "<height>-x</height>\n<col1>1e9</col1>\n<user>\n<lang>\n<layout:options>\n",
-      110);
-  for (const char* name : {"options.xml", "window.xml", "drawGrid.xml", "userInfo.xml", "languages.xml", "layouts.xml",
-                           "banners.xml", "recent.xml"})
-    put(name, garbage);
-  put("recent.xml", "");  // and an empty one
+namespace {
+// Each settings file the program writes, whole.
+struct whole_file {
+  const char* name;
+  std::string bytes;
+};
+const whole_file settings_files[] = {
+    {"options.xml", "<options>\r\n\t<tip>true</tip>\r\n\t<toTray>true</toTray>\r\n</options>\r\n"},
+    {"window.xml", "<window>\r\n\t<height>600</height>\r\n\t<width>900</width>\r\n</window>\r\n"},
+    {"drawGrid.xml", "<drawGrid>\r\n\t<col1>50</col1>\r\n\t<col2>60</col2>\r\n</drawGrid>\r\n"},
+    {"userInfo.xml",
+     "<users>\r\n\t<user>\r\n\t\t<user:nick>me</user:nick>\r\n\t\t<user:default>1</user:default>\r\n\t</user>\r\n"
+     "\t<user>\r\n\t\t<user:nick>you</user:nick>\r\n\t\t<user:default>0</user:default>\r\n\t</user>\r\n</users>\r\n"},
+    {"languages.xml",
+     "<languages>\r\n\t<lang>\r\n\t\t<lang:title>A</lang:title>\r\n\t\t<lang:file>a.xml</lang:file>\r\n"
+     "\t\t<lang:selected>0</lang:selected>\r\n\t</lang>\r\n\t<lang>\r\n\t\t<lang:title>B</lang:title>\r\n"
+     "\t\t<lang:file>b.xml</lang:file>\r\n\t\t<lang:selected>0</lang:selected>\r\n\t</lang>\r\n</languages>\r\n"},
+    {"layouts.xml",
+     "<layouts>\r\n\t<layout>\r\n\t\t<layout:name>n</layout:name>\r\n\t\t<layout:title>t</layout:title>\r\n"
+     "\t\t<layout:files>\r\n\t\t\t\t<file>i.html</file>\r\n\t\t</layout:files>\r\n\t</layout>\r\n\t<layout>\r\n"
+     "\t\t<layout:name>m</layout:name>\r\n\t\t<layout:title>u</layout:title>\r\n\t</layout>\r\n</layouts>\r\n"},
+    {"banners.xml", "<banners>\r\n\t<banner>a.png</banner>\r\n\t<banner>b.png</banner>\r\n</banners>\r\n"},
+    {"recent.xml", "<recent>\r\n<file>/l/1.ostrig</file>\r\n<file>/l/2.ostrig</file>\r\n</recent>\r\n"},
+    {"versionServer.xml",
+     "<versionServer>\r\n\t<host>10.0.0.9</host>\r\n\t<port>3307</port>\r\n</versionServer>\r\n"},
+};
+
+std::string head(const std::string& path, std::size_t n) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(n, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(n));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+}  // namespace
+
+TEST_F(FormSettings, AFileThatCannotBeReadIsKeptAsideNamedOnceAndNeverOverwritten) {
+  constexpr std::size_t cap = 16u << 20;
+  struct damage {
+    const char* what;
+    const char* reason;  // in the box, after the file's path
+    std::function<void(const std::string& path, const std::string& whole)> make;
+  };
+  const damage cases[] = {
+      {"over the cap", "is larger than 16 MiB",
+       [&](const std::string& path, const std::string& whole) {
+         write_bytes(path, whole);
+         std::filesystem::resize_file(path, cap + 1);  // sparse: no disk space taken
+       }},
+      {"cut short", "ends before its closing",
+       [](const std::string& path, const std::string& whole) { write_bytes(path, whole.substr(0, whole.size() * 2 / 3)); }},
+      {"damaged", "ends before its closing",
+       [](const std::string& path, const std::string&) {
+         write_bytes(path, std::string("\xff\xfe<\0options>\n<<toTray>true\n<bars>blue</bars>\n"
+                                       "<height>-x</height>\n<col1>1e9</col1>\n<user>\n<lang>\n<layout:options>\n",
+                                       110));
+       }},
+  };
+  for (const damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> before;
+    for (const whole_file& w : settings_files) {
+      c.make(root + "src/" + w.name, w.bytes);
+      before[w.name] = head(root + "src/" + w.name, 4096);
+    }
+    TForm1& f = start();
+    auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);  // one box for all of them
+    EXPECT_EQ(shown[0].kind, platform::box_kind::warning);
+    for (const whole_file& w : settings_files) {
+      SCOPED_TRACE(w.name);
+      const std::string path = root + "src/" + w.name;
+      EXPECT_NE(shown[0].text.find(path + " " + c.reason), std::string::npos) << shown[0].text;
+      EXPECT_NE(shown[0].text.find(std::string(w.name) + ".unreadable"), std::string::npos) << shown[0].text;
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    // the window works with the defaults (and what a cut file held whole before its cut)
+    f.New1Click();
+    EXPECT_TRUE(f.list_open);
+    ASSERT_TRUE(end_program());
+    for (const whole_file& w : settings_files) {
+      SCOPED_TRACE(w.name);
+      const std::string aside = root + "src/" + w.name + ".unreadable";
+      EXPECT_EQ(head(aside, 4096), before[w.name]);
+      if (std::string_view(c.what) == "over the cap") {
+        EXPECT_EQ(std::filesystem::file_size(aside), cap + 1);
+      }
+    }
+    // the next run reads the files this one wrote, and has nothing to tell
+    forms.reset();
+    start();
+    EXPECT_TRUE(boxes().empty());
+    forms.reset();
+    for (const whole_file& w : settings_files) {
+      std::filesystem::remove(root + "src/" + w.name + ".unreadable");
+      std::filesystem::remove(root + "src/" + w.name);
+    }
+  }
+}
+
+TEST_F(FormSettings, AnUnreadableFileThatCannotBeMovedAsideIsLeftAsItIs) {
+  const std::string cut = "<layouts>\r\n\t<layout>\r\n\t\t<layout:name>n</layout:name>\r\n";
+  put("layouts.xml", cut);
+  put("layouts.xml.unreadable", "an earlier one");  // kept beside, never replaced
+  for (int k = 2; k <= 20; ++k) put(("layouts.xml.unreadable-" + std::to_string(k)).c_str(), "taken");
   TForm1& f = start();
-  EXPECT_FALSE(f.display_options->minimize->isChecked());
-  EXPECT_TRUE(f.display_options->winGreen->isChecked());
-  EXPECT_EQ(f.size(), QSize(870, 546));
-  EXPECT_TRUE(f.user_profiles.empty());
-  EXPECT_TRUE(f.installed_languages.empty());
-  EXPECT_TRUE(f.installed_layouts.empty());
-  f.New1Click();
-  EXPECT_TRUE(f.list_open);
+  auto shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find(root + "src/layouts.xml ends before its closing </layouts> line"), std::string::npos)
+      << shown[0].text;
+  EXPECT_NE(shown[0].text.find("left as it is"), std::string::npos) << shown[0].text;
+  // neither a change nor the end of the program writes it
+  f.installed_layouts.push_back({});
+  EXPECT_EQ(f.write_layouts_xml(root + "src/layouts.xml"), "");
+  ASSERT_TRUE(end_program());
+  EXPECT_EQ(got("layouts.xml"), cut);
+  EXPECT_EQ(got("layouts.xml.unreadable"), "an earlier one");
   EXPECT_TRUE(boxes().empty());
+  EXPECT_NE(got("options.xml"), "");  // the others are written as ever
 }
 
 TEST_F(FormSettings, WritersThatCannotWriteAreReportedOnceAndKeepTheOldFiles) {

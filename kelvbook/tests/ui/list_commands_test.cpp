@@ -2,9 +2,11 @@
 // from the queue.
 #include <QDir>
 #include <QSystemTrayIcon>
+#include <QTableView>
 #include <QLineEdit>
 #include <QTest>
 #include <sys/stat.h>
+#include <optional>
 #include <tuple>
 
 #include "kelvbook/tests/ui/form_fixture.h"
@@ -231,6 +233,70 @@ TEST_F(ListCommands, AFailedSaveKeepsTheListModifiedAndTheOldFile) {
   EXPECT_TRUE(action("Save1")->isEnabled());
   EXPECT_FALSE(button(3)->greyed());
   EXPECT_EQ(read_bytes(path), old);
+}
+
+// Two windows on one list: each deletes a series and saves. A save over a file that another
+// window replaced since this one read or saved it asks first; Cancel keeps both as they are.
+TEST_F(ListCommands, ASaveOverAListAnotherWindowSavedAsksBeforeReplacingIt) {
+  const std::string shared = make_list("shared.ostrig", {series("A"), series("B"), series("C")});
+  TForm1& one = start();
+  ASSERT_TRUE(one.read_list_file(shared));
+  program_forms second(startup_setup{root, {}});
+  TForm1& two = *second.Form1;
+  two.show();
+  while (two.start_list_pending) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(two.read_list_file(shared));
+  boxes();
+  auto delete_and_save = [&](TForm1& f, int row, std::optional<box_answer> overwrite) {
+    f.display_list1->JvDrawGrid1->selectRow(row);
+    platform::box_queue::push(box_answer::ok);  // delete the series?
+    f.findChild<QAction*>(QStringLiteral("Deleteelement1"))->trigger();
+    if (overwrite) platform::box_queue::push(*overwrite);
+    f.findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+  };
+  auto titles = [](const TForm1& f) {
+    std::string out;
+    for (const object& s : f.series_list) out += s.get_title();
+    return out;
+  };
+
+  delete_and_save(one, 0, std::nullopt);  // the file is as window one read it: no question
+  ASSERT_EQ(titles(one), "BC");
+  EXPECT_EQ(questions(), 1);  // only the delete question
+  EXPECT_FALSE(one.list_modified);
+  const std::string saved_by_one = read_bytes(shared);
+  EXPECT_EQ(saved_by_one, list_file_text(one.series_list));
+
+  delete_and_save(two, 2, box_answer::no);  // Cancel
+  ASSERT_EQ(titles(two), "AB");
+  auto asked = boxes();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].kind, platform::box_kind::question);
+  EXPECT_NE(asked[1].text.find("shared.ostrig"), std::string::npos) << asked[1].text;
+  EXPECT_NE(asked[1].text.find("changed since this window"), std::string::npos) << asked[1].text;
+  EXPECT_TRUE(two.list_modified);
+  EXPECT_TRUE(two.findChild<QAction*>(QStringLiteral("Save1"))->isEnabled());
+  EXPECT_EQ(read_bytes(shared), saved_by_one);
+
+  platform::box_queue::push(box_answer::ok);  // asked again: Overwrite
+  two.findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+  EXPECT_EQ(questions(), 1);
+  EXPECT_FALSE(two.list_modified);
+  EXPECT_EQ(read_bytes(shared), list_file_text(two.series_list));
+
+  // Window two's own save is what it knows now; window one is asked.
+  delete_and_save(two, 0, std::nullopt);
+  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(read_bytes(shared), list_file_text({series("B")}));
+  delete_and_save(one, 0, box_answer::no);
+  EXPECT_EQ(questions(), 2);
+  EXPECT_TRUE(one.list_modified);
+  // A file that is gone is written again without a question.
+  std::filesystem::remove(shared);
+  one.findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+  EXPECT_EQ(questions(), 0);
+  EXPECT_EQ(read_bytes(shared), list_file_text({series("C")}));
+  EXPECT_EQ(platform::box_queue::pending(), 0u);
 }
 
 TEST_F(ListCommands, ExitAnsweredNoKeepsTheWindowAndLaterClosesAskAgain) {

@@ -251,6 +251,39 @@ TEST(SettingsFiles, MissingEmptyAndGarbageFilesReadAsDefaults) {
   }
 }
 
+TEST(SettingsFiles, OnlyAFileReadUpToItsClosingLineCountsAsReadWhole) {
+  struct row {
+    const char* bytes;
+    bool whole;
+  };
+  const row rows[] = {
+      {"", true},  // nothing in it: nothing to lose
+      {"\r\n \t\n", true},
+      {"<layouts>\r\n\t<layout>\r\n\t</layout>\r\n</layouts>\r\n", true},
+      {"<layouts>\r\n</layouts>\r\nafter the end\r\n", true},
+      {"<layouts>\r\n\t<layout>\r\n\t</layout>\r\n", false},  // cut short
+      {"<layouts>\r\n\t<layout>\r\n</layouts>\r\n", false},    // an entry without its end
+      {"<layouts>\r\n\t<layout>\r\n\t\t<layout:options>\r\n\t</layout>\r\n</layouts>\r\n", false},
+      {"\xff\xfe<options>", false},
+  };
+  temp_folder dir;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.bytes);
+    write_bytes(dir.file("layouts.xml"), r.bytes);
+    std::vector<layout> layouts;
+    std::string fault = "unset";
+    read_layouts_file(dir.file("layouts.xml"), layouts, &fault);
+    EXPECT_EQ(fault.empty(), r.whole) << fault;
+  }
+  std::vector<layout> none;
+  std::string fault = "unset";
+  read_layouts_file(dir.file("missing.xml"), none, &fault);
+  EXPECT_EQ(fault, "");
+  std::filesystem::create_directories(dir.file("folder.xml"));
+  read_options_file(dir.file("folder.xml"), &fault);
+  EXPECT_EQ(fault, dir.file("folder.xml") + " is a folder");
+}
+
 TEST(SettingsFiles, AFailedWriteKeepsTheOldFile) {
   temp_folder dir;
   write_bytes(dir.file("recent.xml"), "old");

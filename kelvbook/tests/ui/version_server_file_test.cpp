@@ -26,6 +26,7 @@ void expect_defaults(const platform::version_server_settings& s) {
   EXPECT_EQ(s.database, "kelvara");
   EXPECT_EQ(s.account, "kelvara");
   EXPECT_EQ(s.password, "");
+  EXPECT_FALSE(s.require_verified_tls);
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ TEST(VersionServerFile, AMissingFileKeepsTheBuiltInValues) {
   expect_defaults(s);
   EXPECT_EQ(version_server_text(s),
             "<versionServer>\r\n\t<host>127.0.0.1</host>\r\n\t<port>3306</port>\r\n\t<database>kelvara</database>\r\n"
-            "\t<account>kelvara</account>\r\n\t<password></password>\r\n</versionServer>\r\n");
+            "\t<account>kelvara</account>\r\n\t<password></password>\r\n"
+            "\t<requireVerifiedTls>false</requireVerifiedTls>\r\n</versionServer>\r\n");
 }
 
 TEST(VersionServerFile, ReadBackAndWrittenOwnerOnly) {
@@ -52,6 +54,7 @@ TEST(VersionServerFile, ReadBackAndWrittenOwnerOnly) {
   s.database = "versions";
   s.account = "reader";
   s.password = "s3cr\xe9t pass";
+  s.require_verified_tls = true;
   ASSERT_TRUE(write_version_server_file(path, s));
   EXPECT_EQ(permissions_of(path), 0600u);
   platform::version_server_settings back;
@@ -61,6 +64,7 @@ TEST(VersionServerFile, ReadBackAndWrittenOwnerOnly) {
   EXPECT_EQ(back.database, "versions");
   EXPECT_EQ(back.account, "reader");
   EXPECT_EQ(back.password, "s3cr\xe9t pass");
+  EXPECT_TRUE(back.require_verified_tls);
   // a new file too
   const std::string fresh = dir.file("fresh.xml");
   ASSERT_TRUE(write_version_server_file(fresh, s));
@@ -73,6 +77,8 @@ TEST(VersionServerFile, BadValuesKeepTheBuiltInOnes) {
       "<versionServer>\r\n\t<port>70000</port>\r\n",
       "<versionServer>\r\n\t<port>0</port>\r\n\t<port>-1</port>\r\n\t<port>99999999999999999999</port>\r\n",
       "<versionServer>\r\n\t<port>3307",  // cut off in the middle of a line
+      "<versionServer>\r\n\t<requireVerifiedTls>yes</requireVerifiedTls>\r\n"
+      "\t<requireVerifiedTls>1</requireVerifiedTls>\r\n",
       std::string("\xff\xfe<\0host>x\n<<port>>\n<unknown>1</unknown>\n", 36),
       std::string(20000, 'x') + "\n",
       "",

@@ -57,6 +57,7 @@ TEST(PicturePlan, CompareRuleAndOddStoredNames) {
   EXPECT_EQ(p.name, "image_show&h.png");
   EXPECT_EQ(p.target, "/p/img/image_show&h.png");
   EXPECT_EQ(p.source, "/p/img/image_show&g.png");
+  EXPECT_TRUE(p.stored_copy);  // the series' own copy, not a pick
 
   // Add has no compare rule: it copies even onto the same name
   in = update_input("/p/img/image_show&g.png", "");
@@ -72,6 +73,7 @@ TEST(PicturePlan, CompareRuleAndOddStoredNames) {
   p = plan_picture_save(update_input("/home/u/new.png", "../../etc/passwd"));
   EXPECT_EQ(p.action, picture_action::copy);
   EXPECT_EQ(p.name, "image_show&g.png");
+  EXPECT_FALSE(p.stored_copy);
 }
 
 TEST(PictureCopy, CopiesReplacesAndRefuses) {

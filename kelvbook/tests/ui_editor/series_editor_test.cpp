@@ -353,26 +353,35 @@ TEST_F(SeriesEditor, FailedCopyIsReportedAndTheRecordKeepsItsFile) {
   EXPECT_EQ(kept.size(), QSize(10, 10));
 }
 
-TEST_F(SeriesEditor, AMissingPictureIsNamedAndReportedOnce) {
+TEST_F(SeriesEditor, AStoredPictureThatIsMissingIsPassedOverInSilence) {
+  // copies the user never picked, gone from img; the new title needs new copies of both
   object o = series("Show");
   o.set_group("G");
-  o.set_image("image_old&g.png");  // stored under another name, and gone from img
+  o.set_screenshot("screenshot_old&g.png");
+  o.set_image("image_show&g.png");
   TForm1& f = open({o});
+  const char* titles[] = {"Show", "Show", "Renamed"};
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     f.display_list1JvLabel2Click();
+    ASSERT_TRUE(editor().update->isVisible());
+    EXPECT_EQ(editor().screenshot->text().toStdString(), img() + "screenshot_old&g.png");
+    EXPECT_TRUE(editor().image_image->pixmap().isNull());
     editor().year->setValue(2000 + round);
-    QTest::mouseClick(editor().update, Qt::LeftButton);
-    auto shown = boxes();
-    if (round == 0) {
-      ASSERT_EQ(shown.size(), 1u);
-      EXPECT_NE(shown[0].text.find(img() + "image_old&g.png"), std::string::npos) << shown[0].text;
-    } else {
-      EXPECT_TRUE(shown.empty());
+    editor().title->setText(QString::fromLatin1(titles[round]));
+    if (round == 2) {
+      editor().JvgPageControl1->setCurrentWidget(editor().TabSheet4);
+      save_screenshot(&f, "editor_missing_pictures.png");
     }
-    EXPECT_EQ(f.series_list[0].get_image(), "image_old&g.png");
+    QTest::mouseClick(editor().update, Qt::LeftButton);
+    for (const auto& b : boxes()) ADD_FAILURE() << b.text;
+    EXPECT_TRUE(editor().isHidden());
     EXPECT_EQ(f.series_list[0].get_year(), 2000 + round);
+    EXPECT_EQ(f.series_list[0].get_title(), titles[round]);
+    EXPECT_EQ(f.series_list[0].get_screenshot(), "screenshot_old&g.png");
+    EXPECT_EQ(f.series_list[0].get_image(), "image_show&g.png");
   }
+  EXPECT_FALSE(fs::exists(img() + "screenshot_renamed&g.png"));
 }
 
 TEST_F(SeriesEditor, PictureNamesOutsideImgAreNeverFollowed) {

@@ -87,8 +87,8 @@ TEST_F(AddingFiles, DropTakesInMediaFilesWithTechnicalRowsAndChecksums) {
   QTest::mouseClick(editor().file_add, Qt::LeftButton);
   ASSERT_TRUE(shown("adding_files1"));
   EXPECT_TRUE(f.drops_accepted());
-  EXPECT_EQ(adding().cell(0, 0), QStringLiteral("  Filename"));
-  EXPECT_EQ(adding().cell(0, 4), QStringLiteral("  SHA1"));
+  EXPECT_EQ(adding().cell(0, 0), QStringLiteral("File name"));
+  EXPECT_EQ(adding().cell(0, 4), QStringLiteral("SHA1"));
 
   const std::vector<std::string> files = {media("video.avi"), media("series.mkv"), media("tone.wav"), text_file()};
   ASSERT_TRUE(drop(files));

@@ -85,10 +85,15 @@ TEST(TypedFile, ExtensionAndSizeRules) {
 TEST(DropGrid, ColumnWidths) {
   // a = width - 10; 0.28 a; 80; 60; the rest shared by the last two
   EXPECT_EQ(drop_column_widths(610), (std::array<int, 5>{168, 80, 60, 138, 138}));
-  EXPECT_EQ(drop_column_widths(211), (std::array<int, 5>{56, 80, 60, -6, -6}));
+  // a share below nothing is nothing
+  EXPECT_EQ(drop_column_widths(211), (std::array<int, 5>{56, 80, 60, 0, 0}));
   // a heading or a CRC-32 wider than that widens its column and narrows the last two
-  EXPECT_EQ(drop_column_widths(610, 100, 75), (std::array<int, 5>{168, 100, 75, 120, 120}));
-  EXPECT_EQ(drop_column_widths(610, 50, 40), (std::array<int, 5>{168, 80, 60, 138, 138}));
+  EXPECT_EQ(drop_column_widths(610, {0, 100, 75, 0, 0}), (std::array<int, 5>{168, 100, 75, 120, 120}));
+  EXPECT_EQ(drop_column_widths(610, {50, 50, 40, 100, 100}), (std::array<int, 5>{168, 80, 60, 138, 138}));
+  // an MD5 or SHA-1 wider than its share keeps its width (the grid scrolls), and so does a
+  // heading wider than the name's share
+  EXPECT_EQ(drop_column_widths(610, {0, 0, 0, 230, 420}), (std::array<int, 5>{168, 80, 60, 230, 420}));
+  EXPECT_EQ(drop_column_widths(211, {90, 0, 0, 0, 0}), (std::array<int, 5>{90, 80, 60, 0, 0}));
 }
 
 TEST(MediaText, Utf8ToCodePage) {

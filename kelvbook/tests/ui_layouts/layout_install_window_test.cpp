@@ -1,9 +1,11 @@
 // "Add new layout ...": the package dialog, the installation and its messages, and the
 // layouts file rewritten.
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <set>
 
 #include "kelvbook/tests/publish/package_writer.h"
 #include "kelvbook/tests/ui/form_fixture.h"
@@ -134,4 +136,46 @@ TEST_F(LayoutInstallWindow, FrameButtonsInstallAPackageAndOpenItsOptions) {
   EXPECT_EQ(w->ListBox2->count(), 2);
   QTest::mouseClick(w->JvXPButton1, Qt::LeftButton);
   EXPECT_TRUE(f.isEnabled());
+}
+
+// A package of thousands of files installs beside the window: the window keeps answering
+// (a timer of its own goes on firing) and shows the progress dialog moving meanwhile.
+TEST_F(LayoutInstallWindow, AnInstallationOfThousandsOfFilesKeepsTheWindowAnswering) {
+  install_english();
+  TForm1& f = start();
+  const fs::path dir = fs::path(root) / "incoming";
+  constexpr int files = 5000;  // the bench times 19,900
+  std::vector<std::string> lines{element("layout:name", "big"), "<layout:files>"};
+  for (int k = 0; k < 10; ++k) lines.push_back(element("dir", "part" + std::to_string(k)));
+  for (int i = 0; i < files; ++i) {
+    const std::string entry = "part" + std::to_string(i % 10) + "\\page" + std::to_string(i) + ".html";
+    lines.push_back(element("file", entry));
+    write_bytes(dir / ("part" + std::to_string(i % 10)) / ("page" + std::to_string(i) + ".html"),
+                "<html>" + std::to_string(i) + "</html>");
+  }
+  lines.push_back("</layout:files>");
+  write_bytes(dir / "big.lyt", package_text(lines));
+
+  int ticks_while_installing = 0;
+  std::set<int> progress_seen;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    QProgressDialog* progress = f.JvProgressDialog1;
+    if (!progress || !progress->isVisible()) return;
+    ++ticks_while_installing;
+    progress_seen.insert(progress->value());
+    if (ticks_while_installing == 3) save_screenshot(progress, "layout_install_progress.png");
+  });
+  ticker.start(5);
+  choose(QString::fromStdString((dir / "big.lyt").string()));
+  f.layout_select1addClick();
+  ticker.stop();
+  EXPECT_TRUE(boxes().empty());
+  ASSERT_EQ(f.installed_layouts.size(), 1u);
+  EXPECT_EQ(f.installed_layouts[0].files.size(), static_cast<std::size_t>(files));
+  EXPECT_EQ(read_bytes(root + "layouts/big/part9/page4999.html"), "<html>4999</html>");
+  EXPECT_GE(ticks_while_installing, 3);
+  EXPECT_GT(progress_seen.size(), 2u);  // the bar moved
+  EXPECT_FALSE(f.JvProgressDialog1->isVisible());
+  EXPECT_EQ(f.layout_select1->ListBox1->count(), 1);
 }

@@ -3,6 +3,8 @@
 // with no layout), the preview, and the published page of the shipped layout opened in a
 // headless browser.
 #include <QListWidget>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -144,6 +146,58 @@ TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
   EXPECT_TRUE(f.installed_layouts[0].selected);
   EXPECT_NE(read_bytes(root + "src/layouts.xml").find("<layout:selected>1</layout:selected>"), std::string::npos);
   EXPECT_FALSE(f.JvProgressDialog1->isVisible());
+}
+
+// 4,000 series whose pictures are missing: the warning shows the first of its lines and how
+// many more there are, its OK button on the screen, and every line behind its details button.
+TEST_F(PublishForm, AWarningOfThousandsOfMissingPicturesFitsTheScreen) {
+  TForm1& f = start_with_list();
+  series_list many;
+  for (int i = 0; i < 4000; ++i) {
+    object o = series("Series " + std::to_string(i));
+    o.set_image("missing_picture_" + std::to_string(i) + ".png");
+    many.push_back(o);
+  }
+  f.series_owner.replace(many);
+  action("HTML1")->trigger();
+  platform::file_dialog_queue::push(QString::fromStdString(target));
+  platform::box_queue::enable(false);
+  QRect box_frame, ok_frame, screen, details_frame;
+  QString text, details;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    watcher.stop();
+    settle(box);
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    screen = box->screen()->availableGeometry();
+    box_frame = box->frameGeometry();
+    ok_frame = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    text = box->text();
+    details = box->detailedText();
+    save_screenshot(box, "missing_pictures_box.png");
+    // the whole list opened below the text
+    for (QAbstractButton* b : box->buttons())
+      if (box->buttonRole(b) == QMessageBox::ActionRole) QTest::mouseClick(b, Qt::LeftButton);
+    settle(box);
+    details_frame = box->frameGeometry();
+    save_screenshot(box, "missing_pictures_box_details.png");
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  watcher.start(20);
+  click(frame()->create);
+  platform::box_queue::enable(true);
+  ASSERT_FALSE(box_frame.isNull()) << "no box was shown";
+  EXPECT_TRUE(screen.contains(box_frame)) << box_frame.height() << " px tall on a screen of " << screen.height();
+  EXPECT_TRUE(screen.contains(ok_frame));
+  EXPECT_TRUE(screen.contains(details_frame)) << details_frame.height() << " px tall with its details";
+  EXPECT_TRUE(text.startsWith(QString::fromStdString(frame()->copy_failed_text))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("... and 3986 more"))) << text.toStdString();
+  // every picture's line is kept
+  EXPECT_EQ(details.count(QStringLiteral(" is not there")), 4000);
+  EXPECT_TRUE(details.contains(QStringLiteral("missing_picture_3999.png")));
+  EXPECT_FALSE(frame()->isHidden());
 }
 
 TEST_F(PublishForm, FlagPicturesAreSavedAsBitmapsAndAMissingImgFolderStopsPublishing) {

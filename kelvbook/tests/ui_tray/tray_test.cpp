@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/ui/program_forms.h"
 
 extern char** environ;
 
@@ -100,6 +101,38 @@ TEST_F(Tray, CloseHidesToTheTrayAndTheIconBringsTheWindowBack) {
     EXPECT_EQ(f.tray_icon, nullptr);
   }
   EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
+}
+
+// What an X tool prints, or "" when it cannot be run.
+std::string tool_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+TEST_F(Tray, TheProgramsIconIsOnItsWindowAndInTheTray) {
+  set_up_application();
+  ASSERT_FALSE(QApplication::windowIcon().isNull());
+  TForm1& f = start();
+  // the window carries it for the window manager and the task bar: the X server has the
+  // picture's width and height first
+  settle(&f);
+  const std::string icon = tool_output("xprop -id " + std::to_string(f.winId()) +
+                                       " -notype -len 16 -f _NET_WM_ICON 32c ' $0 x $1' _NET_WM_ICON");
+  EXPECT_NE(icon.find("_NET_WM_ICON 256 x 256"), std::string::npos) << icon;
+  f.display_options->minimize->setChecked(true);
+  f.close();
+  ASSERT_NE(f.tray_icon, nullptr);
+  EXPECT_EQ(f.tray_icon->icon().cacheKey(), QApplication::windowIcon().cacheKey());
+  // the notification area at the top right, for a look by eye
+  QTest::qWait(500);
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  const std::string shot = std::string(dir ? dir : ".") + "/tray_icon.png";
+  EXPECT_EQ(std::system(("import -window root -crop 160x40+864+0 " + shot).c_str()), 0);
 }
 
 // The mouse as the user moves it: xdotool sends real pointer events to the X server.

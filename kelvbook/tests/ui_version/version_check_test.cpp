@@ -18,6 +18,7 @@
 #include "kelvbook/platform/version_server.h"
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_version/version_check_fixture.h"
 #include "kelvbook/ui/home.h"
 
 extern char** environ;
@@ -154,7 +155,7 @@ platform::version_server_settings settings() {
   return s;
 }
 
-class VersionCheck : public form_test {
+class VersionCheck : public version_form_test {
  protected:
   static void TearDownTestSuite() {
     if (!server) return;
@@ -171,25 +172,14 @@ class VersionCheck : public form_test {
     if (!server->skip_reason.empty()) GTEST_SKIP() << server->skip_reason;
     // a server that did not start fails every case (a skip is only for a missing namespace)
     ASSERT_GT(server->pid, 0) << "the test's database server did not start";
-    form_test::SetUp();
+    version_form_test::SetUp();
   }
   void rows(const std::string& values) {
     std::string text = "delete from version;\n";
     if (!values.empty()) text += "insert into version values " + values + ";\n";
     ASSERT_EQ(server->sql(text), 0);
   }
-  // Runs the check through the form's timers and waits for the answer.
-  TForm1& check(platform::version_server_settings s = settings()) {
-    install_english();
-    write_bytes(root + "src/options.xml", "<options>\r\n\t<updateCheck>true</updateCheck>\r\n</options>\r\n");
-    TForm1& f = start();
-    f.version_server = s;
-    EXPECT_TRUE(f.JvTimer2->isActive());
-    f.JvTimer2->setInterval(10);
-    f.JvTimer2->start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.JvTimer2->isActive() && !f.version_check_running(); }, 20000));
-    return f;
-  }
+  TForm1& check(const platform::version_server_settings& s = settings()) { return version_form_test::check(s); }
 };
 
 TEST_F(VersionCheck, AnswersOfTheTwoQueries) {
@@ -306,8 +296,7 @@ TEST_F(VersionCheck, WindowAnswersWhileTheServerIsSilent) {
   platform::version_server_settings silent = settings();
   silent.port = 3308;
   silent.timeout_seconds = 2;
-  install_english();
-  write_bytes(root + "src/options.xml", "<options>\r\n\t<updateCheck>true</updateCheck>\r\n</options>\r\n");
+  turn_check_on();
   TForm1& f = start();
   f.version_server = silent;
   f.JvTimer2->setInterval(10);

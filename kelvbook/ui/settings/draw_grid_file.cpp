@@ -4,9 +4,9 @@
 
 namespace kelvbook::settings {
 
-column_widths_read read_draw_grid_file(const std::string& path) {
+column_widths_read read_draw_grid_file(const std::string& path, std::string* fault) {
   column_widths_read r;
-  tag_reader in(path, line_limit_short);
+  tag_reader in(path, line_limit_short, "drawGrid");
   while (in.next()) {
     const std::string& tag = in.tag();
     if (tag == "/drawGrid") break;
@@ -17,6 +17,7 @@ column_widths_read read_draw_grid_file(const std::string& path) {
         break;
       }
   }
+  if (fault) *fault = in.fault();
   return r;
 }
 

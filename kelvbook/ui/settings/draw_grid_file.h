@@ -13,7 +13,8 @@ inline constexpr int list_column_count = 15;
 using column_widths_read = std::array<std::optional<int>, list_column_count>;
 using column_widths = std::array<int, list_column_count>;
 
-column_widths_read read_draw_grid_file(const std::string& path);
+// `fault`, when given, receives why the file could not be read whole (empty when it was).
+column_widths_read read_draw_grid_file(const std::string& path, std::string* fault = nullptr);
 std::string draw_grid_text(const column_widths& widths);
 safe_save_result write_draw_grid_file(const std::string& path, const column_widths& widths);
 

@@ -5,8 +5,8 @@
 namespace kelvbook::settings {
 
 void read_languages_file(const std::string& path, std::vector<language>& languages,
-                         const std::function<void(const std::string& file)>& load) {
-  tag_reader in(path, line_limit_default);
+                         const std::function<void(const std::string& file)>& load, std::string* fault) {
+  tag_reader in(path, line_limit_default, "languages");
   while (in.next()) {
     if (in.tag() == "/languages") break;
     if (in.tag() != "lang") continue;
@@ -30,6 +30,7 @@ void read_languages_file(const std::string& path, std::vector<language>& languag
     if (!closed) break;
     languages.push_back(std::move(l));
   }
+  if (fault) *fault = in.fault();
 }
 
 std::string languages_text(const std::vector<language>& languages) {

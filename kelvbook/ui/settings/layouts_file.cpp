@@ -42,8 +42,8 @@ bool read_files(tag_reader& in, layout& l) {
 
 }  // namespace
 
-void read_layouts_file(const std::string& path, std::vector<layout>& layouts) {
-  tag_reader in(path, line_limit_default);
+void read_layouts_file(const std::string& path, std::vector<layout>& layouts, std::string* fault) {
+  tag_reader in(path, line_limit_default, "layouts");
   while (in.next()) {
     if (in.tag() == "/layouts") break;
     if (in.tag() != "layout") continue;
@@ -78,6 +78,7 @@ void read_layouts_file(const std::string& path, std::vector<layout>& layouts) {
     if (!closed) break;
     layouts.push_back(std::move(l));
   }
+  if (fault) *fault = in.fault();
 }
 
 std::string layouts_text(const std::vector<layout>& layouts) {

@@ -4,9 +4,9 @@
 
 namespace kelvbook::settings {
 
-options_read read_options_file(const std::string& path) {
+options_read read_options_file(const std::string& path, std::string* fault) {
   options_read r;
-  tag_reader in(path, line_limit_default);
+  tag_reader in(path, line_limit_default, "options");
   struct flag {
     const char* tag;
     bool options_read::*member;
@@ -41,6 +41,7 @@ options_read read_options_file(const std::string& path) {
       if (auto v = int_value(in.value())) r.ongoing_colour = v;
     }
   }
+  if (fault) *fault = in.fault();
   return r;
 }
 

@@ -46,7 +46,8 @@ struct options_values {
   int ongoing_colour = 0;
 };
 
-options_read read_options_file(const std::string& path);
+// `fault`, when given, receives why the file could not be read whole (empty when it was).
+options_read read_options_file(const std::string& path, std::string* fault = nullptr);
 std::string options_text(const options_values& values);
 safe_save_result write_options_file(const std::string& path, const options_values& values);
 

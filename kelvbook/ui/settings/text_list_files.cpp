@@ -5,17 +5,20 @@
 namespace kelvbook::settings {
 
 namespace {
-void read_list(const std::string& path, const char* entry, const char* end, std::vector<std::string>& out) {
-  tag_reader in(path, line_limit_default);
+void read_list(const std::string& path, const char* entry, const char* root, std::vector<std::string>& out,
+               std::string* fault) {
+  tag_reader in(path, line_limit_default, root);
+  const std::string end = std::string("/") + root;
   while (in.next()) {
     if (in.tag() == end) break;
     if (in.tag() == entry) out.push_back(in.value());
   }
+  if (fault) *fault = in.fault();
 }
 }  // namespace
 
-void read_banners_file(const std::string& path, std::vector<std::string>& banners) {
-  read_list(path, "banner", "/banners", banners);
+void read_banners_file(const std::string& path, std::vector<std::string>& banners, std::string* fault) {
+  read_list(path, "banner", "banners", banners, fault);
 }
 
 std::string banners_text(const std::vector<std::string>& banners) {
@@ -30,8 +33,8 @@ safe_save_result write_banners_file(const std::string& path, const std::vector<s
   return safe_save(path, banners_text(banners));
 }
 
-void read_recent_file(const std::string& path, std::vector<std::string>& recent) {
-  read_list(path, "file", "/recent", recent);
+void read_recent_file(const std::string& path, std::vector<std::string>& recent, std::string* fault) {
+  read_list(path, "file", "recent", recent, fault);
 }
 
 std::string recent_text(const std::vector<std::string>& recent) {

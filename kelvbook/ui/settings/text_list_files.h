@@ -9,11 +9,12 @@
 namespace kelvbook::settings {
 
 // Both readers append every entry they find.
-void read_banners_file(const std::string& path, std::vector<std::string>& banners);
+// `fault`, when given, receives why the file could not be read whole (empty when it was).
+void read_banners_file(const std::string& path, std::vector<std::string>& banners, std::string* fault = nullptr);
 std::string banners_text(const std::vector<std::string>& banners);
 safe_save_result write_banners_file(const std::string& path, const std::vector<std::string>& banners);
 
-void read_recent_file(const std::string& path, std::vector<std::string>& recent);
+void read_recent_file(const std::string& path, std::vector<std::string>& recent, std::string* fault = nullptr);
 std::string recent_text(const std::vector<std::string>& recent);
 safe_save_result write_recent_file(const std::string& path, const std::vector<std::string>& recent);
 

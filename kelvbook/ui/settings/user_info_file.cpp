@@ -4,8 +4,8 @@
 
 namespace kelvbook::settings {
 
-void read_user_info_file(const std::string& path, std::vector<user>& users) {
-  tag_reader in(path, line_limit_default);
+void read_user_info_file(const std::string& path, std::vector<user>& users, std::string* fault) {
+  tag_reader in(path, line_limit_default, "users");
   while (in.next()) {
     if (in.tag() == "/users") break;
     if (in.tag() != "user") continue;
@@ -29,6 +29,7 @@ void read_user_info_file(const std::string& path, std::vector<user>& users) {
     if (!closed) break;
     users.push_back(std::move(u));
   }
+  if (fault) *fault = in.fault();
 }
 
 std::string user_info_text(const std::vector<user>& users) {

@@ -4,8 +4,9 @@
 
 namespace kelvbook::settings {
 
-void read_version_server_file(const std::string& path, platform::version_server_settings& server) {
-  tag_reader in(path, line_limit_default);
+void read_version_server_file(const std::string& path, platform::version_server_settings& server,
+                              std::string* fault) {
+  tag_reader in(path, line_limit_default, "versionServer");
   while (in.next()) {
     const std::string& tag = in.tag();
     if (tag == "/versionServer") break;
@@ -20,8 +21,12 @@ void read_version_server_file(const std::string& path, platform::version_server_
       server.account = in.value();
     } else if (tag == "password") {
       server.password = in.value();
+    } else if (tag == "requireVerifiedTls") {
+      if (in.value() == "true") server.require_verified_tls = true;
+      if (in.value() == "false") server.require_verified_tls = false;
     }
   }
+  if (fault) *fault = in.fault();
 }
 
 std::string version_server_text(const platform::version_server_settings& server) {
@@ -32,6 +37,7 @@ std::string version_server_text(const platform::version_server_settings& server)
   put_element(out, 1, "database", server.database);
   put_element(out, 1, "account", server.account);
   put_element(out, 1, "password", server.password);
+  put_element(out, 1, "requireVerifiedTls", server.require_verified_tls ? "true" : "false");
   put_line(out, 0, "</versionServer>");
   return out;
 }

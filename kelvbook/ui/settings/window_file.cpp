@@ -31,13 +31,14 @@ void put_bounds(std::string& out, const window_bounds& w, const char* suffix) {
 }
 }  // namespace
 
-window_read read_window_file(const std::string& path) {
+window_read read_window_file(const std::string& path, std::string* fault) {
   window_read r;
-  tag_reader in(path, line_limit_short);
+  tag_reader in(path, line_limit_short, "window");
   while (in.next()) {
     if (in.tag() == "/window") break;
     if (!apply(r.main, in.tag(), in.value(), "")) apply(r.layout, in.tag(), in.value(), "L");
   }
+  if (fault) *fault = in.fault();
   return r;
 }
 

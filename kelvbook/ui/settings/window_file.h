@@ -27,7 +27,8 @@ struct window_values {
   window_bounds layout;
 };
 
-window_read read_window_file(const std::string& path);
+// `fault`, when given, receives why the file could not be read whole (empty when it was).
+window_read read_window_file(const std::string& path, std::string* fault = nullptr);
 std::string window_text(const window_values& values);
 safe_save_result write_window_file(const std::string& path, const window_values& values);
 

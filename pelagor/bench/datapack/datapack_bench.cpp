@@ -88,7 +88,7 @@ struct World {
       scratch.NewScene();
       if (scratch.LoadXObject((dir + "/" + name + ".x").c_str(), -1) < 0) return false;
       const std::string scene = dir + "/" + name + ".X2";
-      if (!scene_file::SaveScene(scratch, scene.c_str())) return false;
+      if (!scene_file::SaveToFile(scratch, scene.c_str())) return false;
       if (project.LoadScene(scene.c_str(), -1) < 0) return false;
       for (const char* ext : {".x", ".bmp", ".X2"}) {
         auto bytes = ReadWholeFile(dir + "/" + name + ext);

@@ -139,7 +139,7 @@ struct World {
     scratch.NewScene();
     scratch.SetBackgroundColor(0.0f, 0.2f, 0.6f, 1.0f);
     if (scratch.LoadXObject((src + "/reef.x").c_str(), -1) < 0) return false;
-    if (!scene_file::SaveScene(scratch, (src + "/reef.X2").c_str())) return false;
+    if (!scene_file::SaveToFile(scratch, (src + "/reef.X2").c_str())) return false;
     return Export(src + "/reef.X2", "Reef", false, generic);
   }
 };

@@ -27,6 +27,7 @@
 #include "engine/materials/material_scene.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_hooks.h"
+#include "engine/scenefile/scene_file.h"
 #include "engine/skinning/skinned_mesh.h"
 #include "saver/tank/tank_hooks.h"
 #include "saver/tankcore/tank_random.h"
@@ -116,7 +117,7 @@ struct TankFrame {
     scene = std::make_unique<CScene>();
     scene->NewScene();
     TheCurrentScene() = scene.get();
-    if (scene->LoadFromFile(file.string().c_str()) != 1) return Fail("the scene did not load");
+    if (scene_file::LoadFromFile(*scene, file.string().c_str()) != 1) return Fail("the scene did not load");
     scene->m_currentCamera = 0;
     Frame();  // the aquarium object makes its tank and its school on the first frame
     CAquariumTank* tank = TheCurrentTank();

@@ -23,6 +23,7 @@ struct PlayerDataFile {
 };
 
 // What switching data files asks of the tank and the frame road.
+// PlayerDataHooks are filled in by pelagor/app/player_connection.cpp.
 struct PlayerDataHooks {
   std::function<void()> save_tank_settings = [] {};
   // Shows a status text by drawing one frame.

@@ -24,6 +24,8 @@ class AquariumTankInterface {
   virtual void InvalidateFishMeshes() = 0;
 };
 
+// AquariumHooks are filled in by saver/tank/tank_install.cpp, called from
+// pelagor/app/scene_connection.cpp.
 struct AquariumHooks {
   std::function<std::unique_ptr<AquariumTankInterface>()> make_tank = [] {
     return std::unique_ptr<AquariumTankInterface>{};

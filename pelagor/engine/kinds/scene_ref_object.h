@@ -23,6 +23,7 @@
 
 class CScene;
 
+// SceneRefHooks are filled in by pelagor/app/scene_connection.cpp.
 struct SceneRefHooks {
   static constexpr int kSceneSlots = 50;
   // The project's scene in a slot (0 ... 49), or null.

@@ -28,6 +28,8 @@ struct SceneFrameState {
   D3DVECTOR camera_position{0.0f, 0.0f, 0.0f};
 };
 
+// EngineHooks are filled in by pelagor/app/scene_connection.cpp (the tank's through
+// saver/tank/tank_install.cpp, the editor's markers through editor/editor_overlays.cpp).
 struct EngineHooks {
   // The tank's mode (0 without an aquarium) and its active preset's water flow speed.
   std::function<int()> tank_mode = [] { return 0; };

@@ -1,4 +1,5 @@
 // What the particle system reads from the program beyond the engine context.
+// Filled in by pelagor/app/scene_connection.cpp.
 #pragma once
 
 #include <functional>

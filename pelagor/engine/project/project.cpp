@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "engine/scenefile/scene_file.h"
 #include "engine/storage/chunk_container.h"
 #include "engine/storage/data_file_key.h"
 #include "engine/objects/engine_context.h"
@@ -245,7 +246,7 @@ int CProject::LoadScene(const char* path, int slot) {
     // The loader resets the scene once the file is known to be a scene.
     if (target < 0) target = slot;
   }
-  if (scene->LoadFromFile(path) <= 0) {
+  if (scene_file::LoadFromFile(*scene, path) <= 0) {
     // A refused file (said by the loader) leaves the table and the current scene as they were.
     if (!new_slot) return -1;
     DestroySlot(target, true);
@@ -271,11 +272,11 @@ void CProject::SaveAll() {
     MakeCurrent(scene);
     if (SceneFileExists(*scene)) {
       const std::string path = scene->m_filePath;
-      scene->SaveToFile(path.c_str());
+      scene_file::SaveToFile(*scene, path.c_str());
     } else {
       const auto asked =
           AskForPath(FormatC("Save > %s < As", scene->Name()), kSceneFilter, kFileDialogSave);
-      if (asked) scene->SaveToFile(asked->c_str());
+      if (asked) scene_file::SaveToFile(*scene, asked->c_str());
     }
   }
   MakeCurrent(previous);
@@ -410,7 +411,7 @@ int CProject::ReadImage(const void* image, std::size_t length, int add) {
     CScene* scene = m_scenes[static_cast<std::size_t>(target)].get();
     MakeCurrent(scene);
     scene->NewScene();
-    scene->LoadFromFile(found->c_str());
+    scene_file::LoadFromFile(*scene, found->c_str());
     m_sceneCount = std::max(m_sceneCount, target + 1);
     last = target;
   }

@@ -82,11 +82,8 @@ class CObj : public CFrame {
   // Draws the tree when the pass is this object's pass.
   int RenderPass(float time, int pass);
 
-  // The object's stored image (plain chunk container) and its reading (object_image.cpp,
-  // scene file module): the scene file and "Clone" use both. Each kind adds the files it
-  // references to files (when given).
-  std::vector<std::uint8_t> SaveToChunks(ReferencedFiles* files);
-  void LoadFromChunks(const void* image, std::size_t length);
+  // The object's stored image is written and read by scene_file::SaveToChunks and
+  // scene_file::LoadFromChunks (engine/scenefile/scene_file.h).
 
   int m_renderPass = 0;
   char m_sourcePath[kPathSize] = {};

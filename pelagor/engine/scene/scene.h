@@ -87,12 +87,8 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   int PickAndDrag();
   int IsPointVisible(float x, float y, float z, float* factor = nullptr);
 
-  // Scene files (defined by engine/scenefile, linked by whoever calls them): SaveToFile 1 when written, 0 (with a message, the
-  // old file kept) when not; LoadFromFile 1, -1 for a missing path (scene untouched), 0 for
-  // a file that cannot be read; ImportOldScene 1 imported, 0 not.
-  int SaveToFile(const char* path);
-  int LoadFromFile(const char* path);
-  int ImportOldScene(const char* path);
+  // Scene files are saved, loaded and imported by scene_file::SaveToFile, LoadFromFile and
+  // ImportOldScene (engine/scenefile/scene_file.h).
 
   // Render to texture. RenderFromCamera draws this scene from one of its cameras into the
   // render target that is set (the camera's picture) and puts the current camera back; the

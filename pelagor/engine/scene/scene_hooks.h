@@ -3,6 +3,10 @@
 // factory of scene-object kinds. The defaults describe a program without an editor, a tank or
 // a material library, so the engine can be used and tested on its own; the application and
 // the editor install their own. In player mode the engine never calls the editor hooks.
+// Filled in: the engine's hooks by pelagor/app/scene_connection.cpp (the tank's extent and fish
+// grid by editor/aquarium_page_connect.cpp); the editor's by the editor's windows that
+// pelagor/app/program_hooks.cpp makes (editor/scene_tree_hooks.cpp, editor_overlays.cpp,
+// timeline_bar.cpp, view_3d.cpp).
 #pragma once
 
 #include <cstdint>

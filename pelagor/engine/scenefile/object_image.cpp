@@ -22,6 +22,7 @@
 #include "engine/materials/material_colors.h"
 #include "engine/objects/record_bytes.h"
 #include "engine/scene/scene_hooks.h"
+#include "engine/scenefile/scene_file.h"
 #include "engine/textures/texture_mapping.h"
 #include "engine/textures/texture_mapping_table.h"
 #include "engine/textures/texture_source.h"
@@ -161,21 +162,23 @@ void LoadFrame(CFrame& frame, bool root, const std::uint8_t* image, std::size_t 
 
 }  // namespace
 
-std::vector<std::uint8_t> CObj::SaveToChunks(ReferencedFiles* files) {
+namespace scene_file {
+
+std::vector<std::uint8_t> SaveToChunks(CObj& obj, ReferencedFiles* files) {
   CChunkContainer c;
-  const std::vector<CFrame*> frames = FramesInOrder(*this);
+  const std::vector<CFrame*> frames = FramesInOrder(obj);
   for (std::size_t n = 0; n < frames.size(); ++n) {
     // Frame number 1000 would take the path's chunk: that frame is not stored (it reads
     // back with its loaded values).
     if (n == static_cast<std::size_t>(kPathChunk)) continue;
     CChunkContainer frameImage;
-    SaveFrame(*frames[n], n == 0, m_renderPass, files, frameImage);
+    SaveFrame(*frames[n], n == 0, obj.m_renderPass, files, frameImage);
     int size = 0;
     const std::uint8_t* image = frameImage.Serialize(&size);
     WriteChunk(static_cast<int>(n), c, image, size);
   }
   char path[kPathBytes] = {};
-  std::memcpy(path, m_sourcePath, strnlen(m_sourcePath, kPathBytes - 1));
+  std::memcpy(path, obj.m_sourcePath, strnlen(obj.m_sourcePath, kPathBytes - 1));
   c.SetChunk(kPathChunk, path, kPathBytes);
   int size = 0;
   const std::uint8_t* image = c.Serialize(&size);
@@ -183,11 +186,11 @@ std::vector<std::uint8_t> CObj::SaveToChunks(ReferencedFiles* files) {
   return std::vector<std::uint8_t>(image, image + size);
 }
 
-void CObj::LoadFromChunks(const void* image, std::size_t length) {
+void LoadFromChunks(CObj& obj, const void* image, std::size_t length) {
   CChunkContainer c;
   if (!c.Deserialize(image, length)) return;
   int size = 0;
-  char path[kPathSize] = {};
+  char path[CObj::kPathSize] = {};
   if (const std::uint8_t* p = c.GetChunk(kPathChunk, &size))
     CopyText(path, sizeof path, p, kPathBytes, static_cast<std::size_t>(size));
 
@@ -201,21 +204,21 @@ void CObj::LoadFromChunks(const void* image, std::size_t length) {
     const std::filesystem::path before = std::filesystem::current_path(ec);
     const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
     if (file.has_parent_path()) std::filesystem::current_path(absolute.parent_path(), ec);
-    loaded = SUCCEEDED(LoadXFile(TheEngineContext().device, absolute.string().c_str()));
+    loaded = SUCCEEDED(obj.LoadXFile(TheEngineContext().device, absolute.string().c_str()));
     if (!before.empty()) std::filesystem::current_path(before, ec);
   } else if (path[0] && FindInPack(FileNameOf(path), nullptr, nullptr)) {
-    loaded = SUCCEEDED(LoadXFile(TheEngineContext().device, path));
+    loaded = SUCCEEDED(obj.LoadXFile(TheEngineContext().device, path));
   } else {
     attempted = false;
   }
   if (attempted && !loaded) {
     // A failed load may leave part of a tree: the object keeps its root frame alone.
-    m_child.reset();
-    m_mesh.reset();
+    obj.m_child.reset();
+    obj.m_mesh.reset();
   }
-  std::memcpy(m_sourcePath, loaded ? path : "", loaded ? sizeof m_sourcePath : 1);
+  std::memcpy(obj.m_sourcePath, loaded ? path : "", loaded ? sizeof obj.m_sourcePath : 1);
 
-  const std::vector<CFrame*> frames = FramesInOrder(*this);
+  const std::vector<CFrame*> frames = FramesInOrder(obj);
   int mesh = 1;
   for (std::size_t n = 0; n < frames.size(); ++n) {
     CFrame& f = *frames[n];
@@ -226,10 +229,12 @@ void CObj::LoadFromChunks(const void* image, std::size_t length) {
     }
     f.ComputeTreeBounds();
   }
-  ComputeTreeBounds();
+  obj.ComputeTreeBounds();
   for (std::size_t n = 0; n < frames.size(); ++n) {
     if (n == static_cast<std::size_t>(kPathChunk)) continue;
     if (const std::uint8_t* p = c.GetChunk(static_cast<int>(n), &size))
       LoadFrame(*frames[n], n == 0, p, static_cast<std::size_t>(size));
   }
 }
+
+}  // namespace scene_file

@@ -152,7 +152,7 @@ bool BuildSceneRecord(CScene& scene, std::vector<std::uint8_t>& record,
   for (int i = 0; i < CScene::kMaxObjects; ++i) {
     CObj* obj = scene.m_objects[static_cast<std::size_t>(i)].get();
     if (!obj) continue;
-    const std::vector<std::uint8_t> bytes = obj->SaveToChunks(&referenced);
+    const std::vector<std::uint8_t> bytes = scene_file::SaveToChunks(*obj, &referenced);
     WriteChunk(kFirstObjectChunk + i, c, bytes.data(), static_cast<int>(bytes.size()));
   }
   for (int i = 0; i < CScene::kMaxCameras; ++i) {
@@ -227,7 +227,7 @@ void ReadSceneChunks(CScene& scene, const CChunkContainer& c) {
     auto& slot = scene.m_objects[static_cast<std::size_t>(i)];
     if (slot) slot->DestroyTree();
     slot = std::make_unique<CObj>();
-    slot->LoadFromChunks(p, static_cast<std::size_t>(size));
+    scene_file::LoadFromChunks(*slot, p, static_cast<std::size_t>(size));
   }
   if (!folder.empty()) std::filesystem::current_path(folder, ec);
   for (int i = 0; i < CScene::kMaxCameras; ++i) {
@@ -259,16 +259,16 @@ int CloneObject(CScene& scene, int slot) {
     MessageF("Maximum number of Objects is 500!");
     return -1;
   }
-  const std::vector<std::uint8_t> image = source->SaveToChunks(nullptr);
+  const std::vector<std::uint8_t> image = scene_file::SaveToChunks(*source, nullptr);
   auto copy = std::make_unique<CObj>();
-  copy->LoadFromChunks(image.data(), image.size());
+  scene_file::LoadFromChunks(*copy, image.data(), image.size());
   if (scene.m_deviceObjectsMade) copy->RestoreTree(TheEngineContext().device);
   scene.m_objects[static_cast<std::size_t>(free)] = std::move(copy);
   if (!TheSceneHooks().player_mode()) TheSceneHooks().editor.refill_tree();
   return free;
 }
 
-int SaveScene(CScene& scene, const char* path) {
+int SaveToFile(CScene& scene, const char* path) {
   if (!path || !*path) return 0;
   std::vector<std::uint8_t> record;
   if (!BuildSceneRecord(scene, record)) {
@@ -285,7 +285,7 @@ int SaveScene(CScene& scene, const char* path) {
   return 1;
 }
 
-int LoadScene(CScene& scene, const char* path) {
+int LoadFromFile(CScene& scene, const char* path) {
   std::error_code ec;
   if (!path || !*path || !std::filesystem::exists(path, ec)) return -1;
   // The file is unpacked before the scene is reset, so a file that is no scene, or one too
@@ -337,11 +337,3 @@ int LoadScene(CScene& scene, const char* path) {
 }
 
 }  // namespace scene_file
-
-// CScene's file entry points, declared with the scene and defined here so that the scene
-// itself does not depend on its file format.
-int CScene::SaveToFile(const char* path) { return scene_file::SaveScene(*this, path); }
-
-int CScene::LoadFromFile(const char* path) { return scene_file::LoadScene(*this, path); }
-
-int CScene::ImportOldScene(const char* path) { return scene_file::ImportOldScene(*this, path); }

@@ -20,7 +20,9 @@
 #include <vector>
 
 class CMaterialList;
+class CObj;
 class CScene;
+struct ReferencedFiles;
 
 namespace scene_file {
 
@@ -72,9 +74,16 @@ inline constexpr int kLegacyStageRecordSize = 52;
 // the table is not a readable container.
 bool ReadLegacyMaterialTable(CMaterialList& list, const void* image, std::size_t length);
 
-// The file operations behind CScene::SaveToFile and CScene::LoadFromFile.
-int SaveScene(CScene& scene, const char* path);
-int LoadScene(CScene& scene, const char* path);
+// Scene files. SaveToFile: 1 when written, 0 (with a message, the old file kept) when not.
+// LoadFromFile: 1, -1 for a missing path (scene untouched), 0 for a file that cannot be read.
+int SaveToFile(CScene& scene, const char* path);
+int LoadFromFile(CScene& scene, const char* path);
+
+// An object's stored image (a plain chunk container, object_image.cpp) and its reading: the
+// scene file and "Clone" use both. Each kind adds the files it references to files (when
+// given).
+std::vector<std::uint8_t> SaveToChunks(CObj& obj, ReferencedFiles* files);
+void LoadFromChunks(CObj& obj, const void* image, std::size_t length);
 
 // "Clone": a copy of the object of a slot (through its stored image) in the first free slot;
 // the new slot, or -1 (with a message when the scene is full).
@@ -88,6 +97,7 @@ inline constexpr int kOldDirectionOffset = 652;
 inline constexpr int kOldUpOffset = 664;
 inline constexpr int kOldScaleOffset = 676;
 inline constexpr int kOldPathOffset = 680;
+// 1 imported, 0 not.
 int ImportOldScene(CScene& scene, const char* path);
 // Imports the objects of an old scene's bytes into the scene as it is; 0 for a refused file.
 int ImportOldSceneImage(CScene& scene, const void* bytes, std::size_t length);

@@ -17,6 +17,7 @@
 #include "engine/project/project.h"
 #include "engine/project/project_hooks.h"
 #include "engine/scene/scene.h"
+#include "engine/scenefile/scene_file.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string PrepareScene() {
   const std::string path = pattern + "/reef.X2";
   CScene scene;
   scene.NewScene();
-  if (scene.SaveToFile(path.c_str()) != 1) std::abort();
+  if (scene_file::SaveToFile(scene, path.c_str()) != 1) std::abort();
   TheCurrentScene() = nullptr;
   return path;
 }

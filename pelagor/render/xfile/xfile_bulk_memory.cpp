@@ -1,5 +1,6 @@
 #include "render/xfile/xfile_bulk_memory.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -54,6 +55,8 @@ std::size_t roundToHugePages(std::size_t bytes) {
 // huge pages; a kept one when there is one of that size.
 void* mapHugePages(std::size_t rounded) {
   void* p = takeKept(rounded);
+  // A kept region may still be poisoned (see cutFromRegion).
+  if (p) ASAN_UNPOISON_MEMORY_REGION(p, rounded);
   if (!p) {
     void* map = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -76,9 +79,16 @@ void unmapHugePages(void* p, std::size_t rounded) noexcept {
 }
 
 // The shared regions: blocks are cut one after another from the current region; each
-// region counts its blocks alive in its first bytes.
+// region counts its blocks alive in its first bytes. Under AddressSanitizer everything of a
+// region but its live blocks is poisoned, and every block is followed by a gap, so that a
+// write past a block is reported as it is past a heap block.
 constexpr std::size_t kRegionHeader = 64;
 constexpr std::size_t kBlockAlign = 64;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kBlockGap = 64;
+#else
+constexpr std::size_t kBlockGap = 0;
+#endif
 struct RegionHeader {
   std::size_t live;
 };
@@ -87,21 +97,25 @@ char* currentRegion = nullptr;
 std::size_t currentUsed = 0;
 
 void* cutFromRegion(std::size_t bytes) {
-  const std::size_t need = (bytes + kBlockAlign - 1) & ~(kBlockAlign - 1);
+  const std::size_t need = (bytes + kBlockGap + kBlockAlign - 1) & ~(kBlockAlign - 1);
   const std::lock_guard lock(regionMutex);
   if (!currentRegion || currentUsed + need > kHugePage) {
     // A full region stays until the last of its blocks is freed.
     currentRegion = static_cast<char*>(mapHugePages(kHugePage));
     reinterpret_cast<RegionHeader*>(currentRegion)->live = 0;
     currentUsed = kRegionHeader;
+    ASAN_POISON_MEMORY_REGION(currentRegion + kRegionHeader, kHugePage - kRegionHeader);
   }
   void* p = currentRegion + currentUsed;
+  ASAN_UNPOISON_MEMORY_REGION(p, bytes);
   currentUsed += need;
   ++reinterpret_cast<RegionHeader*>(currentRegion)->live;
   return p;
 }
 
-void returnToRegion(void* p) noexcept {
+void returnToRegion(void* p, std::size_t bytes) noexcept {
+  ASAN_POISON_MEMORY_REGION(p, bytes);
+  (void)bytes;
   char* region =
       reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(p) & ~(kHugePage - 1));
   const std::lock_guard lock(regionMutex);
@@ -143,7 +157,7 @@ void releaseBulk(void* p, std::size_t bytes) noexcept {
   if (bytes < kSharedFrom)
     ::operator delete(p, kSmallAlign);
   else if (bytes < kOwnMappingFrom)
-    returnToRegion(p);
+    returnToRegion(p, bytes);
   else
     unmapHugePages(p, (bytes + kHugePage - 1) & ~(kHugePage - 1));
 }

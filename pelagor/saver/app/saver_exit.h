@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+// SaverExitHooks are filled in by pelagor/app/saver_connection.cpp.
 struct SaverExitHooks {
   std::function<bool()> player_mode = [] { return false; };
   std::function<void()> stop_music = [] {};

@@ -2,6 +2,8 @@
 // editor's windows. The application object calls these; each later part of
 // the program sets its own. The defaults describe a program with no scene
 // loaded yet: nothing to step, a black background, no editor windows.
+// Filled in by pelagor/app/scene_connection.cpp, player_connection.cpp and program_hooks.cpp
+// (the editor frame's through editor/main_frame_hooks.cpp and editor_overlays_connect.cpp).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // opens addresses and the framework's device dialog. Texts left unset read as
 // empty and the flag as false; the desktop and the device dialog have working
 // defaults (QDesktopServices, the render framework's dialog 144).
+// Filled in by pelagor/app/player_connection.cpp.
 #pragma once
 
 #include <QUrl>

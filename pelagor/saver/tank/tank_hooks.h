@@ -2,6 +2,8 @@
 // saver window's status line and mirror, the framework's frame time, the registry and the
 // fish factory. The application installs these at start-up; every default describes an
 // editor with no saver window and no data files, so the tank runs and is tested on its own.
+// Filled in by pelagor/app/saver_connection.cpp, player_connection.cpp and
+// scene_connection.cpp (the tank's own through saver/tank/tank_install.cpp).
 #pragma once
 
 #include <functional>

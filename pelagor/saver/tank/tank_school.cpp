@@ -1,10 +1,9 @@
 // The school step: depth order of the draw list and the vertical separation of fish pairs.
 //
-// Both pair passes visit their pairs in the plain nested order (i outer, j inner, both
-// ascending) and give bit for bit the result of visiting every pair. They only skip pairs
-// that cannot act: the tie-break looks equal heights up in a table sorted by height, and the
-// separation takes fish i's partners for its row before the row (tank_school_rows.h). The
-// tables are kept from step to step.
+// Both pair passes give the result of visiting their pairs in the plain nested order (i outer,
+// j inner, both ascending). The separation does visit every ordered pair; the tie-break looks
+// equal heights up in a table sorted by height (kept from step to step), so that it meets only
+// the pairs that can act.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +12,6 @@
 
 #include "saver/tank/aquarium_tank.h"
 #include "saver/tank/tank_fish_access.h"
-#include "saver/tank/tank_school_rows.h"
 
 namespace {
 
@@ -62,7 +60,9 @@ inline bool Push(float& yi, float& yj, float dx, float dz, float wi, float wj) {
   return true;
 }
 
-float LimitedWeight(CFishInterface* fish) { return std::clamp(FishWeight(fish), 0.0f, 3.0f) / 3.0f; }
+float LimitedWeight(CFishInterface* fish) {
+  return std::clamp(FishWeight(fish), 0.0f, 3.0f) / 3.0f;
+}
 
 // Of two fish at exactly the same height the first sinks by 0.01, over the pairs i < j below
 // `count`. Fish j still has its starting height when fish i is looked at, so the sinking fish
@@ -116,54 +116,29 @@ void BreakHeightTies(CFishInterface* const* fish, int count) {
     auto next = byHeight.begin() + own + 1;
     while (next != byHeight.end() && next->y == y) {
       y -= 0.01f;
-      next = std::lower_bound(byHeight.begin(), byHeight.end(), Entry{0, y, next->slot + 1}, before);
+      next =
+          std::lower_bound(byHeight.begin(), byHeight.end(), Entry{0, y, next->slot + 1}, before);
     }
   }
 }
 
-// Every ordered pair of the table, i outer, j inner.
+// Every ordered pair of the table, i outer, j inner. The weights do not change within the
+// pass, so each fish's is read once.
 void SeparateAllPairs(CFishInterface* const* fish, int slots) {
-  for (int i = 0; i < slots; ++i) {
-    CFishInterface* fi = fish[i];
-    if (!fi) continue;
-    for (int j = 0; j < slots; ++j) {
-      CFishInterface* fj = fish[j];
-      if (j == i || !fj) continue;
-      float* pi = FishPosition(fi);
-      float* pj = FishPosition(fj);
-      Push(pi[1], pj[1], pi[0] - pj[0], pi[2] - pj[2], LimitedWeight(fi), LimitedWeight(fj));
-    }
-  }
-}
-
-// The same pass row by row, with fish i's partners taken before its row (see
-// tank_school_rows.h). Fish with a coordinate that is not finite never push or are pushed
-// (their height or horizontal distance fails every test), so they are left out. Returns
-// false, having changed nothing, when a height is too large for the row's height windows.
-bool SeparateByRows(CFishInterface* const* fish, int slots) {
-  thread_local std::vector<int> slot;
-  thread_local SchoolRows school;
-  slot.clear();
+  thread_local std::vector<float> weight;
+  weight.resize(static_cast<std::size_t>(slots));
+  for (int i = 0; i < slots; ++i)
+    weight[static_cast<std::size_t>(i)] = fish[i] ? LimitedWeight(fish[i]) : 0.0f;
   for (int i = 0; i < slots; ++i) {
     if (!fish[i]) continue;
-    const float* p = FishPosition(fish[i]);
-    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
-    if (!(std::fabs(p[1]) < kRowHeightBound)) return false;
-    slot.push_back(i);
+    float* pi = FishPosition(fish[i]);
+    for (int j = 0; j < slots; ++j) {
+      if (j == i || !fish[j]) continue;
+      float* pj = FishPosition(fish[j]);
+      Push(pi[1], pj[1], pi[0] - pj[0], pi[2] - pj[2], weight[static_cast<std::size_t>(i)],
+           weight[static_cast<std::size_t>(j)]);
+    }
   }
-  const int n = static_cast<int>(slot.size());
-  if (n < 2) return true;
-  school.Resize(n);
-  for (int k = 0; k < n; ++k) {
-    const float* p = FishPosition(fish[slot[k]]);
-    school.x[k] = p[0];
-    school.y[k] = p[1];
-    school.z[k] = p[2];
-    school.w[k] = LimitedWeight(fish[slot[k]]);
-  }
-  SeparateRows(school, true);
-  for (int k = 0; k < n; ++k) FishPosition(fish[slot[k]])[1] = school.y[k];
-  return true;
 }
 
 // True when some fish stands in two slots of the first `slots`.
@@ -197,7 +172,7 @@ void StepSchoolTable(CFishInterface* const* fish, int slots, int count, CFishInt
     }
   }
 
-  // A fish in two slots meets itself in the pair passes; only the plain visit of every pair
+  // A fish in two slots meets itself in the tie-break; only the plain visit of every pair
   // gives that its meaning.
   const bool shared = SharesAFish(fish, std::max(slots, count));
 
@@ -217,5 +192,5 @@ void StepSchoolTable(CFishInterface* const* fish, int slots, int count, CFishInt
   }
 
   // Vertical separation of every ordered pair of neighbours.
-  if (shared || !SeparateByRows(fish, slots)) SeparateAllPairs(fish, slots);
+  SeparateAllPairs(fish, slots);
 }

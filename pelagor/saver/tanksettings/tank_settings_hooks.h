@@ -2,6 +2,8 @@
 // registry value "smst" (shared record), the aquarium flag, the current tank mode, the
 // wave-out volume, the gamma, the water-flow source of the texture mappings and the tank's
 // re-apply request. A hook left empty reads as "0" / false / tank mode 0 and does nothing.
+// Filled in by pelagor/app/player_connection.cpp and saver_connection.cpp (the tank's own
+// through saver/tank/tank_install.cpp).
 #pragma once
 
 #include <functional>

@@ -11,6 +11,7 @@
 
 #include "assets/aquarium_scene.h"
 #include "assets/help_pictures.h"
+#include "engine/scenefile/scene_file.h"
 #include "engine/storage/chunk_container.h"
 #include "engine/kinds/kind_factory.h"
 #include "engine/materials/material.h"
@@ -31,7 +32,7 @@ class AquariumScene : public SceneDeviceTest {
     TheCurrentScene() = scene_.get();
     const auto file = std::filesystem::path(PELAGOR_ASSETS_DIR) / pelagor::assets::kAquariumFolder /
                       pelagor::assets::kAquariumSceneFile;
-    ASSERT_EQ(scene_->LoadFromFile(file.string().c_str()), 1) << file;
+    ASSERT_EQ(scene_file::LoadFromFile(*scene_, file.string().c_str()), 1) << file;
   }
   void TearDown() override {
     TheCurrentScene() = nullptr;
@@ -137,7 +138,7 @@ TEST_F(AquariumScene, PlantsAndCreaturesAreStoredWithTheirModels) {
   TheCurrentScene() = &again;
   const auto file = std::filesystem::path(PELAGOR_ASSETS_DIR) / pelagor::assets::kAquariumFolder /
                     pelagor::assets::kAquariumSceneFile;
-  ASSERT_EQ(again.LoadFromFile(file.string().c_str()), 1);
+  ASSERT_EQ(scene_file::LoadFromFile(again, file.string().c_str()), 1);
   TheCurrentScene() = scene_.get();
   const auto creatures = pelagor::assets::AquariumCreatures();
   ASSERT_EQ(records.size(), creatures.size());

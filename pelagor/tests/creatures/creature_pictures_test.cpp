@@ -17,6 +17,7 @@
 #include "assets/creature_models.h"
 #include "tests/creatures/creature_test_support.h"
 #include "engine/scene/timeline_clock.h"
+#include "engine/scenefile/scene_file.h"
 #include "render/xfile/xfile_model.h"
 
 namespace {
@@ -186,10 +187,10 @@ TEST_F(CreaturePictures, ClamTravelsThroughTheObjectImage) {
   DrawFrame(scene);
 
   ReferencedFiles files;
-  const std::vector<std::uint8_t> image = obj.SaveToChunks(&files);
+  const std::vector<std::uint8_t> image = scene_file::SaveToChunks(obj, &files);
   EXPECT_EQ(files.paths, std::vector<std::string>{path});
   CObj copy;
-  copy.LoadFromChunks(image.data(), image.size());
+  scene_file::LoadFromChunks(copy, image.data(), image.size());
   auto* clam = dynamic_cast<CClamObject*>(copy.m_sceneObject);
   ASSERT_NE(clam, nullptr);
   EXPECT_STREQ(copy.Caption(), "Clam");

@@ -84,7 +84,7 @@ class SaverRoad : public SceneFileTest {
       place.SetScale(size.x * 0.3f, size.y * 0.3f, size.z * 0.3f);
       place.SetAngles(0.6f, 0.5f, 0.0f);
       const std::string file = Path(std::string("src/") + name + ".X2");
-      ASSERT_TRUE(scene_file::SaveScene(scene, file.c_str()));
+      ASSERT_TRUE(scene_file::SaveToFile(scene, file.c_str()));
       ASSERT_GE(project.LoadScene(file.c_str(), -1), 0);
     }
     WriteBytes(Path("src/waves.wav"), {'R', 'I', 'F', 'F'});

@@ -29,7 +29,7 @@ class ScreenSaverExportTest : public SceneFileTest {
     for (const char* name : {"fish", "rock"}) {
       scene.NewScene();
       ASSERT_GE(scene.LoadXObject(WriteModel(std::string(name) + ".x").c_str(), -1), 0);
-      ASSERT_TRUE(scene_file::SaveScene(scene, Path(std::string(name) + ".X2").c_str()));
+      ASSERT_TRUE(scene_file::SaveToFile(scene, Path(std::string(name) + ".X2").c_str()));
       ASSERT_GE(project.LoadScene(Path(std::string(name) + ".X2").c_str(), -1), 0);
     }
     WriteBytes(Path("music.wav"), {'R', 'I', 'F', 'F'});

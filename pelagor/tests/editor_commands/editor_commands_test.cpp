@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scenefile/scene_file.h"
 #include "engine/storage/animation_recording.h"
 #include "editor/command_table.h"
 #include "editor/editor_commands.h"
@@ -263,7 +264,7 @@ const std::vector<CommandCase>& Cases() {
        [](F& f) {
          f.scene->AddLight(2, -1);
          f.file = f.Path("reef.X2");
-         ASSERT_EQ(f.scene->SaveToFile(f.file.c_str()), 1);
+         ASSERT_EQ(scene_file::SaveToFile(*f.scene, f.file.c_str()), 1);
          f.scene->NewScene();
          f.answers = {f.file};
        },
@@ -296,7 +297,7 @@ const std::vector<CommandCase>& Cases() {
          EXPECT_EQ(f.asked[0].mode, kFileDialogSave);
          EXPECT_TRUE(f.asked[0].filter.starts_with("X2-Files (*.X2)"));
          CScene back;
-         ASSERT_EQ(back.LoadFromFile(f.file.c_str()), 1);
+         ASSERT_EQ(scene_file::LoadFromFile(back, f.file.c_str()), 1);
          EXPECT_NE(back.m_lights[0], nullptr);
          EXPECT_TRUE(f.messages.empty());
        }},
@@ -450,8 +451,8 @@ const std::vector<CommandCase>& Cases() {
        [](F& f) {
          ASSERT_EQ(f.Objects(), 2);
          ASSERT_NE(f.scene->m_objects[0], nullptr);  // the first free slot
-         EXPECT_EQ(f.scene->m_objects[0]->SaveToChunks(nullptr),
-                   f.scene->m_objects[3]->SaveToChunks(nullptr));
+         EXPECT_EQ(scene_file::SaveToChunks(*f.scene->m_objects[0], nullptr),
+                   scene_file::SaveToChunks(*f.scene->m_objects[3], nullptr));
          EXPECT_EQ(f.tree_refills, 1);
        }},
       {"CloneWithoutPick", kClone, [](F& f) { f.scene->CreateObject(101, 0); },

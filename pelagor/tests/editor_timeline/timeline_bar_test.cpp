@@ -11,6 +11,7 @@
 #include "editor/editor_commands.h"
 #include "editor/number_edit.h"
 #include "tests/editor_timeline/timeline_fixture.h"
+#include "engine/scenefile/scene_file.h"
 
 namespace {
 
@@ -218,10 +219,10 @@ TEST_F(TimelineTest, SceneAnimatedThroughTheBarKeepsItsKeysOverSaveAndLoad) {
   char* dir = mkdtemp(pattern.data());
   ASSERT_NE(dir, nullptr);
   const std::string path = std::string(dir) + "/animated.scn";
-  ASSERT_EQ(scene->SaveToFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::SaveToFile(*scene, path.c_str()), 1);
   CScene loaded;
   loaded.NewScene();
-  ASSERT_EQ(loaded.LoadFromFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::LoadFromFile(loaded, path.c_str()), 1);
   for (int frame : {6, 12, 30}) EXPECT_NE(loaded.m_fogStartTrack.Keys()->GetKey(frame), nullptr);
   EXPECT_EQ(loaded.m_fogStartTrack.Keys()->Count(), 3);
   std::filesystem::remove_all(dir);

@@ -2,9 +2,13 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
+#include "platform/messages.h"
 #include "platform/registry.h"
 #include "tests/platform/temp_env.h"
 
@@ -14,6 +18,26 @@ class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override { SetRegistryKey("Quenmark"); }
   TempEnv env;
+};
+
+std::string Head(const std::string& path, std::size_t n) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(n, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(n));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+// Records the boxes shown while it lives.
+struct BoxRecorder {
+  BoxRecorder() {
+    SetMessageBoxHook([this](std::string_view, std::string_view text) {
+      texts.emplace_back(text);
+      return kMessageOk;
+    });
+  }
+  ~BoxRecorder() { SetMessageBoxHook({}); }
+  std::vector<std::string> texts;
 };
 
 TEST_F(RegistryTest, FreshMachineGivesTheDefaults) {
@@ -119,6 +143,76 @@ TEST_F(RegistryTest, AWriteThatCannotBeSavedSaysSoAndIsNotReadBack) {
   EXPECT_NE(text.str().find("lfps=25"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("se=60"), std::string::npos) << text.str();
   EXPECT_EQ(text.str().find("XR"), std::string::npos) << text.str();
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeReadIsKeptAsideNamedOnceAndNeverOverwritten) {
+  constexpr std::uintmax_t kCap = 16u << 20;
+  struct Damage {
+    const char* what;
+    const char* reason;
+    std::function<void(const std::string& path)> make;
+  };
+  const std::string good = "[General]\nlfps=25\n[Ed]\nGridSize=250\n";
+  const Damage cases[] = {
+      {"over the cap", "it is larger than 16 MiB",
+       [&](const std::string& path) {
+         env.WriteFile(path.substr(env.root().size() + 1), good);
+         std::filesystem::resize_file(path, kCap + 1);  // sparse: no disk space taken
+       }},
+      {"malformed", "it is not a well-formed settings file",
+       [&](const std::string& path) {
+         env.WriteFile(path.substr(env.root().size() + 1), good + "[broken\n\xff\xfe\x01=\n");
+       }},
+  };
+  struct File {
+    const char* name;
+    std::function<std::string()> path;
+    std::function<int()> read;
+    std::function<bool(int)> write;
+  };
+  const File files[] = {
+      {"product key", ProductKeyFile, [] { return ReadRegInt("lfps", 40); },
+       [](int v) { return WriteRegInt("lfps", v); }},
+      {"profile", ProfileFile, [] { return GetProfileInt("Ed", "GridSize", 40); },
+       [](int v) { return WriteProfileInt("Ed", "GridSize", v); }},
+  };
+  for (const Damage& c : cases)
+    for (const File& f : files) {
+      SCOPED_TRACE(std::string(c.what) + ", " + f.name);
+      const std::string path = f.path();
+      c.make(path);
+      const std::string before = Head(path, 4096);
+      const auto size = std::filesystem::file_size(path);
+      BoxRecorder boxes;
+      EXPECT_EQ(f.read(), 40);  // the default
+      ASSERT_EQ(boxes.texts.size(), 1u);
+      EXPECT_NE(boxes.texts[0].find(path + " cannot be read: " + c.reason), std::string::npos) << boxes.texts[0];
+      EXPECT_NE(boxes.texts[0].find(path + ".unreadable"), std::string::npos) << boxes.texts[0];
+      EXPECT_TRUE(f.write(30));
+      EXPECT_EQ(f.read(), 30);
+      EXPECT_EQ(boxes.texts.size(), 1u);  // told once
+      EXPECT_EQ(Head(path + ".unreadable", 4096), before);
+      EXPECT_EQ(std::filesystem::file_size(path + ".unreadable"), size);
+      EXPECT_LT(std::filesystem::file_size(path), 100u);
+      std::filesystem::remove(path + ".unreadable");
+      std::filesystem::remove(path);
+    }
+}
+
+TEST_F(RegistryTest, AnUnreadableFileThatCannotBeMovedAsideIsLeftAsItIs) {
+  const std::string bad = "[General]\nlfps=25\n[broken\n";
+  env.WriteFile("config/Quenmark/Pelagor.ini", bad);
+  env.WriteFile("config/Quenmark/Pelagor.ini.unreadable", "an earlier one");
+  for (int k = 2; k <= 20; ++k) env.WriteFile("config/Quenmark/Pelagor.ini.unreadable-" + std::to_string(k), "x");
+  BoxRecorder boxes;
+  EXPECT_EQ(ReadRegInt("lfps", 40), 40);
+  EXPECT_FALSE(WriteRegInt("lfps", 30));
+  EXPECT_EQ(ReadRegString("Path", "c:\\"), "c:\\");
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("It is left as it is"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(Head(ProductKeyFile(), 4096), bad);
+  EXPECT_EQ(Head(ProductKeyFile() + ".unreadable", 4096), "an earlier one");
+  EXPECT_TRUE(WriteProfileInt("Ed", "Box", 3));  // the other file is not touched by it
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/project/project_hooks.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_hooks.h"
+#include "engine/scenefile/scene_file.h"
 
 class ProjectTest : public ::testing::Test {
  protected:
@@ -74,7 +75,7 @@ class ProjectTest : public ::testing::Test {
     CScene scene;
     scene.NewScene();
     const std::string path = Path(name);
-    EXPECT_EQ(scene.SaveToFile(path.c_str()), 1);
+    EXPECT_EQ(scene_file::SaveToFile(scene, path.c_str()), 1);
     TheCurrentScene() = previous;
     return path;
   }

@@ -84,3 +84,20 @@ TEST(XBulkMemory, BulkVectorsGrowAcrossThePlacementsAndCompareWithPlainVectors) 
   plain.pop_back();
   EXPECT_FALSE(bulk == plain);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A write of 8 bytes past a block cut from a shared region is reported, as past a heap block.
+TEST(XBulkMemoryDeathTest, AWritePastARegionBlockIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        const std::size_t bytes = 100 << 10;
+        void* neighbour = allocateBulk(bytes);
+        auto* p = static_cast<volatile std::uint64_t*>(allocateBulk(bytes));
+        p[bytes / sizeof(std::uint64_t)] = 1;
+        releaseBulk(const_cast<std::uint64_t*>(p), bytes);
+        releaseBulk(neighbour, bytes);
+      },
+      "AddressSanitizer: use-after-poison");
+}
+#endif

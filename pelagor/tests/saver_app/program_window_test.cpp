@@ -1,8 +1,8 @@
 // The built program driven as a user drives it, on a display of the test's own with a window
-// manager: the editor closed from its title bar's keyboard shortcut ends cleanly, a model
-// chosen with "Load Object" shows in its view, a built screen saver ends on a key, a click or
-// a close request, and the editor starts beside another user's running copy but refuses,
-// with a message, beside one of its own user.
+// manager: the editor closed from its title bar's keyboard shortcut ends cleanly, its window
+// carries the program's icon, a model chosen with "Load Object" shows in its view, a built
+// screen saver ends on a key, a click or a close request, and the editor starts beside another
+// user's running copy but refuses, with a message, beside one of its own user.
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
@@ -200,6 +200,33 @@ long ScreenPixel(const std::string& display_name, int x, int y) {
   }
   XCloseDisplay(display);
   return pixel;
+}
+
+TEST_F(ProgramWindow, TheEditorWindowCarriesTheProgramsIcon) {
+  ChildProgram editor(program_, {}, env_.Path("editor.txt"), Env());
+  ASSERT_TRUE(editor.WaitReady(60000)) << editor.Errors();
+  ASSERT_TRUE(display_.XDoTool({"search", "--sync", "--onlyvisible", "--name", "^Pelagor 3D$"},
+                               env_.Path("window.txt")))
+      << ReadTextFile(env_.Path("window.txt"));
+  const std::string window = ReadTextFile(env_.Path("window.txt"));
+  // The window manager, the task bar and the window switcher read it from the window, whose
+  // icon property starts with the picture's width and height: the program's picture of 256 by
+  // 256 pixels (the manager puts a 48 by 48 one of its own on a window that has none).
+  const std::string command =
+      "DISPLAY=" + display_.Name() + " xprop -id " + window.substr(0, window.find('\n')) +
+      " -notype -len 16 -f _NET_WM_ICON 32c ' $0 x $1' _NET_WM_ICON > " + env_.Path("icon.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string icon = ReadTextFile(env_.Path("icon.txt"));
+  EXPECT_NE(icon.find("_NET_WM_ICON 256 x 256"), std::string::npos) << icon;
+  // the manager's title bar shows it, for a look by eye
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  const std::string shot = std::string(dir ? dir : ".") + "/editor_window_icon.png";
+  const std::string import =
+      "DISPLAY=" + display_.Name() + " import -window root -crop 400x60+0+0 ";
+  EXPECT_EQ(std::system((import + shot).c_str()), 0);
+  ASSERT_TRUE(Activate("^Pelagor 3D$")) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "alt+F4"})) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(editor.WaitExit(60000)) << editor.Errors();
 }
 
 TEST_F(ProgramWindow, LoadObjectShowsTheChosenModelInTheEditorView) {

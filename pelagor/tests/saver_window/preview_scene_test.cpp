@@ -105,7 +105,7 @@ class PreviewScene : public SceneFileTest {
     const D3DXVECTOR3 size = place.m_scale;
     place.SetScale(size.x * 0.3f, size.y * 0.3f, size.z * 0.3f);
     place.SetAngles(0.6f, 0.5f, 0.0f);
-    EXPECT_TRUE(scene_file::SaveScene(scene, Path("src/reef.X2").c_str()));
+    EXPECT_TRUE(scene_file::SaveToFile(scene, Path("src/reef.X2").c_str()));
     EXPECT_GE(project.LoadScene(Path("src/reef.X2").c_str(), -1), 0);
     CProject::SetText(project.m_outputFile, env_.Path("Reef.scr"));
     EXPECT_TRUE(project.SaveProject(Path("src/reef.P3").c_str()));

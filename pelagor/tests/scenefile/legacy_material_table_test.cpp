@@ -162,7 +162,7 @@ TEST_F(SceneFileTest, LegacyMaterialTableBecomesTheMaterialList) {
   w.AddLayer(2, 0, kFirstLayer);   // slot without a material: ignored
   const std::string path = Path("old.X2");
   WriteBytes(path, w.SceneRecord());
-  ASSERT_EQ(scene.LoadFromFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::LoadFromFile(scene, path.c_str()), 1);
 
   ASSERT_EQ(list.Count(), 2);
   CMaterial* stone = list.Material(1);
@@ -196,7 +196,7 @@ TEST_F(SceneFileTest, TruncatedLegacyTableReadsOnlyItsWholeRecords) {
   w.Name(1, "Kept");
   const std::string path = Path("short.X2");
   WriteBytes(path, w.SceneRecord());
-  ASSERT_EQ(scene.LoadFromFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::LoadFromFile(scene, path.c_str()), 1);
   CMaterialList& list = MaterialListOf(scene);
   ASSERT_EQ(list.Count(), 1);
   EXPECT_STREQ(list.Material(1)->Name(), "Kept");
@@ -206,7 +206,7 @@ TEST_F(SceneFileTest, TruncatedLegacyTableReadsOnlyItsWholeRecords) {
   LegacyTableWriter tiny(10);
   WriteBytes(path, tiny.SceneRecord());
   ASSERT_NE(list.AddMaterial(), nullptr);
-  ASSERT_EQ(scene.LoadFromFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::LoadFromFile(scene, path.c_str()), 1);
   EXPECT_EQ(list.Count(), 0);
 }
 

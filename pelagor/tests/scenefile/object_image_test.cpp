@@ -33,7 +33,7 @@ TEST_F(SceneFileTest, ObjectOfOverAThousandFramesKeepsItsPathChunk) {
   CObj obj;
   for (int i = 0; i < 1001; ++i) obj.AddChild(std::make_unique<CFrame>("part"));
   std::strcpy(obj.m_sourcePath, "/models/big.x");
-  const std::vector<std::uint8_t> bytes = obj.SaveToChunks(nullptr);
+  const std::vector<std::uint8_t> bytes = scene_file::SaveToChunks(obj, nullptr);
   CChunkContainer c;
   ASSERT_TRUE(c.Deserialize(bytes.data(), bytes.size()));
   int size = 0;
@@ -53,7 +53,7 @@ TEST_F(SceneFileTest, ShortRecordsAndUnterminatedTextsAreReadWithinTheirChunks) 
   const std::vector<std::uint8_t> image = ObjectWithRoot(root, path, sizeof path);
   CObj obj;
   obj.Binding().m_materialId = 7;
-  obj.LoadFromChunks(image.data(), image.size());
+  scene_file::LoadFromChunks(obj, image.data(), image.size());
   EXPECT_EQ(std::string(obj.Caption()), std::string(20, 'A'));
   EXPECT_EQ(obj.m_binding->m_materialId, 7);  // the short record has no material fields
   EXPECT_STREQ(obj.m_sourcePath, "");         // no such model: the path is emptied
@@ -69,7 +69,7 @@ TEST_F(SceneFileTest, ShortRecordsAndUnterminatedTextsAreReadWithinTheirChunks) 
   root.SetChunk(1, full.data(), 528);
   const std::vector<std::uint8_t> second = ObjectWithRoot(root);
   CObj other;
-  other.LoadFromChunks(second.data(), second.size());
+  scene_file::LoadFromChunks(other, second.data(), second.size());
   EXPECT_EQ(std::strlen(other.Caption()), 511u);
   EXPECT_EQ(other.m_binding->m_materialFlag, 1);
   EXPECT_EQ(other.m_binding->m_materialId, 3);
@@ -91,7 +91,7 @@ TEST_F(SceneFileTest, OlderFrameRecordAndMappingChunksAreRead) {
   root.SetChunk(20 + 2 * 3 + 1, m, size);  // row 3, stage 1
   const std::vector<std::uint8_t> image = ObjectWithRoot(root);
   CObj obj;
-  obj.LoadFromChunks(image.data(), image.size());
+  scene_file::LoadFromChunks(obj, image.data(), image.size());
   EXPECT_STREQ(obj.Caption(), "Old Frame");
   EXPECT_EQ(obj.m_binding->m_materialFlag, 1);
   EXPECT_EQ(obj.m_binding->m_materialId, 9);
@@ -114,7 +114,7 @@ TEST_F(SceneFileTest, KindCodesOutsideTheFactoryRestoreNoKind) {
     root.SetChunk(9, shortKind, 3);
     const std::vector<std::uint8_t> image = ObjectWithRoot(root);
     CObj obj;
-    obj.LoadFromChunks(image.data(), image.size());
+    scene_file::LoadFromChunks(obj, image.data(), image.size());
     ASSERT_EQ(obj.m_sceneObject != nullptr, c.kind) << c.code;
     if (c.kind) {
       EXPECT_EQ(obj.m_sceneObject->GetType(), c.code);
@@ -141,7 +141,7 @@ TEST_F(SceneFileTest, CloneCopiesModelAndKindIntoTheFirstFreeSlot) {
     EXPECT_NE(copy, slot);
     CObj& a = *scene.m_objects[static_cast<std::size_t>(slot)];
     CObj& b = *scene.m_objects[static_cast<std::size_t>(copy)];
-    EXPECT_EQ(a.SaveToChunks(nullptr), b.SaveToChunks(nullptr)) << slot;
+    EXPECT_EQ(scene_file::SaveToChunks(a, nullptr), scene_file::SaveToChunks(b, nullptr)) << slot;
     EXPECT_NE(&a, &b);
   }
   CObj& modelCopy = *scene.m_objects[2];

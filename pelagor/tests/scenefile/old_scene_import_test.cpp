@@ -76,7 +76,7 @@ TEST_F(SceneFileTest, OldSceneFixtureIsImportedIntoTheExpectedScene) {
                        OldRecord({{-10.0f, 0, 30.0f}, {0, 0, -1}, {0, 1, 0}, 1.0f, model})}));
   ASSERT_GE(scene.CreateObject(104, 0), 0);  // a new scene replaces what was there
   MessageLog log;
-  EXPECT_EQ(scene.ImportOldScene(path.c_str()), 1);
+  EXPECT_EQ(scene_file::ImportOldScene(scene, path.c_str()), 1);
   ASSERT_NE(scene.m_objects[0], nullptr);
   ASSERT_NE(scene.m_objects[1], nullptr);  // the missing model is skipped
   EXPECT_EQ(scene.m_objects[2], nullptr);
@@ -101,20 +101,20 @@ TEST_F(SceneFileTest, OldSceneFixtureIsImportedIntoTheExpectedScene) {
 
 TEST_F(SceneFileTest, OldSceneRefusedMissingAndEmptyFiles) {
   MessageLog log;
-  EXPECT_EQ(scene.ImportOldScene(nullptr), 0);
-  EXPECT_EQ(scene.ImportOldScene(""), 0);
+  EXPECT_EQ(scene_file::ImportOldScene(scene, nullptr), 0);
+  EXPECT_EQ(scene_file::ImportOldScene(scene, ""), 0);
   EXPECT_TRUE(log.texts.empty());
-  EXPECT_EQ(scene.ImportOldScene(Path("none.QZS").c_str()), 0);
+  EXPECT_EQ(scene_file::ImportOldScene(scene, Path("none.QZS").c_str()), 0);
   ASSERT_EQ(log.texts.size(), 1u);
   EXPECT_EQ(log.texts[0], "Scene not found");
   const std::string refused = Path("new.QZS");
   WriteBytes(refused, {68, 64, 95, 0, 0, 0, 0});
-  EXPECT_EQ(scene.ImportOldScene(refused.c_str()), 0);
+  EXPECT_EQ(scene_file::ImportOldScene(scene, refused.c_str()), 0);
   ASSERT_EQ(log.texts.size(), 2u);
   EXPECT_EQ(log.texts[1], "ERR");
   const std::string empty = Path("empty.QZS");
   WriteBytes(empty, OldScene({}));
-  EXPECT_EQ(scene.ImportOldScene(empty.c_str()), 1);
+  EXPECT_EQ(scene_file::ImportOldScene(scene, empty.c_str()), 1);
   EXPECT_EQ(log.texts.size(), 2u);
 }
 
@@ -142,7 +142,7 @@ TEST_F(SceneFileTest, OldRecordsAreReadOnlyWithinTheirSize) {
   const std::string path = Path("cut.QZS");
   WriteBytes(path, OldScene({unterminated, shortRecord}));
   MessageLog log;
-  EXPECT_EQ(scene.ImportOldScene(path.c_str()), 1);
+  EXPECT_EQ(scene_file::ImportOldScene(scene, path.c_str()), 1);
   ASSERT_NE(scene.m_objects[0], nullptr);  // the path ended at the chunk's end
   EXPECT_EQ(scene.m_objects[1], nullptr);
 }

@@ -115,14 +115,14 @@ class SceneFileRoundTrip : public SceneFileTest {
 TEST_F(SceneFileRoundTrip, SavedReadAndSavedAgainGivesTheSameBytes) {
   BuildScene();
   const std::string first = Path("first.X2");
-  ASSERT_EQ(scene.SaveToFile(first.c_str()), 1);
+  ASSERT_EQ(scene_file::SaveToFile(scene, first.c_str()), 1);
   EXPECT_STREQ(scene.Name(), "first.X2");
   EXPECT_EQ(scene.m_filePath, first);
 
   CScene read;
-  ASSERT_EQ(read.LoadFromFile(first.c_str()), 1);
+  ASSERT_EQ(scene_file::LoadFromFile(read, first.c_str()), 1);
   const std::string second = Path("second.X2");
-  ASSERT_EQ(read.SaveToFile(second.c_str()), 1);
+  ASSERT_EQ(scene_file::SaveToFile(read, second.c_str()), 1);
   CChunkContainer a = Open(first);
   CChunkContainer b = Open(second);
   EXPECT_EQ(DifferingChunks(a, b, "", 0), std::vector<std::string>{});
@@ -173,7 +173,7 @@ TEST_F(SceneFileRoundTrip, SavedReadAndSavedAgainGivesTheSameBytes) {
 TEST_F(SceneFileRoundTrip, StoredHeaderAndChunkOrder) {
   BuildScene();
   const std::string path = Path("layout.X2");
-  ASSERT_EQ(scene.SaveToFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::SaveToFile(scene, path.c_str()), 1);
   CChunkContainer c = Open(path);
   int size = 0;
   const std::uint8_t* h = c.GetChunk(scene_file::kHeaderChunk, &size);
@@ -240,7 +240,7 @@ TEST_F(SceneFileRoundTrip, StoredHeaderAndChunkOrder) {
 TEST_F(SceneFileTest, SceneWithoutTexturesWritesAnEmptyTextureList) {
   ASSERT_GE(scene.LoadXObject(WriteModel().c_str(), -1), 0);
   const std::string path = Path("plain.X2");
-  ASSERT_EQ(scene.SaveToFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::SaveToFile(scene, path.c_str()), 1);
   CChunkContainer c = Open(path);
   int size = 0;
   const std::uint8_t* list = c.GetChunk(scene_file::kTextureListChunk, &size);
@@ -253,7 +253,7 @@ TEST_F(SceneFileTest, SceneWithoutTexturesWritesAnEmptyTextureList) {
 TEST_F(SceneFileTest, MissingPathLeavesTheSceneAlone) {
   scene.SetBackgroundColor(1.0f, 0.0f, 0.0f, 1.0f);
   ASSERT_GE(scene.CreateObject(104, 0), 0);
-  EXPECT_EQ(scene.LoadFromFile(Path("none.X2").c_str()), -1);
+  EXPECT_EQ(scene_file::LoadFromFile(scene, Path("none.X2").c_str()), -1);
   EXPECT_FLOAT_EQ(scene.m_background.r, 1.0f);
   EXPECT_NE(scene.m_objects[0], nullptr);
 }
@@ -263,7 +263,7 @@ TEST_F(SceneFileTest, FileThatIsNoSceneIsRefusedWithAMessageAndChangesNothing) {
   const std::string path = Path("junk.X2");
   WriteBytes(path, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   MessageLog log;
-  EXPECT_EQ(scene.LoadFromFile(path.c_str()), 0);
+  EXPECT_EQ(scene_file::LoadFromFile(scene, path.c_str()), 0);
   EXPECT_EQ(log.texts.size(), 1u);
   EXPECT_NE(scene.m_objects[0], nullptr);
 }
@@ -285,7 +285,7 @@ TEST_F(SceneFileTest, FileWithoutHeaderKeepsTheNewSceneValues) {
   for (const std::string& path : {noHeader, shortOne}) {
     scene.SetBackgroundColor(1.0f, 1.0f, 1.0f, 1.0f);
     scene.m_keyRate = 30.0f;
-    ASSERT_EQ(scene.LoadFromFile(path.c_str()), 1) << path;
+    ASSERT_EQ(scene_file::LoadFromFile(scene, path.c_str()), 1) << path;
     EXPECT_FLOAT_EQ(scene.m_background.a, 34.0f / 255.0f) << path;
     EXPECT_FLOAT_EQ(scene.m_keyRate, 6.0f) << path;
     EXPECT_FLOAT_EQ(scene.m_fogEnd, 150.0f) << path;
@@ -297,11 +297,11 @@ TEST_F(SceneFileTest, FileWithoutHeaderKeepsTheNewSceneValues) {
 TEST_F(SceneFileTest, LongFileNameIsCutForTheNameAndKeptWholeInThePath) {
   const std::string name(40, 'n');
   const std::string path = Path(name + ".X2");
-  ASSERT_EQ(scene.SaveToFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::SaveToFile(scene, path.c_str()), 1);
   EXPECT_EQ(std::string(scene.Name()), name.substr(0, 29));
   EXPECT_EQ(scene.m_filePath, path);
   CScene read;
-  ASSERT_EQ(read.LoadFromFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::LoadFromFile(read, path.c_str()), 1);
   EXPECT_EQ(std::string(read.Name()), name.substr(0, 29));
   EXPECT_EQ(read.m_filePath, path);
   read.Clear();
@@ -313,14 +313,14 @@ TEST_F(SceneFileTest, UnwritablePathFailsWithAMessageAndKeepsTheOldFile) {
   WriteBytes(blocker, {1, 2, 3});
   MessageLog log;
   // A folder that is a file: nothing can be written.
-  EXPECT_EQ(scene.SaveToFile((blocker + "/scene.X2").c_str()), 0);
+  EXPECT_EQ(scene_file::SaveToFile(scene, (blocker + "/scene.X2").c_str()), 0);
   EXPECT_EQ(log.texts.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(blocker + "/scene.X2"));
   EXPECT_STREQ(scene.Name(), "Untitled Scene");
   // A target that cannot be replaced (a non-empty folder) keeps what it held.
   const std::string folder = Path("taken.X2");
   std::filesystem::create_directories(folder + "/inside");
-  EXPECT_EQ(scene.SaveToFile(folder.c_str()), 0);
+  EXPECT_EQ(scene_file::SaveToFile(scene, folder.c_str()), 0);
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
   EXPECT_EQ(log.texts.size(), 2u);
 }
@@ -367,10 +367,10 @@ TEST_F(SceneFileTest, TexturesOfMaterialsThatNothingDrawsAreKept) {
   ASSERT_EQ(slot, 1);
 
   const std::string path = Path("kept.X2");
-  ASSERT_EQ(scene.SaveToFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::SaveToFile(scene, path.c_str()), 1);
   TheTextureLibrary().Clear();
   CScene read;
-  ASSERT_EQ(read.LoadFromFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::LoadFromFile(read, path.c_str()), 1);
   CMaterial* back = MaterialListOf(read).Material(1);
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->LayerCount(), 1);
@@ -402,7 +402,7 @@ TEST_F(SceneFileTest, TexturesTheModelsNameAreKeptWhenNothingDrawsThem) {
   meshFrame->m_mesh->m_visible = false;
 
   const std::string path = Path("hull.X2");
-  ASSERT_EQ(scene.SaveToFile(path.c_str()), 1);
+  ASSERT_EQ(scene_file::SaveToFile(scene, path.c_str()), 1);
   CChunkContainer c = Open(path);
   int size = 0;
   const std::uint8_t* list = c.GetChunk(scene_file::kTextureListChunk, &size);

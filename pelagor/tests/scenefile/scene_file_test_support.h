@@ -2,6 +2,9 @@
 // and the materials connected, a private folder and a small .X model.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,11 +24,14 @@ class SceneFileTest : public SceneDeviceTest {
     TheSceneHooks().create_kind = CreateSceneKind;
     RegisterParticleKind();
     ConnectSceneMaterials();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pelagor-scenefile-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // A folder of its own: in a process-id namespace of its own every test is process 1, so
+    // the process id would not tell two runs of one test apart.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');  // a parameterized case's name
+    std::string folder =
+        (std::filesystem::temp_directory_path() / ("pelagor-scenefile-" + name + "-XXXXXX")).string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr) << folder;
+    dir_ = folder;
     scene.NewScene();
     TheCurrentScene() = &scene;
   }

@@ -37,6 +37,7 @@
 #include "saver/tankcore/tank_state.h"
 #include "saver/tank/tank_key_actions.h"
 #include "tests/tank/tank_test_support.h"
+#include "engine/scenefile/scene_file.h"
 #include "engine/textures/texture_library.h"
 
 namespace {
@@ -257,7 +258,7 @@ class TankPictureTest : public TankWorld {
     scene_ = std::make_unique<CScene>();
     scene_->NewScene();
     TheCurrentScene() = scene_.get();
-    ASSERT_EQ(scene_->LoadFromFile(file.string().c_str()), 1);
+    ASSERT_EQ(scene_file::LoadFromFile(*scene_, file.string().c_str()), 1);
   }
 
   OffscreenDevice device_;
