@@ -163,13 +163,13 @@ function(project_add_gtest)
   if(ARG_RESOURCE_LOCK)
     set(properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
+  if(ARG_COST)
+    list(APPEND properties COST ${ARG_COST})
+  endif()
 
   if(NOT ARG_XVFB AND NOT ARG_PRIVATE_PIDS AND NOT ARG_PROCESS_PER_CASE)
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 1800)
-    endif()
-    if(ARG_COST)
-      list(APPEND properties COST ${ARG_COST})
     endif()
     add_test(NAME ${ARG_NAME}
              COMMAND /usr/bin/env ${env} $<TARGET_FILE:${ARG_NAME}>
@@ -183,9 +183,6 @@ function(project_add_gtest)
 
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
-  endif()
-  if(ARG_COST)
-    list(APPEND properties COST ${ARG_COST})
   endif()
   # The environment (and the display and namespace launchers) reach both the listing and the
   # runs through the launcher.
