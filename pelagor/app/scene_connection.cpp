@@ -102,6 +102,11 @@ void ConnectSceneEngine(CSceneApp& app) {
     UseDevice();
     if (CScene* scene = TheCurrentScene()) scene->StepFrame();
   };
+  hooks.animating = [] {
+    if (TheProject().m_direction != 0) return true;
+    CScene* scene = TheCurrentScene();
+    return scene && scene->IsMoving();
+  };
   hooks.render_scene = [] {
     if (CScene* scene = TheCurrentScene()) scene->Render(-1, 0, 0);
   };

@@ -67,8 +67,8 @@ XMeshDesc Panel(const std::string& name, float w, float h, Float4 colour) {
 // the panel keeps the picture's 2:1 shape with a margin on every side.
 constexpr float kHelpWidth = 30.0f;
 constexpr float kHelpHeight = 15.0f;
-// While the help closes the tank scales the second panel to (0.045, up to 0.12, 1): its
-// mesh is made that much larger, so that at full height it covers the first one.
+// While the help opens and closes the tank scales the backing to (0.045, up to 0.12, 1): its
+// mesh is made that much larger, so that at full height it lies behind the whole picture.
 constexpr float kRollScaleX = 0.045f;
 constexpr float kRollScaleY = 0.12f;
 
@@ -249,7 +249,8 @@ const std::vector<MaterialLook>& Looks() {
       {"plankt", 1, true, {0.9f, 0.9f, 0.8f, 0.35f}, {0.2f, 0.2f, 0.2f}},
       {"black", 1, false, {0, 0, 0, 0}, {0, 0, 0}},
       {"help1", 1, false, {1, 1, 1, 0.8f}, {0, 0, 0}, 1},
-      {"help2", 1, false, {1, 1, 1, 0.8f}, {0.2f, 0.2f, 0.2f}, 1},
+      // The backing behind the help text: unlit, the deep blue of the picture's water.
+      {"help2", 1, false, {0, 0, 0, 0.8f}, {0.025f, 0.14f, 0.26f}},
       {"water", 1, true, {0.1f, 0.2f, 0.3f, 0.5f}, {0.15f, 0.25f, 0.35f}},
       {"water2", 1, true, {0.1f, 0.2f, 0.3f, 0.3f}, {0.15f, 0.25f, 0.35f}},
       {"tcaust1", 2, true, {0, 0, 0, 1}, {0.25f, 0.25f, 0.25f}, 2},
@@ -358,13 +359,14 @@ std::vector<AquariumPiece> AquariumPieces() {
        One(Specks("Plankton", 150, {-50, -16, 0}, {50, 18, 48}, 0.25f, {1, 1, 1, 0.4f}, 11))},
       // The fade overlay fills camera 1's view just in front of it.
       {"black.X", "black", {0, 0, -42}, One(Panel("Black", 8, 6, {0, 0, 0, 0}))},
-      // The help screen, and the copy of it that rolls up over it as the help closes.
+      // The help screen, and the plain backing behind it that rolls open before the text
+      // brightens and rolls shut after it fades.
       {"help1.X", "help1", {0, 0, -50}, One(HelpPanel("Help1", kHelpWidth, kHelpHeight)), false,
        true},
       {"help2.X",
        "help2",
        {0, 0, -50},
-       One(HelpPanel("Help2", kHelpWidth / kRollScaleX, kHelpHeight / kRollScaleY)),
+       One(Panel("Help2", kHelpWidth / kRollScaleX, kHelpHeight / kRollScaleY, {1, 1, 1, 1})),
        false,
        true},
       {"water.X", "water", {0, 19, 22}, One(Floor("Water", 260, 160, {0.5f, 0.75f, 0.9f, 0.5f}))},

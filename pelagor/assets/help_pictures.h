@@ -1,6 +1,6 @@
 // The tank's help screen (F1): the saver's keys and what they do, drawn into the picture of
-// the "help1" panel of the aquarium scene and of the "help2" panel that rolls up over it as
-// the help closes. Drawing text needs a Qt GUI application object (off-screen will do).
+// the "help1" panel of the aquarium scene (the "help2" panel behind it is its plain backing).
+// Drawing text needs a Qt GUI application object (off-screen will do).
 #pragma once
 
 #include <cstdint>

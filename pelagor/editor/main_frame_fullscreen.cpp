@@ -7,6 +7,7 @@
 
 CFullscreenWnd::CFullscreenWnd(QWidget* owner, std::function<void(QEvent*)> forward)
     : GlRenderWidget(owner), forward_(std::move(forward)) {
+  SetSwapInterval(1);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setObjectName("fullsc");
   setWindowTitle("fullsc");

@@ -128,13 +128,14 @@ void CScenePanel::SetScene(CScene* scene) {
     if (index >= 0) size_->setCurrentIndex(index);
   }
   Refresh();
-  name_->setText(scene ? QString::fromLatin1(scene->Name()) : QString());
 }
 
 void CScenePanel::Refresh() {
   ready_ = false;
   CScene* s = scene_.Get();
   const QWidget* focused = QApplication::focusWidget();
+  // The name follows saves and loads, which give the scene its file's name.
+  name_->setText(s ? QString::fromLatin1(s->Name()) : QString());
   if (s) {
     SetEditNumber(focused, fog_end_, s->m_fogEnd);
     SetEditNumber(focused, fog_begin_, s->m_fogStart);
@@ -154,6 +155,7 @@ void CScenePanel::Refresh() {
 
 void CScenePanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  Refresh();
   refresh_.start();
 }
 

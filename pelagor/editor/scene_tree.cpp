@@ -156,7 +156,20 @@ int CSceneTreeDlg::FillTree(bool rebuild) {
     fill(page_codes::kLight, &m_lights);
     fill(page_codes::kCamera, &m_cameras);
   }
+  FollowShownPage();
   return 1;
+}
+
+void CSceneTreeDlg::FollowShownPage() {
+  CPropertiesWnd* properties = ThePropertiesWnd();
+  if (!properties || !properties->ShownPage()) return;
+  QWidget* shown = properties->ShownPage();
+  QTreeWidgetItem* root = shown == properties->ScenePanel()                         ? m_scene
+                          : shown == properties->PageWidget(page_codes::kBuildPanel) ? m_project
+                                                                                     : nullptr;
+  if (!root || m_tree->currentItem() == root) return;
+  const QSignalBlocker blocker(m_tree);
+  m_tree->setCurrentItem(root);
 }
 
 bool CSceneTreeDlg::HasStaleItems() const {
@@ -377,9 +390,18 @@ bool CSceneTreeDlg::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == m_tree && type == QEvent::KeyPress) {
     OnKeyDown(static_cast<QKeyEvent*>(event)->key());
+  } else if (watched == m_tree->viewport() && type == QEvent::MouseButtonPress &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    QTreeWidgetItem* item = m_tree->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    pressedOnCurrent_ = item && item == m_tree->currentItem();
   } else if (watched == m_tree->viewport() && type == QEvent::MouseButtonRelease &&
              static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     OnClick();
+    // A click on the selected item shows its page again: another page may have been shown
+    // since it was selected.
+    QTreeWidgetItem* item = m_tree->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (pressedOnCurrent_ && item && item == m_tree->currentItem()) OnSelChanged(item);
+    pressedOnCurrent_ = false;
   } else if (type == QEvent::MouseMove && g_firstMouseMove) {
     g_firstMouseMove = false;
     update();

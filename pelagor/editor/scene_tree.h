@@ -77,6 +77,10 @@ class CSceneTreeDlg : public QWidget {
   void ShowSelection(CScene& scene);
   // Deletes an item by its handle when it is one of the tree's.
   void DeleteItem(std::uintptr_t handle);
+  // Selects the root whose page the properties window shows (the scene panel or the build
+  // panel) when another item is selected, without running the selection's page change: so
+  // the tree says what the page shows after a page was shown from elsewhere.
+  void FollowShownPage();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +93,8 @@ class CSceneTreeDlg : public QWidget {
   bool imageListMade_ = false;
   bool clicked_ = false;
   bool moved_ = false;
+  // The left button went down on the item that was already selected.
+  bool pressedOnCurrent_ = false;
 };
 
 // The program-wide tree (null when there is none) and its control.

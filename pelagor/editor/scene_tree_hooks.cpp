@@ -44,6 +44,7 @@ void ConnectTreeHooks() {
     if (!properties) return;
     if (auto* panel = qobject_cast<CScenePanel*>(properties->ScenePanel())) panel->SetScene(&scene);
     properties->ShowPage(properties->ScenePanel());
+    if (CSceneTreeDlg* tree = TheSceneTree()) tree->FollowShownPage();
   };
   editor.delete_tree_item = [](std::uintptr_t item) {
     if (CSceneTreeDlg* tree = TheSceneTree()) tree->DeleteItem(item);

@@ -150,6 +150,7 @@ int VirtualKeyOf(const QKeyEvent& event) {
 }
 
 C3DViewDlg::C3DViewDlg(QWidget* parent) : GlRenderWidget(parent) {
+  SetSwapInterval(1);
   setObjectName(QString::number(kTemplate));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);

@@ -30,6 +30,8 @@ class CParticleObject : public CSceneObject {
   std::uint8_t* Save(int* size, void* collector) override;
   void Load(const void* blob, std::size_t size) override;
   void LoseDeviceResources() override;
+  // Particles fly, or new ones are born.
+  bool IsAnimating() override { return system_.m_liveCount > 0 || system_.m_rate > 0; }
 
   CParticleSystem& System() { return system_; }
   CFrame* Node() const { return node_; }

@@ -11,6 +11,7 @@
 #include "engine/storage/chunk_container.h"
 #include "engine/storage/data_file_key.h"
 #include "engine/objects/engine_context.h"
+#include "engine/materials/material_list.h"
 #include "engine/storage/le_bytes.h"
 #include "platform/c_format.h"
 #include "platform/file_dialog.h"
@@ -264,16 +265,27 @@ int CProject::LoadScene(const char* path, int slot) {
   return target;
 }
 
+namespace {
+
+bool IsUntouchedNewScene(CScene& scene) {
+  return scene.IsUntouchedNewScene() &&
+         (!scene.m_materialList || scene.m_materialList->Count() == 0);
+}
+
+}  // namespace
+
 void CProject::SaveAll() {
   CScene* previous = TheCurrentScene();
   for (int i = 0; i < m_sceneCount && i < kMaxScenes; ++i) {
     CScene* scene = Scene(i);
     if (!scene) continue;
     MakeCurrent(scene);
+    // A new scene nobody has touched holds nothing worth a file: it is not asked for (and a
+    // scene without a file stays out of the saved project).
     if (SceneFileExists(*scene)) {
       const std::string path = scene->m_filePath;
       scene_file::SaveToFile(*scene, path.c_str());
-    } else {
+    } else if (!IsUntouchedNewScene(*scene)) {
       const auto asked =
           AskForPath(FormatC("Save > %s < As", scene->Name()), kSceneFilter, kFileDialogSave);
       if (asked) scene_file::SaveToFile(*scene, asked->c_str());

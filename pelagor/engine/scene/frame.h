@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/objects/anim_transform.h"
@@ -35,8 +36,9 @@ class CFrame {
   void ForEachMesh(MeshCallback callback, void* user);
   void ForEachFrame(FrameCallback callback, void* user);
 
-  // Loads an .X file into this frame (frames, meshes, frame matrices).
-  HRESULT LoadXFile(IDirect3DDevice8* device, const char* path);
+  // Loads an .X file into this frame (frames, meshes, frame matrices). On failure, reason
+  // (when given) says what is wrong with the file.
+  HRESULT LoadXFile(IDirect3DDevice8* device, const char* path, std::string* reason = nullptr);
 
   // Draws the first subset of this frame's mesh as a wireframe with culling and the first two
   // texture stages off, and puts those states back; nothing without a device copy.

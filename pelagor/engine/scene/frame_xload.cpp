@@ -3,7 +3,10 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "render/d3dx/xmesh/d3dx_xload.h"
 #include "engine/scene/frame.h"
@@ -22,10 +25,14 @@ HRESULT LoadXObjectInto(IDirect3DDevice8* device, const XDataObject& object, CFr
                         int rootLevel);
 
 HRESULT LoadXMesh(IDirect3DDevice8* device, const XDataObject& object, CFrame& parent) {
-  if (parent.m_mesh) return E_FAIL;  // one mesh per frame
+  if (parent.m_mesh) throw pelagor::xfile::XFileError("a frame holds more than one mesh");
   auto mesh = std::make_unique<CMeshObject>(object.name.c_str());
   const HRESULT hr = mesh->LoadFromXData(device, &object);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    const std::string& why = D3DXGetLastXFileError();
+    throw pelagor::xfile::XFileError(why.empty() ? "the mesh " + object.name + " cannot be made"
+                                                 : why);
+  }
   parent.m_transform.m_boundingSize = mesh->m_bounds.size;
   parent.m_mesh = std::move(mesh);
   return S_OK;
@@ -105,13 +112,17 @@ HRESULT CMeshObject::LoadFromXData(IDirect3DDevice8* device, const void* xdata) 
   return S_OK;
 }
 
-HRESULT CFrame::LoadXFile(IDirect3DDevice8* device, const char* path) {
+HRESULT CFrame::LoadXFile(IDirect3DDevice8* device, const char* path, std::string* reason) {
   const std::string fullPath = path ? path : "";
   SetCaption(FileNameOf(fullPath).c_str());
   if (auto* obj = dynamic_cast<CObj*>(this))
     CopyFixedText(obj->m_sourcePath, CObj::kPathSize, path);
-  std::unique_ptr<pelagor::xfile::XFileDocument> document;
+  const auto fail = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return E_FAIL;
+  };
   try {
+    std::unique_ptr<pelagor::xfile::XFileDocument> document;
     const std::uint8_t* data = nullptr;
     int size = 0;
     if (FindInPack(FileNameOf(fullPath), &data, &size) && data && size > 0) {
@@ -119,19 +130,17 @@ HRESULT CFrame::LoadXFile(IDirect3DDevice8* device, const char* path) {
           std::span<const std::uint8_t>(data, static_cast<std::size_t>(size)));
     } else {
       const std::string resolved = FindOnDisk(fullPath);
-      if (resolved.empty()) return E_FAIL;
+      if (resolved.empty()) return fail("there is no such file");
       document = pelagor::xfile::parseXFile(std::filesystem::path(resolved));
     }
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
-  if (!document) return E_FAIL;
-  for (const auto& object : document->objects) {
-    try {
-      if (FAILED(LoadXObjectInto(device, *object, *this, m_level))) return E_FAIL;
-    } catch (const std::exception&) {
-      return E_FAIL;
-    }
+    if (!document) return fail("the file holds no data");
+    for (const auto& object : document->objects)
+      if (FAILED(LoadXObjectInto(device, *object, *this, m_level)))
+        return fail("the file cannot be read");
+  } catch (const std::bad_alloc&) {
+    return fail("there is not enough memory");
+  } catch (const std::exception& e) {
+    return fail(e.what());
   }
   return S_OK;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <system_error>
 
 #include "engine/storage/animation_recording.h"
@@ -108,6 +110,51 @@ void CScene::NewScene() {
   // A new scene has no file until it is saved: a later save must not replace the file the
   // scene held before.
   m_filePath.clear();
+  m_newSceneLook = Look();
+}
+
+// What the scene stores besides its things and keys, and its cameras as they would be saved:
+// two scenes with equal looks are saved alike. The clock's time and direction are left out.
+std::string CScene::Look() {
+  std::string look(m_name);
+  const auto put = [&look](const auto& value) {
+    look.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  put(m_background);
+  put(m_ambient);
+  put(m_fogColor);
+  put(m_fogOn);
+  put(m_fogStart);
+  put(m_fogEnd);
+  put(m_length);
+  put(m_keyRate);
+  put(m_timeScale);
+  put(m_playMode);
+  put(m_currentCamera);
+  put(m_motionBlur);
+  put(m_renderToTexture);
+  put(m_renderInterval);
+  put(m_renderSize);
+  for (const auto& camera : m_cameras) {
+    int size = 0;
+    const std::uint8_t* image = camera ? camera->Save(&size) : nullptr;
+    put(size);
+    if (image && size > 0) look.append(reinterpret_cast<const char*>(image), std::size_t(size));
+  }
+  return look;
+}
+
+bool CScene::IsUntouchedNewScene() {
+  if (!m_filePath.empty() || m_cameraKeys.Count() > 0) return false;
+  for (const CKeyTrack* track : std::initializer_list<const CKeyTrack*>{
+           &m_fogStartTrack, &m_fogEndTrack, &m_backgroundTrack, &m_ambientTrack,
+           &m_fogColorTrack})
+    if (track->Keys() && track->Keys()->Count() > 0) return false;
+  for (const auto& object : m_objects)
+    if (object) return false;
+  for (const auto& light : m_lights)
+    if (light) return false;
+  return Look() == m_newSceneLook;
 }
 
 void CScene::ResetContents(bool tellEditor) {
@@ -213,12 +260,13 @@ int CScene::LoadXObject(const char* path, int slot) {
   entry = std::make_unique<CObj>();
   CObj& root = *entry;
   root.m_transform.SetName(path);
-  const HRESULT hr = root.LoadXFile(TheEngineContext().device, resolved.c_str());
+  std::string reason;
+  const HRESULT hr = root.LoadXFile(TheEngineContext().device, resolved.c_str(), &reason);
   if (!before.empty()) std::filesystem::current_path(before, ec);
   if (FAILED(hr)) {
     root.DestroyTree();
     entry.reset();
-    MessageF("Could not load the object %s", path ? path : "");
+    MessageF("Could not load the object %s: %s", path ? path : "", reason.c_str());
     return -1;
   }
   bool has_mesh = false;

@@ -99,6 +99,14 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   HRESULT RenderToTexture();
 
   CCamera* CurrentCamera() const;
+  // Something in the scene moves by itself: its timeline plays over something the clock
+  // changes, a camera or object is in continuous motion, or an object animates (a running
+  // particle system).
+  bool IsMoving();
+  bool HasTimedContent();
+  // True while the scene is as NewScene left it: no file, nothing in it, no key and no setting
+  // or camera changed (the material list is the caller's to check).
+  bool IsUntouchedNewScene();
   const char* Name() const { return m_name; }
   void SetName(const char* name);
 
@@ -110,6 +118,7 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   int m_renderSize = 512;
   char m_name[kNameSize] = {};
   std::string m_filePath;  // the file the scene was last saved to or read from; NewScene clears it
+  std::string m_newSceneLook;  // the settings and cameras as NewScene left them
   D3DCOLORVALUE m_background{0.0f, 0.0f, 0.0f, 34.0f / 255.0f};
   D3DCOLORVALUE m_ambient{136.0f / 255.0f, 136.0f / 255.0f, 136.0f / 255.0f, 0.0f};
   D3DCOLORVALUE m_fogColor{0.0f, 0.0f, 0.0f, 1.0f};
@@ -156,6 +165,7 @@ class CScene : public CTimelineClock, public virtual CColorTarget, public virtua
   void PlaceInFrontOfCamera(CAnimTransform& transform, float distance);
   void PublishCamera();
   bool Editor() const;
+  std::string Look();
 };
 
 // Camera pictures draw the current scene; their clear is its background colour.

@@ -1,6 +1,7 @@
 // The scene's transport, its per-frame step and its render.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/storage/animation_recording.h"
@@ -114,6 +115,62 @@ void CScene::PublishCamera() {
     device->SetTransform(D3DTS_VIEW, &camera->m_view);
     device->SetTransform(D3DTS_PROJECTION, &camera->m_projection);
   }
+}
+
+namespace {
+
+bool InMotion(const CAnimTransform& t) {
+  const auto turning = [](std::int32_t on, const D3DXVECTOR3& v) {
+    return on != 0 && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f);
+  };
+  return turning(t.m_velocityOn, t.m_velocity) || turning(t.m_worldRotationOn, t.m_worldRotation) ||
+         turning(t.m_localRotationOn, t.m_localRotation);
+}
+
+}  // namespace
+
+// What the clock can change: objects and lights (their tracks and kinds), keys of the scene's
+// own tracks, camera switch keys and keyed cameras. A playing clock over none of them changes
+// nothing that is drawn.
+bool CScene::HasTimedContent() {
+  for (const auto& object : m_objects)
+    if (object) return true;
+  for (const auto& light : m_lights)
+    if (light) return true;
+  if (m_cameraKeys.Count() > 0) return true;
+  for (const CKeyTrack* track : {static_cast<const CKeyTrack*>(&m_fogStartTrack),
+                                 static_cast<const CKeyTrack*>(&m_fogEndTrack),
+                                 static_cast<const CKeyTrack*>(&m_backgroundTrack),
+                                 static_cast<const CKeyTrack*>(&m_ambientTrack),
+                                 static_cast<const CKeyTrack*>(&m_fogColorTrack)})
+    if (HasKeys(*track)) return true;
+  for (const auto& camera : m_cameras) {
+    if (!camera) continue;
+    for (const CKeyTrack* track : {static_cast<const CKeyTrack*>(&camera->m_positionTrack),
+                                   static_cast<const CKeyTrack*>(&camera->m_scaleTrack),
+                                   static_cast<const CKeyTrack*>(&camera->m_directionTrack),
+                                   static_cast<const CKeyTrack*>(&camera->m_upTrack)})
+      if (HasKeys(*track)) return true;
+  }
+  return false;
+}
+
+bool CScene::IsMoving() {
+  if (m_direction != 0 && HasTimedContent()) return true;
+  for (const auto& camera : m_cameras)
+    if (camera && InMotion(*camera)) return true;
+  bool moving = false;
+  for (const auto& object : m_objects) {
+    if (!object) continue;
+    object->ForEachFrame(
+        [](CFrame* frame, void* user) {
+          *static_cast<bool*>(user) |= InMotion(frame->m_transform) ||
+                                       (frame->m_sceneObject && frame->m_sceneObject->IsAnimating());
+        },
+        &moving);
+    if (moving) return true;
+  }
+  return false;
 }
 
 void CScene::StepFrame() {

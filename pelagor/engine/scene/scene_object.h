@@ -44,5 +44,7 @@ class CSceneObject {
   virtual void Load(const void* /*blob*/, std::size_t /*size*/) {}
   virtual void Destroy() {}
   virtual void ResetDeviceResources() {}
+  // The object changes by itself from frame to frame (a running particle system).
+  virtual bool IsAnimating() { return false; }
   virtual void LoseDeviceResources() {}
 };

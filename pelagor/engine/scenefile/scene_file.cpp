@@ -282,6 +282,8 @@ int SaveToFile(CScene& scene, const char* path) {
   }
   TakeFileName(scene, path);
   NoteUserFile(path);
+  // The project branch shows the scene under its file's name.
+  if (!TheSceneHooks().player_mode()) TheSceneHooks().editor.refill_tree();
   return 1;
 }
 

@@ -17,6 +17,20 @@ bool FrameGate::Tick(std::uint32_t now_ms) {
   return true;
 }
 
+void RedrawGate::Changed(std::uint32_t now_ms) {
+  until_ = now_ms + kLingerMs;
+  lingering_ = true;
+  pending_ = true;
+}
+
+bool RedrawGate::Tick(std::uint32_t now_ms, bool animating) {
+  // The difference is read signed, so the clock may wrap.
+  if (lingering_ && static_cast<std::int32_t>(until_ - now_ms) <= 0) lingering_ = false;
+  const bool draw = animating || pending_ || lingering_;
+  pending_ = false;
+  return draw;
+}
+
 bool ProjectStartGate::ShouldStep(std::uint32_t now_ms, bool player_road, bool* first_frame) {
   *first_frame = false;
   const float now = static_cast<float>(now_ms);

@@ -25,6 +25,25 @@ class FrameGate {
   std::uint32_t last_tick_ = 0;
 };
 
+// When the editor's view draws at all: while something animates, and for a short while after
+// anything changed (an input, a window change), so that what follows a change is drawn too.
+// At rest nothing is drawn and the view keeps its last frame. The rate of the frames that are
+// drawn is the frame gate's.
+class RedrawGate {
+ public:
+  static constexpr std::uint32_t kLingerMs = 500;
+
+  // Something changed at now_ms: the next tick draws, and every tick up to kLingerMs later.
+  void Changed(std::uint32_t now_ms);
+  // True when this tick draws.
+  bool Tick(std::uint32_t now_ms, bool animating);
+
+ private:
+  std::uint32_t until_ = 0;
+  bool lingering_ = false;
+  bool pending_ = true;  // the first frame
+};
+
 // Decides whether the project steps this frame: in the player the project
 // starts 500 ms after the first frame; the editor steps it on every frame.
 class ProjectStartGate {

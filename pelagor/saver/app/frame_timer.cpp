@@ -13,6 +13,7 @@ void FrameTimer::Tick(FrameTimerHost& host, std::uint32_t now_ms) {
     material_key_held_ = down;
     if (host.IsMainWindowMinimised()) return;
     host.RecalcLayout();
+    if (!redraw_.Tick(now_ms, host.IsAnimating())) return;
   }
   if (host.IsReady()) {
     host.CheckDevice();

@@ -1,6 +1,7 @@
 // The tick of frame timer 0 (every 7 ms on the render window) in both modes:
 // the frame-rate gate, the minimised-window rules, the material editor's
-// toggle key and the device check before the frame.
+// toggle key and the device check before the frame; in the editor, the redraw
+// gate (nothing is drawn at rest).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class FrameTimerHost {
   virtual void CheckDevice() = 0;
   virtual bool HasRenderWindow() = 0;
   virtual void RenderFrame() = 0;
+  // The editor's scene moves by itself (a timeline plays, a camera or object moves, a
+  // particle system runs).
+  virtual bool IsAnimating() = 0;
 };
 
 class FrameTimer {
@@ -30,11 +34,13 @@ class FrameTimer {
 
   explicit FrameTimer(float interval_ms = 0.0f) : gate_(interval_ms) {}
   FrameGate& Gate() { return gate_; }
+  RedrawGate& Redraw() { return redraw_; }
 
   // One tick at the given time.
   void Tick(FrameTimerHost& host, std::uint32_t now_ms);
 
  private:
   FrameGate gate_;
+  RedrawGate redraw_;
   bool material_key_held_ = false;
 };

@@ -26,7 +26,7 @@ bool GlRenderWidget::EnsureContext() {
   format.setProfile(QSurfaceFormat::CoreProfile);
   format.setDepthBufferSize(24);
   format.setStencilBufferSize(8);
-  format.setSwapInterval(0);
+  format.setSwapInterval(swapInterval_);
   window->setFormat(format);
   auto context = std::make_unique<QOpenGLContext>();
   context->setFormat(format);

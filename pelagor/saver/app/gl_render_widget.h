@@ -23,9 +23,15 @@ class GlRenderWidget : public QWidget, public D3DPresentWindow {
 
   QPaintEngine* paintEngine() const override { return nullptr; }
 
+ protected:
+  // The swap interval the context asks for when it is made: 0 swaps at once, 1 waits for the
+  // screen's refresh where the driver honours it.
+  void SetSwapInterval(int interval) { swapInterval_ = interval; }
+
  private:
   bool EnsureContext();
   std::unique_ptr<QOpenGLContext> context_;
+  int swapInterval_ = 0;
 };
 
 // The window a device presents into: the widget when it is a render widget

@@ -1,7 +1,10 @@
 #include "saver/app/scene_app.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -32,6 +35,14 @@ D3DCOLOR PackColor(float r, float g, float b, float a) {
 
 bool PlayerMode() { return TheAppState().player_mode != 0; }
 
+// The refresh period of the window's screen in milliseconds (60 Hz when the screen does not
+// say).
+float RefreshPeriodMs(const QWidget* window) {
+  const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+  const qreal hz = screen ? screen->refreshRate() : 0.0;
+  return 1000.0f / static_cast<float>(hz >= 20.0 && hz <= 1000.0 ? hz : 60.0);
+}
+
 }  // namespace
 
 float& WorldTime() {
@@ -59,6 +70,7 @@ CSceneApp::CSceneApp() : status_font_(std::make_unique<CTextureFont>("Trebucher 
 
 CSceneApp::~CSceneApp() {
   timers_.KillTimer(FrameTimer::kTimerId);
+  change_watch_.reset();
   // The scene's meshes and textures are device objects: they go while the device and its
   // window still exist, not when the process ends.
   if (m_device) {
@@ -75,6 +87,7 @@ BOOL CSceneApp::InitInstance(StartUpHost& host, const std::vector<std::string>& 
   AppState& state = TheAppState();
   const bool ok = RunStartUp(host, state, BuildCommandLine(arguments));
   frame_timer_.Gate().SetInterval(state.frame_interval_ms);
+  if (!PlayerMode()) LimitEditorFrameRate();
   if (!state.player_road) m_showCursorWhenFullscreen = 1;
   return ok ? TRUE : FALSE;
 }
@@ -125,9 +138,24 @@ HRESULT CSceneApp::AcceptDevice(D3DCAPS8*, DWORD behavior, D3DFORMAT) {
 }
 
 HRESULT CSceneApp::InitScene() {
+  if (!PlayerMode()) {
+    LimitEditorFrameRate();
+    // At rest the editor's view is not drawn: every input or window change draws it again.
+    if (!change_watch_) change_watch_ = std::make_unique<ChangeWatch>([this] { RequestRedraw(); });
+  }
   timers_.SetTimer(FrameTimer::kTimerId, FrameTimer::kPeriodMs, [this] { EditorFrameTimer(); });
   return 0;
 }
+
+// The editor draws no faster than the screen shows, also where the driver does not wait for
+// the screen's refresh at each swap (as under Xvfb); a lower limit of the settings stays.
+void CSceneApp::LimitEditorFrameRate() {
+  FrameGate& gate = frame_timer_.Gate();
+  const float refresh = RefreshPeriodMs(m_renderWindow);
+  gate.SetInterval(std::max(TheAppState().frame_interval_ms, refresh));
+}
+
+void CSceneApp::RequestRedraw() { frame_timer_.Redraw().Changed(TimeGetTime()); }
 
 HRESULT CSceneApp::CreateDeviceResources() {
   wbuffer_capable_ = (m_caps.RasterCaps & D3DPRASTERCAPS_WBUFFER) != 0;
@@ -268,3 +296,4 @@ bool CSceneApp::TickHost::IsReady() { return app_.m_ready != 0; }
 void CSceneApp::TickHost::CheckDevice() { app_.CheckDevice(); }
 bool CSceneApp::TickHost::HasRenderWindow() { return app_.m_renderWindow != nullptr; }
 void CSceneApp::TickHost::RenderFrame() { app_.CRenderFramework::RenderFrame(); }
+bool CSceneApp::TickHost::IsAnimating() { return app_.hooks_.animating(); }

@@ -10,6 +10,7 @@
 #include "platform/window_timers.h"
 #include "render/framework/render_framework.h"
 #include "saver/app/camera_sway.h"
+#include "saver/app/change_watch.h"
 #include "saver/app/frame_gate.h"
 #include "saver/app/frame_timer.h"
 #include "saver/app/scene_app_hooks.h"
@@ -57,6 +58,8 @@ class CSceneApp : public CRenderFramework {
   HRESULT CheckDevice();
   // The tick of timer 0 at the clock's current time.
   void EditorFrameTimer();
+  // Something in the editor changed: its view draws again.
+  void RequestRedraw();
   // Called by the scene render inside the scene.
   HRESULT DrawStatusText();
   // Starts timer 100 (the camera sway) for the saver window.
@@ -86,12 +89,14 @@ class CSceneApp : public CRenderFramework {
     void CheckDevice() override;
     bool HasRenderWindow() override;
     void RenderFrame() override;
+    bool IsAnimating() override;
 
    private:
     CSceneApp& app_;
   };
 
   D3DCOLOR BackgroundColor();
+  void LimitEditorFrameRate();
 
   SceneAppHooks hooks_;
   std::unique_ptr<CTextureFont> status_font_;
@@ -99,5 +104,6 @@ class CSceneApp : public CRenderFramework {
   FrameTimer frame_timer_;
   ProjectStartGate project_gate_;
   bool wbuffer_capable_ = false;
+  std::unique_ptr<ChangeWatch> change_watch_;
   TickHost tick_host_{*this};
 };

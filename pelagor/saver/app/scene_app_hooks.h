@@ -23,6 +23,8 @@ struct SceneAppHooks {
   // Its alpha, 0..1, packed with it into the clear colour (the scene's motion-blur amount).
   std::function<float()> background_alpha = [] { return 1.0f; };
   std::function<void()> step_scene = [] {};
+  // The editor's scene or project moves by itself: the view keeps drawing while it does.
+  std::function<bool()> animating = [] { return false; };
   std::function<void()> render_scene = [] {};
   // Device changes: a new empty scene in project slot 0; every scene loses
   // or frees its device objects.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "assets/aquarium_scene.h"
 #include "assets/help_pictures.h"
@@ -83,14 +84,16 @@ TEST_F(AquariumScene, DrawnFromCameraZero) {
   EXPECT_GT(back[2], back[0]) << "the back is bluish";
 }
 
-// The help panels carry the picture of the keys: light text on dark water, with the texts of
-// both columns drawn (a blank or white panel fails).
-TEST(AquariumHelpScreen, ThePanelsCarryThePictureOfTheKeys) {
+// The help panel carries the picture of the keys: light text on dark water, with the texts of
+// both columns drawn (a blank or white panel fails). Its backing carries none: a second copy
+// of the picture just behind the first would show every text twice.
+TEST(AquariumHelpScreen, ThePanelCarriesThePictureOfTheKeys) {
   const auto dir = std::filesystem::path(PELAGOR_ASSETS_DIR) / pelagor::assets::kAquariumFolder;
-  for (const char* panel : {"help1.X", "help2.X"}) {
+  for (const auto& [panel, pictured] : {std::pair{"help1.X", true}, std::pair{"help2.X", false}}) {
     std::ifstream in(dir / panel, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("help.dds"), std::string::npos) << panel;
+    ASSERT_FALSE(text.empty()) << panel;
+    EXPECT_EQ(text.find("help.dds") != std::string::npos, pictured) << panel;
   }
   std::ifstream in(dir / "help.dds", std::ios::binary);
   const std::vector<char> dds((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

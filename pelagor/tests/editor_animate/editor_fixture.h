@@ -160,10 +160,12 @@ class EditorTest : public ::testing::Test {
   }
 
   // Waits until timer 0 has drawn the scene at its current time, twice over (so that
-  // what the first frame changed has been drawn as well).
+  // what the first frame changed has been drawn as well). The editor draws only after a
+  // change: the test's own changes of the engine's state are told as one.
   bool WaitForFrames() {
     for (int i = 0; i < 2; ++i) {
       Scene().m_lastRenderedTime = -1000.0f;
+      app->RequestRedraw();
       if (!QTest::qWaitFor([this] { return Scene().m_lastRenderedTime == Scene().m_time; }, 5000)) {
         ADD_FAILURE() << "no frame drawn: scene time " << Scene().m_time << ", drawn at "
                       << Scene().m_lastRenderedTime

@@ -150,6 +150,7 @@ TEST_F(AquariumRoad, BuiltInstalledAndPlayedAsTheReadmeSays) {
   // F2 opens the scene; once its tank runs, the build panel builds the aquarium edition with
   // the panel's Scr ID left as it is.
   StartEditor();
+  Menu(kNewAll);
   answers = {Path("src/aquarium/aquarium.X2")};
   Key(QKeyCombination(Qt::Key_F2));
   ASSERT_EQ(titles.back(), "Load Scene");
@@ -168,9 +169,13 @@ TEST_F(AquariumRoad, BuiltInstalledAndPlayedAsTheReadmeSays) {
   Type(PageControl<QLineEdit>(build, 1180), Path("out/Reef.VQ"));
   fs::create_directories(Path("out"));
   messages.clear();
+  titles.clear();
   QTest::mouseClick(PageControl<QPushButton>(build, 1179), Qt::LeftButton);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back().rfind("Done!", 0), 0u) << messages.back();
+  // The empty start scene nobody touched is not asked for.
+  for (const std::string& title : titles)
+    EXPECT_EQ(title.find("Untitled Scene"), std::string::npos) << title;
   app_->ShutdownScene();
   app_ = nullptr;
   frame_ = nullptr;

@@ -4,6 +4,8 @@
 // material panel, two position keys recorded on the timeline, the scene saved with F3, the
 // project saved, the screen saver built from the build panel, and the built copy started
 // with "/s" on a display of its own, where it draws the model and ends on a key.
+#include <QScreen>
+
 #include "tests/editor_road/editor_road_fixture.h"
 
 namespace {
@@ -327,9 +329,10 @@ TEST_F(EditorRoad, NewAllAndBuildLeaveEarlierWorkAlone) {
   Menu(kNewAll);
   EXPECT_TRUE(TheCurrentScene()->m_filePath.empty());
   EXPECT_TRUE(TheProject().m_projectPath.empty());
-  // The build asks for the new scene's and the new project's names; cancelled, it saves neither.
+  // The build asks for the new project's name (the new scene holds nothing and is not asked
+  // for); cancelled, it saves nothing.
   ASSERT_NO_FATAL_FAILURE(build(Path("Second.scr")));
-  EXPECT_EQ(titles, (std::vector<std::string>{"Save > Untitled Scene < As", "Save Project"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Save Project"}));
   EXPECT_TRUE(questions.empty());
   EXPECT_EQ(ReadWholeFile(Path("myscene.X2")), scene);
   EXPECT_EQ(ReadWholeFile(Path("reef.P3")), project);
@@ -350,6 +353,59 @@ TEST_F(EditorRoad, NewAllAndBuildLeaveEarlierWorkAlone) {
   const auto replaced = ReadWholeFile(Path("Old.scr"));
   ASSERT_TRUE(replaced);
   EXPECT_GT(replaced->size(), earlier.size());
+}
+
+// The editor draws its view when something changed or moves, no faster than the screen shows,
+// and not at all at rest: the new scene's running clock changes nothing, a mouse move over
+// the view draws it for a moment, the timeline playing over a model keeps it drawing.
+TEST_F(EditorRoad, TheViewDrawsOnlyWhileSomethingChangesOrMoves) {
+  const auto model = pelagor::xfile::writeXModel(pelagor::assets::cubeModel(""), {});
+  const std::string modelPath = Path("reef.x");
+  ASSERT_EQ(WriteNewFile(modelPath, model.data(), model.size()), int(model.size()));
+  StartEditor();
+  int frames = 0;
+  SceneAppHooks& hooks = app_->Hooks();
+  const auto render = hooks.render_scene;
+  hooks.render_scene = [&frames, render] {
+    ++frames;
+    render();
+  };
+  const auto framesOver = [&frames](int ms) {
+    const int before = frames;
+    QTest::qWait(ms);
+    return frames - before;
+  };
+  auto* view = frame_->findChild<QWidget*>("131");  // the 3D view
+  ASSERT_NE(view, nullptr);
+  CScene* scene = TheCurrentScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_NE(scene->m_direction, 0) << "the new scene's clock runs";
+  QTest::qWait(800);
+  EXPECT_LE(framesOver(1500), 1) << "the new scene at rest";
+
+  answers = {modelPath};
+  Key(QKeyCombination(Qt::Key_F4));
+  ASSERT_NE(scene->m_objects[0], nullptr);
+  Menu(kStopContinue);
+  ASSERT_EQ(scene->m_direction, 0);
+  QTest::qWait(800);
+  EXPECT_LE(framesOver(1500), 1) << "at rest";
+  QTest::mouseMove(view, view->rect().center());
+  EXPECT_GT(framesOver(300), 3) << "after a mouse move";
+  QTest::qWait(600);
+  EXPECT_LE(framesOver(1000), 1) << "at rest again";
+  Screenshot(std::getenv("DISPLAY"))
+      .save(QString::fromStdString(ShotDir() + "/editor_at_rest.png"));
+
+  Menu(kStopContinue);
+  ASSERT_NE(scene->m_direction, 0);
+  const double refresh = view->screen()->refreshRate() > 0 ? view->screen()->refreshRate() : 60.0;
+  const int playing = framesOver(2000);
+  EXPECT_GT(playing, 10) << "while the timeline plays";
+  EXPECT_LE(playing, 2.0 * refresh + 4) << "no faster than the screen's " << refresh << " Hz";
+  Menu(kStopContinue);
+  QTest::qWait(600);
+  EXPECT_LE(framesOver(1000), 1) << "stopped";
 }
 
 }  // namespace

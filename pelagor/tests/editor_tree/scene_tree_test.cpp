@@ -3,22 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/objects/camera.h"
+#include "editor/editor_overlays_connect.h"
 #include "editor/page_table.h"
 #include "tests/support/editor_placeholders.h"
 #include "editor/properties_wnd.h"
 #include "editor/scene_tree.h"
 #include "editor/tree_items_fill.h"
 #include "engine/scene/frame.h"
+#include "engine/scenefile/scene_file.h"
 #include "engine/objects/light.h"
 #include "engine/materials/material.h"
 #include "engine/materials/material_list.h"
@@ -482,6 +490,97 @@ TEST_F(SceneTree, TheProjectBranchHasOneEntryPerSceneAndDeleteTakesTheClickedOne
   EXPECT_EQ(project.Scene(0), kept);
   EXPECT_EQ(entries(), table());
   project.DestroyScenes();
+}
+
+// The tree and the properties window agree after every save, load and click: a saved scene's
+// entry takes its file's name, a scene opened into a new slot shows its page with the Scene
+// root selected, and a click on the selected root shows its page again after another page
+// was shown.
+TEST_F(SceneTree, TheTreeAndThePageFollowSavesLoadsAndClicks) {
+  AddScenePanelMaker();
+  properties = std::make_unique<CPropertiesWnd>();
+  properties->resize(260, 400);
+  ASSERT_TRUE(properties->OnCreate());
+  CProject& project = TheProject();
+  project.DestroyScenes();
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "pelagor_tree_follows";
+  std::filesystem::create_directories(dir);
+  const std::string reef = (dir / "reef.X2").string();
+  {
+    // A scene file written outside the editor's windows.
+    const auto editor = TheSceneHooks().player_mode;
+    TheSceneHooks().player_mode = [] { return true; };
+    CScene other;
+    other.NewScene();
+    ASSERT_EQ(scene_file::SaveToFile(other, reef.c_str()), 1);
+    TheSceneHooks().player_mode = editor;
+  }
+  CScene* first = project.CreateInitialScene();
+  dialog->FillTree(true);
+  dialog->show();
+  properties->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  QTreeWidget* tree = dialog->Tree();
+  const auto click = [&](QTreeWidgetItem* item) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QApplication::processEvents();
+  };
+  const auto entry = [&](int slot) {
+    for (int i = 0; i < dialog->m_project->childCount(); ++i)
+      if (ItemData(dialog->m_project->child(i)) == CProject::kSceneItemBase + slot)
+        return dialog->m_project->child(i)->text(0).toStdString();
+    return std::string("(none)");
+  };
+  auto* name = properties->ScenePanel()->findChild<QLabel*>("1065");
+  ASSERT_NE(name, nullptr);
+  const auto shows_name = [&](const char* text) {
+    return QTest::qWaitFor([&] { return name->text() == text; }, 2000);
+  };
+
+  click(dialog->m_scene);
+  EXPECT_EQ(Shown(), "152");
+  const std::string saved = (dir / "scene1.X2").string();
+  ASSERT_EQ(scene_file::SaveToFile(*first, saved.c_str()), 1);
+  EXPECT_EQ(entry(0), "scene1.X2") << "the entry of the saved scene";
+  EXPECT_TRUE(shows_name("scene1.X2")) << name->text().toStdString();
+
+  // The build panel is up when a scene is opened into a new slot, as F2 does.
+  click(dialog->m_project);
+  EXPECT_EQ(Shown(), "176");
+  const int slot = project.LoadScene(reef.c_str(), -1);
+  ASSERT_EQ(slot, 1);
+  EXPECT_EQ(Shown(), "152");
+  EXPECT_EQ(tree->currentItem(), dialog->m_scene) << tree->currentItem()->text(0).toStdString();
+  EXPECT_TRUE(shows_name("reef.X2")) << name->text().toStdString();
+  EXPECT_EQ(entry(1), "reef.X2");
+  // So a click on the Project root shows the build panel again.
+  click(dialog->m_project);
+  EXPECT_EQ(Shown(), "176");
+
+  // Another page was shown from elsewhere while the root stays selected.
+  TheSceneHooks().editor.show_no_page();
+  EXPECT_EQ(Shown(), "");
+  click(dialog->m_project);
+  EXPECT_EQ(Shown(), "176");
+  click(dialog->m_scene);
+  TheSceneHooks().editor.show_no_page();
+  click(dialog->m_scene);
+  EXPECT_EQ(Shown(), "152");
+
+  dialog->m_project->setExpanded(true);
+  QApplication::processEvents();
+  QImage shot(dialog->width() + properties->width(), std::max(dialog->height(), properties->height()),
+              QImage::Format_RGB32);
+  shot.fill(Qt::white);
+  {
+    QPainter painter(&shot);
+    painter.drawPixmap(0, 0, dialog->grab());
+    painter.drawPixmap(dialog->width(), 0, properties->grab());
+  }
+  const char* out = std::getenv("TEST_BINARY_DIR");
+  shot.save(QString::fromStdString(std::string(out ? out : ".") + "/scene_tree_follows.png"));
+  project.DestroyScenes();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // Loading scenes and projects, a new project, and saving through the files and dialogs.
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/storage/animation_recording.h"
 #include "engine/storage/chunk_container.h"
+#include "engine/materials/material_list.h"
+#include "engine/materials/material_scene.h"
 #include "platform/file_io.h"
 #include "tests/storage/compressed_bomb.h"
 #include "tests/project/project_test_support.h"
@@ -211,6 +217,47 @@ TEST_F(ProjectTest, SaveAllSavesEveryScenePlacesAndTheProject) {
   ASSERT_TRUE(container.Deserialize(bytes->data(), bytes->size()));
   EXPECT_NE(container.GetChunk(100), nullptr);
   EXPECT_NE(container.GetChunk(101), nullptr);
+}
+
+// Save All asks for a file only for scenes that hold something: a new scene nobody touched is
+// not asked for, a scene with any one change is.
+TEST_F(ProjectTest, SaveAllAsksForNoFileForAnUntouchedNewScene) {
+  const struct {
+    const char* change;
+    std::function<void(CScene&)> make;
+    bool asked;
+  } cases[] = {
+      {"none", [](CScene&) {}, false},
+      {"played a while", [](CScene& s) { s.m_time = 2.5f; s.m_direction = 1; }, false},
+      {"background", [](CScene& s) { s.m_background.r = 0.5f; }, true},
+      {"fog on", [](CScene& s) { s.m_fogOn = 1; }, true},
+      {"renamed", [](CScene& s) { s.SetName("Reef"); }, true},
+      {"a light", [](CScene& s) { s.AddLight(1, -1); }, true},
+      {"a camera", [](CScene& s) { s.AddCamera(-1); }, true},
+      {"camera moved", [](CScene& s) { s.m_cameras[0]->SetPosition(1.0f, 2.0f, 3.0f); }, true},
+      {"a material", [](CScene& s) { MaterialListOf(s).PutMaterial(3); }, true},
+      {"an ambient key",
+       [](CScene& s) {
+         SetAnimationRecording(true);
+         s.SetColor(CScene::kAmbientColor, 0x80ff0000u);
+         SetAnimationRecording(false);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    project->DestroyScenes();
+    TheCurrentScene() = nullptr;
+    CScene* scene = AddScene(0);
+    c.make(*scene);
+    dialog_titles.clear();
+    project->m_projectPath.clear();
+    project->SaveAll();
+    std::vector<std::string> expected;
+    if (c.asked) expected.push_back(std::string("Save > ") + scene->Name() + " < As");
+    expected.push_back("Save Project");
+    EXPECT_EQ(dialog_titles, expected);
+  }
 }
 
 }  // namespace

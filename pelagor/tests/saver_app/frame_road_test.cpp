@@ -63,6 +63,26 @@ TEST(FrameGate, FractionalIntervalsSpendWholeMilliseconds) {
   EXPECT_LE(fresh.Bank(), 40u);
 }
 
+// The editor's view draws after a change and while something animates, and keeps its last
+// frame at rest.
+TEST(RedrawGate, DrawsAfterAChangeAndWhileAnimatingOnly) {
+  RedrawGate gate;
+  std::uint32_t now = 4294967000u;  // the clock wraps on the way
+  const auto frames = [&](int ms, bool animating) {
+    int drawn = 0;
+    for (int t = 0; t < ms; t += 7) drawn += gate.Tick(now += 7, animating) ? 1 : 0;
+    return drawn;
+  };
+  EXPECT_EQ(frames(7, false), 1) << "the first frame";
+  EXPECT_EQ(frames(2100, false), 0) << "at rest";
+  gate.Changed(now);
+  EXPECT_EQ(frames(490, false), 70) << "a change draws for half a second";
+  EXPECT_LE(frames(2100, false), 2) << "then rests again";
+  EXPECT_EQ(frames(700, true), 100) << "animating";
+  gate.Changed(now + 1000);  // a change after the next tick still draws that tick
+  EXPECT_EQ(frames(7, false), 1);
+}
+
 TEST(ProjectStart, ThePlayerWaits500MsTheEditorNever) {
   ProjectStartGate player, editor;
   bool first = false;
@@ -89,6 +109,8 @@ class TickHost : public FrameTimerHost {
   void CheckDevice() override { ++checks; }
   bool HasRenderWindow() override { return window; }
   void RenderFrame() override { ++frames; }
+  bool IsAnimating() override { return animating; }
+  bool animating = true;
 };
 
 TEST(FrameTimerTick, EditorAndPlayerRules) {
@@ -124,6 +146,19 @@ TEST(FrameTimerTick, EditorAndPlayerRules) {
   tick();
   EXPECT_EQ(host.checks, 8);
   EXPECT_EQ(host.frames, 7);
+
+  // The editor at rest draws nothing, the player keeps drawing.
+  host.window = true;
+  host.animating = false;
+  for (int i = 0; i < 100; ++i) tick();
+  EXPECT_EQ(host.frames, 7 + 100);
+  host.player = false;
+  for (int i = 0; i < 100; ++i) tick();
+  EXPECT_EQ(host.frames, 7 + 100);
+  EXPECT_EQ(host.layouts, 7 + 100) << "the rest of the tick still runs";
+  timer.Redraw().Changed(now);
+  tick();
+  EXPECT_EQ(host.frames, 7 + 100 + 1);
 }
 
 struct Drawn {

@@ -320,10 +320,19 @@ TEST_F(SceneAppTest, TimerZeroDrawsThroughTheGate) {
     }
     return project_steps - before;
   };
-  EXPECT_EQ(frames_over(700), 100);  // no limit: every tick
+  // While something moves the editor draws at the screen's rate, no faster.
+  a.Hooks().animating = [] { return true; };
+  const float screen = a.FrameTimerState().Gate().Interval();
+  ASSERT_GT(screen, 1.0f);
+  frames_over(7);
+  EXPECT_NEAR(frames_over(2040), 2040.0 / std::ceil(screen), 1);
   a.FrameTimerState().Gate().SetInterval(40.0f);
   frames_over(7);  // spend the bank gathered so far
   EXPECT_NEAR(frames_over(2000), 50, 1);
+  // At rest it draws nothing, once what the last changes asked for is drawn.
+  a.Hooks().animating = [] { return false; };
+  frames_over(600);
+  EXPECT_EQ(frames_over(1000), 0);
 
   // Exit in editor mode writes the profile back.
   TheEditorSettings().grid_size = 123.9f;

@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/storage/animation_recording.h"
 #include "engine/scene/scene.h"
 #include "tests/scene/scene_test_support.h"
 #include "render/xfile/xfile_model.h"
+#include "render/xfile/xfile_reader.h"
 
 namespace {
 
@@ -166,24 +170,101 @@ TEST_F(SceneContainer, ColourPickerAndRecordedKeys) {
   EXPECT_EQ(tracks[2], &scene.m_ambientTrack);
 }
 
+// A refused model takes no slot, and its message names the file and says what the reader
+// found wrong with it.
 TEST_F(SceneContainer, AMissingOrBrokenModelTakesNoSlot) {
   const auto dir = std::filesystem::temp_directory_path() / "pelagor_scene_load";
   std::filesystem::create_directories(dir);
-  const auto broken = dir / "broken.x";
-  std::ofstream(broken) << "xof 0302txt 0032\nMesh { 3; 1.0; 2.0\n";
+  std::string nested = "xof 0302txt 0032\n";
+  for (int i = 0; i <= pelagor::xfile::kMaxDepth + 1; ++i) nested += "Frame { ";
+  const struct {
+    const char* name;
+    std::optional<std::string> contents;  // none: no such file
+    const char* reason;
+  } cases[] = {
+      {"missing.x", std::nullopt, "there is no such file"},
+      {"truncated.x", "xof 0302txt 0032\nMesh { 3; 1.0; 2.0\n", "the data ends inside Mesh"},
+      {"picture.x", "GIF89a not a model at all", "does not start with 'xof '"},
+      {"nested.x", nested, "nest deeper than 64"},
+  };
   const auto before = std::filesystem::current_path();
-  for (const std::string& path : {(dir / "missing.x").string(), broken.string()}) {
+  for (const auto& c : cases) {
+    const std::string path = (dir / c.name).string();
     SCOPED_TRACE(path);
+    if (c.contents) std::ofstream(path) << *c.contents;
     log.texts.clear();
     EXPECT_EQ(scene.LoadXObject(path.c_str(), -1), -1);
     EXPECT_FALSE(scene.m_objects[0]);
     ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_NE(log.texts[0].find(path), std::string::npos);
+    const std::string& text = log.texts[0];
+    EXPECT_EQ(text.rfind("Could not load the object " + path + ": ", 0), 0u) << text;
+    EXPECT_NE(text.find(c.reason, path.size()), std::string::npos) << text;
     EXPECT_EQ(std::filesystem::current_path(), before);
   }
   // The slot is still the first free one.
   EXPECT_EQ(scene.CreateObject(101, -1), 0);
   std::filesystem::remove_all(dir);
+}
+
+// What keeps the editor drawing: a playing clock over something it changes, a camera or an
+// object in continuous motion, an object that animates by itself.
+TEST_F(SceneContainer, TheSceneMovesOnlyWhenSomethingInItChangesByItself) {
+  struct Animated : CountingKind {
+    Animated() : CountingKind(101) {}
+    bool IsAnimating() override { return true; }
+  };
+  const struct {
+    const char* what;
+    std::function<void(CScene&)> make;
+    bool moving;
+  } cases[] = {
+      {"a new scene", [](CScene&) {}, false},
+      {"its clock plays over nothing", [](CScene& s) { s.Play(CTimelineClock::kPlayLoop); }, false},
+      {"a light, the clock stopped", [](CScene& s) { s.AddLight(1, -1); }, false},
+      {"a light, the clock playing",
+       [](CScene& s) {
+         s.AddLight(1, -1);
+         s.Play(CTimelineClock::kPlayLoop);
+       },
+       true},
+      {"a background key, the clock playing",
+       [](CScene& s) {
+         SetAnimationRecording(true);
+         s.SetColor(CScene::kBackgroundColor, 0x80ff0000u);
+         SetAnimationRecording(false);
+         s.Play(CTimelineClock::kPlayOnce);
+       },
+       true},
+      {"the camera flies",
+       [](CScene& s) {
+         s.m_cameras[0]->m_velocityOn = 1;
+         s.m_cameras[0]->m_velocity = {0.0f, 0.0f, 2.0f};
+       },
+       true},
+      {"the camera's motion is on but still", [](CScene& s) { s.m_cameras[0]->m_velocityOn = 1; },
+       false},
+      {"an object spins",
+       [](CScene& s) {
+         const int slot = s.CreateObject(101, 0);
+         CAnimTransform& t = s.m_objects[static_cast<std::size_t>(slot)]->m_transform;
+         t.m_localRotationOn = 1;
+         t.m_localRotation = {0.0f, 1.0f, 0.0f};
+       },
+       true},
+      {"an object animates by itself",
+       [](CScene& s) {
+         TheSceneHooks().create_kind = [](int) { return std::make_unique<Animated>(); };
+         s.CreateObject(101, 0);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene.NewScene();
+    scene.Pause();
+    c.make(scene);
+    EXPECT_EQ(scene.IsMoving(), c.moving);
+  }
 }
 
 TEST_F(SceneContainer, CameraSwitchKeysPickTheCameraOfTheKeyFrame) {
