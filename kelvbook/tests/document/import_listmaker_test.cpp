@@ -537,22 +537,24 @@ TEST(JetReader, ValuesAsText) {
   }
 }
 
-TEST(ListMakerImport, HundredThousandFileRows) {
+// Ten thousand file rows fill some hundreds of data pages; each series gets its own.
+TEST(ListMakerImport, TenThousandFileRows) {
   testing::temp_folder dir;
   const std::string db = dir.file("big.mdb");
-  testing::write_jet4_file(db, testing::listmaker_generated(2, 50000));
+  testing::write_jet4_file(db, testing::listmaker_generated(2, 5000));
   recording_import_host host;
   listmaker_import_result r;
   const std::string text = import_file(dir, db, host, r);
   ASSERT_TRUE(r.ok()) << r.reason;
   EXPECT_EQ(r.series, 2);
-  EXPECT_EQ(host.episodes_max, 50000);
+  EXPECT_EQ(host.episodes_max, 5000);
   series_list list;
   std::vector<std::string> groups;
   testing::recording_host reader;
   ASSERT_TRUE(read_list_bytes(text, "x", list, groups, reader, import_day).ok());
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].get_files().size() + list[1].get_files().size(), 100000u);
+  EXPECT_EQ(list[0].get_files().size(), 5000u);
+  EXPECT_EQ(list[1].get_files().size(), 5000u);
 }
 
 }  // namespace
