@@ -556,22 +556,30 @@ std::shared_ptr<import_table> read_in_child(const std::string& path, const std::
 
 class jet_catalog : public import_catalog {
  public:
-  explicit jet_catalog(std::string path) : path_(std::move(path)) {}
+  jet_catalog(std::string path, bool in_process) : path_(std::move(path)), in_process_(in_process) {}
 
  protected:
   std::shared_ptr<const import_table> load_table(const std::string& name, std::string& error) override {
-    return read_in_child(path_, name, error);
+    if (!in_process_) return read_in_child(path_, name, error);
+    std::unique_ptr<jet_reader> reader = open_reader(path_, error);
+    return reader ? reader->load_table(name, error) : nullptr;
   }
 
  private:
   std::string path_;
+  bool in_process_;
 };
 
 }  // namespace
 
 std::unique_ptr<import_catalog> open_jet_database(const std::string& path, std::string& error) {
   if (!read_in_child(path, std::string(), error)) return nullptr;
-  return std::make_unique<jet_catalog>(path);
+  return std::make_unique<jet_catalog>(path, false);
+}
+
+std::unique_ptr<import_catalog> open_jet_database_in_process(const std::string& path, std::string& error) {
+  if (!open_reader(path, error)) return nullptr;
+  return std::make_unique<jet_catalog>(path, true);
 }
 
 }  // namespace kelvbook

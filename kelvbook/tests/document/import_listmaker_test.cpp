@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "jet4_writer.h"
 #include "kelvbook/document/import_jet.h"
@@ -510,13 +511,15 @@ TEST(JetReader, ValuesAsText) {
                {"Memo", jet_type::memo}},
               {{"-2147483648", "255", "-32768", "734003200", "0.5", "45356.5", "1", "Tama\xF1o \x80\x99", long_memo},
                {"1", std::nullopt, std::nullopt, "1e20", std::nullopt, "2", "0", "", "short"}}};
-  for (bool compress : {false, true}) {
-    SCOPED_TRACE(compress ? "compressed texts" : "plain texts");
+  // read in a reading process (the program) and in the caller (the fuzz target): the same
+  for (const auto& [compress, in_process] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(std::string(compress ? "compressed texts" : "plain texts") +
+                 (in_process ? ", read in process" : ", read in a reading process"));
     testing::jet_options options;
     options.compress_text = compress;
     const std::string db = write_checked(dir, compress ? "c.mdb" : "p.mdb", {t}, options);
     std::string error;
-    auto catalog = open_jet_database(db, error);
+    auto catalog = in_process ? open_jet_database_in_process(db, error) : open_jet_database(db, error);
     ASSERT_TRUE(catalog) << error;
     auto rs = catalog->open_table("T", error);
     ASSERT_TRUE(rs) << error;
