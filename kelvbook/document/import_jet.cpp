@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -335,6 +336,21 @@ std::shared_ptr<const import_table> jet_reader::load_table(const std::string& na
   return result;
 }
 
+// The catalog is a table itself (defined on page 2), whose pages libmdb walks through its
+// usage map without testing that the map was found, as for any other table (load_table).
+bool catalog_page_map_found(MdbHandle* mdb) {
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;
+  std::snprintf(entry.object_name, sizeof entry.object_name, "%s", "MSysObjects");
+  MdbTableDef* table = mdb_read_table(&entry);
+  if (table == nullptr) return false;
+  const bool found = table->usage_map != nullptr && table->map_sz > 0;
+  mdb_free_tabledef(table);
+  return found;
+}
+
 std::unique_ptr<jet_reader> open_reader(const std::string& path, std::string& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -346,7 +362,7 @@ std::unique_ptr<jet_reader> open_reader(const std::string& path, std::string& er
     error = "The file is no Jet (Access) database.";
     return nullptr;
   }
-  if (mdb_read_catalog(mdb, MDB_TABLE) == nullptr) {
+  if (!catalog_page_map_found(mdb) || mdb_read_catalog(mdb, MDB_TABLE) == nullptr) {
     mdb_close(mdb);
     error = "The catalog of the database cannot be read.";
     return nullptr;

@@ -451,6 +451,18 @@ TEST(JetReader, AReaderThatHangsIsEndedAndTheDatabaseCountsAsUnreadable) {
   EXPECT_TRUE(catalog->open_table("T", error)) << error;
 }
 
+TEST(JetReader, ACatalogWithoutItsPageMapIsRefused) {
+  // Found by fuzzing: the catalog's page map is missing, and the library, walking the
+  // catalog's pages through it, read address 0. Both readings refuse the file.
+  const std::string db = testing::fixture("jet_catalog_without_page_map.mdb").string();
+  for (bool in_process : {false, true}) {
+    SCOPED_TRACE(in_process ? "read in process" : "read in a reading process");
+    std::string error;
+    EXPECT_FALSE(in_process ? open_jet_database_in_process(db, error) : open_jet_database(db, error));
+    EXPECT_EQ(error, "The catalog of the database cannot be read.");
+  }
+}
+
 TEST(JetReader, ASlowReadThatGoesOnIsNotTakenForAHang) {
   // A big table on a slow machine: loading takes many times the quiet limit, but rows keep
   // coming, so the reading process is left to finish.
