@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -335,6 +336,21 @@ std::shared_ptr<const import_table> jet_reader::load_table(const std::string& na
   return result;
 }
 
+// The catalog is a table itself (defined on page 2), whose pages libmdb walks through its
+// usage map without testing that the map was found, as for any other table (load_table).
+bool catalog_page_map_found(MdbHandle* mdb) {
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;
+  std::snprintf(entry.object_name, sizeof entry.object_name, "%s", "MSysObjects");
+  MdbTableDef* table = mdb_read_table(&entry);
+  if (table == nullptr) return false;
+  const bool found = table->usage_map != nullptr && table->map_sz > 0;
+  mdb_free_tabledef(table);
+  return found;
+}
+
 std::unique_ptr<jet_reader> open_reader(const std::string& path, std::string& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -346,7 +362,7 @@ std::unique_ptr<jet_reader> open_reader(const std::string& path, std::string& er
     error = "The file is no Jet (Access) database.";
     return nullptr;
   }
-  if (mdb_read_catalog(mdb, MDB_TABLE) == nullptr) {
+  if (!catalog_page_map_found(mdb) || mdb_read_catalog(mdb, MDB_TABLE) == nullptr) {
     mdb_close(mdb);
     error = "The catalog of the database cannot be read.";
     return nullptr;
@@ -556,22 +572,30 @@ std::shared_ptr<import_table> read_in_child(const std::string& path, const std::
 
 class jet_catalog : public import_catalog {
  public:
-  explicit jet_catalog(std::string path) : path_(std::move(path)) {}
+  jet_catalog(std::string path, bool in_process) : path_(std::move(path)), in_process_(in_process) {}
 
  protected:
   std::shared_ptr<const import_table> load_table(const std::string& name, std::string& error) override {
-    return read_in_child(path_, name, error);
+    if (!in_process_) return read_in_child(path_, name, error);
+    std::unique_ptr<jet_reader> reader = open_reader(path_, error);
+    return reader ? reader->load_table(name, error) : nullptr;
   }
 
  private:
   std::string path_;
+  bool in_process_;
 };
 
 }  // namespace
 
 std::unique_ptr<import_catalog> open_jet_database(const std::string& path, std::string& error) {
   if (!read_in_child(path, std::string(), error)) return nullptr;
-  return std::make_unique<jet_catalog>(path);
+  return std::make_unique<jet_catalog>(path, false);
+}
+
+std::unique_ptr<import_catalog> open_jet_database_in_process(const std::string& path, std::string& error) {
+  if (!open_reader(path, error)) return nullptr;
+  return std::make_unique<jet_catalog>(path, true);
 }
 
 }  // namespace kelvbook

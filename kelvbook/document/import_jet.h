@@ -17,6 +17,11 @@ namespace kelvbook {
 // `error`, when it is no regular file, cannot be opened or is no Jet database.
 std::unique_ptr<import_catalog> open_jet_database(const std::string& path, std::string& error);
 
+// The same, read in the calling process instead of a reading process of its own: a damaged
+// file that brings the library down ends the caller. For fuzzing, where such a crash must
+// show and a process per read would be too slow; never for the program.
+std::unique_ptr<import_catalog> open_jet_database_in_process(const std::string& path, std::string& error);
+
 // How long the reading process may send nothing before it is ended and the database counts
 // as unreadable (the library can loop on a damaged file).
 inline std::chrono::milliseconds jet_reader_quiet_limit{30000};

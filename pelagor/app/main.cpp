@@ -2,18 +2,14 @@
 // carries the player mark or "/f" names a file with a data pack.
 #include <QApplication>
 #include <QIcon>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/program_hooks.h"
 #include "app/program_parts.h"
 #include "engine/datapack/private_temp_folder.h"
-#include "saver/app/app_state.h"
-#include "saver/app/exit_signals.h"
 #include "saver/app/ready_notice.h"
 #include "saver/music/music_player.h"
-#include "render/framework/framework_hooks.h"
 
 int main(int argc, char** argv) {
   TakeReadyDescriptor();
@@ -32,10 +28,6 @@ int main(int argc, char** argv) {
   }
   int result = 0;
   if (parts.main_window) {  // a road without a window ends at once
-    // A running saver ends on the system's stop request as on the user's.
-    std::unique_ptr<ExitSignals> exit_signals;
-    if (TheAppState().player_road)
-      exit_signals = std::make_unique<ExitSignals>([] { framework::RequestSaverExit(); });
     NotifyReadyWhenShown(parts.main_window);
     result = qt.exec();
   }

@@ -1,5 +1,6 @@
 // Any bytes as a Jet database: opening it and reading the two tables of the List Maker
-// Pro import must end without a crash, whatever the pages hold.
+// Pro import must end without a crash, whatever the pages hold. The reading runs in this
+// process (no reading process per input), so that a crash in it is the fuzzer's to see.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     done += static_cast<std::size_t>(n);
   }
   std::string error;
-  if (auto catalog = open_jet_database("/proc/self/fd/" + std::to_string(fd), error)) {
+  if (auto catalog = open_jet_database_in_process("/proc/self/fd/" + std::to_string(fd), error)) {
     for (const char* table : {"TablaAnimes", "TablaFicheros"}) {
       if (auto rows = catalog->open_table(table, error))
         for (; !rows->eof(); rows->move_next()) (void)rows->row();

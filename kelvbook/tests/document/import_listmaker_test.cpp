@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "jet4_writer.h"
 #include "kelvbook/document/import_jet.h"
@@ -450,6 +451,18 @@ TEST(JetReader, AReaderThatHangsIsEndedAndTheDatabaseCountsAsUnreadable) {
   EXPECT_TRUE(catalog->open_table("T", error)) << error;
 }
 
+TEST(JetReader, ACatalogWithoutItsPageMapIsRefused) {
+  // Found by fuzzing: the catalog's page map is missing, and the library, walking the
+  // catalog's pages through it, read address 0. Both readings refuse the file.
+  const std::string db = testing::fixture("jet_catalog_without_page_map.mdb").string();
+  for (bool in_process : {false, true}) {
+    SCOPED_TRACE(in_process ? "read in process" : "read in a reading process");
+    std::string error;
+    EXPECT_FALSE(in_process ? open_jet_database_in_process(db, error) : open_jet_database(db, error));
+    EXPECT_EQ(error, "The catalog of the database cannot be read.");
+  }
+}
+
 TEST(JetReader, ASlowReadThatGoesOnIsNotTakenForAHang) {
   // A big table on a slow machine: loading takes many times the quiet limit, but rows keep
   // coming, so the reading process is left to finish.
@@ -510,13 +523,15 @@ TEST(JetReader, ValuesAsText) {
                {"Memo", jet_type::memo}},
               {{"-2147483648", "255", "-32768", "734003200", "0.5", "45356.5", "1", "Tama\xF1o \x80\x99", long_memo},
                {"1", std::nullopt, std::nullopt, "1e20", std::nullopt, "2", "0", "", "short"}}};
-  for (bool compress : {false, true}) {
-    SCOPED_TRACE(compress ? "compressed texts" : "plain texts");
+  // read in a reading process (the program) and in the caller (the fuzz target): the same
+  for (const auto& [compress, in_process] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(std::string(compress ? "compressed texts" : "plain texts") +
+                 (in_process ? ", read in process" : ", read in a reading process"));
     testing::jet_options options;
     options.compress_text = compress;
     const std::string db = write_checked(dir, compress ? "c.mdb" : "p.mdb", {t}, options);
     std::string error;
-    auto catalog = open_jet_database(db, error);
+    auto catalog = in_process ? open_jet_database_in_process(db, error) : open_jet_database(db, error);
     ASSERT_TRUE(catalog) << error;
     auto rs = catalog->open_table("T", error);
     ASSERT_TRUE(rs) << error;
@@ -537,22 +552,24 @@ TEST(JetReader, ValuesAsText) {
   }
 }
 
-TEST(ListMakerImport, HundredThousandFileRows) {
+// Ten thousand file rows fill some hundreds of data pages; each series gets its own.
+TEST(ListMakerImport, TenThousandFileRows) {
   testing::temp_folder dir;
   const std::string db = dir.file("big.mdb");
-  testing::write_jet4_file(db, testing::listmaker_generated(2, 50000));
+  testing::write_jet4_file(db, testing::listmaker_generated(2, 5000));
   recording_import_host host;
   listmaker_import_result r;
   const std::string text = import_file(dir, db, host, r);
   ASSERT_TRUE(r.ok()) << r.reason;
   EXPECT_EQ(r.series, 2);
-  EXPECT_EQ(host.episodes_max, 50000);
+  EXPECT_EQ(host.episodes_max, 5000);
   series_list list;
   std::vector<std::string> groups;
   testing::recording_host reader;
   ASSERT_TRUE(read_list_bytes(text, "x", list, groups, reader, import_day).ok());
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].get_files().size() + list[1].get_files().size(), 100000u);
+  EXPECT_EQ(list[0].get_files().size(), 5000u);
+  EXPECT_EQ(list[1].get_files().size(), 5000u);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ int CPlayerDataFiles::FindPlayerDataFiles() {
   const int play_random = ReadRegInt("play_random", 0);
   std::string choice = ReadRegString("XR", "");
   const std::string install = ReadRegString("Path", "");
+  if (own_pack_only) return 0;
   if (install.empty() && (!aquarium || own_folder.empty())) {
     if (aquarium) MessageF("%s", kMessageReinstall);
     return 0;

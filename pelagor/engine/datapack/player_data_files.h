@@ -60,6 +60,9 @@ class CPlayerDataFiles {
   // without the setting plays the project of its own pack.
   bool aquarium = false;
   std::string own_folder;
+  // A saver of the generic edition lists no data files: those in the data folder belong to
+  // the aquarium savers installed beside it.
+  bool own_pack_only = false;
   // 0 idle, 1 loading on switch, 2 loading every file.
   int loading_state = 0;
 

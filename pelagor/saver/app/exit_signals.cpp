@@ -6,12 +6,15 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
 int g_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_requested = 0;
 
 extern "C" void OnExitSignal(int) {
+  g_requested = 1;
   const int saved = errno;
   const char byte = 1;
   if (g_pipe[1] >= 0) (void)!::write(g_pipe[1], &byte, 1);
@@ -24,6 +27,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT};
 
 ExitSignals::ExitSignals(std::function<void()> on_exit) : on_exit_(std::move(on_exit)) {
   if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  g_requested = 0;
   notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
   struct sigaction action {};
@@ -44,6 +48,8 @@ ExitSignals::~ExitSignals() {
   ::close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
 }
+
+bool ExitSignals::Requested() { return g_requested != 0; }
 
 void ExitSignals::Drain() {
   char bytes[16];

@@ -19,6 +19,9 @@ class ExitSignals : public QObject {
   ExitSignals& operator=(const ExitSignals&) = delete;
 
   bool Installed() const { return notifier_ != nullptr; }
+  // True from the moment a stop request arrives, before the event loop has read it: what
+  // must not start any more (a frame) can stop at once.
+  static bool Requested();
 
  private:
   void Drain();

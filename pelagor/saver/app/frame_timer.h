@@ -12,6 +12,8 @@ class FrameTimerHost {
  public:
   virtual ~FrameTimerHost() = default;
   virtual bool IsPlayerMode() = 0;
+  // The player is ending (asked to stop, or on its exit road).
+  virtual bool IsEnding() = 0;
   virtual bool IsMainWindowMinimised() = 0;
   virtual void RequestSaverExit() = 0;
   // F12 or the middle mouse button is down.

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "saver/app/exit_signals.h"
 #include "saver/app/saver_exit.h"
 #include "saver/app/x11_windows.h"
 
@@ -55,7 +56,8 @@ PreviewWindow::End PreviewWindow::Run(const std::function<void()>& draw_frame) {
   QTimer frames;
   frames.setTimerType(Qt::PreciseTimer);
   QObject::connect(&frames, &QTimer::timeout, &loop, [&] {
-    if (draw_frame && !SaverExiting()) draw_frame();
+    // Once asked to stop, no frame is drawn: the window may go with the one that asked.
+    if (draw_frame && !SaverExiting() && !ExitSignals::Requested()) draw_frame();
   });
   time_up.start(kLoopMs);
   parent_check.start(kParentCheckMs);

@@ -23,6 +23,7 @@
 #include "saver/tanksettings/tank_settings_hooks.h"
 
 unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent) {
+  windows.stop_requests = std::make_unique<ExitSignals>([] { RequestSaverExit(); });
   windows.saver = std::make_unique<SaverWindow>(parent);
   SaverWindow* window = windows.saver.get();
   window->ShowSaver();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "saver/app/exit_signals.h"
 #include "saver/app/preview_window.h"
 #include "saver/app/saver_window.h"
 
@@ -13,12 +14,15 @@ class CSceneApp;
 class SystemStartUpHost;
 
 struct SaverWindows {
+  // The system's stop request to the saver of "/s", heard from before its window shows.
+  std::unique_ptr<ExitSignals> stop_requests;
   std::unique_ptr<SaverWindow> saver;
   std::unique_ptr<PreviewWindow> preview;
 };
 
 // Shows the saver window (inside the given window when it is not 0) with the device in it;
-// returns the window's number.
+// returns the window's number. From then on the system's stop request ends the saver through
+// its exit road, also while it still loads its scenes (it ends once its event loop runs).
 unsigned long ShowSaverWindow(CSceneApp& app, SaverWindows& windows, unsigned long parent);
 
 // Runs the preview inside the given window until it ends; the program then ends. The preview

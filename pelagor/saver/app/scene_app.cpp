@@ -18,7 +18,9 @@
 #include "saver/app/app_state.h"
 #include "saver/app/command_line.h"
 #include "saver/app/editor_settings.h"
+#include "saver/app/exit_signals.h"
 #include "saver/app/frame_texts.h"
+#include "saver/app/saver_exit.h"
 #include "saver/app/start_up.h"
 
 namespace {
@@ -287,6 +289,7 @@ HRESULT CSceneApp::DrawStatusText() {
 // ---- the timer's view ----
 
 bool CSceneApp::TickHost::IsPlayerMode() { return PlayerMode(); }
+bool CSceneApp::TickHost::IsEnding() { return SaverExiting() || ExitSignals::Requested(); }
 bool CSceneApp::TickHost::IsMainWindowMinimised() { return app_.hooks_.main_window_minimised(); }
 void CSceneApp::TickHost::RequestSaverExit() { framework::RequestSaverExit(); }
 bool CSceneApp::TickHost::IsMaterialKeyDown() { return app_.hooks_.material_key_down(); }

@@ -80,6 +80,7 @@ class CSceneApp : public CRenderFramework {
    public:
     explicit TickHost(CSceneApp& app) : app_(app) {}
     bool IsPlayerMode() override;
+    bool IsEnding() override;
     bool IsMainWindowMinimised() override;
     void RequestSaverExit() override;
     bool IsMaterialKeyDown() override;

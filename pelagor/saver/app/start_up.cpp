@@ -83,6 +83,16 @@ bool InstallationCheck(StartUpHost& host, AppState& state) {
   return true;
 }
 
+// A saver of the generic edition plays the scenes of its own pack and keeps its settings in a
+// file named after it: the data sets in the data folder and the tanks' settings file belong to
+// the aquarium savers installed beside it.
+void KeepToOwnPack(AppState& state) {
+  ThePlayerDataFiles().own_pack_only = true;
+  const std::string folder = state.install_folder + "savers/";
+  MakeFolder(folder);
+  state.config_file = folder + BaseNameOf(state.pack_path) + ".conf";
+}
+
 bool RunPlayerRoad(StartUpHost& host, AppState& state, CommandLine& line) {
   std::string pack_path;
   if (line.Has("/f")) {
@@ -107,6 +117,7 @@ bool RunPlayerRoad(StartUpHost& host, AppState& state, CommandLine& line) {
     return false;
   }
   state.player_road = 1;
+  if (state.player_build && !state.aquarium) KeepToOwnPack(state);
   // What the player extracts goes into a folder of its own, never a shared one.
   if (const std::string temp = MakePrivateTempFolder(); !temp.empty()) {
     state.temp_folder = temp;

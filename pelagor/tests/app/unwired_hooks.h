@@ -29,34 +29,41 @@ inline std::string TypeName(const std::type_info& type) {
   return status == 0 && name ? name.get() : type.name();
 }
 
+// Out of line, so that each field adds only a call: the note for a hook that keeps its default.
+[[gnu::noinline]] inline void NoteIfDefault(const std::type_info& installed, const std::type_info& defaults,
+                                            bool set, const std::type_info& signature, const std::string& path,
+                                            std::size_t field, std::vector<std::string>& unwired) {
+  if (installed == defaults)
+    unwired.push_back(path + " field " + std::to_string(field) + " " + TypeName(signature) +
+                      (set ? " keeps its default" : " is empty"));
+}
+
 template <class Table>
 void CollectUnwired(const Table& installed, const Table& defaults, const std::string& path,
                     std::vector<std::string>& unwired);
 
 template <class Field>
-void CompareField(const Field& installed, const Field& defaults, const std::string& path,
+void CompareField(const Field& installed, const Field& defaults, const std::string& path, std::size_t field,
                   std::vector<std::string>& unwired) {
   if constexpr (IsFunction<Field>::value) {
-    if (installed.target_type() == defaults.target_type())
-      unwired.push_back(path + " " + TypeName(typeid(Field)) +
-                        (installed ? " keeps its default" : " is empty"));
+    NoteIfDefault(installed.target_type(), defaults.target_type(), static_cast<bool>(installed), typeid(Field),
+                  path, field, unwired);
   } else if constexpr (std::is_aggregate_v<Field> && std::is_class_v<Field>) {
-    CollectUnwired(installed, defaults, path, unwired);
+    CollectUnwired(installed, defaults, path + " field " + std::to_string(field), unwired);
   }
 }
 
-template <class Table, std::size_t... I>
-void CompareFields(const Table& installed, const Table& defaults, const std::string& path,
+// Each table is tied once (a tuple of references to its fields), not once a field.
+template <class Tie, std::size_t... I>
+void CompareFields(const Tie& installed, const Tie& defaults, const std::string& path,
                    std::vector<std::string>& unwired, std::index_sequence<I...>) {
-  (CompareField(boost::pfr::get<I>(installed), boost::pfr::get<I>(defaults),
-                path + " field " + std::to_string(I), unwired),
-   ...);
+  (CompareField(std::get<I>(installed), std::get<I>(defaults), path, I, unwired), ...);
 }
 
 template <class Table>
 void CollectUnwired(const Table& installed, const Table& defaults, const std::string& path,
                     std::vector<std::string>& unwired) {
-  CompareFields(installed, defaults, path, unwired,
+  CompareFields(boost::pfr::structure_tie(installed), boost::pfr::structure_tie(defaults), path, unwired,
                 std::make_index_sequence<boost::pfr::tuple_size_v<Table>>{});
 }
 

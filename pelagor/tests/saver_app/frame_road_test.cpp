@@ -97,9 +97,10 @@ TEST(ProjectStart, ThePlayerWaits500MsTheEditorNever) {
 
 class TickHost : public FrameTimerHost {
  public:
-  bool player = false, minimised = false, key = false, ready = true, window = true;
+  bool player = false, ending = false, minimised = false, key = false, ready = true, window = true;
   int exits = 0, toggles = 0, layouts = 0, checks = 0, frames = 0;
   bool IsPlayerMode() override { return player; }
+  bool IsEnding() override { return ending; }
   bool IsMainWindowMinimised() override { return minimised; }
   void RequestSaverExit() override { ++exits; }
   bool IsMaterialKeyDown() override { return key; }
@@ -159,6 +160,18 @@ TEST(FrameTimerTick, EditorAndPlayerRules) {
   timer.Redraw().Changed(now);
   tick();
   EXPECT_EQ(host.frames, 7 + 100 + 1);
+
+  // An ending player draws no more (a minimised one is not asked to end again).
+  host.player = true;
+  const int frames = host.frames, checks = host.checks, exits = host.exits;
+  tick();
+  EXPECT_EQ(host.frames, frames + 1);
+  host.ending = true;
+  host.minimised = true;
+  tick();
+  EXPECT_EQ(host.frames, frames + 1);
+  EXPECT_EQ(host.checks, checks + 1);
+  EXPECT_EQ(host.exits, exits);
 }
 
 struct Drawn {

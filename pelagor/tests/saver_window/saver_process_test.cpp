@@ -144,6 +144,48 @@ TEST_F(SaverProcess, TheSystemsStopRequestEndsTheSaverCleanly) {
   }
 }
 
+// Whether the process catches the signal (its handler is installed), from /proc.
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1u) != 0;
+  return false;
+}
+
+// The stop request may come while the saver still starts: its window shows before its scenes
+// are loaded and its event loop runs. It is heard from the moment the window shows, and ends
+// the saver through its exit road whenever it comes.
+TEST_F(SaverProcess, AStopRequestWhileTheSaverStartsEndsItCleanly) {
+  const std::string saver = InstalledSaver();
+  for (const int delay_ms : {0, 300, 1000, 2000}) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(std::to_string(delay_ms) + " ms after its window showed, round " +
+                   std::to_string(round));
+      const Window host = MakeHostWindow();
+      ChildProgram run(saver, {"/s", std::to_string(host)}, env_.Path("saver.txt"), Env());
+      XWindowAttributes child{};
+      bool shown = false;
+      for (int i = 0; i < 6000 && !shown && !run.WaitExit(0); ++i) {
+        shown = ViewableChild(host, &child) != 0;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ASSERT_TRUE(shown) << run.Errors();
+      EXPECT_TRUE(CatchesSignal(run.Pid(), SIGTERM)) << "its window shows, the stop goes unheard";
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      // As an X screen-saver daemon's drawing process ends the saver: it signals it and goes,
+      // and its window goes with it.
+      ::kill(run.Pid(), SIGTERM);
+      XDestroyWindow(x_, host);
+      XSync(x_, False);
+      ASSERT_TRUE(run.WaitExit(60000)) << "the saver still runs: " << run.Errors();
+      EXPECT_EQ(run.TermSignal(), 0) << run.Errors();
+      EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+    }
+  }
+}
+
 TEST_F(SaverProcess, WithoutATankAMouseMoveEndsTheSaver) {
   const std::string saver = InstalledSaver();
   ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());

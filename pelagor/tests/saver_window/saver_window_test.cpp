@@ -9,12 +9,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 #include "tests/support/qt_test_application.h"
 #include "tests/saver_window/recording_tank.h"
 #include "platform/messages.h"
+#include "saver/app/exit_signals.h"
 #include "saver/app/saver_window.h"
 
 namespace {
@@ -158,6 +160,21 @@ TEST_F(SaverWindowTest, TheTimerLetsTheMouseScoreDecay) {
       },
       5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Keys().MouseScore() < 0.1f; }, 5000));
+}
+
+// A stop request is known the moment it arrives, before the event loop reads it (the frame
+// road draws nothing from then on); the loop then runs the exit action, once.
+TEST(ExitSignals, AStopRequestIsKnownAtOnceAndEndsThroughTheLoop) {
+  int exits = 0;
+  ExitSignals stop_requests([&exits] { ++exits; });
+  ASSERT_TRUE(stop_requests.Installed());
+  EXPECT_FALSE(ExitSignals::Requested());
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_TRUE(ExitSignals::Requested());
+  EXPECT_EQ(exits, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits == 1; }, 5000));
+  ASSERT_EQ(std::raise(SIGINT), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&exits] { return exits == 2; }, 5000));
 }
 
 }  // namespace
