@@ -22,6 +22,7 @@
 
 #include "kelvbook/document/cp1252.h"
 #include "kelvbook/document/number_text.h"
+#include "kelvbook/document/write_all.h"
 
 namespace kelvbook {
 
@@ -389,15 +390,6 @@ void put_text(std::string& out, std::string_view text) {
 // Sent by the reading process while it loads, before its answer; never the answer's first byte.
 constexpr char kProgressByte = '.';
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // In the child: 'E' and a reason, or 'T', the columns, the rows and 'Z'. An empty table
 // name only checks that the database opens.

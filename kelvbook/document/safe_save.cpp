@@ -1,4 +1,5 @@
 #include "kelvbook/document/safe_save.h"
+#include "kelvbook/document/write_all.h"
 
 #include <cerrno>
 #include <climits>
@@ -253,21 +254,9 @@ bool safe_file_writer::write(std::string_view bytes) {
     buffer_.append(bytes);
     return true;
   }
-  auto put = [&](const char* p, std::size_t n) {
-    while (n > 0) {
-      ssize_t w = ::write(fd_, p, n);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return fail("cannot write", errno);
-      }
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    }
-    return true;
-  };
-  if (!put(buffer_.data(), buffer_.size())) return false;
+  if (!write_all(fd_, buffer_)) return fail("cannot write", errno);
   buffer_.clear();
-  if (bytes.size() >= buffer_size) return put(bytes.data(), bytes.size());
+  if (bytes.size() >= buffer_size) return write_all(fd_, bytes) || fail("cannot write", errno);
   buffer_.append(bytes);
   return true;
 }
@@ -277,17 +266,7 @@ bool safe_file_writer::commit() {
     if (error_.empty()) error_ = "the file is not open";
     return false;
   }
-  const char* p = buffer_.data();
-  std::size_t n = buffer_.size();
-  while (n > 0) {
-    ssize_t w = ::write(fd_, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return fail("cannot write", errno);
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  if (!write_all(fd_, buffer_)) return fail("cannot write", errno);
   buffer_.clear();
   if (::fsync(fd_) != 0) return fail("cannot flush", errno);
   struct stat st {};

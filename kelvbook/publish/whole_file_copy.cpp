@@ -11,6 +11,7 @@
 
 #include "kelvbook/document/line_reader.h"
 #include "kelvbook/document/safe_save.h"
+#include "kelvbook/document/write_all.h"
 
 namespace kelvbook {
 
@@ -20,17 +21,6 @@ constexpr std::size_t buffer_size = 256 * 1024;
 
 std::string reason(const std::string& what, const std::string& path, int err) {
   return what + " " + path + ": " + std::strerror(err);
-}
-
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
 }
 
 // Renames `temp` onto `target` unless something of that name is there. False with errno set
@@ -117,7 +107,7 @@ whole_copy_result whole_file_copier::copy(const std::string& source, const std::
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return {whole_copy_result::unreadable, reason("cannot read", source, errno)};
       if (n == 0) return {whole_copy_result::copied, {}};
-      if (!write_all(out, buffer_.get(), static_cast<std::size_t>(n)))
+      if (!write_all(out, std::string_view(buffer_.get(), static_cast<std::size_t>(n))))
         return {whole_copy_result::failed, reason("cannot write", target, errno)};
     }
   });
@@ -127,7 +117,7 @@ whole_copy_result whole_file_copier::copy(const std::string& source, const std::
 
 whole_copy_result whole_file_copier::put(const std::string& target, std::string_view bytes, when_present mode) {
   return place(target, mode, 0666, [&](int out) -> whole_copy_result {
-    if (!write_all(out, bytes.data(), bytes.size()))
+    if (!write_all(out, bytes))
       return {whole_copy_result::failed, reason("cannot write", target, errno)};
     return {whole_copy_result::copied, {}};
   });
