@@ -44,6 +44,7 @@ struct options_values {
   int complete_colour = 0;
   int incomplete_colour = 0;
   int ongoing_colour = 0;
+  friend bool operator==(const options_values&, const options_values&) = default;
 };
 
 // `fault`, when given, receives why the file could not be read whole (empty when it was).

@@ -63,9 +63,8 @@ struct bench_window {
     f = forms->Form1.get();
     f->resize(1100, 700);
     f->show();
-    f->series_owner.replace(make_list(list_size));  // the grids follow
-    f->list_open = true;
-    f->display_list1->open_page();
+    f->series_owner().replace(make_list(list_size));  // the grids follow
+    f->controls().display_list1->open_page();
     QApplication::processEvents();
   }
   // Paints what the grid shows now.
@@ -83,8 +82,8 @@ bench_window& window() {
 void BM_FillGrid(benchmark::State& state) {
   bench_window& w = window();
   for (auto _ : state) {
-    w.f->display_list1->refill_grid();
-    w.paint(w.f->display_list1->JvDrawGrid1);
+    w.f->controls().display_list1->refill_grid();
+    w.paint(w.f->controls().display_list1->JvDrawGrid1);
   }
 }
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
@@ -97,12 +96,12 @@ void BM_HeaderClick(benchmark::State& state) {
   std::mt19937 random(7);
   for (auto _ : state) {
     state.PauseTiming();
-    series_list shuffled = w.f->series_list;
+    series_list shuffled = w.f->series_list();
     std::shuffle(shuffled.begin(), shuffled.end(), random);
-    w.f->series_owner.replace(std::move(shuffled));
+    w.f->series_owner().replace(std::move(shuffled));
     state.ResumeTiming();
-    w.f->display_list1->JvDrawGrid1FixedCellClick(column);
-    w.paint(w.f->display_list1->JvDrawGrid1);
+    w.f->controls().display_list1->JvDrawGrid1FixedCellClick(column);
+    w.paint(w.f->controls().display_list1->JvDrawGrid1);
   }
 }
 BENCHMARK(BM_HeaderClick)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
@@ -112,10 +111,10 @@ void BM_TitleSearch(benchmark::State& state) {
   const char* texts[] = {"great", "blue sky", "\xC9T\xC9", "zzz"};
   std::size_t k = 0;
   for (auto _ : state) {
-    w.f->display_list1->search->setText(QString::fromLatin1(texts[k++ % 4]));  // runs the search
-    w.paint(w.f->display_list1->JvDrawGrid2);
+    w.f->controls().display_list1->search->setText(QString::fromLatin1(texts[k++ % 4]));  // runs the search
+    w.paint(w.f->controls().display_list1->JvDrawGrid2);
   }
-  w.f->display_list1->JvXPToolButton1Click();
+  w.f->controls().display_list1->JvXPToolButton1Click();
 }
 BENCHMARK(BM_TitleSearch)->Unit(benchmark::kMillisecond);
 

@@ -133,17 +133,19 @@ void BM_IntakeOfOneGibibyte(benchmark::State& state) {
   TForm1& f = *forms.Form1;
   f.show();
   QCoreApplication::processEvents();
-  f.display_options->techInfo->setChecked(true);
+  f.controls().display_options->techInfo->setChecked(true);
   f.display_single1file_addClick();
-  for (QCheckBox* b : {f.adding_files1->crccheck, f.adding_files1->md5check, f.adding_files1->sha1check})
-    b->setChecked(true);
+  Tadding_files* a = f.controls().adding_files1;
+  for (QCheckBox* b : {a->crccheck, a->md5check, a->sha1check}) b->setChecked(true);
   bare_passes(file.path);  // into the page cache
 
   double bare = 0, whole = 0, wait = 0, gap = 0;
   int rounds = 0;
   for (auto _ : state) {
     const double b = bare_passes(file.path);
-    f.files_to_add.clear();
+    // the frame taken down and opened again: the same file is new to it
+    f.adding_files1JvXPButton1Click();
+    f.display_single1file_addClick();
     input_probe probe(&f);
     probe.start();
     const auto t = clock_type::now();

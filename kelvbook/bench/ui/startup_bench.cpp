@@ -75,8 +75,8 @@ void start_up(benchmark::State& state, const QStringList& arguments, bool expect
   for (auto _ : state) {
     auto forms = std::make_unique<program_forms>(startup_setup{bench_folder().string() + "/", arguments});
     forms->Form1->show();
-    while (forms->Form1->start_list_pending) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (forms->Form1->list_open != expect_list) state.SkipWithError("unexpected list state");
+    while (forms->Form1->start_list_pending()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (forms->Form1->list_open() != expect_list) state.SkipWithError("unexpected list state");
     state.PauseTiming();
     forms.reset();
     QApplication::processEvents();

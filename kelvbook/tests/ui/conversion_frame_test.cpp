@@ -26,11 +26,11 @@ TEST_F(ConversionFrame, OpenedOldListConvertsAndTheResultOpens) {
   const std::string input = root + "old.ostrig";
   write_bytes(input, old_list);
   TForm1& f = start();
-  f.frame_conversion1->today = [] { return list_date{5, 6, 2024}; };
+  f.controls().frame_conversion1->today = [] { return list_date{5, 6, 2024}; };
   platform::file_dialog_queue::push(QString::fromStdString(input));
   f.JvSpeedButton2Click();  // Open: no list mark, so the conversion page takes it
   ASSERT_TRUE(shown("frame_conversion1"));
-  auto* frame = f.frame_conversion1;
+  auto* frame = f.controls().frame_conversion1;
   EXPECT_EQ(frame->Edit1->text().toStdString(), input);
   EXPECT_FALSE(frame->JvXPButton4->isEnabled());
 
@@ -39,17 +39,17 @@ TEST_F(ConversionFrame, OpenedOldListConvertsAndTheResultOpens) {
   QTest::mouseClick(frame->JvXPButton2, Qt::LeftButton);
   EXPECT_TRUE(frame->Edit2->text().isEmpty());
   EXPECT_TRUE(frame->Label2->styleSheet().contains(QStringLiteral("red")));
-  EXPECT_EQ(frame->Label2->text(), ui_qtext(f.ui_texts, 21));
+  EXPECT_EQ(frame->Label2->text(), ui_qtext(f.settings().texts(), 21));
 
   const std::string output = root + "new.ostrig";
   platform::file_dialog_queue::push(QString::fromStdString(output));
   QTest::mouseClick(frame->JvXPButton2, Qt::LeftButton);
-  EXPECT_EQ(frame->Label2->text(), ui_qtext(f.ui_texts, 22));
+  EXPECT_EQ(frame->Label2->text(), ui_qtext(f.settings().texts(), 22));
   ASSERT_TRUE(frame->JvXPButton4->isEnabled());
   QTest::mouseClick(frame->JvXPButton4, Qt::LeftButton);
-  EXPECT_EQ(frame->Label2->text(), QStringLiteral("2") + ui_qtext(f.ui_texts, 25));
+  EXPECT_EQ(frame->Label2->text(), QStringLiteral("2") + ui_qtext(f.settings().texts(), 25));
   EXPECT_FALSE(frame->JvXPButton4->isEnabled());
-  EXPECT_EQ(f.status_text(2), ui_qtext(f.ui_texts, 46));
+  EXPECT_EQ(f.status_text(2), ui_qtext(f.settings().texts(), 46));
   EXPECT_EQ(read_bytes(input), old_list);
 
   save_screenshot(&f, "conversion_frame.png");
@@ -60,10 +60,10 @@ TEST_F(ConversionFrame, OpenedOldListConvertsAndTheResultOpens) {
 
   platform::file_dialog_queue::push(QString::fromStdString(output));
   f.JvSpeedButton2Click();
-  ASSERT_TRUE(f.list_open);
-  ASSERT_EQ(f.series_list.size(), 2u);
-  EXPECT_EQ(f.series_list[0].get_title(), "Harbour Lights");
-  EXPECT_EQ(f.series_list[0].get_files().at(0).size, "700");
+  ASSERT_TRUE(f.list_open());
+  ASSERT_EQ(f.series_list().size(), 2u);
+  EXPECT_EQ(f.series_list()[0].get_title(), "Harbour Lights");
+  EXPECT_EQ(f.series_list()[0].get_files().at(0).size, "700");
 }
 
 TEST_F(ConversionFrame, RefusedInputAndReportedStop) {
@@ -71,21 +71,21 @@ TEST_F(ConversionFrame, RefusedInputAndReportedStop) {
   write_bytes(root + "not_old.ostrig", "v 2.5\n");
   write_bytes(root + "cut.ostrig", old_list.substr(0, old_list.size() - 10));
   TForm1& f = start();
-  auto* frame = f.frame_conversion1;
+  auto* frame = f.controls().frame_conversion1;
   f.Conversiontoolv1v2v31Click();
   platform::file_dialog_queue::push(QString::fromStdString(root + "not_old.ostrig"));
   QTest::mouseClick(frame->JvXPButton1, Qt::LeftButton);
   EXPECT_TRUE(frame->Edit1->text().isEmpty());
-  EXPECT_EQ(frame->Label2->text(), ui_qtext(f.ui_texts, 23));
+  EXPECT_EQ(frame->Label2->text(), ui_qtext(f.settings().texts(), 23));
 
   platform::file_dialog_queue::push(QString::fromStdString(root + "cut.ostrig"));
   QTest::mouseClick(frame->JvXPButton1, Qt::LeftButton);
-  EXPECT_EQ(frame->Label2->text(), ui_qtext(f.ui_texts, 20));
+  EXPECT_EQ(frame->Label2->text(), ui_qtext(f.settings().texts(), 20));
   platform::file_dialog_queue::push(QString::fromStdString(root + "out.ostrig"));
   QTest::mouseClick(frame->JvXPButton2, Qt::LeftButton);
   QTest::mouseClick(frame->JvXPButton4, Qt::LeftButton);
   EXPECT_TRUE(frame->Label2->text().contains(QStringLiteral("stopped at series 2")));
-  EXPECT_NE(f.status_text(2), ui_qtext(f.ui_texts, 46));
+  EXPECT_NE(f.status_text(2), ui_qtext(f.settings().texts(), 46));
 
   // an output folder that does not exist: a message, no success text
   platform::file_dialog_queue::push(QString::fromStdString(root + "missing/out.ostrig"));
@@ -102,10 +102,11 @@ TEST_F(MenuExports, MenuEntriesWriteTheFilesOrReportFailure) {
   install_english();
   series_list list{series("Blue Harbour", 1, 2)};
   TForm1& f = start({QString::fromStdString(make_list("l.ostrig", list))});
-  ASSERT_TRUE(f.list_open);
+  ASSERT_TRUE(f.list_open());
   platform::file_dialog_queue::push(QString::fromStdString(root + "out.txt"));
   action("TXT1")->trigger();
-  EXPECT_EQ(platform::file_dialog_queue::last_setup().title.toStdString(), f.SaveDialog1_title.toStdString());
+  EXPECT_EQ(platform::file_dialog_queue::last_setup().title.toStdString(),
+            f.controls().SaveDialog1_title.toStdString());
   EXPECT_EQ(read_bytes(root + "out.txt"), "0    Blue Harbour\r\n\tEpisodes: 1/2\r\n");
   platform::file_dialog_queue::push(QString::fromStdString(root + "out.xml"));
   action("XML1")->trigger();

@@ -86,7 +86,7 @@ class form_test : public ::testing::Test {
     test_app();
     platform::box_queue::enable(true);
     platform::file_dialog_queue::enable(true);
-    TForm1::tray_available = [this] { return tray; };
+    TForm1::set_tray_check([this] { return tray; });
     folder = std::make_unique<temp_folder>();
     root = folder->path().string() + "/";
     std::filesystem::create_directories(root + "src");
@@ -131,7 +131,7 @@ class form_test : public ::testing::Test {
   void finish_first_show() {
     QElapsedTimer t;
     t.start();
-    while (forms->Form1->start_list_pending && t.elapsed() < 5000)
+    while (forms->Form1->start_list_pending() && t.elapsed() < 5000)
       QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 

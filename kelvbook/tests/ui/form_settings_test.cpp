@@ -33,19 +33,19 @@ class FormSettings : public form_test {
 
 TEST_F(FormSettings, WithoutSettingsTheFormsStartWithTheirDefaults) {
   TForm1& f = start();
-  Tdisplay_options* o = f.display_options;
+  Tdisplay_options* o = f.controls().display_options;
   for (QCheckBox* b : {o->minimize, o->lendingWarn, o->updateCheck, o->localCopies, o->techInfo, o->crc32, o->sha1,
                        o->md5, o->winBlue, o->oldStyle})
     EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
   EXPECT_TRUE(o->winGreen->isChecked());
-  EXPECT_FALSE(f.show_tips || f.update_check_enabled);
-  EXPECT_TRUE(f.user_profiles.empty() && f.installed_languages.empty() && f.installed_layouts.empty() &&
-              f.banner_files.empty() && f.recent_files.empty());
+  EXPECT_FALSE(f.show_tips() || f.update_check_enabled());
+  EXPECT_TRUE(f.settings().users().empty() && f.settings().languages().empty() && f.settings().layouts().empty() &&
+              f.settings().banners().empty() && f.settings().recent_files().empty());
   EXPECT_EQ(o->user_list->rowCount(), 1);  // one empty row under the header
-  for (int i = 1; i <= 77; ++i) EXPECT_EQ(f.ui_texts[i], "");
+  for (int i = 1; i <= 77; ++i) EXPECT_EQ(f.settings().texts()[i], "");
   EXPECT_EQ(action("New1")->text(), QStringLiteral("New"));
   EXPECT_EQ(f.size(), QSize(870, 546));
-  EXPECT_EQ(f.display_list1->column_width(2), 33);
+  EXPECT_EQ(f.controls().display_list1->column_width(2), 33);
   for (int k = 1; k <= 5; ++k) EXPECT_FALSE(action(("N" + std::to_string(k) + "1").c_str())->isVisible());
   EXPECT_EQ(f.status_text(2), QString());  // slot 42, empty without a language
 }
@@ -86,32 +86,32 @@ TEST_F(FormSettings, EveryFileIsReadIntoItsControlsAndWrittenBackByteForByte) {
   put("banners.xml", "<banners>\r\n\t<banner>b.png</banner>\r\n</banners>\r\n");
   put("recent.xml", recent);
   TForm1& f = start();
-  Tdisplay_options* o = f.display_options;
+  Tdisplay_options* o = f.controls().display_options;
   // the tip of the day is due, or was already shown at the first activation
-  EXPECT_TRUE(f.show_tips || tip_windows == 1);
-  EXPECT_TRUE(f.tip_show_on_startup);
+  EXPECT_TRUE(f.show_tips() || tip_windows == 1);
+  EXPECT_TRUE(f.settings().options().tip);
   EXPECT_TRUE(o->lendingWarn->isChecked() && o->localCopies->isChecked() && o->techInfo->isChecked() &&
               o->md5->isChecked());
-  EXPECT_TRUE(f.adding_files1->crccheck->isChecked());
-  EXPECT_FALSE(f.adding_files1->sha1check->isChecked());
+  EXPECT_TRUE(f.controls().adding_files1->crccheck->isChecked());
+  EXPECT_FALSE(f.controls().adding_files1->sha1check->isChecked());
   // old-style bars: gauges in the colour, bars hidden
   EXPECT_TRUE(o->oldStyle->isChecked());
   EXPECT_FALSE(o->winGreen->isChecked());
   EXPECT_TRUE(o->oldStyleColor->isEnabled());
   EXPECT_EQ(o->oldStyleColor->value(), 255);
-  EXPECT_FALSE(f.adding_files1->checksum_gauge->isHidden());
-  EXPECT_TRUE(f.adding_files1->checksum_bar->isHidden());
-  EXPECT_EQ(f.adding_files1->file_gauge->fore_color(), QColor(255, 0, 0));
-  EXPECT_EQ(f.series_colours, (std::array<int, 3>{32768, 255, -16777201}));
-  EXPECT_EQ(f.display_list1->column_width(3), -1);
-  EXPECT_EQ(f.display_list1->column_width(0), 41);
+  EXPECT_FALSE(f.controls().adding_files1->checksum_gauge->isHidden());
+  EXPECT_TRUE(f.controls().adding_files1->checksum_bar->isHidden());
+  EXPECT_EQ(f.controls().adding_files1->file_gauge->fore_color(), QColor(255, 0, 0));
+  EXPECT_EQ(f.settings().series_colours(), (std::array<int, 3>{32768, 255, -16777201}));
+  EXPECT_EQ(f.controls().display_list1->column_width(3), -1);
+  EXPECT_EQ(f.controls().display_list1->column_width(0), 41);
   EXPECT_FALSE(o->column_boxes[3]->isChecked());
   EXPECT_TRUE(o->column_boxes[0]->isChecked());
   EXPECT_EQ(o->user_list->rowCount(), 2);
   EXPECT_EQ(o->language_list->rowCount(), 1);
-  EXPECT_EQ(f.installed_layouts.size(), 1u);
-  EXPECT_EQ(f.banner_files, std::vector<std::string>{"b.png"});
-  EXPECT_EQ(f.recent_files.size(), 7u);
+  EXPECT_EQ(f.settings().layouts().size(), 1u);
+  EXPECT_EQ(f.settings().banners(), std::vector<std::string>{"b.png"});
+  EXPECT_EQ(f.settings().recent_files().size(), 7u);
   EXPECT_TRUE(action("N51")->isVisible());
   EXPECT_EQ(action("N51")->text(), QStringLiteral("&5  /lists/5.ostrig"));
 
@@ -133,12 +133,12 @@ TEST_F(FormSettings, TheVersionServerComesFromItsFileAndItsPasswordStaysThere) {
   put("versionServer.xml", server);
   ::chmod((root + "src/versionServer.xml").c_str(), 0644);
   TForm1& f = start();
-  EXPECT_EQ(f.version_server.host, "10.1.2.3");
-  EXPECT_EQ(f.version_server.port, 3316u);
-  EXPECT_EQ(f.version_server.database, "versions");
-  EXPECT_EQ(f.version_server.account, "reader");
-  EXPECT_EQ(f.version_server.password, "Pw-4711-secret");
-  EXPECT_TRUE(f.version_server.require_verified_tls);
+  EXPECT_EQ(f.settings().version_server().host, "10.1.2.3");
+  EXPECT_EQ(f.settings().version_server().port, 3316u);
+  EXPECT_EQ(f.settings().version_server().database, "versions");
+  EXPECT_EQ(f.settings().version_server().account, "reader");
+  EXPECT_EQ(f.settings().version_server().password, "Pw-4711-secret");
+  EXPECT_TRUE(f.settings().version_server().require_verified_tls);
   // no control of any window shows it
   for (QWidget* w : QApplication::allWidgets()) {
     QString shown;
@@ -155,11 +155,11 @@ TEST_F(FormSettings, TheVersionServerComesFromItsFileAndItsPasswordStaysThere) {
 
 TEST_F(FormSettings, WithoutAVersionServerFileTheBuiltInServerIsAskedAndTheFileWritten) {
   TForm1& f = start();
-  EXPECT_EQ(f.version_server.host, "127.0.0.1");
-  EXPECT_EQ(f.version_server.port, 3306u);
-  EXPECT_EQ(f.version_server.database, "kelvara");
-  EXPECT_EQ(f.version_server.account, "kelvara");
-  EXPECT_EQ(f.version_server.password, "");
+  EXPECT_EQ(f.settings().version_server().host, "127.0.0.1");
+  EXPECT_EQ(f.settings().version_server().port, 3306u);
+  EXPECT_EQ(f.settings().version_server().database, "kelvara");
+  EXPECT_EQ(f.settings().version_server().account, "kelvara");
+  EXPECT_EQ(f.settings().version_server().password, "");
   ASSERT_TRUE(end_program());
   EXPECT_NE(got("versionServer.xml").find("<password></password>"), std::string::npos);
 }
@@ -186,7 +186,7 @@ TEST_F(FormSettings, WindowBoundsRoundTripAlsoWhenMaximised) {
   TForm1& f = start();
   EXPECT_EQ(f.size(), QSize(900, 600));
   EXPECT_EQ(f.geometry().topLeft(), QPoint(40, 30));  // the content's place: the frame is the desktop's
-  EXPECT_EQ(f.layoutOptionsFrame->size(), QSize(500, 300));
+  EXPECT_EQ(f.controls().layoutOptionsFrame->size(), QSize(500, 300));
   f.showMaximized();
   ASSERT_TRUE(end_program());
   std::string saved = got("window.xml");
@@ -278,7 +278,7 @@ TEST_F(FormSettings, AFileThatCannotBeReadIsKeptAsideNamedOnceAndNeverOverwritte
     }
     // the window works with the defaults (and what a cut file held whole before its cut)
     f.New1Click();
-    EXPECT_TRUE(f.list_open);
+    EXPECT_TRUE(f.list_open());
     ASSERT_TRUE(end_program());
     for (const whole_file& w : settings_files) {
       SCOPED_TRACE(w.name);
@@ -312,7 +312,11 @@ TEST_F(FormSettings, AnUnreadableFileThatCannotBeMovedAsideIsLeftAsItIs) {
       << shown[0].text;
   EXPECT_NE(shown[0].text.find("left as it is"), std::string::npos) << shown[0].text;
   // neither a change nor the end of the program writes it
-  f.installed_layouts.push_back({});
+  {
+    auto values = f.settings().layouts();
+    values.push_back({});
+    f.settings().set_layouts(values);
+  }
   EXPECT_EQ(f.write_layouts_xml(root + "src/layouts.xml"), "");
   ASSERT_TRUE(end_program());
   EXPECT_EQ(got("layouts.xml"), cut);
@@ -349,22 +353,22 @@ TEST_F(FormSettings, TwoSelectedLanguagesLeaveTheLaterInEffect) {
       "\t\t<lang:selected>1</lang:selected>\r\n\t</lang>\r\n\t<lang>\r\n\t\t<lang:title>B</lang:title>\r\n"
       "\t\t<lang:file>b.xml</lang:file>\r\n\t\t<lang:selected>1</lang:selected>\r\n\t</lang>\r\n</languages>\r\n");
   TForm1& f = start();
-  EXPECT_EQ(f.ui_texts[42], "B");
-  EXPECT_EQ(f.ui_texts[47], "idle A");  // b.xml has no key for it
+  EXPECT_EQ(f.settings().texts()[42], "B");
+  EXPECT_EQ(f.settings().texts()[47], "idle A");  // b.xml has no key for it
   EXPECT_EQ(f.status_text(2), QStringLiteral("B"));
-  ASSERT_EQ(f.installed_languages.size(), 2u);
-  EXPECT_EQ(f.installed_languages[0].selected, 1);
-  EXPECT_EQ(f.installed_languages[1].selected, 1);
+  ASSERT_EQ(f.settings().languages().size(), 2u);
+  EXPECT_EQ(f.settings().languages()[0].selected, 1);
+  EXPECT_EQ(f.settings().languages()[1].selected, 1);
 }
 
 TEST_F(FormSettings, UpdateCheckOptionStartsTheOneShotTimer) {
   install_english();
   put("options.xml", "<options>\r\n\t<updateCheck>true</updateCheck>\r\n</options>\r\n");
   TForm1& f = start();
-  EXPECT_TRUE(f.update_check_enabled);
-  EXPECT_TRUE(f.display_options->updateCheck->isChecked());
-  EXPECT_TRUE(f.JvTimer2->isActive());
-  EXPECT_TRUE(f.JvTimer2->isSingleShot());
+  EXPECT_TRUE(f.update_check_enabled());
+  EXPECT_TRUE(f.controls().display_options->updateCheck->isChecked());
+  EXPECT_TRUE(f.controls().JvTimer2->isActive());
+  EXPECT_TRUE(f.controls().JvTimer2->isSingleShot());
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Checking for updates..."));
 }
 

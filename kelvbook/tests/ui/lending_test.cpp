@@ -48,9 +48,9 @@ class Lending : public form_test {
  protected:
   Tlending& open(const series_list& list) {
     TForm1& f = start({QString::fromStdString(make_list("l.ostrig", list))});
-    EXPECT_TRUE(f.list_open);
+    EXPECT_TRUE(f.list_open());
     f.Lendingutility1Click();
-    return *f.lending1;
+    return *f.controls().lending1;
   }
   void select(QListWidget* l, int row) {
     l->setCurrentRow(row);
@@ -88,9 +88,9 @@ TEST_F(Lending, AMouseClickOnARowShowsItsLendingInBothTabs) {
   ASSERT_TRUE(l.JvXPButton3->isEnabled());
   save_screenshot(&f, "lending_after_click.png");
   QTest::mouseClick(l.JvXPButton3, Qt::LeftButton);
-  EXPECT_FALSE(f.series_list[0].lending().lent);
+  EXPECT_FALSE(f.series_list()[0].lending().lent);
   EXPECT_EQ(l.list_lent->count(), 0);
-  EXPECT_TRUE(f.list_modified);
+  EXPECT_TRUE(f.list_modified());
 
   // back on " All series ": a clicked series is lent with Apply
   click_tab(l.pages, 1);
@@ -98,8 +98,8 @@ TEST_F(Lending, AMouseClickOnARowShowsItsLendingInBothTabs) {
   QTest::keyClicks(l.JvEdit1, "Cy");
   ASSERT_TRUE(l.JvXPButton1->isEnabled());
   QTest::mouseClick(l.JvXPButton1, Qt::LeftButton);
-  EXPECT_TRUE(f.series_list[1].lending().lent);
-  EXPECT_EQ(f.series_list[1].lending().to, "Cy");
+  EXPECT_TRUE(f.series_list()[1].lending().lent);
+  EXPECT_EQ(f.series_list()[1].lending().to, "Cy");
   EXPECT_EQ(texts(l.list_all), (QStringList{"Alpha - [g]-", "Beta - [g]+"}));
   EXPECT_EQ(texts(l.list_lent), (QStringList{"Beta - [g]+"}));
 }
@@ -117,14 +117,14 @@ TEST_F(Lending, ApplyWithAndWithoutReturnDateIsStoredAndWritten) {
   l.Memo1->setPlainText("first\nsecond");
   EXPECT_TRUE(l.JvXPButton1->isEnabled());
   QTest::mouseClick(l.JvXPButton1, Qt::LeftButton);
-  const lendings& a = f.series_list[0].lending();
+  const lendings& a = f.series_list()[0].lending();
   EXPECT_TRUE(a.lent);
   EXPECT_EQ(a.to, "Bob ");
   EXPECT_TRUE(a.has_return_date);
   EXPECT_EQ(a.return_day * 1000000 + a.return_month * 10000 + a.return_year, 17052030);
   EXPECT_EQ(a.comments, (std::vector<std::string>{"first", "second"}));
-  EXPECT_TRUE(f.list_modified);
-  EXPECT_TRUE(f.Save1->isEnabled());
+  EXPECT_TRUE(f.list_modified());
+  EXPECT_TRUE(f.controls().Save1->isEnabled());
   EXPECT_EQ(texts(l.list_all), (QStringList{"Alpha - [fansub]+", "Beta - [raw]-"}));
   EXPECT_EQ(texts(l.list_lent), (QStringList{"Alpha - [fansub]+"}));
   EXPECT_TRUE(l.JvEdit1->text().isEmpty());
@@ -134,7 +134,7 @@ TEST_F(Lending, ApplyWithAndWithoutReturnDateIsStoredAndWritten) {
   l.JvEdit1->setText("Cy");
   l.setReturn->click();
   QTest::mouseClick(l.JvXPButton1, Qt::LeftButton);
-  const lendings& b = f.series_list[1].lending();
+  const lendings& b = f.series_list()[1].lending();
   EXPECT_TRUE(b.lent);
   EXPECT_FALSE(b.has_return_date);
   EXPECT_EQ(b.return_day + b.return_month + b.return_year, 0);
@@ -151,7 +151,7 @@ TEST_F(Lending, ApplyWithAndWithoutReturnDateIsStoredAndWritten) {
   series_list back;
   std::vector<std::string> groups;
   list_read_host host;
-  ASSERT_TRUE(read_list_file(f.list_file_name, back, groups, host).ok());
+  ASSERT_TRUE(read_list_file(f.list_file_name(), back, groups, host).ok());
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].lending().to, "Bob ");
   EXPECT_EQ(back[0].lending().return_year, 2030);
@@ -161,7 +161,7 @@ TEST_F(Lending, ApplyWithAndWithoutReturnDateIsStoredAndWritten) {
 
   // clearing ends the lending
   QTest::mouseClick(l.JvXPButton3, Qt::LeftButton);
-  EXPECT_FALSE(f.series_list[1].lending().lent);
+  EXPECT_FALSE(f.series_list()[1].lending().lent);
   EXPECT_EQ(texts(l.list_lent), (QStringList{"Alpha - [fansub]+"}));
   EXPECT_EQ(texts(l.list_all), (QStringList{"Alpha - [fansub]+", "Beta - [raw]-"}));
 }
@@ -178,8 +178,8 @@ TEST_F(Lending, CheckMarksSnapBackAndApplyWithoutSelectionDoesNothing) {
   // nothing selected: Apply changes nothing
   l.JvEdit1->setText("x");
   form().lending1JvXPButton1Click();
-  EXPECT_FALSE(form().series_list[1].lending().lent);
-  EXPECT_FALSE(form().list_modified);
+  EXPECT_FALSE(form().series_list()[1].lending().lent);
+  EXPECT_FALSE(form().list_modified());
 }
 
 TEST_F(Lending, TwoSeriesWithTheSameEntryTextStayApart) {
@@ -192,8 +192,8 @@ TEST_F(Lending, TwoSeriesWithTheSameEntryTextStayApart) {
   EXPECT_EQ(l.JvEdit1->text(), QStringLiteral("Ann"));
   EXPECT_EQ(l.date1->date(), QDate(2099, 3, 2));
   QTest::mouseClick(l.JvXPButton3, Qt::LeftButton);
-  EXPECT_FALSE(form().series_list[1].lending().lent);
-  EXPECT_FALSE(form().series_list[0].lending().lent);
+  EXPECT_FALSE(form().series_list()[1].lending().lent);
+  EXPECT_FALSE(form().series_list()[0].lending().lent);
   EXPECT_EQ(l.list_lent->count(), 0);
 }
 
@@ -203,18 +203,18 @@ TEST_F(Lending, ListsFollowDeleteAndAdd) {
   Tlending& l = open({in_group("Alpha", "G"), b, in_group("Gamma", "G")});
   TForm1& f = form();
   // Delete the first series while the utility is open: Beta moves up and its entry with it
-  f.display_list1->JvDrawGrid1->selectRow(0);
+  f.controls().display_list1->JvDrawGrid1->selectRow(0);
   platform::box_queue::push(box_answer::ok);
   f.display_list1JvLabel3Click();
-  ASSERT_EQ(f.series_list.size(), 2u);
+  ASSERT_EQ(f.series_list().size(), 2u);
   EXPECT_EQ(texts(l.list_all), (QStringList{"Beta - [g]+", "Gamma - [g]-"}));
   l.pages->setCurrentWidget(l.TabSheet1);
   select(l.list_lent, 0);
   QTest::mouseClick(l.JvXPButton3, Qt::LeftButton);
-  EXPECT_FALSE(f.series_list[0].lending().lent);
+  EXPECT_FALSE(f.series_list()[0].lending().lent);
   // Add series: the new series is in the list at once
   f.display_list1JvLabel1Click();
-  QTest::keyClicks(f.display_single1->title, "Aaron");
+  QTest::keyClicks(f.controls().display_single1->title, "Aaron");
   f.display_single1add_seriesClick();
   EXPECT_EQ(l.list_all->count(), 3);
   EXPECT_TRUE(texts(l.list_all).contains(QStringLiteral("Aaron - []-")));
@@ -246,22 +246,22 @@ TEST_F(Lending, OverdueAlertCountsDatesBeforeToday) {
     install_english();
     write_bytes(root + "src/options.xml", "<options>\r\n\t<lendingWarn>true</lendingWarn>\r\n</options>\r\n");
     TForm1& f = start({QString::fromStdString(make_list("o.ostrig", list))});
-    EXPECT_EQ(f.overdue_lendings, r.overdue);
-    EXPECT_EQ(f.JvDesktopAlert1->isVisible(), r.overdue > 0);
+    EXPECT_EQ(f.overdue_lendings(), r.overdue);
+    EXPECT_EQ(f.controls().JvDesktopAlert1->isVisible(), r.overdue > 0);
     if (r.overdue == 0) continue;
-    EXPECT_EQ(f.JvDesktopAlert1->message(), QString::fromLatin1(r.message));
-    EXPECT_EQ(f.JvDesktopAlert1->size(), QSize(260, 85));
-    EXPECT_EQ(f.JvDesktopAlert1->header(), QStringLiteral("Lending warning"));
-    EXPECT_TRUE(f.JvDesktopAlert1->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(f.controls().JvDesktopAlert1->message(), QString::fromLatin1(r.message));
+    EXPECT_EQ(f.controls().JvDesktopAlert1->size(), QSize(260, 85));
+    EXPECT_EQ(f.controls().JvDesktopAlert1->header(), QStringLiteral("Lending warning"));
+    EXPECT_TRUE(f.controls().JvDesktopAlert1->windowFlags() & Qt::WindowStaysOnTopHint);
     if (r.overdue == 3) {
-      f.JvDesktopAlert1->grab().save(
+      f.controls().JvDesktopAlert1->grab().save(
           QString::fromStdString(std::string(std::getenv("TEST_BINARY_DIR")) + "/lending_alert.png"));
     }
     // a click on the message opens the utility and closes the alert
-    QTest::mouseClick(f.JvDesktopAlert1->findChild<QLabel*>(QStringLiteral("message")), Qt::LeftButton);
-    EXPECT_FALSE(f.JvDesktopAlert1->isVisible());
+    QTest::mouseClick(f.controls().JvDesktopAlert1->findChild<QLabel*>(QStringLiteral("message")), Qt::LeftButton);
+    EXPECT_FALSE(f.controls().JvDesktopAlert1->isVisible());
     EXPECT_TRUE(shown("lending1"));
-    EXPECT_EQ(f.lending1->list_lent->count(), r.overdue + r.due_today);
+    EXPECT_EQ(f.controls().lending1->list_lent->count(), r.overdue + r.due_today);
     if (r.overdue == 3) {
       f.resize(870, 546);
       f.grab().save(QString::fromStdString(std::string(std::getenv("TEST_BINARY_DIR")) + "/lending_page.png"));

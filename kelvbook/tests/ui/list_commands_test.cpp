@@ -23,7 +23,7 @@ class ListCommands : public form_test {
     path = make_list("list.ostrig", {series("A"), series("B")});
     TForm1& f = start();
     EXPECT_TRUE(f.read_list_file(path));
-    f.list_modified = true;
+    f.set_list_modified(true);
     f.commands_list_changed();
     return f;
   }
@@ -43,19 +43,20 @@ TEST_F(ListCommands, CloseKeepsTheListOnlyOnNo) {
   for (row r : {row{box_answer::no, false}, row{box_answer::ok, true}, row{box_answer::closed, true}}) {
     SCOPED_TRACE(static_cast<int>(r.answer));
     TForm1& f = start_modified();
-    f.search_rows = {0, 1};  // as a search would leave them
+    f.controls().display_list1->search->setText(QStringLiteral("A"));  // a search that finds one
+    ASSERT_EQ(f.search_rows().size(), 1u);
     platform::box_queue::push(r.answer);
     f.Close1Click();
     EXPECT_EQ(questions(), 1);
-    EXPECT_EQ(f.list_open, !r.closed);
-    EXPECT_EQ(f.list_modified, !r.closed);
-    EXPECT_EQ(f.series_list.empty(), r.closed);
+    EXPECT_EQ(f.list_open(), !r.closed);
+    EXPECT_EQ(f.list_modified(), !r.closed);
+    EXPECT_EQ(f.series_list().empty(), r.closed);
     EXPECT_EQ(shown("display_list1"), !r.closed);
-    EXPECT_EQ(f.list_file_name, path);  // Close leaves the name
+    EXPECT_EQ(f.list_file_name(), path);  // Close leaves the name
     if (r.closed) {
       EXPECT_EQ(f.status_text(2), QString());  // no language: slot 44 is empty
-      EXPECT_TRUE(f.JvTimer1->isActive());
-      EXPECT_TRUE(f.search_rows.empty());
+      EXPECT_TRUE(f.controls().JvTimer1->isActive());
+      EXPECT_TRUE(f.search_rows().empty());
     }
     forms.reset();
   }
@@ -63,9 +64,9 @@ TEST_F(ListCommands, CloseKeepsTheListOnlyOnNo) {
 
 TEST_F(ListCommands, CloseWithoutChangesAsksNothingAndWithoutAListDoesNothing) {
   TForm1& f = start_modified();
-  f.list_modified = false;
+  f.set_list_modified(false);
   f.Close1Click();
-  EXPECT_FALSE(f.list_open);
+  EXPECT_FALSE(f.list_open());
   EXPECT_EQ(questions(), 0);
   f.set_status(2, QStringLiteral("kept"));
   f.Close1Click();
@@ -77,31 +78,32 @@ TEST_F(ListCommands, NewAsksOnceAndNoLeavesEverything) {
   platform::box_queue::push(box_answer::no);
   f.New1Click();
   EXPECT_EQ(questions(), 1);
-  EXPECT_TRUE(f.list_modified);
-  EXPECT_EQ(f.list_file_name, path);
-  EXPECT_EQ(f.series_list.size(), 2u);
+  EXPECT_TRUE(f.list_modified());
+  EXPECT_EQ(f.list_file_name(), path);
+  EXPECT_EQ(f.series_list().size(), 2u);
 
   platform::box_queue::push(box_answer::closed);  // the box closed counts as consent
-  f.search_rows = {1};
+  f.controls().display_list1->search->setText(QStringLiteral("B"));
+  ASSERT_EQ(f.search_rows().size(), 1u);
   f.New1Click();
   EXPECT_EQ(questions(), 1);
-  EXPECT_TRUE(f.search_rows.empty());
-  EXPECT_TRUE(f.list_open);
-  EXPECT_FALSE(f.list_modified);
-  EXPECT_TRUE(f.list_file_name.empty());
-  EXPECT_TRUE(f.series_list.empty());
+  EXPECT_TRUE(f.search_rows().empty());
+  EXPECT_TRUE(f.list_open());
+  EXPECT_FALSE(f.list_modified());
+  EXPECT_TRUE(f.list_file_name().empty());
+  EXPECT_TRUE(f.series_list().empty());
   EXPECT_TRUE(shown("display_list1"));
 }
 
 TEST_F(ListCommands, NewFirstAsksTheEditorAndNoKeepsItOpen) {
   TForm1& f = start_modified();
   f.open_editor_page("A");
-  f.editor_modified = true;
+  f.set_editor_modified(true);
   platform::box_queue::push(box_answer::no);
   f.New1Click();
   EXPECT_EQ(questions(), 1);
   EXPECT_TRUE(shown("display_single1"));
-  EXPECT_EQ(f.series_list.size(), 2u);
+  EXPECT_EQ(f.series_list().size(), 2u);
   // the editor needs OK; a closed box keeps it open too
   platform::box_queue::push(box_answer::closed);
   f.New1Click();
@@ -111,8 +113,8 @@ TEST_F(ListCommands, NewFirstAsksTheEditorAndNoKeepsItOpen) {
   f.New1Click();
   EXPECT_EQ(questions(), 3);
   EXPECT_FALSE(shown("display_single1"));
-  EXPECT_TRUE(f.series_list.empty());
-  EXPECT_FALSE(f.editor_modified);
+  EXPECT_TRUE(f.series_list().empty());
+  EXPECT_FALSE(f.editor_modified());
 }
 
 TEST_F(ListCommands, NewWithoutAListClosesToolPagesWithoutAQuestion) {
@@ -123,7 +125,7 @@ TEST_F(ListCommands, NewWithoutAListClosesToolPagesWithoutAQuestion) {
   f.New1Click();
   EXPECT_FALSE(shown("frame_conversion1"));
   EXPECT_FALSE(shown("listmaker_convert1"));
-  EXPECT_TRUE(f.list_open);
+  EXPECT_TRUE(f.list_open());
   EXPECT_EQ(questions(), 0);
 }
 
@@ -133,20 +135,20 @@ TEST_F(ListCommands, OpenReadsTheChosenFileOrLeavesNothingOpen) {
   platform::box_queue::push(box_answer::no);
   f.JvSpeedButton2Click();  // Close refused: no dialog
   EXPECT_EQ(platform::file_dialog_queue::asked(), 0);
-  EXPECT_EQ(f.series_list.size(), 2u);
+  EXPECT_EQ(f.series_list().size(), 2u);
 
   platform::box_queue::push(box_answer::ok);
   platform::file_dialog_queue::push(QString::fromStdString(other));
   f.JvSpeedButton2Click();
   EXPECT_EQ(platform::file_dialog_queue::last_setup().title, QStringLiteral("Open Kelvara"));
-  ASSERT_EQ(f.series_list.size(), 1u);
-  EXPECT_EQ(f.list_file_name, other);
-  EXPECT_FALSE(f.list_modified);
-  EXPECT_EQ(f.recent_files, (std::vector<std::string>{other, path}));
+  ASSERT_EQ(f.series_list().size(), 1u);
+  EXPECT_EQ(f.list_file_name(), other);
+  EXPECT_FALSE(f.list_modified());
+  EXPECT_EQ(f.settings().recent_files(), (std::vector<std::string>{other, path}));
 
   platform::file_dialog_queue::push(std::nullopt);  // cancelled
   f.JvSpeedButton2Click();
-  EXPECT_FALSE(f.list_open);
+  EXPECT_FALSE(f.list_open());
   EXPECT_TRUE(shown("init_screen1"));
   EXPECT_FALSE(shown("display_list1"));
 }
@@ -161,62 +163,62 @@ TEST_F(ListCommands, RecentEntriesMoveToTheTopAndMissingFilesGoToConversion) {
     ASSERT_TRUE(f.read_list_file(p));
   }
   // the sixth pushed the first out; the menu shows five
-  EXPECT_EQ(f.recent_files, (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[1]}));
+  EXPECT_EQ(f.settings().recent_files(), (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[1]}));
   EXPECT_EQ(action("N11")->text(), QString::fromStdString("&1  " + paths[5]));
   EXPECT_EQ(action("N51")->text(), QString::fromStdString("&5  " + paths[1]));
   EXPECT_TRUE(action("N51")->isVisible());
 
   action("N31")->trigger();  // the third moves to the top
-  EXPECT_EQ(f.list_file_name, paths[3]);
-  EXPECT_EQ(f.recent_files, (std::vector<std::string>{paths[3], paths[5], paths[4], paths[2], paths[1]}));
+  EXPECT_EQ(f.list_file_name(), paths[3]);
+  EXPECT_EQ(f.settings().recent_files(), (std::vector<std::string>{paths[3], paths[5], paths[4], paths[2], paths[1]}));
   EXPECT_EQ(action("N21")->text(), QString::fromStdString("&2  " + paths[5]));
 
   action("N11")->trigger();  // already first: nothing moves
-  EXPECT_EQ(f.recent_files.front(), paths[3]);
+  EXPECT_EQ(f.settings().recent_files().front(), paths[3]);
 
   std::filesystem::remove(paths[2]);
   action("N41")->trigger();
-  EXPECT_FALSE(f.list_open);
+  EXPECT_FALSE(f.list_open());
   EXPECT_TRUE(shown("frame_conversion1"));
-  EXPECT_EQ(f.frame_conversion1->Edit1->text(), QString::fromStdString(paths[2]));
-  EXPECT_EQ(f.recent_files[3], paths[2]);  // the entry stays
+  EXPECT_EQ(f.controls().frame_conversion1->Edit1->text(), QString::fromStdString(paths[2]));
+  EXPECT_EQ(f.settings().recent_files()[3], paths[2]);  // the entry stays
 }
 
 TEST_F(ListCommands, SaveWritesToTheNameOrAsksForOne) {
   TForm1& f = start_modified();
   std::filesystem::remove(path);
-  f.list_modified = false;
+  f.set_list_modified(false);
   f.Save1Click();  // nothing to write
   EXPECT_FALSE(std::filesystem::exists(path));
 
-  f.list_modified = true;
+  f.set_list_modified(true);
   f.Save1Click();
-  EXPECT_EQ(read_bytes(path), list_file_text(f.series_list));
-  EXPECT_FALSE(f.list_modified);
+  EXPECT_EQ(read_bytes(path), list_file_text(f.series_list()));
+  EXPECT_FALSE(f.list_modified());
   EXPECT_FALSE(action("Save1")->isEnabled());
   EXPECT_TRUE(button(3)->greyed());
-  EXPECT_TRUE(f.JvTimer1->isActive());
+  EXPECT_TRUE(f.controls().JvTimer1->isActive());
 
   // a new list without changes: Save does nothing, with changes it runs Save as
   f.New1Click();
   f.Save1Click();
   EXPECT_EQ(platform::file_dialog_queue::asked(), 0);
-  f.series_owner.add(series("N"));
-  f.list_modified = true;
+  f.series_owner().add(series("N"));
+  f.set_list_modified(true);
   std::string target = root + "new.ostrig";
   platform::file_dialog_queue::push(QString::fromStdString(target));
   f.Save1Click();
   EXPECT_EQ(platform::file_dialog_queue::last_setup().title, QStringLiteral("Save Kelvara"));
   EXPECT_EQ(platform::file_dialog_queue::last_setup().default_suffix, QStringLiteral("ostrig"));
-  EXPECT_EQ(f.list_file_name, target);
-  EXPECT_FALSE(f.list_modified);
+  EXPECT_EQ(f.list_file_name(), target);
+  EXPECT_FALSE(f.list_modified());
   EXPECT_TRUE(std::filesystem::exists(target));
 
   // Save as with the dialog cancelled writes nothing
-  f.list_modified = true;
+  f.set_list_modified(true);
   platform::file_dialog_queue::push(std::nullopt);
   f.SavelistClick();
-  EXPECT_TRUE(f.list_modified);
+  EXPECT_TRUE(f.list_modified());
 }
 
 TEST_F(ListCommands, AFailedSaveKeepsTheListModifiedAndTheOldFile) {
@@ -228,8 +230,8 @@ TEST_F(ListCommands, AFailedSaveKeepsTheListModifiedAndTheOldFile) {
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
-  EXPECT_TRUE(f.list_modified);
-  EXPECT_EQ(f.list_file_name, path);
+  EXPECT_TRUE(f.list_modified());
+  EXPECT_EQ(f.list_file_name(), path);
   EXPECT_TRUE(action("Save1")->isEnabled());
   EXPECT_FALSE(button(3)->greyed());
   EXPECT_EQ(read_bytes(path), old);
@@ -244,11 +246,11 @@ TEST_F(ListCommands, ASaveOverAListAnotherWindowSavedAsksBeforeReplacingIt) {
   program_forms second(startup_setup{root, {}});
   TForm1& two = *second.Form1;
   two.show();
-  while (two.start_list_pending) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (two.start_list_pending()) QApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_TRUE(two.read_list_file(shared));
   boxes();
   auto delete_and_save = [&](TForm1& f, int row, std::optional<box_answer> overwrite) {
-    f.display_list1->JvDrawGrid1->selectRow(row);
+    f.controls().display_list1->JvDrawGrid1->selectRow(row);
     platform::box_queue::push(box_answer::ok);  // delete the series?
     f.findChild<QAction*>(QStringLiteral("Deleteelement1"))->trigger();
     if (overwrite) platform::box_queue::push(*overwrite);
@@ -256,16 +258,16 @@ TEST_F(ListCommands, ASaveOverAListAnotherWindowSavedAsksBeforeReplacingIt) {
   };
   auto titles = [](const TForm1& f) {
     std::string out;
-    for (const object& s : f.series_list) out += s.get_title();
+    for (const object& s : f.series_list()) out += s.get_title();
     return out;
   };
 
   delete_and_save(one, 0, std::nullopt);  // the file is as window one read it: no question
   ASSERT_EQ(titles(one), "BC");
   EXPECT_EQ(questions(), 1);  // only the delete question
-  EXPECT_FALSE(one.list_modified);
+  EXPECT_FALSE(one.list_modified());
   const std::string saved_by_one = read_bytes(shared);
-  EXPECT_EQ(saved_by_one, list_file_text(one.series_list));
+  EXPECT_EQ(saved_by_one, list_file_text(one.series_list()));
 
   delete_and_save(two, 2, box_answer::no);  // Cancel
   ASSERT_EQ(titles(two), "AB");
@@ -274,15 +276,15 @@ TEST_F(ListCommands, ASaveOverAListAnotherWindowSavedAsksBeforeReplacingIt) {
   EXPECT_EQ(asked[1].kind, platform::box_kind::question);
   EXPECT_NE(asked[1].text.find("shared.ostrig"), std::string::npos) << asked[1].text;
   EXPECT_NE(asked[1].text.find("changed since this window"), std::string::npos) << asked[1].text;
-  EXPECT_TRUE(two.list_modified);
+  EXPECT_TRUE(two.list_modified());
   EXPECT_TRUE(two.findChild<QAction*>(QStringLiteral("Save1"))->isEnabled());
   EXPECT_EQ(read_bytes(shared), saved_by_one);
 
   platform::box_queue::push(box_answer::ok);  // asked again: Overwrite
   two.findChild<QAction*>(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(questions(), 1);
-  EXPECT_FALSE(two.list_modified);
-  EXPECT_EQ(read_bytes(shared), list_file_text(two.series_list));
+  EXPECT_FALSE(two.list_modified());
+  EXPECT_EQ(read_bytes(shared), list_file_text(two.series_list()));
 
   // Window two's own save is what it knows now; window one is asked.
   delete_and_save(two, 0, std::nullopt);
@@ -290,7 +292,7 @@ TEST_F(ListCommands, ASaveOverAListAnotherWindowSavedAsksBeforeReplacingIt) {
   EXPECT_EQ(read_bytes(shared), list_file_text({series("B")}));
   delete_and_save(one, 0, box_answer::no);
   EXPECT_EQ(questions(), 2);
-  EXPECT_TRUE(one.list_modified);
+  EXPECT_TRUE(one.list_modified());
   // A file that is gone is written again without a question.
   std::filesystem::remove(shared);
   one.findChild<QAction*>(QStringLiteral("Save1"))->trigger();
@@ -301,30 +303,30 @@ TEST_F(ListCommands, ASaveOverAListAnotherWindowSavedAsksBeforeReplacingIt) {
 
 TEST_F(ListCommands, ExitAnsweredNoKeepsTheWindowAndLaterClosesAskAgain) {
   TForm1& f = start_modified();
-  f.display_options->minimize->setChecked(true);
+  f.controls().display_options->minimize->setChecked(true);
   tray = true;
   platform::box_queue::push(box_answer::no);
   f.Exit1Click();
-  EXPECT_TRUE(f.quit_requested);
+  EXPECT_TRUE(f.quit_requested());
   EXPECT_TRUE(f.isVisible());
-  EXPECT_TRUE(f.list_open);
+  EXPECT_TRUE(f.list_open());
   EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
   // the close box now asks again instead of hiding the window
   platform::box_queue::push(box_answer::no);
   f.close();
   EXPECT_EQ(questions(), 2);
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.tray_icon, nullptr);
+  EXPECT_EQ(f.controls().tray_icon, nullptr);
 }
 
 TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {
   TForm1& f = start_modified();
-  f.display_options->minimize->setChecked(true);
+  f.controls().display_options->minimize->setChecked(true);
   tray = true;
   f.close();
   EXPECT_FALSE(f.isVisible());
-  EXPECT_TRUE(f.list_open);
-  EXPECT_NE(f.tray_icon, nullptr);
+  EXPECT_TRUE(f.list_open());
+  EXPECT_NE(f.controls().tray_icon, nullptr);
   EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
   // restoring reads nothing again
   f.Restore1Click();
@@ -334,8 +336,8 @@ TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {
   platform::box_queue::push(box_answer::no);
   f.Exit2Click();
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.tray_icon, nullptr);
-  EXPECT_TRUE(f.list_open);
+  EXPECT_EQ(f.controls().tray_icon, nullptr);
+  EXPECT_TRUE(f.list_open());
   platform::box_queue::push(box_answer::ok);
   bool ended = false;
   QObject::connect(&f, &TForm1::program_ends, [&] { ended = true; });
@@ -349,44 +351,44 @@ TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {
 
 TEST_F(ListCommands, WithoutATrayTheCloseRequestClosesTheList) {
   TForm1& f = start_modified();
-  f.display_options->minimize->setChecked(true);
+  f.controls().display_options->minimize->setChecked(true);
   tray = false;
   platform::box_queue::push(box_answer::ok);
   f.close();
   EXPECT_FALSE(f.isVisible());
-  EXPECT_FALSE(f.list_open);
+  EXPECT_FALSE(f.list_open());
   EXPECT_TRUE(std::filesystem::exists(root + "src/options.xml"));
 }
 
 TEST_F(ListCommands, OnADesktopWithoutANotificationAreaCloseIsNeverAHiding) {
   // the real question to the desktop, which has no notification area here
-  TForm1::tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  TForm1::set_tray_check([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
   TForm1& f = start_modified();
-  f.display_options->minimize->setChecked(true);
+  f.controls().display_options->minimize->setChecked(true);
   platform::box_queue::push(box_answer::ok);
   f.close();
-  EXPECT_EQ(f.tray_icon, nullptr);
-  EXPECT_FALSE(f.list_open);
+  EXPECT_EQ(f.controls().tray_icon, nullptr);
+  EXPECT_FALSE(f.list_open());
 }
 
 TEST_F(ListCommands, ToolsOpenTheirPagesOverTheList) {
   TForm1& f = start_modified();
   f.Conversiontoolv1v2v31Click();
   EXPECT_TRUE(shown("frame_conversion1"));
-  EXPECT_TRUE(f.list_open);
+  EXPECT_TRUE(f.list_open());
   f.Options1Click();
   EXPECT_FALSE(f.isEnabled());
-  EXPECT_EQ(f.display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet3"));
-  f.display_options->close();
+  EXPECT_EQ(f.controls().display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet3"));
+  f.controls().display_options->close();
   EXPECT_TRUE(f.isEnabled());
   f.Languages1Click();
-  EXPECT_EQ(f.display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet8"));
-  f.display_options->close();
+  EXPECT_EQ(f.controls().display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet8"));
+  f.controls().display_options->close();
   // Close first closes the tool page, then the list
   platform::box_queue::push(box_answer::ok);
   f.Close1Click();
   EXPECT_FALSE(shown("frame_conversion1"));
-  EXPECT_FALSE(f.list_open);
+  EXPECT_FALSE(f.list_open());
 }
 
 TEST_F(ListCommands, RecentPathsOutsideTheCodePageReopenAfterARestart) {
@@ -400,11 +402,11 @@ TEST_F(ListCommands, RecentPathsOutsideTheCodePageReopenAfterARestart) {
   write_bytes(root + "src/recent.xml", "<recent>\r\n<file>" + root + "Caf\xE9/old.ostrig</file>\r\n</recent>\r\n");
 
   TForm1& f = start();
-  ASSERT_EQ(f.recent_files, std::vector<std::string>{latin});
+  ASSERT_EQ(f.settings().recent_files(), std::vector<std::string>{latin});
   platform::file_dialog_queue::push(QString::fromUtf8(list.c_str()));
   f.JvSpeedButton2Click();
-  ASSERT_TRUE(f.list_open);
-  EXPECT_EQ(f.list_file_name, list);
+  ASSERT_TRUE(f.list_open());
+  EXPECT_EQ(f.list_file_name(), list);
   f.close();  // the end of the program writes recent.xml
   EXPECT_EQ(read_bytes(root + "src/recent.xml"),
             "<recent>\r\n<file>" + list + "</file>\r\n<file>" + latin + "</file>\r\n</recent>\r\n");
@@ -414,9 +416,9 @@ TEST_F(ListCommands, RecentPathsOutsideTheCodePageReopenAfterARestart) {
   EXPECT_EQ(action("N11")->text(), QStringLiteral("&1  ") + QString::fromUtf8(list.c_str()));
   for (const auto& [entry, path, title] : {std::tuple{"N11", list, "Far"}, std::tuple{"N21", latin, "Near"}}) {
     action(entry)->trigger();
-    ASSERT_TRUE(again.list_open) << entry;
-    EXPECT_EQ(again.list_file_name, path);
-    EXPECT_EQ(again.series_list.at(0).get_title(), title);
+    ASSERT_TRUE(again.list_open()) << entry;
+    EXPECT_EQ(again.list_file_name(), path);
+    EXPECT_EQ(again.series_list().at(0).get_title(), title);
   }
 }
 
@@ -427,12 +429,12 @@ TEST_F(ListCommands, OnlyRegularFilesAreOpened) {
   TForm1& f = start();
   platform::file_dialog_queue::push(QString::fromStdString(fifo));
   f.JvSpeedButton2Click();  // would wait for a writer for ever
-  EXPECT_FALSE(f.list_open);
-  EXPECT_EQ(f.frame_conversion1->Edit1->text(), QString::fromStdString(fifo));
+  EXPECT_FALSE(f.list_open());
+  EXPECT_EQ(f.controls().frame_conversion1->Edit1->text(), QString::fromStdString(fifo));
   f.frame_conversion1JvXPButton3Click();
   action("N11")->trigger();  // would read without end
-  EXPECT_FALSE(f.list_open);
-  EXPECT_EQ(f.frame_conversion1->Edit1->text(), QStringLiteral("/dev/zero"));
+  EXPECT_FALSE(f.list_open());
+  EXPECT_EQ(f.controls().frame_conversion1->Edit1->text(), QStringLiteral("/dev/zero"));
 }
 
 TEST_F(ListCommands, OpenAndSaveAsStartInTheFolderOfTheList) {
@@ -456,14 +458,14 @@ TEST_F(ListCommands, AReadOnlyListIsNotReplacedAndTheMessageNamesItsFolderAsWrit
   ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
   TForm1& f = start();
   ASSERT_TRUE(f.read_list_file(locked));
-  f.list_modified = true;
+  f.set_list_modified(true);
   f.Save1Click();
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
   EXPECT_NE(shown_boxes[0].text.find("Caf\xE9/locked.ostrig"), std::string::npos) << shown_boxes[0].text;
   EXPECT_NE(shown_boxes[0].text.find("read-only"), std::string::npos);
-  EXPECT_TRUE(f.list_modified);
+  EXPECT_TRUE(f.list_modified());
   EXPECT_EQ(read_bytes(locked), list_file_text({series("Kept")}));
 }
 
@@ -473,7 +475,7 @@ TEST_F(ListCommands, EverySaveDialogAddsTheExtensionItsFilterShows) {
       {"Save as", [&] { f.SavelistClick(); }},
       {"TXT export", [&] { f.TXT1Click(); }},
       {"XML export", [&] { f.XML1Click(); }},
-      {"conversion output", [&] { f.frame_conversion1->JvXPButton2Click(); }},
+      {"conversion output", [&] { f.controls().frame_conversion1->JvXPButton2Click(); }},
   };
   for (const auto& [what, open_dialog] : dialogs) {
     SCOPED_TRACE(what);

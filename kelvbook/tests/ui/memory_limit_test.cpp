@@ -77,25 +77,25 @@ TEST_F(MemoryLimit, AListThatDoesNotFitInMemorySaysSoAndLeavesTheWindowAsItWas) 
       action("Open1")->trigger();
     }
     auto shown_boxes = boxes();
-    if (f.list_open) {
+    if (f.list_open()) {
       EXPECT_TRUE(shown_boxes.empty());
       break;
     }
     ASSERT_EQ(shown_boxes.size(), 1u);
     EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
     EXPECT_EQ(shown_boxes[0].text, "Not enough memory to open " + path);
-    EXPECT_TRUE(f.series_list.empty());
-    EXPECT_TRUE(f.list_file_name.empty());
-    EXPECT_TRUE(f.recent_files.empty());
+    EXPECT_TRUE(f.series_list().empty());
+    EXPECT_TRUE(f.list_file_name().empty());
+    EXPECT_TRUE(f.settings().recent_files().empty());
     EXPECT_TRUE(shown("init_screen1"));
     EXPECT_FALSE(shown("display_list1"));
     EXPECT_FALSE(action("Close1")->isEnabled());
   }
   std::printf("the open failed at each of its first %ld large requests\n", granted);
   EXPECT_GT(granted, 10);
-  ASSERT_TRUE(f.list_open);
-  EXPECT_EQ(f.series_list.size(), big.size());
-  EXPECT_EQ(f.list_file_name, path);
+  ASSERT_TRUE(f.list_open());
+  EXPECT_EQ(f.series_list().size(), big.size());
+  EXPECT_EQ(f.list_file_name(), path);
   EXPECT_TRUE(shown("display_list1"));
 }
 

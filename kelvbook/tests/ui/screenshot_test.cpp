@@ -39,7 +39,7 @@ TEST_F(Screenshot, MainWindowWithAnOpenList) {
   std::filesystem::copy_file(std::string(src) + "/../../data/src/drawGrid.xml", root + "src/drawGrid.xml",
                              std::filesystem::copy_options::overwrite_existing);
   TForm1& f = start({QString::fromStdString(path)});
-  ASSERT_TRUE(f.list_open);
+  ASSERT_TRUE(f.list_open());
   settle(&f);
   QImage shot = f.grab().toImage();
   ASSERT_FALSE(shot.isNull());
@@ -74,7 +74,7 @@ std::pair<double, double> colour_and_opacity(const QImage& img) {
 TEST_F(Screenshot, SpeedButtonsLookPlainlyDifferentGreyedAndAvailable) {
   TForm1& f = start();
   settle(&f);
-  const QImage greyed = f.JvSpeedBar1->grab().toImage();
+  const QImage greyed = f.controls().JvSpeedBar1->grab().toImage();
   std::vector<std::pair<double, double>> greyed_icons;
   for (int n : {3, 4, 5, 6, 7}) {
     ASSERT_TRUE(button(n)->greyed());
@@ -82,10 +82,10 @@ TEST_F(Screenshot, SpeedButtonsLookPlainlyDifferentGreyedAndAvailable) {
   }
   f.New1Click();
   f.commands_list_changed();
-  f.series_owner.add(series("A"));
+  f.series_owner().add(series("A"));
   f.commands_editor_left();
   settle(&f);
-  const QImage available = f.JvSpeedBar1->grab().toImage();
+  const QImage available = f.controls().JvSpeedBar1->grab().toImage();
   int k = 0;
   for (int n : {3, 4, 5, 6, 7}) {
     SCOPED_TRACE(n);

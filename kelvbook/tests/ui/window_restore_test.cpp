@@ -198,7 +198,8 @@ class SmallWindows : public WindowRestore {};
 TEST_F(SmallWindows, AskForACloseButtonOnly) {
   TForm1& f = start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  const std::pair<const char*, QWidget*> windows[] = {{"options", f.display_options}, {"about", f.about}};
+  const std::pair<const char*, QWidget*> windows[] = {{"options", f.controls().display_options},
+                                                      {"about", f.controls().about}};
   for (const auto& [name, w] : windows) {
     SCOPED_TRACE(name);
     ASSERT_NE(w, nullptr);

@@ -134,8 +134,8 @@ TEST_F(EditorItems, ApplyStoresAllOrNothing) {
   auto shown = boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, platform::box_kind::error);
-  EXPECT_EQ(f.edit_files[0].title, "Episode 1");  // nothing stored
-  EXPECT_EQ(f.edit_files[0].comment, "");
+  EXPECT_EQ(f.edit_files()[0].title, "Episode 1");  // nothing stored
+  EXPECT_EQ(f.edit_files()[0].comment, "");
   EXPECT_TRUE(d.apply_file->isEnabled());
   EXPECT_FALSE(d.update->isEnabled());
 
@@ -143,27 +143,27 @@ TEST_F(EditorItems, ApplyStoresAllOrNothing) {
     click_node(d.files_tree, file_node(0));
     d.file_size->setText(QString::fromLatin1(typed));
     f.display_single1apply_fileClick();
-    EXPECT_EQ(f.edit_files[0].size, stored) << typed;
+    EXPECT_EQ(f.edit_files()[0].size, stored) << typed;
   }
   click_node(d.files_tree, file_node(0));
   d.file_title->setText(QStringLiteral("  Renamed  "));
   f.display_single1apply_fileClick();
-  EXPECT_EQ(f.edit_files[0].title, "Renamed");
-  EXPECT_EQ(f.edit_files[0].check, 1);
-  EXPECT_EQ(f.edit_files[0].technical.size(), 10u);
+  EXPECT_EQ(f.edit_files()[0].title, "Renamed");
+  EXPECT_EQ(f.edit_files()[0].check, 1);
+  EXPECT_EQ(f.edit_files()[0].technical.size(), 10u);
   EXPECT_EQ(file_node(0)->text(0), QStringLiteral("Renamed"));
   EXPECT_FALSE(d.apply_file->isEnabled());
   EXPECT_TRUE(d.update->isEnabled());
-  EXPECT_TRUE(f.editor_modified);
+  EXPECT_TRUE(f.editor_modified());
 
   // leaving the group box locks the five fields again
   d.GroupBox1Exit();
   EXPECT_FALSE(d.file_size->isEnabled());
 
   // nothing reaches the series before Update
-  EXPECT_EQ(f.series_list[0].files()[0].title, "Episode 1");
+  EXPECT_EQ(f.series_list()[0].files()[0].title, "Episode 1");
   f.display_single1updateClick();
-  EXPECT_EQ(f.series_list[0].files()[0].title, "Renamed");
+  EXPECT_EQ(f.series_list()[0].files()[0].title, "Renamed");
 }
 
 TEST_F(EditorItems, ExtrasAndFoldersAreEditedAndRemoved) {
@@ -177,7 +177,7 @@ TEST_F(EditorItems, ExtrasAndFoldersAreEditedAndRemoved) {
   EXPECT_FALSE(d.extras_open->isEnabled());
   d.extras_title->setText(QStringLiteral(" Music "));
   f.display_single1apply_extrasClick();
-  EXPECT_EQ(f.edit_folders[0].name, "Music");
+  EXPECT_EQ(f.edit_folders()[0].name, "Music");
   EXPECT_EQ(folder_node(0)->text(0), QStringLiteral("Music"));
 
   // an extra: its fields, its technical rows; a comment change alone enables apply
@@ -190,27 +190,27 @@ TEST_F(EditorItems, ExtrasAndFoldersAreEditedAndRemoved) {
   d.extras_comment->setText(QStringLiteral("first song"));
   EXPECT_TRUE(d.apply_extras->isEnabled() && d.apply_extras2->isEnabled());
   f.display_single1apply_extrasClick();
-  EXPECT_EQ(f.edit_folders[0].extras[1].comment, "first song");
+  EXPECT_EQ(f.edit_folders()[0].extras[1].comment, "first song");
 
   // deleting an extra asks slot 29, a folder slot 30; No keeps them
   click_node(d.extras_tree, folder_node(0)->child(0));
   platform::box_queue::push(box_answer::no);
   f.display_single1delete_extrasClick();
-  EXPECT_EQ(f.edit_folders[0].extras.size(), 2u);
+  EXPECT_EQ(f.edit_folders()[0].extras.size(), 2u);
   platform::box_queue::push(box_answer::ok);
   f.display_single1delete_extrasClick();
-  ASSERT_EQ(f.edit_folders[0].extras.size(), 1u);
-  EXPECT_EQ(f.edit_folders[0].extras[0].title, "Opening");
+  ASSERT_EQ(f.edit_folders()[0].extras.size(), 1u);
+  EXPECT_EQ(f.edit_folders()[0].extras[0].title, "Opening");
   EXPECT_FALSE(d.delete_extras->isEnabled());
   click_node(d.extras_tree, folder_node(0));
   platform::box_queue::push(box_answer::ok);
   f.display_single1delete_extrasClick();
   auto shown = boxes();
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0].text, f.ui_texts[29]);
-  EXPECT_EQ(shown[2].text, f.ui_texts[30]);
-  ASSERT_EQ(f.edit_folders.size(), 1u);
-  EXPECT_EQ(f.edit_folders[0].name, "Empty");
+  EXPECT_EQ(shown[0].text, f.settings().texts()[29]);
+  EXPECT_EQ(shown[2].text, f.settings().texts()[30]);
+  ASSERT_EQ(f.edit_folders().size(), 1u);
+  EXPECT_EQ(f.edit_folders()[0].name, "Empty");
 
   // deleting with nothing selected does nothing
   d.extras_tree->setCurrentItem(nullptr);
@@ -226,13 +226,13 @@ TEST_F(EditorItems, DeletingTheFilesLeavesTheNoFilesRoot) {
     platform::box_queue::push(box_answer::ok);
     f.display_single1delete_fileClick();
   }
-  EXPECT_TRUE(f.edit_files.empty());
+  EXPECT_TRUE(f.edit_files().empty());
   ASSERT_EQ(d.files_tree->topLevelItemCount(), 1);
   EXPECT_EQ(d.files_tree->topLevelItem(0)->text(0), QStringLiteral("No files"));
   EXPECT_FALSE(d.delete_file->isEnabled());
   f.display_single1updateClick();
-  EXPECT_TRUE(f.series_list[0].files().empty());
-  EXPECT_EQ(f.series_list[0].folders().size(), 2u);
+  EXPECT_TRUE(f.series_list()[0].files().empty());
+  EXPECT_EQ(f.series_list()[0].folders().size(), 2u);
 }
 
 TEST_F(EditorItems, PlayOpenUsesTheDesktopOpener) {

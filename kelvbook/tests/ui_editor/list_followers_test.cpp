@@ -49,7 +49,7 @@ class ListFollowers : public editor_test {
     settle(g);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 2)).center());
   }
-  Tlending& lending() { return *form().lending1; }
+  Tlending& lending() { return *form().controls().lending1; }
 };
 
 TEST_F(ListFollowers, ADeletedSeriesLeavesTheGridBothLendingTabsAndTheSummary) {
@@ -64,7 +64,7 @@ TEST_F(ListFollowers, ADeletedSeriesLeavesTheGridBothLendingTabsAndTheSummary) {
   // Delete series from the speed bar while the utility covers the list
   platform::box_queue::push(platform::box_answer::ok);
   QTest::mouseClick(button(6), Qt::LeftButton);
-  ASSERT_EQ(f.series_list.size(), 2u);
+  ASSERT_EQ(f.series_list().size(), 2u);
   EXPECT_EQ(titles(), "Alpha;Gamma;");
   EXPECT_EQ(entries(lending().list_all), (QStringList{"Alpha - [g]", "Gamma - [g]"}));
   EXPECT_EQ(entries(lending().list_lent), (QStringList{"Gamma - [g]"}));
@@ -99,7 +99,7 @@ TEST_F(ListFollowers, AnUpdatedTitleReachesTheOpenLendingUtility) {
   QTest::mouseClick(editor().update, Qt::LeftButton);
   ASSERT_FALSE(shown("display_single1"));
   ASSERT_TRUE(shown("lending1"));
-  EXPECT_EQ(f.series_list[1].get_title(), "Aardvark");
+  EXPECT_EQ(f.series_list()[1].get_title(), "Aardvark");
   EXPECT_EQ(entries(lending().list_all), (QStringList{"Alpha - [g]", "Aardvark - [g]"}));
   EXPECT_EQ(entries(lending().list_lent), (QStringList{"Aardvark - [g]"}));
   click_tab(lending().pages, 0);

@@ -50,7 +50,7 @@ TEST_F(ListView, CellsColoursAndMarks) {
   odd.set_group("  <a&b>  ");
   odd.set_genres({"x", "999"});
   TForm1& f = open({complete, partial, running, odd});
-  f.series_colours = {0x0000FF00, 0x000000FF, 0x00FF0000};  // green, red, blue as 0x00BBGGRR
+  f.settings().set_series_colours({0x0000FF00, 0x000000FF, 0x00FF0000});  // green, red, blue as 0x00BBGGRR
   view().repaint_grids();
 
   QTableView* g = view().JvDrawGrid1;
@@ -78,8 +78,8 @@ TEST_F(ListView, CellsColoursAndMarks) {
   EXPECT_EQ(role(1, 6, m::flags_role).value<QList<int>>(), (QList<int>{0, 35, -1}));
 
   // headings from the language, the sort mark on the title column
-  EXPECT_EQ(heading(g, 2), f.ui_texts[3] + f.ui_texts[16]);
-  EXPECT_EQ(heading(g, 5), f.ui_texts[6]);
+  EXPECT_EQ(heading(g, 2), f.settings().texts()[3] + f.settings().texts()[16]);
+  EXPECT_EQ(heading(g, 5), f.settings().texts()[6]);
   // the delegate draws every kind of cell without trouble
   EXPECT_FALSE(g->grab().isNull());
 }
@@ -103,7 +103,7 @@ TEST_F(ListView, DrawnCellsShowMarksFlagsAndStateColours) {
   seen.set_dubs({"0"});
   object unseen = make("Unseen", 3, 12);
   TForm1& f = open({seen, unseen});
-  f.series_colours = {0x00008000, 0x000000C0, 0x00C06000};
+  f.settings().set_series_colours({0x00008000, 0x000000C0, 0x00C06000});
   for (int k = 0; k < 15; ++k) view().set_column_width(k, 60);
   view().set_column_width(2, 120);
   f.resize(1200, 600);
@@ -138,7 +138,7 @@ TEST_F(ListView, DrawnCellsShowMarksFlagsAndStateColours) {
 
 TEST_F(ListView, EveryShippedLanguageHasAFlagOfItsOwnAndItsNameOnTheCell) {
   TForm1& f = start();
-  QListWidget* languages = f.display_single1->dubs;
+  QListWidget* languages = f.controls().display_single1->dubs;
   const std::vector<QPixmap>& flags = flag_pictures_list();
   ASSERT_EQ(static_cast<int>(flags.size()), languages->count());
   for (std::size_t a = 0; a < flags.size(); ++a)
@@ -192,7 +192,7 @@ TEST_F(ListView, ANarrowSortColumnStillShowsItsMark) {
   TForm1& f = open({make("Show", 1, 1)});
   QTableView* g = view().JvDrawGrid1;
   const QString mark = g->model()->headerData(2, Qt::Horizontal, sort_mark_role).toString();
-  ASSERT_EQ(mark, QString::fromStdString(f.ui_texts[16]));
+  ASSERT_EQ(mark, QString::fromStdString(f.settings().texts()[16]));
   EXPECT_FALSE(g->model()->headerData(3, Qt::Horizontal, sort_mark_role).isValid());
   const QString heading = g->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString();
   const QFontMetrics m(g->horizontalHeader()->font());
@@ -210,7 +210,7 @@ TEST_F(ListView, GenreNamesAndTheResultGridJoin) {
   object o = make("Show", 1, 1);
   o.set_genres({"0", "2", "3"});
   TForm1& f = open({o});
-  QListWidget* genres = f.display_single1->genres;
+  QListWidget* genres = f.controls().display_single1->genres;
   std::string expected_list = genres->item(0)->text().toStdString() + ", " + genres->item(2)->text().toStdString() +
                               ", " + genres->item(3)->text().toStdString();
   EXPECT_EQ(cell(view().JvDrawGrid1, 0, 3), expected_list);
@@ -229,19 +229,19 @@ TEST_F(ListView, HeaderClicksSortBothWaysAndMoveTheMark) {
   EXPECT_EQ(titles(), "A;B;C;");
   click_heading(g, 2);  // the starting sort column: the first click turns it round
   EXPECT_EQ(titles(), "C;B;A;");
-  EXPECT_EQ(heading(g, 2), f.ui_texts[3] + f.ui_texts[17]);
+  EXPECT_EQ(heading(g, 2), f.settings().texts()[3] + f.settings().texts()[17]);
   click_heading(g, 2);
   EXPECT_EQ(titles(), "A;B;C;");
   click_heading(g, 5);  // year ascending, mark moved
   EXPECT_EQ(titles(), "B;C;A;");
-  EXPECT_EQ(heading(g, 5), f.ui_texts[6] + f.ui_texts[16]);
-  EXPECT_EQ(heading(g, 2), f.ui_texts[3]);
+  EXPECT_EQ(heading(g, 5), f.settings().texts()[6] + f.settings().texts()[16]);
+  EXPECT_EQ(heading(g, 2), f.settings().texts()[3]);
   click_heading(g, 5);
   EXPECT_EQ(titles(), "A;C;B;");
   click_heading(g, 13);  // no key: order kept, mark moves
   EXPECT_EQ(titles(), "A;C;B;");
   EXPECT_EQ(view().sort.column, 13);
-  EXPECT_EQ(heading(g, 13), f.ui_texts[14] + f.ui_texts[16]);
+  EXPECT_EQ(heading(g, 13), f.settings().texts()[14] + f.settings().texts()[16]);
   EXPECT_EQ(cell(g, 0, 0), "1");  // row numbers follow the rows
 }
 
@@ -258,20 +258,20 @@ TEST_F(ListView, SearchShowsMatchesAndMapsThemToTheList) {
   ASSERT_TRUE(view().results_shown());
   EXPECT_FALSE(view().search_results_label->isHidden());
   EXPECT_FALSE(view().JvXPToolButton1->isHidden());
-  EXPECT_EQ(f.search_rows, (std::vector<unsigned>{0, 3}));
+  EXPECT_EQ(f.search_rows(), (std::vector<unsigned>{0, 3}));
   QTableView* r = view().JvDrawGrid2;
   ASSERT_EQ(r->model()->rowCount(), 2);
   EXPECT_EQ(cell(r, 1, 2), "\xC3\x89t\xC3\xA9 great");  // shown as Unicode
   EXPECT_EQ(cell(r, 1, 0), "4");                        // its position in the list + 1
 
   type_search(QString::fromUtf8("\xC3\x89T\xC3\x89"));  // accented capitals
-  EXPECT_EQ(f.search_rows, (std::vector<unsigned>{3}));
+  EXPECT_EQ(f.search_rows(), (std::vector<unsigned>{3}));
 
   // a header click on the result grid keeps the matches in the new order
   type_search(QStringLiteral("great"));
   click_heading(r, 5);
   EXPECT_EQ(titles(), "Beta;Gamma;\xC3\x89t\xC3\xA9 great;Alpha Great;");
-  ASSERT_EQ(f.search_rows.size(), 2u);
+  ASSERT_EQ(f.search_rows().size(), 2u);
   EXPECT_EQ(cell(r, 0, 2), "\xC3\x89t\xC3\xA9 great");
   EXPECT_EQ(cell(r, 0, 0), "3");
   EXPECT_EQ(cell(r, 1, 0), "4");
@@ -282,7 +282,7 @@ TEST_F(ListView, SearchShowsMatchesAndMapsThemToTheList) {
 
   // no match: the header and one empty row
   type_search(QStringLiteral("nothing"));
-  EXPECT_TRUE(f.search_rows.empty());
+  EXPECT_TRUE(f.search_rows().empty());
   EXPECT_EQ(r->model()->rowCount(), 1);
   EXPECT_EQ(cell(r, 0, 2), "");
   EXPECT_FALSE(view().selected_series());
@@ -296,7 +296,7 @@ TEST_F(ListView, SearchShowsMatchesAndMapsThemToTheList) {
   QTest::mouseClick(view().JvXPToolButton1, Qt::LeftButton);
   EXPECT_FALSE(view().results_shown());
   EXPECT_EQ(view().search->text(), QStringLiteral("beta"));
-  EXPECT_EQ(f.search_rows.size(), 1u);
+  EXPECT_EQ(f.search_rows().size(), 1u);
   // a click into the box shows them again
   QTest::mouseClick(view().search, Qt::LeftButton);
   EXPECT_TRUE(view().results_shown());
@@ -304,7 +304,7 @@ TEST_F(ListView, SearchShowsMatchesAndMapsThemToTheList) {
   // closing the list never leaves rows of a list that is gone
   platform::box_queue::push(platform::box_answer::ok);
   f.Close1Click();
-  EXPECT_TRUE(f.search_rows.empty());
+  EXPECT_TRUE(f.search_rows().empty());
   EXPECT_FALSE(view().results_shown());
 }
 
@@ -315,11 +315,11 @@ TEST_F(ListView, EditAndDeleteDoNothingWithoutAMatch) {
   ASSERT_TRUE(view().results_shown());
   f.display_list1JvLabel3Click();  // Delete
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(f.series_list.size(), 2u);
+  EXPECT_EQ(f.series_list().size(), 2u);
   QTest::mouseDClick(view().JvDrawGrid2->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
   f.display_list1JvLabel2Click();  // Edit
   EXPECT_TRUE(editor().isHidden());
-  EXPECT_FALSE(f.list_modified);
+  EXPECT_FALSE(f.list_modified());
 }
 
 TEST_F(ListView, ActionsPanelAndOptionsLink) {
@@ -333,9 +333,9 @@ TEST_F(ListView, ActionsPanelAndOptionsLink) {
 
   view().JvLabel4Click();
   EXPECT_FALSE(f.isEnabled());
-  ASSERT_TRUE(f.display_options);
-  EXPECT_FALSE(f.display_options->isHidden());
-  f.display_options->close();
+  ASSERT_TRUE(f.controls().display_options);
+  EXPECT_FALSE(f.controls().display_options->isHidden());
+  f.controls().display_options->close();
   EXPECT_TRUE(f.isEnabled());
 }
 

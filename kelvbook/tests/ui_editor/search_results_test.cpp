@@ -55,16 +55,16 @@ class SearchResults : public editor_test {
   // results name nothing.
   void expect_results_match_the_list() {
     TForm1& f = form();
-    for (unsigned r : f.search_rows) EXPECT_LT(r, f.series_list.size());
+    for (unsigned r : f.search_rows()) EXPECT_LT(r, f.series_list().size());
     if (!view().results_shown()) {
-      EXPECT_TRUE(f.search_rows.empty());
+      EXPECT_TRUE(f.search_rows().empty());
       return;
     }
-    EXPECT_EQ(f.search_rows, find_title_matches(f.series_list, platform::to_cp1252(view().search->text())));
+    EXPECT_EQ(f.search_rows(), find_title_matches(f.series_list(), platform::to_cp1252(view().search->text())));
     QTableView* grid = view().JvDrawGrid2;
-    for (std::size_t k = 0; k < f.search_rows.size(); ++k)
+    for (std::size_t k = 0; k < f.search_rows().size(); ++k)
       EXPECT_EQ(cell(grid, static_cast<int>(k), 2),
-                platform::from_cp1252(f.series_list[f.search_rows[k]].get_title()).toStdString());
+                platform::from_cp1252(f.series_list()[f.search_rows()[k]].get_title()).toStdString());
   }
 };
 
@@ -83,8 +83,8 @@ TEST_F(SearchResults, TheResultGridCoversTheListGridAndCommandsTakeTheClickedRow
   QTest::mouseClick(editor().cancel_all, Qt::LeftButton);
 
   platform::box_queue::push(box_answer::ok);
-  f.Deleteelement1->trigger();
-  EXPECT_EQ(titles_of(f.series_list),
+  f.controls().Deleteelement1->trigger();
+  EXPECT_EQ(titles_of(f.series_list()),
             "Alpha;Caf\xC3\xA9 Noir R\xC3\xA9vis\xC3\xA9;Delta;Stra\xC3\x9F"
             "e 12;");
   expect_results_match_the_list();
@@ -94,7 +94,7 @@ TEST_F(SearchResults, TheResultGridCoversTheListGridAndCommandsTakeTheClickedRow
   EXPECT_EQ(click_list_row(1), "Caf\xC3\xA9 Noir R\xC3\xA9vis\xC3\xA9");
   platform::box_queue::push(box_answer::ok);
   QTest::mouseClick(button(6), Qt::LeftButton);
-  EXPECT_EQ(titles_of(f.series_list),
+  EXPECT_EQ(titles_of(f.series_list()),
             "Alpha;Delta;Stra\xC3\x9F"
             "e 12;");
 }
@@ -113,7 +113,7 @@ TEST_F(SearchResults, NoHighlightedRowNamesNoSeries) {
   f.display_list1JvLabel2Click();
   EXPECT_TRUE(boxes().empty());
   EXPECT_TRUE(editor().isHidden());
-  EXPECT_EQ(f.series_list.size(), 5u);
+  EXPECT_EQ(f.series_list().size(), 5u);
 }
 
 TEST_F(SearchResults, ResultRowsFollowEveryChangeOfTheList) {
@@ -137,31 +137,31 @@ TEST_F(SearchResults, ResultRowsFollowEveryChangeOfTheList) {
        [&] {
          click_list_row(0);
          platform::box_queue::push(box_answer::ok);
-         f.Deleteelement1->trigger();
+         f.controls().Deleteelement1->trigger();
        }},
       {"add a series",
        [&] {
-         f.Addelement1->trigger();
+         f.controls().Addelement1->trigger();
          editor().title->setText(QStringLiteral("A new one"));
          QTest::mouseClick(editor().add_series, Qt::LeftButton);
        }},
       {"close the list",
        [&] {
          platform::box_queue::push(box_answer::ok);
-         f.Close1->trigger();
+         f.controls().Close1->trigger();
        }},
       {"read another list", [&] { ASSERT_TRUE(f.read_list_file(other_list)); }},
   };
   for (const change& c : changes) {
     SCOPED_TRACE(c.what);
-    if (!f.series_list.empty()) {
+    if (!f.series_list().empty()) {
       type_search(QStringLiteral("e"));
       ASSERT_TRUE(view().results_shown());
     }
     c.run();
     expect_results_match_the_list();
     // a double click edits the series the row shows, never another
-    if (view().results_shown() && !f.search_rows.empty()) {
+    if (view().results_shown() && !f.search_rows().empty()) {
       std::string opened = click_list_row(0, true);
       EXPECT_EQ(editor().title->text().toStdString(), opened);
       QTest::mouseClick(editor().cancel_all, Qt::LeftButton);

@@ -51,12 +51,12 @@ TEST_F(SeriesEditor, AddStoresEveryFieldAndSortsTheList) {
   EXPECT_FALSE(d.add_series->isHidden());
   EXPECT_TRUE(d.update->isHidden());
   EXPECT_FALSE(d.add_series->isEnabled());
-  EXPECT_FALSE(f.Addelement1->isEnabled());
-  EXPECT_TRUE(f.speed_buttons[3]->greyed());
+  EXPECT_FALSE(f.controls().Addelement1->isEnabled());
+  EXPECT_TRUE(f.controls().speed_buttons[3]->greyed());
 
   d.title->setText(QStringLiteral("  Charlie  "));
   EXPECT_TRUE(d.add_series->isEnabled());
-  EXPECT_TRUE(f.editor_modified);
+  EXPECT_TRUE(f.editor_modified());
   d.original->setText(QStringLiteral("Original"));
   d.group->setText(QStringLiteral("Grp"));
   d.type->setText(QStringLiteral("TV"));
@@ -77,10 +77,10 @@ TEST_F(SeriesEditor, AddStoresEveryFieldAndSortsTheList) {
   QTest::mouseClick(d.add_series, Qt::LeftButton);
 
   EXPECT_TRUE(d.isHidden());
-  EXPECT_TRUE(f.list_modified);
-  EXPECT_TRUE(f.Save1->isEnabled());
+  EXPECT_TRUE(f.list_modified());
+  EXPECT_TRUE(f.controls().Save1->isEnabled());
   EXPECT_EQ(titles(), "Beta;Charlie;Delta;");
-  EXPECT_EQ(f.group_names, (std::vector<std::string>{"Grp"}));
+  EXPECT_EQ(f.group_names(), (std::vector<std::string>{"Grp"}));
   EXPECT_EQ(editor().group_names_model.stringList(), QStringList{QStringLiteral("Grp")});
   series_list back = saved();
   ASSERT_EQ(back.size(), 3u);
@@ -117,13 +117,13 @@ TEST_F(SeriesEditor, AddWithAnEmptyTitleAsksFirst) {
   f.display_single1add_seriesClick();
   EXPECT_FALSE(editor().isHidden());  // editor open with its input
   EXPECT_EQ(editor().group->text(), QStringLiteral("G"));
-  EXPECT_EQ(f.series_list.size(), 1u);
+  EXPECT_EQ(f.series_list().size(), 1u);
   platform::box_queue::push(box_answer::ok);
   f.display_single1add_seriesClick();
-  EXPECT_EQ(f.series_list.size(), 2u);
+  EXPECT_EQ(f.series_list().size(), 2u);
   auto shown = boxes();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].text, f.ui_texts[28]);
+  EXPECT_EQ(shown[0].text, f.settings().texts()[28]);
 }
 
 TEST_F(SeriesEditor, EditShowsTheSeriesAndUpdateWritesItBack) {
@@ -146,7 +146,7 @@ TEST_F(SeriesEditor, EditShowsTheSeriesAndUpdateWritesItBack) {
   EXPECT_FALSE(view().isEnabled());
   EXPECT_FALSE(d.update->isHidden());
   EXPECT_FALSE(d.update->isEnabled());
-  EXPECT_FALSE(f.editor_modified);
+  EXPECT_FALSE(f.editor_modified());
   EXPECT_EQ(d.title->text(), QStringLiteral("Show"));
   EXPECT_EQ(d.rating->currentIndex(), 0);  // 9 shows "-----"
   EXPECT_FALSE(d.total->isEnabled());      // ongoing
@@ -154,8 +154,9 @@ TEST_F(SeriesEditor, EditShowsTheSeriesAndUpdateWritesItBack) {
   EXPECT_EQ(d.dubs->item(3)->checkState(), Qt::Checked);
   EXPECT_EQ(d.dubs->item(0)->checkState(), Qt::Unchecked);
   EXPECT_EQ(d.synopsis->toPlainText(), QStringLiteral("a\nb"));
-  EXPECT_EQ(f.edit_files.size(), 1u);
-  for (QAction* a : {f.Addelement1, f.Editelement1, f.Deleteelement1}) EXPECT_FALSE(a->isEnabled());
+  EXPECT_EQ(f.edit_files().size(), 1u);
+  for (QAction* a : {f.controls().Addelement1, f.controls().Editelement1, f.controls().Deleteelement1})
+    EXPECT_FALSE(a->isEnabled());
 
   // leaving with the close button after only opening does not ask
   f.display_single1JvXPToolButton1Click();
@@ -182,7 +183,7 @@ TEST_F(SeriesEditor, EditShowsTheSeriesAndUpdateWritesItBack) {
   QTest::mouseClick(d.update, Qt::LeftButton);
   EXPECT_TRUE(d.isHidden());
   EXPECT_TRUE(view().isEnabled());
-  EXPECT_TRUE(f.Editelement1->isEnabled());
+  EXPECT_TRUE(f.controls().Editelement1->isEnabled());
 
   series_list back = saved();
   ASSERT_EQ(back.size(), 2u);
@@ -202,12 +203,12 @@ TEST_F(SeriesEditor, EditShowsTheSeriesAndUpdateWritesItBack) {
 TEST_F(SeriesEditor, EditingFromTheSearchResultsChangesTheSeriesTheRowNames) {
   TForm1& f = open({series("Apple"), series("Banana"), series("Cherry")});
   type_search(QStringLiteral("an"));
-  ASSERT_EQ(f.search_rows, (std::vector<unsigned>{1}));
+  ASSERT_EQ(f.search_rows(), (std::vector<unsigned>{1}));
   f.display_list1JvLabel2Click();
   editor().title->setText(QStringLiteral("Bananas"));
   f.display_single1updateClick();
-  EXPECT_EQ(f.series_list[1].get_title(), "Bananas");
-  EXPECT_EQ(f.series_list[0].get_title(), "Apple");
+  EXPECT_EQ(f.series_list()[1].get_title(), "Bananas");
+  EXPECT_EQ(f.series_list()[0].get_title(), "Apple");
 }
 
 TEST_F(SeriesEditor, UnknownLanguageNumbersLeaveTheEditorSafe) {
@@ -227,27 +228,27 @@ TEST_F(SeriesEditor, UnknownLanguageNumbersLeaveTheEditorSafe) {
   platform::box_queue::push(box_answer::ok);
   f.display_single1JvXPToolButton1Click();
   EXPECT_TRUE(d.isHidden());
-  EXPECT_EQ(f.series_list[0].get_title(), "Odd");
-  EXPECT_EQ(f.series_list[0].subs(), (text_list{"0", "200"}));
-  EXPECT_FALSE(f.list_modified);
+  EXPECT_EQ(f.series_list()[0].get_title(), "Odd");
+  EXPECT_EQ(f.series_list()[0].subs(), (text_list{"0", "200"}));
+  EXPECT_FALSE(f.list_modified());
 }
 
 TEST_F(SeriesEditor, DeletingTheLastSeriesAndAddingAgain) {
   TForm1& f = open({series("Only")});
   platform::box_queue::push(box_answer::no);
   f.display_list1JvLabel3Click();
-  EXPECT_EQ(f.series_list.size(), 1u);
+  EXPECT_EQ(f.series_list().size(), 1u);
   platform::box_queue::push(box_answer::ok);
   f.display_list1JvLabel3Click();
-  EXPECT_EQ(boxes().back().text, f.ui_texts[27]);
-  EXPECT_TRUE(f.series_list.empty());
+  EXPECT_EQ(boxes().back().text, f.settings().texts()[27]);
+  EXPECT_TRUE(f.series_list().empty());
   EXPECT_EQ(view().JvDrawGrid1->model()->rowCount(), 1);  // one blank row
   EXPECT_EQ(cell(view().JvDrawGrid1, 0, 2), "");
   EXPECT_EQ(enabled_states(f, {"Editelement1", "Deleteelement1", "HTML1", "TXT1", "XML1", "Lendingutility1", "Save1",
                                "Addelement1"}),
             "Editelement1=0 Deleteelement1=0 HTML1=0 TXT1=0 XML1=0 Lendingutility1=0 Save1=1 Addelement1=1 ");
   EXPECT_EQ(looks(f), "aaaagggaa");
-  EXPECT_TRUE(f.list_modified);
+  EXPECT_TRUE(f.list_modified());
   f.display_list1JvLabel3Click();  // an empty list: nothing happens
   EXPECT_TRUE(boxes().empty());
 
@@ -268,7 +269,7 @@ TEST_F(SeriesEditor, DeleteWithResultsShownRunsTheSearchAgain) {
   platform::box_queue::push(box_answer::ok);
   f.display_list1JvLabel3Click();
   EXPECT_EQ(titles(), "Great A;Other;");
-  EXPECT_EQ(f.search_rows, (std::vector<unsigned>{0}));
+  EXPECT_EQ(f.search_rows(), (std::vector<unsigned>{0}));
 }
 
 TEST_F(SeriesEditor, PicturesCopiedReplacedAndKept) {
@@ -283,7 +284,7 @@ TEST_F(SeriesEditor, PicturesCopiedReplacedAndKept) {
   EXPECT_FALSE(d.screen_image->pixmap().isNull());
   f.display_single1add_seriesClick();
   const object* added = nullptr;
-  for (const object& o : f.series_list)
+  for (const object& o : f.series_list())
     if (o.get_title() == "My Show 2") added = &o;
   ASSERT_TRUE(added);
   EXPECT_EQ(added->get_screenshot(), "screenshot_myshow2&abc.jpg");
@@ -299,7 +300,7 @@ TEST_F(SeriesEditor, PicturesCopiedReplacedAndKept) {
   fs::remove(root + "pick/shot.JPG");
   d.year->setValue(1);
   f.display_single1updateClick();
-  EXPECT_EQ(f.series_list[1].get_screenshot(), "screenshot_myshow2&abc.jpg");
+  EXPECT_EQ(f.series_list()[1].get_screenshot(), "screenshot_myshow2&abc.jpg");
   EXPECT_EQ(fs::last_write_time(img() + "screenshot_myshow2&abc.jpg"), stamp);
 
   // a new pick replaces the copy under the same name
@@ -317,7 +318,7 @@ TEST_F(SeriesEditor, PicturesCopiedReplacedAndKept) {
   f.display_list1JvLabel2Click();
   d.group->setText(QStringLiteral("XYZ"));
   f.display_single1updateClick();
-  EXPECT_EQ(f.series_list[1].get_screenshot(), "screenshot_myshow2&xyz.jpg");
+  EXPECT_EQ(f.series_list()[1].get_screenshot(), "screenshot_myshow2&xyz.jpg");
   EXPECT_TRUE(fs::exists(img() + "screenshot_myshow2&xyz.jpg"));
   EXPECT_TRUE(fs::exists(img() + "screenshot_myshow2&abc.jpg"));
 
@@ -331,7 +332,7 @@ TEST_F(SeriesEditor, PicturesCopiedReplacedAndKept) {
   f.display_single1JvPopupMenu1Popup();
   EXPECT_FALSE(d.Deleteimage1->isEnabled());
   f.display_single1updateClick();
-  EXPECT_EQ(f.series_list[1].get_screenshot(), "");
+  EXPECT_EQ(f.series_list()[1].get_screenshot(), "");
   EXPECT_TRUE(fs::exists(img() + "screenshot_myshow2&xyz.jpg"));
 }
 
@@ -348,7 +349,7 @@ TEST_F(SeriesEditor, FailedCopyIsReportedAndTheRecordKeepsItsFile) {
   auto shown = boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, platform::box_kind::error);
-  EXPECT_EQ(f.series_list[0].get_image(), "image_show&g.png");
+  EXPECT_EQ(f.series_list()[0].get_image(), "image_show&g.png");
   QImage kept(QString::fromStdString(img() + "image_show&g.png"));
   EXPECT_EQ(kept.size(), QSize(10, 10));
 }
@@ -376,10 +377,10 @@ TEST_F(SeriesEditor, AStoredPictureThatIsMissingIsPassedOverInSilence) {
     QTest::mouseClick(editor().update, Qt::LeftButton);
     for (const auto& b : boxes()) ADD_FAILURE() << b.text;
     EXPECT_TRUE(editor().isHidden());
-    EXPECT_EQ(f.series_list[0].get_year(), 2000 + round);
-    EXPECT_EQ(f.series_list[0].get_title(), titles[round]);
-    EXPECT_EQ(f.series_list[0].get_screenshot(), "screenshot_old&g.png");
-    EXPECT_EQ(f.series_list[0].get_image(), "image_show&g.png");
+    EXPECT_EQ(f.series_list()[0].get_year(), 2000 + round);
+    EXPECT_EQ(f.series_list()[0].get_title(), titles[round]);
+    EXPECT_EQ(f.series_list()[0].get_screenshot(), "screenshot_old&g.png");
+    EXPECT_EQ(f.series_list()[0].get_image(), "image_show&g.png");
   }
   EXPECT_FALSE(fs::exists(img() + "screenshot_renamed&g.png"));
 }
@@ -397,8 +398,8 @@ TEST_F(SeriesEditor, PictureNamesOutsideImgAreNeverFollowed) {
   d.title->setText(QStringLiteral("Show 2"));
   f.display_single1updateClick();
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(f.series_list[0].get_screenshot(), "../outside.png");  // kept as stored
-  EXPECT_EQ(f.series_list[0].get_image(), "/etc/hostname");
+  EXPECT_EQ(f.series_list()[0].get_screenshot(), "../outside.png");  // kept as stored
+  EXPECT_EQ(f.series_list()[0].get_image(), "/etc/hostname");
   EXPECT_TRUE(fs::exists(root + "outside.png"));
   EXPECT_FALSE(fs::exists(img()));  // nothing copied anywhere
 }
@@ -408,7 +409,11 @@ TEST_F(SeriesEditor, DisplayImageSizeLimit) {
   write_picture(root + "pick/wide.png", 151, 200);
   write_picture(root + "pick/tall.png", 150, 201);
   TForm1& f = open({series("A")});
-  f.ui_texts.at(32) = "too large";
+  {
+    ui_text_table texts = f.settings().texts();
+    texts.at(32) = "too large";
+    f.settings().set_texts(texts);
+  }
   f.display_list1JvLabel1Click();
   Tdisplay_single& d = editor();
   platform::file_dialog_queue::push(QString::fromStdString(root + "pick/ok.png"));

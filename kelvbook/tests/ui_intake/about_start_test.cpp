@@ -43,7 +43,7 @@ TEST_F(AboutAndStart, AboutBoxDisablesTheMainFormUntilItCloses) {
   record_openings();
   TForm1& f = start();
   action("About1")->trigger();
-  Tabout& a = *f.about;
+  Tabout& a = *f.controls().about;
   EXPECT_TRUE(a.isVisible());
   EXPECT_TRUE(a.isWindow());
   EXPECT_EQ(a.size(), QSize(347, 312));
@@ -61,7 +61,7 @@ TEST_F(AboutAndStart, AboutBoxDisablesTheMainFormUntilItCloses) {
 TEST_F(AboutAndStart, StartScreenShowsTheLogoBannerAndTheMakersLink) {
   record_openings();
   TForm1& f = start();
-  Tinit_screen& s = *f.init_screen1;
+  Tinit_screen& s = *f.controls().init_screen1;
   EXPECT_TRUE(s.isVisible());
   EXPECT_EQ(s.JvImage1->size(), QSize(115, 116));
   EXPECT_EQ(s.JvImage2->size(), QSize(495, 75));
@@ -80,13 +80,13 @@ TEST_F(AboutAndStart, TipsOpenOnceAtTheFirstActivationWhenTheSettingsAskForIt) {
   TForm1& f = start();
   activate(&f);
   ASSERT_TRUE(QTest::qWaitFor([this] { return tip_windows == 1; }, 3000));
-  EXPECT_FALSE(f.show_tips);
+  EXPECT_FALSE(f.show_tips());
   // going to another window and back does not open it again
-  activate(f.display_options);
+  activate(f.controls().display_options);
   activate(&f);
   QTest::qWait(50);  // a wait that nothing happens: no second tip window may open
   EXPECT_EQ(tip_windows, 1);
-  EXPECT_TRUE(f.tip_show_on_startup);
+  EXPECT_TRUE(f.settings().options().tip);
 }
 
 TEST_F(AboutAndStart, AListNamedOnTheCommandLineIsOpenWhenTheTipShows) {
@@ -98,7 +98,7 @@ TEST_F(AboutAndStart, AListNamedOnTheCommandLineIsOpenWhenTheTipShows) {
     int shown = 0;
     bool list_open = false;
     bool eventFilter(QObject* o, QEvent* e) override {
-      if (e->type() == QEvent::Show && qobject_cast<tip_window*>(o)) ++shown, list_open = form->list_open;
+      if (e->type() == QEvent::Show && qobject_cast<tip_window*>(o)) ++shown, list_open = form->list_open();
       return false;
     }
   } watch;
@@ -112,7 +112,7 @@ TEST_F(AboutAndStart, AListNamedOnTheCommandLineIsOpenWhenTheTipShows) {
   qApp->removeEventFilter(&watch);
   EXPECT_EQ(watch.shown, 1);
   EXPECT_TRUE(watch.list_open);
-  EXPECT_EQ(forms->Form1->series_list.size(), 1u);
+  EXPECT_EQ(forms->Form1->series_list().size(), 1u);
 }
 
 TEST_F(AboutAndStart, TheTipWindowsOwnBoxSwitchesTheOptionOff) {
@@ -121,10 +121,10 @@ TEST_F(AboutAndStart, TheTipWindowsOwnBoxSwitchesTheOptionOff) {
   TForm1& f = start();
   activate(&f);
   ASSERT_TRUE(QTest::qWaitFor([this] { return tip_windows == 1; }, 3000));
-  EXPECT_FALSE(f.tip_show_on_startup);
+  EXPECT_FALSE(f.settings().options().tip);
   f.Options1Click();
-  EXPECT_FALSE(f.display_options->tips->isChecked());
-  f.display_options->close();
+  EXPECT_FALSE(f.controls().display_options->tips->isChecked());
+  f.controls().display_options->close();
 }
 
 TEST_F(AboutAndStart, NoTipsWithoutTheSetting) {
@@ -134,8 +134,8 @@ TEST_F(AboutAndStart, NoTipsWithoutTheSetting) {
   QTest::qWait(50);  // a wait that nothing happens: no tip window may open
   EXPECT_EQ(tip_windows, 0);
   f.Options1Click();
-  EXPECT_FALSE(f.display_options->tips->isChecked());
-  f.display_options->close();
+  EXPECT_FALSE(f.controls().display_options->tips->isChecked());
+  f.controls().display_options->close();
 }
 
 }  // namespace

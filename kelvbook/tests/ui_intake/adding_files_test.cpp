@@ -68,7 +68,7 @@ const item* find_item(const std::vector<item>& items, const std::string& name) {
 class AddingFiles : public intake_test {
  protected:
   void tick_all() {
-    form().display_options->techInfo->setChecked(true);
+    form().controls().display_options->techInfo->setChecked(true);
     for (QCheckBox* b : {adding().crccheck, adding().md5check, adding().sha1check}) b->setChecked(true);
   }
   std::string media(const char* name) { return media_folder() + "/" + name; }
@@ -100,11 +100,11 @@ TEST_F(AddingFiles, DropTakesInMediaFilesWithTechnicalRowsAndChecksums) {
   EXPECT_TRUE(adding().adding_cancel->isEnabled());
 
   // waiting files sorted by name, grid rows in drop order
-  ASSERT_EQ(f.files_to_add.size(), 4u);
+  ASSERT_EQ(f.files_to_add().size(), 4u);
   EXPECT_EQ(waiting_tree(), "Files:notes;series;tone;video;");
   std::string rows;
   for (const auto& p : files) {
-    const item* it = find_item(f.files_to_add, fs::path(p).filename().string());
+    const item* it = find_item(f.files_to_add(), fs::path(p).filename().string());
     ASSERT_TRUE(it) << p;
     EXPECT_EQ(it->path, fs::path(p).parent_path().string() + "/") << p;
     EXPECT_EQ(it->size, std::to_string(fs::file_size(p)));
@@ -119,7 +119,7 @@ TEST_F(AddingFiles, DropTakesInMediaFilesWithTechnicalRowsAndChecksums) {
   EXPECT_EQ(adding().file(), adding().file_maximum());
   EXPECT_EQ(adding().file_maximum(), 301);
 
-  const item& mkv = *find_item(f.files_to_add, "series.mkv");
+  const item& mkv = *find_item(f.files_to_add(), "series.mkv");
   // the container keeps no video bit rate, so the library gives none and id 16 is left out
   EXPECT_EQ(ids(mkv.technical), "0 1 2 3 10 11 12 13 14 15 20 21 22 23 24 30 31 32 33 34 100 101 102 ");
   EXPECT_EQ(value_of(mkv.technical, 1), "1");
@@ -138,56 +138,55 @@ TEST_F(AddingFiles, DropTakesInMediaFilesWithTechnicalRowsAndChecksums) {
   EXPECT_FALSE(value_of(mkv.technical, 11).empty());
   EXPECT_FALSE(value_of(mkv.technical, 21).empty());
 
-  const item& avi = *find_item(f.files_to_add, "video.avi");
+  const item& avi = *find_item(f.files_to_add(), "video.avi");
   EXPECT_EQ(value_of(avi.technical, 1), "1");
   EXPECT_EQ(value_of(avi.technical, 2), "");  // no audio: the count still recorded, empty
   EXPECT_EQ(value_of(avi.technical, 12), "160");
   EXPECT_EQ(ids(avi.technical).substr(0, 14), "0 1 2 3 10 11 ");
 
-  const item& wav = *find_item(f.files_to_add, "tone.wav");
+  const item& wav = *find_item(f.files_to_add(), "tone.wav");
   EXPECT_EQ(value_of(wav.technical, 1), "");
   EXPECT_EQ(value_of(wav.technical, 2), "1");
   EXPECT_EQ(value_of(wav.technical, 10), "<none>");
   EXPECT_EQ(value_of(wav.technical, 20), "Audio [0]");
 
-  EXPECT_TRUE(find_item(f.files_to_add, "notes.txt")->technical.empty());
+  EXPECT_TRUE(find_item(f.files_to_add(), "notes.txt")->technical.empty());
 
   // a name outside ASCII opens in the library too
   const std::string mkv_ids = ids(mkv.technical), mkv_crc = mkv.crc32;
   const std::string accented = root + "S\xC3\xA9rie \xC3\xA0 voir.mkv";
   fs::copy_file(media("series.mkv"), accented);
   ASSERT_TRUE(drop({accented}));
-  const item* copy = find_item(f.files_to_add, "S\xE9rie \xE0 voir.mkv");
+  const item* copy = find_item(f.files_to_add(), "S\xE9rie \xE0 voir.mkv");
   ASSERT_TRUE(copy);
   EXPECT_EQ(ids(copy->technical), mkv_ids);
   EXPECT_EQ(copy->crc32, mkv_crc);
-  f.files_to_add.erase(f.files_to_add.begin() + (copy - f.files_to_add.data()));
 
   // Update files: into the editor, sorted, and the frame closed
   QTest::mouseClick(adding().add_files_update, Qt::LeftButton);
   EXPECT_FALSE(shown("adding_files1"));
   EXPECT_FALSE(f.drops_accepted());
-  EXPECT_TRUE(f.files_to_add.empty());
-  ASSERT_EQ(f.edit_files.size(), 4u);
-  EXPECT_EQ(f.edit_files[0].name, "notes.txt");
-  EXPECT_TRUE(f.editor_modified);
-  EXPECT_EQ(editor().files_tree->topLevelItem(0)->childCount(), 4);
+  EXPECT_TRUE(f.files_to_add().empty());
+  ASSERT_EQ(f.edit_files().size(), 5u);
+  EXPECT_EQ(f.edit_files()[0].name, "notes.txt");
+  EXPECT_TRUE(f.editor_modified());
+  EXPECT_EQ(editor().files_tree->topLevelItem(0)->childCount(), 5);
   EXPECT_EQ(adding().grid_row_count(), 2);
   EXPECT_EQ(adding().cell(0, 0), QString());
 
   // the saved list reads back the same records
   f.display_single1updateClick();
   ASSERT_TRUE(f.write_list_file(list_path));
-  const object& saved = f.series_list.front();
+  const object& saved = f.series_list().front();
   series_list back;
   std::vector<std::string> groups;
   list_read_host host;
   ASSERT_TRUE(read_list_file(list_path, back, groups, host).ok());
   ASSERT_EQ(back.size(), 1u);
   const auto files_back = back.front().files();
-  ASSERT_EQ(files_back.size(), 4u);
+  ASSERT_EQ(files_back.size(), 5u);
   const auto files_saved = saved.files();
-  for (std::size_t k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(files_back[k].name, files_saved[k].name);
     EXPECT_EQ(files_back[k].sha1, files_saved[k].sha1);
     EXPECT_EQ(ids(files_back[k].technical), ids(files_saved[k].technical));
@@ -234,15 +233,15 @@ TEST_F(AddingFiles, DropsAreTakenOnlyWhereTheFrameSaysSo) {
   platform::box_queue::push(box_answer::no);
   QTest::mouseClick(adding().JvXPToolButton1, Qt::LeftButton);
   EXPECT_TRUE(shown("adding_files1"));
-  EXPECT_EQ(f.files_to_add.size(), 1u);
+  EXPECT_EQ(f.files_to_add().size(), 1u);
   platform::box_queue::push(box_answer::ok);
   QTest::mouseClick(adding().JvXPToolButton1, Qt::LeftButton);
   EXPECT_FALSE(shown("adding_files1"));
-  EXPECT_TRUE(f.files_to_add.empty());
+  EXPECT_TRUE(f.files_to_add().empty());
   EXPECT_FALSE(f.drops_accepted());
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 2u);
-  EXPECT_EQ(shown_boxes[0].text, f.ui_texts[26]);
+  EXPECT_EQ(shown_boxes[0].text, f.settings().texts()[26]);
 }
 
 TEST_F(AddingFiles, TheOldStyleGaugesShowTheProgress) {
@@ -275,8 +274,7 @@ TEST_F(AddingFiles, FileThatCannotBeOpenedEndsTheDropAndKeepsWhatWaits) {
   fs::create_directories(root + "a folder");
   std::string fifo = root + "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::string good = root + "good.avi", later = root + "later.avi", waiting = root + "waiting.avi";
-  write_bytes(good, "good");
+  std::string later = root + "later.avi", waiting = root + "waiting.avi";
   write_bytes(later, "later");
   write_bytes(waiting, "w");
   const std::string bad_ones[] = {root + "a folder", fifo, "/dev/null", root + "missing.avi"};
@@ -284,26 +282,27 @@ TEST_F(AddingFiles, FileThatCannotBeOpenedEndsTheDropAndKeepsWhatWaits) {
   adding().crccheck->setChecked(true);
   ASSERT_TRUE(drop({waiting}));
   beeps = 0;
+  int round = 0;
   for (const std::string& bad : bad_ones) {
     SCOPED_TRACE(bad);
+    // a file of a name not taken yet, each round
+    const std::string good = root + "good" + std::to_string(++round) + ".avi";
+    write_bytes(good, "good");
     ASSERT_TRUE(drop({good, bad, later}));
     auto shown_boxes = boxes();
     ASSERT_EQ(shown_boxes.size(), 1u);
     EXPECT_EQ(shown_boxes[0].kind, box_kind::error);
-    EXPECT_EQ(shown_boxes[0].text.rfind(f.ui_texts[54], 0), 0u);
+    EXPECT_EQ(shown_boxes[0].text.rfind(f.settings().texts()[54], 0), 0u);
     EXPECT_NE(shown_boxes[0].text.find(bad), std::string::npos);
     // the message names what else of the drop was skipped
     EXPECT_NE(shown_boxes[0].text.find("not taken in either:\n" + later), std::string::npos) << shown_boxes[0].text;
-    EXPECT_FALSE(find_item(f.files_to_add, "later.avi"));
-    EXPECT_TRUE(find_item(f.files_to_add, "waiting.avi"));
-    EXPECT_TRUE(find_item(f.files_to_add, "good.avi"));
+    EXPECT_FALSE(find_item(f.files_to_add(), "later.avi"));
+    EXPECT_TRUE(find_item(f.files_to_add(), "waiting.avi"));
+    EXPECT_TRUE(find_item(f.files_to_add(), "good" + std::to_string(round) + ".avi"));
     EXPECT_TRUE(f.drops_accepted());
     EXPECT_TRUE(f.isEnabled());
     EXPECT_TRUE(adding().add_files_update->isEnabled());
     EXPECT_EQ(beeps, 0);
-    f.files_to_add.erase(std::remove_if(f.files_to_add.begin(), f.files_to_add.end(),
-                                        [](const item& it) { return it.name == "good.avi"; }),
-                         f.files_to_add.end());
   }
 }
 
@@ -324,7 +323,7 @@ TEST_F(AddingFiles, FileThatVanishesBetweenPassesLeavesTheWindowUsable) {
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_NE(shown_boxes[0].text.find(big), std::string::npos);
-  EXPECT_TRUE(f.files_to_add.empty());
+  EXPECT_TRUE(f.files_to_add().empty());
   EXPECT_TRUE(f.isEnabled());
   EXPECT_TRUE(f.drops_accepted());
   EXPECT_FALSE(f.intake_busy());
@@ -342,7 +341,7 @@ TEST_F(AddingFiles, TheChecksumLabelBetweenReadsSpeaksTheLanguageInUse) {
   std::string small = root + "small.bin";
   write_bytes(small, "some bytes");
   f.add_dropped_files({QString::fromStdString(small)});
-  ASSERT_EQ(f.files_to_add.size(), 1u);
+  ASSERT_EQ(f.files_to_add().size(), 1u);
   EXPECT_EQ(adding().checksum_label->text(), german);
   // and after a read that breaks off: the file goes away before its checksum is read
   std::string big = root + "big.bin";
@@ -351,7 +350,7 @@ TEST_F(AddingFiles, TheChecksumLabelBetweenReadsSpeaksTheLanguageInUse) {
   QTimer::singleShot(0, [&] { fs::remove(big); });
   f.add_dropped_files({QString::fromStdString(big)});
   EXPECT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(f.files_to_add.size(), 1u);
+  EXPECT_EQ(f.files_to_add().size(), 1u);
   EXPECT_EQ(adding().checksum_label->text(), german);
 }
 
@@ -376,10 +375,10 @@ TEST_F(AddingFiles, OneReadGivesTheTickedChecksumsAndMovesTheDisplaysForAll) {
   EXPECT_GE(file_meanwhile, 0);
   EXPECT_LT(file_meanwhile, 201);
   EXPECT_EQ(adding().checksum_label->text(), QStringLiteral("Checksum:"));
-  ASSERT_EQ(f.files_to_add.size(), 1u);
-  EXPECT_EQ(f.files_to_add[0].crc32, zlib_crc(big));
-  EXPECT_EQ(f.files_to_add[0].md5, "");
-  EXPECT_EQ(f.files_to_add[0].sha1, sha1_pairs(sha1sum_of(big)));
+  ASSERT_EQ(f.files_to_add().size(), 1u);
+  EXPECT_EQ(f.files_to_add()[0].crc32, zlib_crc(big));
+  EXPECT_EQ(f.files_to_add()[0].md5, "");
+  EXPECT_EQ(f.files_to_add()[0].sha1, sha1_pairs(sha1sum_of(big)));
   EXPECT_EQ(adding().overall_maximum(), 1 + 2 * 100);
   EXPECT_EQ(adding().overall(), adding().overall_maximum());
   EXPECT_EQ(adding().file_maximum(), 201);
@@ -399,8 +398,8 @@ TEST_F(AddingFiles, ClosingTheWindowDuringADropWaitsForItsEnd) {
   EXPECT_TRUE(f.isVisible());
   EXPECT_TRUE(shown("adding_files1"));
   EXPECT_TRUE(shown("display_single1"));
-  ASSERT_EQ(f.files_to_add.size(), 1u);
-  EXPECT_EQ(f.files_to_add[0].md5, md5sum_of(big));
+  ASSERT_EQ(f.files_to_add().size(), 1u);
+  EXPECT_EQ(f.files_to_add()[0].md5, md5sum_of(big));
 }
 
 TEST_F(AddingFiles, NothingDroppedDuringADropIsLost) {
@@ -419,8 +418,8 @@ TEST_F(AddingFiles, NothingDroppedDuringADropIsLost) {
   f.add_dropped_files({QString::fromStdString(big)});
   EXPECT_TRUE(refused_meanwhile);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !f.intake_busy(); }, 10000));
-  ASSERT_EQ(f.files_to_add.size(), 2u);
-  EXPECT_EQ(f.files_to_add[1].name, "small.bin");
+  ASSERT_EQ(f.files_to_add().size(), 2u);
+  EXPECT_EQ(f.files_to_add()[1].name, "small.bin");
   EXPECT_EQ(grid_rows(), "big.bin|33554432||" + md5sum_of(big) + "|;small.bin|1||" + md5sum_of(small) + "|;");
 }
 
@@ -437,10 +436,10 @@ TEST_F(AddingFiles, FileThatShrinksWhileHashedIsTakenInWithoutThatChecksum) {
   QTimer::singleShot(0, [&] { fs::resize_file(big, 1000); });
   f.add_dropped_files({QString::fromStdString(big), QString::fromStdString(empty)});
   EXPECT_TRUE(boxes().empty());
-  const item* b = find_item(f.files_to_add, "big.bin");
+  const item* b = find_item(f.files_to_add(), "big.bin");
   ASSERT_TRUE(b);
   EXPECT_EQ(b->md5, "");
-  const item* e = find_item(f.files_to_add, "empty.bin");
+  const item* e = find_item(f.files_to_add(), "empty.bin");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->size, "0");
   EXPECT_EQ(e->md5, "d41d8cd98f00b204e9800998ecf8427e");
@@ -477,8 +476,8 @@ TEST_F(AddingFiles, NamesOfTheCodePageAreStoredAndReopenTheFile) {
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(platform::from_cp1252(shown_boxes[0].text).contains(QString::fromUtf8("\xE6\x97\xA5")), false);
   EXPECT_NE(shown_boxes[0].text.find("??.avi"), std::string::npos);
-  ASSERT_EQ(f.files_to_add.size(), 2u);
-  for (const item& it : f.files_to_add) {
+  ASSERT_EQ(f.files_to_add().size(), 2u);
+  for (const item& it : f.files_to_add()) {
     SCOPED_TRACE(it.name);
     EXPECT_TRUE(it.name == low + ".avi" || it.name == high + ".mkv");
     EXPECT_EQ(it.path, platform::cp1252_name(deep));
@@ -515,15 +514,15 @@ TEST_F(AddingFiles, TypedFiles) {
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(shown_boxes[0].kind, box_kind::error);
   EXPECT_NE(shown_boxes[0].text.find("12.5 MB"), std::string::npos);
-  EXPECT_TRUE(f.files_to_add.empty());
+  EXPECT_TRUE(f.files_to_add().empty());
   EXPECT_EQ(a.add_single_title->text(), QStringLiteral("  Zeta"));
 
   a.add_single_size->setText(QStringLiteral(" 734003200 "));
   QTest::mouseClick(a.add_single_file, Qt::LeftButton);
-  ASSERT_EQ(f.files_to_add.size(), 1u);
-  EXPECT_EQ(f.files_to_add[0].title, "Zeta");
-  EXPECT_EQ(f.files_to_add[0].extension, ".avi");
-  EXPECT_EQ(f.files_to_add[0].size, "734003200");
+  ASSERT_EQ(f.files_to_add().size(), 1u);
+  EXPECT_EQ(f.files_to_add()[0].title, "Zeta");
+  EXPECT_EQ(f.files_to_add()[0].extension, ".avi");
+  EXPECT_EQ(f.files_to_add()[0].size, "734003200");
   EXPECT_EQ(a.add_single_title->text(), QString());
   EXPECT_FALSE(a.add_single_file->isEnabled());
   EXPECT_TRUE(a.add_files_update->isEnabled());
@@ -533,8 +532,8 @@ TEST_F(AddingFiles, TypedFiles) {
   QTest::keyClicks(a.add_single_extension, ".ogm");
   QTest::mouseClick(a.add_single_file, Qt::LeftButton);
   EXPECT_EQ(waiting_tree(), "Files:Zeta;Alpha;");
-  EXPECT_EQ(f.files_to_add[1].extension, ".ogm");
-  EXPECT_EQ(f.files_to_add[1].size, "0.0");
+  EXPECT_EQ(f.files_to_add()[1].extension, ".ogm");
+  EXPECT_EQ(f.files_to_add()[1].size, "0.0");
   a.JvgPageControl1->setCurrentIndex(0);
   std::string m = root + "Middle.avi";
   write_bytes(m, "m");
@@ -560,20 +559,20 @@ TEST_F(AddingFiles, ExtrasIntoANewFolderOrAnExistingOne) {
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(shown_boxes[0].kind, box_kind::warning);
-  EXPECT_EQ(shown_boxes[0].text, f.ui_texts[31]);
+  EXPECT_EQ(shown_boxes[0].text, f.settings().texts()[31]);
   EXPECT_TRUE(shown("folder_select1"));
-  EXPECT_TRUE(f.edit_folders.empty());
+  EXPECT_TRUE(f.edit_folders().empty());
 
   // "Go" with a name, then Cancel: the new, still empty folder goes again
   choice().folder_create->setText(QStringLiteral(" Songs "));
   QTest::mouseClick(choice().go, Qt::LeftButton);
   EXPECT_FALSE(shown("folder_select1"));
-  ASSERT_EQ(f.edit_folders.size(), 1u);
-  EXPECT_EQ(f.edit_folders[0].name, " Songs ");
+  ASSERT_EQ(f.edit_folders().size(), 1u);
+  EXPECT_EQ(f.edit_folders()[0].name, " Songs ");
   EXPECT_TRUE(adding().isEnabled());
   EXPECT_TRUE(f.drops_accepted());
   QTest::mouseClick(adding().adding_cancel, Qt::LeftButton);
-  EXPECT_TRUE(f.edit_folders.empty());
+  EXPECT_TRUE(f.edit_folders().empty());
 
   // into a new folder for real
   QTest::mouseClick(editor().extras_add, Qt::LeftButton);
@@ -583,11 +582,11 @@ TEST_F(AddingFiles, ExtrasIntoANewFolderOrAnExistingOne) {
   write_bytes(op, "opening");
   ASSERT_TRUE(drop({op}));
   QTest::mouseClick(adding().add_files_update, Qt::LeftButton);
-  ASSERT_EQ(f.edit_folders.size(), 1u);
-  ASSERT_EQ(f.edit_folders[0].extras.size(), 1u);
-  EXPECT_EQ(f.edit_folders[0].extras[0].name, "op.mkv");
+  ASSERT_EQ(f.edit_folders().size(), 1u);
+  ASSERT_EQ(f.edit_folders()[0].extras.size(), 1u);
+  EXPECT_EQ(f.edit_folders()[0].extras[0].name, "op.mkv");
   EXPECT_EQ(editor().extras_tree->topLevelItem(0)->childCount(), 1);
-  EXPECT_EQ(f.add_files_target, 1);
+  EXPECT_EQ(f.add_files_target(), 1);
 }
 
 TEST_F(AddingFiles, CancelKeepsAFolderTheSeriesHadAndTypedNamesChooseNoFolder) {
@@ -602,16 +601,16 @@ TEST_F(AddingFiles, CancelKeepsAFolderTheSeriesHadAndTypedNamesChooseNoFolder) {
   QTest::mouseClick(choice().go, Qt::LeftButton);
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 1u);
-  EXPECT_EQ(shown_boxes[0].text, f.ui_texts[31]);
+  EXPECT_EQ(shown_boxes[0].text, f.settings().texts()[31]);
   EXPECT_TRUE(shown("folder_select1"));
 
   choice().folder_selecter->setCurrentIndex(0);
   QTest::mouseClick(choice().go, Qt::LeftButton);
-  EXPECT_EQ(f.extras_folder_index, 0);
+  EXPECT_EQ(f.extras_folder_index(), 0);
   QTest::mouseClick(adding().adding_cancel, Qt::LeftButton);
   // the folder was the series' own: it stays, although it holds no extras
-  ASSERT_EQ(f.edit_folders.size(), 2u);
-  EXPECT_EQ(f.edit_folders[0].name, "Empty");
+  ASSERT_EQ(f.edit_folders().size(), 2u);
+  EXPECT_EQ(f.edit_folders()[0].name, "Empty");
 }
 
 }  // namespace

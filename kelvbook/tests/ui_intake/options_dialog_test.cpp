@@ -21,7 +21,7 @@ class OptionsDialog : public intake_test {
  protected:
   Tdisplay_options& open_options(TForm1& f) {
     f.Options1Click();
-    return *f.display_options;
+    return *f.controls().display_options;
   }
   void click_ok(Tdisplay_options& o, int tab = 3) {
     QTest::mouseClick(o.ok_buttons[static_cast<std::size_t>(tab)], Qt::LeftButton);
@@ -48,10 +48,14 @@ TEST_F(OptionsDialog, IsATopLevelWindowOverTheDisabledMainForm) {
 
 TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
   TForm1& f = start();
-  Tdisplay_list& v = *f.display_list1;
+  Tdisplay_list& v = *f.controls().display_list1;
   v.set_column_width(3, -1);
   v.set_column_width(5, 77);
-  f.tip_show_on_startup = true;
+  {
+    settings::options_values v = f.settings().options();
+    v.tip = true;
+    f.settings().set_options(v);
+  }
   Tdisplay_options& o = open_options(f);
   EXPECT_TRUE(o.tips->isChecked());  // the tips box follows the tip window's option at show
   for (QCheckBox* b : o.column_boxes) b->setChecked(true);
@@ -71,15 +75,15 @@ TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
   EXPECT_EQ(v.column_width(7), -1);
   for (int k = 0; k < 15; ++k)
     EXPECT_EQ(v.JvDrawGrid2->isColumnHidden(k) ? -1 : v.JvDrawGrid2->columnWidth(k), v.column_width(k)) << k;
-  EXPECT_EQ(f.series_colours[0], 0x123456);
-  EXPECT_TRUE(f.adding_files1->crccheck->isChecked());
-  EXPECT_TRUE(f.adding_files1->md5check->isChecked());
-  EXPECT_FALSE(f.adding_files1->sha1check->isChecked());
-  EXPECT_FALSE(f.adding_files1->overall_bar->isHidden());
-  EXPECT_TRUE(f.adding_files1->overall_gauge->isHidden());
-  EXPECT_EQ(f.adding_files1->file_bar->start_color(), o.bluebar->start_color());
-  EXPECT_EQ(f.adding_files1->file_bar->end_color(), o.bluebar->end_color());
-  EXPECT_FALSE(f.tip_show_on_startup);
+  EXPECT_EQ(f.settings().series_colours()[0], 0x123456);
+  EXPECT_TRUE(f.controls().adding_files1->crccheck->isChecked());
+  EXPECT_TRUE(f.controls().adding_files1->md5check->isChecked());
+  EXPECT_FALSE(f.controls().adding_files1->sha1check->isChecked());
+  EXPECT_FALSE(f.controls().adding_files1->overall_bar->isHidden());
+  EXPECT_TRUE(f.controls().adding_files1->overall_gauge->isHidden());
+  EXPECT_EQ(f.controls().adding_files1->file_bar->start_color(), o.bluebar->start_color());
+  EXPECT_EQ(f.controls().adding_files1->file_bar->end_color(), o.bluebar->end_color());
+  EXPECT_FALSE(f.settings().options().tip);
 
   // the old style with a colour of its own shows the gauges in it
   open_options(f);
@@ -89,9 +93,9 @@ TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
   emit o.oldStyleColor->value_changed();
   EXPECT_EQ(o.oldbar->fore_color(), color_from_tcolor(0x0000FF));
   click_ok(o, 1);
-  EXPECT_TRUE(f.adding_files1->overall_bar->isHidden());
-  EXPECT_FALSE(f.adding_files1->checksum_gauge->isHidden());
-  EXPECT_EQ(f.adding_files1->checksum_gauge->fore_color(), color_from_tcolor(0x0000FF));
+  EXPECT_TRUE(f.controls().adding_files1->overall_bar->isHidden());
+  EXPECT_FALSE(f.controls().adding_files1->checksum_gauge->isHidden());
+  EXPECT_EQ(f.controls().adding_files1->checksum_gauge->fore_color(), color_from_tcolor(0x0000FF));
 
   // the settings file stores the tip option as cleared
   ASSERT_EQ(f.write_options_xml(root + "src/options.xml"), "");
@@ -100,7 +104,7 @@ TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
 
 TEST_F(OptionsDialog, CancelAppliesOnlyWhatActsAtOnce) {
   TForm1& f = start();
-  f.series_colours = {0x008000, 0x0000FF, 0xFF0000};
+  f.settings().set_series_colours({0x008000, 0x0000FF, 0xFF0000});
   Tdisplay_options& o = open_options(f);
   o.complete_color->set_value(0x111111);
   o.sha1->setChecked(true);
@@ -110,10 +114,14 @@ TEST_F(OptionsDialog, CancelAppliesOnlyWhatActsAtOnce) {
   o.column_boxes[2]->setChecked(false);
   click_cancel(o, 0);
   EXPECT_TRUE(f.isEnabled());
-  EXPECT_EQ(f.series_colours[0], 0x008000);
-  EXPECT_FALSE(f.adding_files1->sha1check->isChecked());
-  EXPECT_FALSE(f.adding_files1->overall_bar->isHidden());  // style unchanged
-  EXPECT_NE(f.display_list1->column_width(2), -1);
+  EXPECT_EQ(f.settings().series_colours()[0], 0x008000);
+  EXPECT_FALSE(f.controls().adding_files1->sha1check->isChecked());
+  EXPECT_FALSE(f.controls().adding_files1->overall_bar->isHidden());  // style unchanged
+  EXPECT_NE(f.controls().display_list1->column_width(2), -1);
+  // what acts at once is in the settings already
+  const settings::options_values& held = f.settings().options();
+  EXPECT_TRUE(held.sha1 && held.tech_info && held.to_tray && held.old_style);
+  EXPECT_FALSE(held.win_blue || held.win_green);
   // the boxes keep what the user left; the colour chooser takes the colour in force again
   open_options(f);
   EXPECT_TRUE(o.sha1->isChecked());
@@ -123,9 +131,10 @@ TEST_F(OptionsDialog, CancelAppliesOnlyWhatActsAtOnce) {
   o.close();
 
   // the adding frame's boxes copy themselves into the dialog at once
-  f.adding_files1->open_page();
-  QTest::mouseClick(f.adding_files1->md5check, Qt::LeftButton);
+  f.controls().adding_files1->open_page();
+  QTest::mouseClick(f.controls().adding_files1->md5check, Qt::LeftButton);
   EXPECT_TRUE(o.md5->isChecked());
+  EXPECT_TRUE(f.settings().options().md5);
 }
 
 TEST_F(OptionsDialog, UsersGrid) {
@@ -139,10 +148,10 @@ TEST_F(OptionsDialog, UsersGrid) {
   EXPECT_TRUE(boxes().empty());
 
   QTest::mouseClick(o.add_new_user, Qt::LeftButton);
-  ASSERT_EQ(f.user_profiles.size(), 1u);
+  ASSERT_EQ(f.settings().users().size(), 1u);
   EXPECT_EQ(o.user_list->rowCount(), 1);
   EXPECT_TRUE(o.user_list->isEnabled());
-  EXPECT_EQ(f.user_profiles[0].nick, f.ui_texts[58]);
+  EXPECT_EQ(f.settings().users()[0].nick, f.settings().texts()[58]);
   QTest::mouseClick(o.add_new_user, Qt::LeftButton);
   EXPECT_EQ(o.user_list->rowCount(), 2);
 
@@ -150,36 +159,36 @@ TEST_F(OptionsDialog, UsersGrid) {
   o.user_list->item(1, 0)->setText(QStringLiteral("A rather long nick of several words"));
   const QAbstractItemView* view = o.user_list;
   EXPECT_LT(view->sizeHintForRow(1), 2 * o.user_list->fontMetrics().height());
-  o.user_list->item(1, 0)->setText(QString::fromStdString(f.ui_texts[58]));
+  o.user_list->item(1, 0)->setText(QString::fromStdString(f.settings().texts()[58]));
 
   // an edit goes straight into the user
   o.user_list->item(1, 1)->setText(QStringLiteral("m\u00E9@example.org"));
-  EXPECT_EQ(f.user_profiles[1].email, "m\xE9@example.org");
+  EXPECT_EQ(f.settings().users()[1].email, "m\xE9@example.org");
   o.user_list->setCurrentCell(1, 0);
   QTest::mouseClick(o.select_user, Qt::LeftButton);
-  EXPECT_EQ(f.user_profiles[0].default_, 0);
-  EXPECT_EQ(f.user_profiles[1].default_, 1);
-  EXPECT_EQ(o.user_list->item(1, 0)->foreground().color(), color_from_tcolor(f.series_colours[0]));
+  EXPECT_EQ(f.settings().users()[0].default_, 0);
+  EXPECT_EQ(f.settings().users()[1].default_, 1);
+  EXPECT_EQ(o.user_list->item(1, 0)->foreground().color(), color_from_tcolor(f.settings().series_colours()[0]));
 
   platform::box_queue::push(box_answer::no);
   QTest::mouseClick(o.delete_user, Qt::LeftButton);
-  EXPECT_EQ(f.user_profiles.size(), 2u);
+  EXPECT_EQ(f.settings().users().size(), 2u);
   platform::box_queue::push(box_answer::ok);
   QTest::mouseClick(o.delete_user, Qt::LeftButton);
-  ASSERT_EQ(f.user_profiles.size(), 1u);
-  EXPECT_EQ(f.user_profiles[0].default_, 0);  // the default user went: none is left
+  ASSERT_EQ(f.settings().users().size(), 1u);
+  EXPECT_EQ(f.settings().users()[0].default_, 0);  // the default user went: none is left
   o.user_list->setCurrentCell(0, 0);
   platform::box_queue::push(box_answer::ok);
   QTest::mouseClick(o.delete_user, Qt::LeftButton);
-  EXPECT_TRUE(f.user_profiles.empty());
+  EXPECT_TRUE(f.settings().users().empty());
   EXPECT_EQ(o.user_list->rowCount(), 1);
   EXPECT_FALSE(o.user_list->isEnabled());
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 3u);
-  EXPECT_EQ(shown_boxes[0].text, f.ui_texts[33]);
+  EXPECT_EQ(shown_boxes[0].text, f.settings().texts()[33]);
   // applied at once: Cancel keeps them
   click_cancel(o, 0);
-  EXPECT_TRUE(f.user_profiles.empty());
+  EXPECT_TRUE(f.settings().users().empty());
 }
 
 TEST_F(OptionsDialog, SelectingALanguage) {
@@ -196,8 +205,8 @@ TEST_F(OptionsDialog, SelectingALanguage) {
       "\r\n\t\t<lang:file>other.xml</lang:file>\r\n\t\t<lang:selected>0</lang:selected>\r\n\t</lang>\r\n"
       "</languages>\r\n");
   TForm1& f = open_editor();
-  ASSERT_EQ(f.installed_languages.size(), 2u);
-  Tdisplay_options& o = *f.display_options;
+  ASSERT_EQ(f.settings().languages().size(), 2u);
+  Tdisplay_options& o = *f.controls().display_options;
   f.Languages1Click();
   EXPECT_EQ(o.language_list->item(0, 0)->text(), QStringLiteral("1"));
   o.language_list->selectRow(1);
@@ -206,8 +215,8 @@ TEST_F(OptionsDialog, SelectingALanguage) {
   QTest::mouseClick(o.JvXPButton9, Qt::LeftButton);
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 1u);
-  EXPECT_EQ(shown_boxes[0].text, f.ui_texts[34]);
-  EXPECT_EQ(f.installed_languages[1].selected, 0);
+  EXPECT_EQ(shown_boxes[0].text, f.settings().texts()[34]);
+  EXPECT_EQ(f.settings().languages()[1].selected, 0);
   o.close();
 
   f.display_single1file_addClick();
@@ -215,14 +224,14 @@ TEST_F(OptionsDialog, SelectingALanguage) {
   o.language_list->selectRow(1);
   QTest::mouseClick(o.JvXPButton9, Qt::LeftButton);
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(f.installed_languages[0].selected, 0);
-  EXPECT_EQ(f.installed_languages[1].selected, 1);
-  EXPECT_EQ(f.ui_texts[55], "Pseudo");
+  EXPECT_EQ(f.settings().languages()[0].selected, 0);
+  EXPECT_EQ(f.settings().languages()[1].selected, 1);
+  EXPECT_EQ(f.settings().texts()[55], "Pseudo");
   EXPECT_EQ(o.user_list->horizontalHeaderItem(0)->text(), QStringLiteral("Pseudo"));
   EXPECT_EQ(o.language_list->item(1, 0)->text(), QStringLiteral("1"));
   EXPECT_EQ(o.language_list->item(0, 0)->text(), QStringLiteral("0"));
-  EXPECT_EQ(o.language_list->item(1, 1)->foreground().color(), color_from_tcolor(f.series_colours[0]));
-  EXPECT_EQ(f.status_text(2), QString::fromStdString(f.ui_texts[48]));
+  EXPECT_EQ(o.language_list->item(1, 1)->foreground().color(), color_from_tcolor(f.settings().series_colours()[0]));
+  EXPECT_EQ(f.status_text(2), QString::fromStdString(f.settings().texts()[48]));
   o.close();
 }
 

@@ -29,15 +29,15 @@ class LayoutInstallWindow : public form_test {
 TEST_F(LayoutInstallWindow, PackageChosenInTheDialogIsInstalledAndTheLayoutsFileRewritten) {
   install_english();
   TForm1& f = start();
-  f.banner_files = {"pool.png"};
+  f.settings().set_banners({"pool.png"});
   choose(example());
   f.layout_select1addClick();
   EXPECT_EQ(platform::file_dialog_queue::last_setup().filter, QStringLiteral("Ostrig layout file (*.lyt)"));
   EXPECT_TRUE(boxes().empty());
-  ASSERT_EQ(f.installed_layouts.size(), 1u);
-  EXPECT_EQ(f.installed_layouts[0].name, "example");
+  ASSERT_EQ(f.settings().layouts().size(), 1u);
+  EXPECT_EQ(f.settings().layouts()[0].name, "example");
   EXPECT_TRUE(fs::exists(root + "layouts/example/img/icons/star.png"));
-  EXPECT_EQ(read_bytes(root + "src/layouts.xml"), settings::layouts_text(f.installed_layouts));
+  EXPECT_EQ(read_bytes(root + "src/layouts.xml"), settings::layouts_text(f.settings().layouts()));
 
   // the second time: refused, nothing added, the file as it was
   const std::string before = read_bytes(root + "src/layouts.xml");
@@ -47,7 +47,7 @@ TEST_F(LayoutInstallWindow, PackageChosenInTheDialogIsInstalledAndTheLayoutsFile
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, platform::box_kind::warning);
   EXPECT_NE(shown[0].text.find("\"example\" is installed already"), std::string::npos) << shown[0].text;
-  EXPECT_EQ(f.installed_layouts.size(), 1u);
+  EXPECT_EQ(f.settings().layouts().size(), 1u);
   EXPECT_EQ(read_bytes(root + "src/layouts.xml"), before);
 
   // cancelling the dialog does nothing
@@ -81,10 +81,10 @@ TEST_F(LayoutInstallWindow, RefusedPackagesShowTheirSlotAndReason) {
     auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u) << k.file;
     EXPECT_EQ(shown[0].kind, k.kind) << k.file;
-    EXPECT_EQ(shown[0].text.rfind(f.ui_texts[k.slot], 0), 0u) << shown[0].text;
+    EXPECT_EQ(shown[0].text.rfind(f.settings().texts()[k.slot], 0), 0u) << shown[0].text;
     EXPECT_NE(shown[0].text.find(k.detail), std::string::npos) << shown[0].text;
   }
-  EXPECT_TRUE(f.installed_layouts.empty());
+  EXPECT_TRUE(f.settings().layouts().empty());
   EXPECT_FALSE(fs::exists(root + "src/layouts.xml"));
   EXPECT_FALSE(fs::exists(root + "layouts") && !fs::is_empty(root + "layouts"));
 }
@@ -98,7 +98,7 @@ TEST_F(LayoutInstallWindow, KeptFilesAndFailedCopiesAreReported) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, platform::box_kind::information);
   EXPECT_NE(shown[0].text.find("\nindex.html"), std::string::npos) << shown[0].text;
-  EXPECT_EQ(f.installed_layouts.size(), 1u);
+  EXPECT_EQ(f.settings().layouts().size(), 1u);
   EXPECT_EQ(read_bytes(root + "layouts/example/index.html"), "mine");
 
   const fs::path dir = fs::path(root) / "incoming";
@@ -110,14 +110,14 @@ TEST_F(LayoutInstallWindow, KeptFilesAndFailedCopiesAreReported) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, platform::box_kind::error);
   EXPECT_NE(shown[0].text.find("sub\\a.css"), std::string::npos) << shown[0].text;
-  EXPECT_EQ(f.installed_layouts.size(), 1u);
+  EXPECT_EQ(f.settings().layouts().size(), 1u);
   EXPECT_FALSE(fs::exists(root + "layouts/nodir"));
 }
 
 TEST_F(LayoutInstallWindow, FrameButtonsInstallAPackageAndOpenItsOptions) {
   install_english();
   TForm1& f = start();
-  Tlayout_select* page = f.layout_select1;
+  Tlayout_select* page = f.controls().layout_select1;
   page->open_page();
   choose(example());
   QTest::mouseClick(page->add, Qt::LeftButton);
@@ -129,7 +129,7 @@ TEST_F(LayoutInstallWindow, FrameButtonsInstallAPackageAndOpenItsOptions) {
   QTest::mouseClick(page->ListBox1->viewport(), Qt::LeftButton, {},
                     page->ListBox1->visualItemRect(page->ListBox1->item(0)).center());
   QTest::mouseClick(page->JvXPButton1, Qt::LeftButton);
-  TlayoutOptionsFrame* w = f.layoutOptionsFrame;
+  TlayoutOptionsFrame* w = f.controls().layoutOptionsFrame;
   ASSERT_TRUE(w->isVisible());
   EXPECT_FALSE(f.isEnabled());
   EXPECT_EQ(w->working.name, "example");
@@ -160,7 +160,7 @@ TEST_F(LayoutInstallWindow, AnInstallationOfThousandsOfFilesKeepsTheWindowAnswer
   std::set<int> progress_seen;
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
-    QProgressDialog* progress = f.JvProgressDialog1;
+    QProgressDialog* progress = f.controls().JvProgressDialog1;
     if (!progress || !progress->isVisible()) return;
     ++ticks_while_installing;
     progress_seen.insert(progress->value());
@@ -171,11 +171,11 @@ TEST_F(LayoutInstallWindow, AnInstallationOfThousandsOfFilesKeepsTheWindowAnswer
   f.layout_select1addClick();
   ticker.stop();
   EXPECT_TRUE(boxes().empty());
-  ASSERT_EQ(f.installed_layouts.size(), 1u);
-  EXPECT_EQ(f.installed_layouts[0].files.size(), static_cast<std::size_t>(files));
+  ASSERT_EQ(f.settings().layouts().size(), 1u);
+  EXPECT_EQ(f.settings().layouts()[0].files.size(), static_cast<std::size_t>(files));
   EXPECT_EQ(read_bytes(root + "layouts/big/part9/page4999.html"), "<html>4999</html>");
   EXPECT_GE(ticks_while_installing, 3);
   EXPECT_GT(progress_seen.size(), 2u);  // the bar moved
-  EXPECT_FALSE(f.JvProgressDialog1->isVisible());
-  EXPECT_EQ(f.layout_select1->ListBox1->count(), 1);
+  EXPECT_FALSE(f.controls().JvProgressDialog1->isVisible());
+  EXPECT_EQ(f.controls().layout_select1->ListBox1->count(), 1);
 }

@@ -22,14 +22,14 @@ class LayoutOptions : public form_test {
     TForm1& f = start();
     picture("one.png", 120, 40, Qt::red);
     picture("two.png", 120, 60, Qt::blue);
-    f.banner_files = {"one.png", "two.png"};
+    f.settings().set_banners({"one.png", "two.png"});
     layout l;
     l.name = "plain";
     l.title = "Plain";
     l.banner = banner;
     l.options = {{"#102030", "Text"}, {"#zz0000", "Broken"}, {"#FFFFFF", "Background"}};
-    f.installed_layouts = {l};
-    w = f.layoutOptionsFrame;
+    f.settings().set_layouts({l});
+    w = f.controls().layoutOptionsFrame;
     f.setEnabled(false);  // as the layout choice page does
     w->show_for(0);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -93,7 +93,7 @@ class LayoutOptions : public form_test {
 
 TEST_F(LayoutOptions, ShowingFillsTheWorkingCopyAndTheLists) {
   TForm1& f = open_options("two.png");
-  EXPECT_EQ(w->working, f.installed_layouts[0]);
+  EXPECT_EQ(w->working, f.settings().layouts()[0]);
   EXPECT_EQ(banner_list(), (QStringList{"one.png", "two.png"}));
   EXPECT_EQ(w->ListBox1->currentRow(), 1);
   EXPECT_EQ(w->ListBox2->count(), 3);
@@ -143,17 +143,21 @@ TEST_F(LayoutOptions, PickedColourGoesToTheChosenOptionAsUpperCaseCode) {
   w->JvXPButton3->click();
   EXPECT_EQ(w->working.options[2].code, "#0000AB");
 
-  EXPECT_EQ(f.installed_layouts[0].options[1].code, "#zz0000");  // only Apply stores it
+  EXPECT_EQ(f.settings().layouts()[0].options[1].code, "#zz0000");  // only Apply stores it
   w->JvXPButton2->click();
-  EXPECT_EQ(f.installed_layouts[0].options[1].code, "#FF8000");
-  EXPECT_EQ(f.installed_layouts[0].options[2].code, "#0000AB");
+  EXPECT_EQ(f.settings().layouts()[0].options[1].code, "#FF8000");
+  EXPECT_EQ(f.settings().layouts()[0].options[2].code, "#0000AB");
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(f.isEnabled());
 }
 
 TEST_F(LayoutOptions, LayoutWithoutOptionsAssignsNothing) {
   TForm1& f = open_options();
-  f.installed_layouts[0].options.clear();
+  {
+    auto layouts = f.settings().layouts();
+    layouts[0].options.clear();
+    f.settings().set_layouts(layouts);
+  }
   w->close();
   w->show_for(0);
   EXPECT_EQ(w->ListBox2->count(), 0);
@@ -170,7 +174,7 @@ TEST_F(LayoutOptions, BannersAreAddedUnderTheHeightRule) {
   EXPECT_EQ(platform::file_dialog_queue::last_setup().title, QStringLiteral("Open picture"));  // from the language
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(banner_list(), (QStringList{"one.png", "two.png", "exact.png"}));
-  EXPECT_EQ(f.banner_files.back(), "exact.png");
+  EXPECT_EQ(f.settings().banners().back(), "exact.png");
   EXPECT_EQ(w->ListBox1->currentRow(), 2);
   EXPECT_EQ(w->working.banner, "one.png");  // not until it is clicked
   EXPECT_EQ(read_bytes(root + "banners/exact.png"), read_bytes(root + "pictures/exact.png"));
@@ -180,8 +184,8 @@ TEST_F(LayoutOptions, BannersAreAddedUnderTheHeightRule) {
     platform::box_kind kind;
     std::string text;
   } refused[] = {
-      {picture("tall.png", 200, 61, Qt::green, "pictures/"), platform::box_kind::warning, f.ui_texts[32]},
-      {picture("huge.png", 1, 50000, Qt::green, "pictures/"), platform::box_kind::warning, f.ui_texts[32]},
+      {picture("tall.png", 200, 61, Qt::green, "pictures/"), platform::box_kind::warning, f.settings().texts()[32]},
+      {picture("huge.png", 1, 50000, Qt::green, "pictures/"), platform::box_kind::warning, f.settings().texts()[32]},
       {picture("two.png", 10, 10, Qt::green, "pictures/"), platform::box_kind::warning, "\"two.png\" is in the list"},
       {root + "pictures/text.png", platform::box_kind::error, "is no picture"},
       {picture("a\\b.png", 10, 10, Qt::green, "pictures/"), platform::box_kind::error, "cannot be the name"},
@@ -194,7 +198,7 @@ TEST_F(LayoutOptions, BannersAreAddedUnderTheHeightRule) {
     EXPECT_EQ(shown[0].kind, k.kind) << k.path;
     EXPECT_NE(shown[0].text.find(k.text), std::string::npos) << shown[0].text;
   }
-  EXPECT_EQ(f.banner_files, (std::vector<std::string>{"one.png", "two.png", "exact.png"}));
+  EXPECT_EQ(f.settings().banners(), (std::vector<std::string>{"one.png", "two.png", "exact.png"}));
   EXPECT_FALSE(fs::exists(root + "banners/tall.png") || fs::exists(root + "banners/huge.png"));
   EXPECT_EQ(QImage(QString::fromStdString(root + "banners/two.png")).size(), QSize(120, 60));  // the old one kept
   // the refused tall picture gave way to the current banner again, which a click chooses
@@ -207,7 +211,7 @@ TEST_F(LayoutOptions, BannersAreAddedUnderTheHeightRule) {
   auto shown = boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].text.find("another picture named \"left.png\""), std::string::npos) << shown[0].text;
-  EXPECT_EQ(f.banner_files.size(), 3u);
+  EXPECT_EQ(f.settings().banners().size(), 3u);
 }
 
 TEST_F(LayoutOptions, ClickingABannerChoosesIt) {
@@ -217,7 +221,11 @@ TEST_F(LayoutOptions, ClickingABannerChoosesIt) {
   EXPECT_TRUE(w->JvXPButton2->isEnabled());
   EXPECT_EQ(w->JvImage1->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
   // a listed banner whose file is gone: an error, the choice stays
-  f.banner_files.push_back("gone.png");
+  {
+    auto values = f.settings().banners();
+    values.push_back("gone.png");
+    f.settings().set_banners(values);
+  }
   w->ListBox1->addItem(QStringLiteral("gone.png"));
   click(w->ListBox1, 2);
   auto shown = boxes();
@@ -229,27 +237,27 @@ TEST_F(LayoutOptions, ClickingABannerChoosesIt) {
 TEST_F(LayoutOptions, DeletingBannersAndApplyWritesBannersFileExactly) {
   TForm1& f = open_options();
   add_banner(picture("three.png", 90, 30, Qt::gray, "pictures/"));
-  ASSERT_EQ(f.banner_files.size(), 3u);
+  ASSERT_EQ(f.settings().banners().size(), 3u);
 
   click(w->ListBox1, 0);
   platform::box_queue::push(platform::box_answer::no);
   w->JvXPButton6->click();
-  EXPECT_EQ(boxes().at(0).text, f.ui_texts[30]);
-  EXPECT_EQ(f.banner_files.size(), 3u);
+  EXPECT_EQ(boxes().at(0).text, f.settings().texts()[30]);
+  EXPECT_EQ(f.settings().banners().size(), 3u);
 
   platform::box_queue::push(platform::box_answer::ok);
   w->JvXPButton6->click();
   boxes();
-  EXPECT_EQ(f.banner_files, (std::vector<std::string>{"two.png", "three.png"}));
+  EXPECT_EQ(f.settings().banners(), (std::vector<std::string>{"two.png", "three.png"}));
   EXPECT_EQ(banner_list(), (QStringList{"two.png", "three.png"}));
   EXPECT_FALSE(fs::exists(root + "banners/one.png"));
 
-  f.display_options->localCopies->setChecked(true);  // keep the file
+  f.controls().display_options->localCopies->setChecked(true);  // keep the file
   click(w->ListBox1, 1);
   platform::box_queue::push(platform::box_answer::closed);  // any answer but No goes on
   w->JvXPButton6->click();
   boxes();
-  EXPECT_EQ(f.banner_files, std::vector<std::string>{"two.png"});
+  EXPECT_EQ(f.settings().banners(), std::vector<std::string>{"two.png"});
   EXPECT_TRUE(fs::exists(root + "banners/three.png"));
 
   platform::box_queue::push(platform::box_answer::ok);
@@ -257,15 +265,15 @@ TEST_F(LayoutOptions, DeletingBannersAndApplyWritesBannersFileExactly) {
   auto shown = boxes();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].kind, platform::box_kind::error);
-  EXPECT_EQ(shown[1].text, f.ui_texts[39]);
-  EXPECT_EQ(f.banner_files.size(), 1u);
+  EXPECT_EQ(shown[1].text, f.settings().texts()[39]);
+  EXPECT_EQ(f.settings().banners().size(), 1u);
 
   // the working copy still names the deleted banner until another is chosen
   EXPECT_EQ(w->working.banner, "three.png");
   w->JvXPButton2->click();
-  EXPECT_EQ(f.installed_layouts[0].banner, "three.png");
+  EXPECT_EQ(f.settings().layouts()[0].banner, "three.png");
   EXPECT_EQ(read_bytes(root + "src/banners.xml"), "<banners>\r\n\t<banner>two.png</banner>\r\n</banners>\r\n");
-  EXPECT_EQ(read_bytes(root + "src/layouts.xml"), settings::layouts_text(f.installed_layouts));
+  EXPECT_EQ(read_bytes(root + "src/layouts.xml"), settings::layouts_text(f.settings().layouts()));
 }
 
 TEST_F(LayoutOptions, CancelDropsTheWorkingCopyButKeepsThePool) {
@@ -274,8 +282,8 @@ TEST_F(LayoutOptions, CancelDropsTheWorkingCopyButKeepsThePool) {
   click(w->ListBox1, 1);
   add_banner(picture("new.png", 50, 20, Qt::cyan, "pictures/"));
   w->JvXPButton1->click();
-  EXPECT_EQ(f.installed_layouts[0].banner, "one.png");
-  EXPECT_EQ(f.banner_files.back(), "new.png");
+  EXPECT_EQ(f.settings().layouts()[0].banner, "one.png");
+  EXPECT_EQ(f.settings().banners().back(), "new.png");
   EXPECT_EQ(read_bytes(root + "src/banners.xml"), "old\r\n");
   EXPECT_TRUE(f.isEnabled());
   // shown again: the pool as it is now, the layout as stored
@@ -287,7 +295,11 @@ TEST_F(LayoutOptions, CancelDropsTheWorkingCopyButKeepsThePool) {
 TEST_F(LayoutOptions, HostileBannerNamesNeverDeleteOutsideTheBannerFolder) {
   TForm1& f = open_options();
   write_bytes(root + "src/keep.txt", "keep");
-  f.banner_files.push_back("../src/keep.txt");
+  {
+    auto values = f.settings().banners();
+    values.push_back("../src/keep.txt");
+    f.settings().set_banners(values);
+  }
   w->close();
   w->show_for(0);
   click(w->ListBox1, 2);
@@ -295,7 +307,7 @@ TEST_F(LayoutOptions, HostileBannerNamesNeverDeleteOutsideTheBannerFolder) {
   platform::box_queue::push(platform::box_answer::ok);
   w->JvXPButton6->click();
   boxes();
-  EXPECT_EQ(f.banner_files.size(), 2u);
+  EXPECT_EQ(f.settings().banners().size(), 2u);
   EXPECT_EQ(read_bytes(root + "src/keep.txt"), "keep");
 }
 

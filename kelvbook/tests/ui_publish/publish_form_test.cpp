@@ -106,14 +106,19 @@ TEST_F(PublishForm, EveryHtmlCommandShowsThePageWithTheLayoutLastUsed) {
   click(l->JvXPToolButton1);
   EXPECT_TRUE(l->isHidden());
   // with no list open the commands do nothing
-  f.list_open = false;
+  f.Close1Click();
+  ASSERT_FALSE(f.list_open());
   f.Savejs1Click();
   EXPECT_TRUE(l->isHidden());
 }
 
 TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
   TForm1& f = start_with_list();
-  f.installed_layouts[0].selected = false;
+  {
+    auto layouts = f.settings().layouts();
+    layouts[0].selected = false;
+    f.settings().set_layouts(layouts);
+  }
   action("HTML1")->trigger();
   // nothing was selected before: the user picks the layout
   frame()->ListBox1->setCurrentRow(0);
@@ -124,28 +129,28 @@ TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
   ASSERT_EQ(shown_boxes.size(), 1u);  // the picture name that leads out of the folders
   EXPECT_NE(shown_boxes[0].text.find("outside.png"), std::string::npos) << shown_boxes[0].text;
   EXPECT_FALSE(frame()->isHidden());
-  EXPECT_FALSE(f.installed_layouts[0].selected);
+  EXPECT_FALSE(f.settings().layouts()[0].selected);
   EXPECT_TRUE(fs::exists(target + "/index.html"));
   EXPECT_TRUE(fs::exists(target + "/js/page.js"));
   EXPECT_TRUE(fs::exists(target + "/img/clearview_banner.png"));
   EXPECT_TRUE(fs::exists(target + "/img/image_plain.png"));
   EXPECT_FALSE(fs::exists(folder->path().parent_path() / "outside.png"));
   const std::string js = read_bytes(target + "/list.js");
-  const std::string first_language = platform::to_cp1252(f.display_single1->dubs->item(0)->text());
+  const std::string first_language = platform::to_cp1252(f.controls().display_single1->dubs->item(0)->text());
   EXPECT_NE(js.find("langs [0] = '" + first_language + "';"), std::string::npos);
   EXPECT_NE(js.find("series[0].genres[1] = \"99\""), std::string::npos);
 
   // without the hostile name everything is in place: the layout is marked and the page closes
-  for (std::size_t k = 0; k < f.series_list.size(); ++k)
-    if (f.series_list[k].get_image() == "../../outside.png")
-      f.series_owner.change(k, [](object& o) { o.set_image(""); });
+  for (std::size_t k = 0; k < f.series_list().size(); ++k)
+    if (f.series_list()[k].get_image() == "../../outside.png")
+      f.series_owner().change(k, [](object& o) { o.set_image(""); });
   platform::file_dialog_queue::push(QString::fromStdString(target));
   click(frame()->create);
   EXPECT_TRUE(boxes().empty());
   EXPECT_TRUE(frame()->isHidden());
-  EXPECT_TRUE(f.installed_layouts[0].selected);
+  EXPECT_TRUE(f.settings().layouts()[0].selected);
   EXPECT_NE(read_bytes(root + "src/layouts.xml").find("<layout:selected>1</layout:selected>"), std::string::npos);
-  EXPECT_FALSE(f.JvProgressDialog1->isVisible());
+  EXPECT_FALSE(f.controls().JvProgressDialog1->isVisible());
 }
 
 // 4,000 series whose pictures are missing: the warning shows the first of its lines and how
@@ -158,7 +163,7 @@ TEST_F(PublishForm, AWarningOfThousandsOfMissingPicturesFitsTheScreen) {
     o.set_image("missing_picture_" + std::to_string(i) + ".png");
     many.push_back(o);
   }
-  f.series_owner.replace(many);
+  f.series_owner().replace(many);
   action("HTML1")->trigger();
   platform::file_dialog_queue::push(QString::fromStdString(target));
   platform::box_queue::enable(false);
@@ -202,7 +207,11 @@ TEST_F(PublishForm, AWarningOfThousandsOfMissingPicturesFitsTheScreen) {
 
 TEST_F(PublishForm, FlagPicturesAreSavedAsBitmapsAndAMissingImgFolderStopsPublishing) {
   TForm1& f = start_with_list();
-  f.installed_layouts[0].flags = true;
+  {
+    auto layouts = f.settings().layouts();
+    layouts[0].flags = true;
+    f.settings().set_layouts(layouts);
+  }
   action("HTML1")->trigger();
   platform::file_dialog_queue::push(QString::fromStdString(target));
   click(frame()->create);
@@ -218,7 +227,11 @@ TEST_F(PublishForm, FlagPicturesAreSavedAsBitmapsAndAMissingImgFolderStopsPublis
   // a layout without an img folder: the first flag picture cannot be made
   fs::remove_all(target);
   fs::create_directories(target);
-  f.installed_layouts[0].dirs = {"js"};
+  {
+    auto layouts = f.settings().layouts();
+    layouts[0].dirs = {"js"};
+    f.settings().set_layouts(layouts);
+  }
   platform::file_dialog_queue::push(QString::fromStdString(target));
   click(frame()->create);
   const auto shown_boxes = boxes();
@@ -231,14 +244,18 @@ TEST_F(PublishForm, FlagPicturesAreSavedAsBitmapsAndAMissingImgFolderStopsPublis
 
 TEST_F(PublishForm, CancelledFolderChoiceStillMarksTheLayout) {
   TForm1& f = start_with_list();
-  f.installed_layouts[0].selected = false;
+  {
+    auto layouts = f.settings().layouts();
+    layouts[0].selected = false;
+    f.settings().set_layouts(layouts);
+  }
   action("HTML1")->trigger();
   // nothing was selected before: the user picks the layout
   frame()->ListBox1->setCurrentRow(0);
   platform::file_dialog_queue::push(std::nullopt);
   click(frame()->create);
   EXPECT_TRUE(frame()->isHidden());
-  EXPECT_TRUE(f.installed_layouts[0].selected);
+  EXPECT_TRUE(f.settings().layouts()[0].selected);
   EXPECT_TRUE(fs::is_empty(target));
 }
 
@@ -252,7 +269,7 @@ TEST_F(PublishForm, MissingLayoutFileAndNoLayoutAreReported) {
   auto shown_boxes = boxes();
   ASSERT_EQ(shown_boxes.size(), 1u);
   EXPECT_EQ(shown_boxes[0].kind, platform::box_kind::error);
-  EXPECT_EQ(shown_boxes[0].text, f.ui_texts[38]);
+  EXPECT_EQ(shown_boxes[0].text, f.settings().texts()[38]);
   EXPECT_EQ(read_bytes(target + "/index.html"), "the user's own page");
   EXPECT_FALSE(fs::exists(target + "/list.js"));
   EXPECT_FALSE(frame()->isHidden());
@@ -262,7 +279,7 @@ TEST_F(PublishForm, MissingLayoutFileAndNoLayoutAreReported) {
     click(b);
     shown_boxes = boxes();
     ASSERT_EQ(shown_boxes.size(), 1u) << b->objectName().toStdString();
-    EXPECT_EQ(shown_boxes[0].text, f.ui_texts[37]);
+    EXPECT_EQ(shown_boxes[0].text, f.settings().texts()[37]);
   }
   EXPECT_EQ(platform::file_dialog_queue::asked(), 1);
 }
@@ -274,7 +291,11 @@ TEST_F(PublishForm, PreviewOpensTheDemonstrationPageThroughTheDesktop) {
     opened.push_back(u);
     return true;
   });
-  f.installed_layouts[0].name = "clear view?x";
+  {
+    auto layouts = f.settings().layouts();
+    layouts[0].name = "clear view?x";
+    f.settings().set_layouts(layouts);
+  }
   action("HTML1")->trigger();
   click(frame()->preview);
   platform::set_web_opener({});
@@ -291,7 +312,11 @@ TEST_F(PublishForm, ThePreviewAddressIsASetting) {
     opened.push_back(u);
     return true;
   });
-  f.installed_layouts[0].name = "clearview";
+  {
+    auto layouts = f.settings().layouts();
+    layouts[0].name = "clearview";
+    f.settings().set_layouts(layouts);
+  }
   action("HTML1")->trigger();
   click(frame()->preview);
   platform::set_web_opener({});
@@ -393,7 +418,7 @@ window.addEventListener("load", function () {
     EXPECT_FALSE(page.contains(QStringLiteral("Reading the list")));
     EXPECT_FALSE(page.contains(QStringLiteral("still reading")));
     // the dub number 0 is shown as the first language's name
-    const QString first_language = form().display_single1->dubs->item(0)->text();
+    const QString first_language = form().controls().display_single1->dubs->item(0)->text();
     EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"tag\">") + first_language + QStringLiteral("</span>")));
 
     QByteArray harness_dom, harness_log;

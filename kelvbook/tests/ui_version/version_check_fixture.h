@@ -17,11 +17,12 @@ class version_form_test : public form_test {
   TForm1& check(const platform::version_server_settings& s) {
     turn_check_on();
     TForm1& f = start();
-    f.version_server = s;
-    EXPECT_TRUE(f.JvTimer2->isActive());
-    f.JvTimer2->setInterval(10);
-    f.JvTimer2->start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.JvTimer2->isActive() && !f.version_check_running(); }, 20000));
+    f.settings().set_version_server(s);
+    EXPECT_TRUE(f.controls().JvTimer2->isActive());
+    f.controls().JvTimer2->setInterval(10);
+    f.controls().JvTimer2->start();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !f.controls().JvTimer2->isActive() && !f.version_check_running(); }, 20000));
     return f;
   }
 };

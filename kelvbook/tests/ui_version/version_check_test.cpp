@@ -219,16 +219,16 @@ TEST_F(VersionCheck, AnswersOfTheTwoQueries) {
 TEST_F(VersionCheck, CurrentReleaseIsReportedOnStartScreenAndStatusBar) {
   rows("('3','0','4',1)");
   TForm1& f = check();
-  EXPECT_EQ(f.status_text(2), QStringLiteral("   ") + QString::fromStdString(f.ui_texts[51]));
-  EXPECT_EQ(f.init_screen1->Label1->text(), QString::fromStdString(f.ui_texts[51]));
-  EXPECT_TRUE(f.JvTimer1->isActive());
+  EXPECT_EQ(f.status_text(2), QStringLiteral("   ") + QString::fromStdString(f.settings().texts()[51]));
+  EXPECT_EQ(f.controls().init_screen1->Label1->text(), QString::fromStdString(f.settings().texts()[51]));
+  EXPECT_TRUE(f.controls().JvTimer1->isActive());
   EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(VersionCheck, NewerOnlyUnreleasedGivesTheSecondAnswer) {
   rows("('3','0','3',1),('3','0','4',0)");
   TForm1& f = check();
-  EXPECT_EQ(f.status_text(2), QStringLiteral("   ") + QString::fromStdString(f.ui_texts[52]));
+  EXPECT_EQ(f.status_text(2), QStringLiteral("   ") + QString::fromStdString(f.settings().texts()[52]));
 }
 
 TEST_F(VersionCheck, NewerReleaseAsksAndOpensThePageOnOk) {
@@ -244,10 +244,10 @@ TEST_F(VersionCheck, NewerReleaseAsksAndOpensThePageOnOk) {
     TForm1& f = check();
     std::vector<platform::shown_box> b = boxes();
     ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ(b[0].text, f.ui_texts[53]);
+    EXPECT_EQ(b[0].text, f.settings().texts()[53]);
     EXPECT_EQ(opened.size(), answer == box_answer::ok ? 1u : 0u);
     EXPECT_EQ(f.status_text(2), QString());
-    EXPECT_TRUE(f.JvTimer1->isActive());
+    EXPECT_TRUE(f.controls().JvTimer1->isActive());
     forms.reset();
   }
   platform::set_web_opener({});
@@ -259,12 +259,13 @@ TEST_F(VersionCheck, AnEmptyVersionTableAsksTheUpdateQuestionAndTheStatusMovesOn
   TForm1& f = check();
   std::vector<platform::shown_box> b = boxes();
   ASSERT_EQ(b.size(), 1u);
-  EXPECT_EQ(b[0].text, f.ui_texts[53]);
+  EXPECT_EQ(b[0].text, f.settings().texts()[53]);
   EXPECT_EQ(f.status_text(2), QString());
-  ASSERT_TRUE(f.JvTimer1->isActive());
-  f.JvTimer1->setInterval(10);
-  f.JvTimer1->start();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.status_text(2) == QString::fromStdString(f.ui_texts[47]); }, 5000));
+  ASSERT_TRUE(f.controls().JvTimer1->isActive());
+  f.controls().JvTimer1->setInterval(10);
+  f.controls().JvTimer1->start();
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return f.status_text(2) == QString::fromStdString(f.settings().texts()[47]); }, 5000));
 }
 
 TEST_F(VersionCheck, ConnectionFailuresGiveTheFailureText) {
@@ -278,8 +279,8 @@ TEST_F(VersionCheck, ConnectionFailuresGiveTheFailureText) {
   no_server.port = 3307;
   for (const auto& s : {wrong, no_library, no_server}) {
     TForm1& f = check(s);
-    EXPECT_EQ(f.status_text(2), QString::fromStdString(f.ui_texts[49]));
-    EXPECT_FALSE(f.JvTimer1->isActive());
+    EXPECT_EQ(f.status_text(2), QString::fromStdString(f.settings().texts()[49]));
+    EXPECT_FALSE(f.controls().JvTimer1->isActive());
     forms.reset();
   }
 }
@@ -298,9 +299,9 @@ TEST_F(VersionCheck, WindowAnswersWhileTheServerIsSilent) {
   silent.timeout_seconds = 2;
   turn_check_on();
   TForm1& f = start();
-  f.version_server = silent;
-  f.JvTimer2->setInterval(10);
-  f.JvTimer2->start();
+  f.settings().set_version_server(silent);
+  f.controls().JvTimer2->setInterval(10);
+  f.controls().JvTimer2->start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.version_check_running(); }, 2000));
   // events are handled while the check waits
   int ticks = 0;
@@ -312,7 +313,7 @@ TEST_F(VersionCheck, WindowAnswersWhileTheServerIsSilent) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.version_check_running(); }, 20000));
   EXPECT_GT(ticks, 5);
   EXPECT_LT(clock.elapsed(), 15000);
-  EXPECT_EQ(f.status_text(2), QString::fromStdString(f.ui_texts[49]));
+  EXPECT_EQ(f.status_text(2), QString::fromStdString(f.settings().texts()[49]));
   close(s);
 }
 
@@ -328,7 +329,7 @@ TEST_F(VersionCheck, ClosingDuringACheckIsSafe) {
   silent.port = 3309;
   silent.timeout_seconds = 1;
   TForm1& f = start();
-  f.version_server = silent;
+  f.settings().set_version_server(silent);
   f.JvTimer2Timer();
   EXPECT_TRUE(f.version_check_running());
   forms.reset();     // waits for the worker within its time-outs, drops its answer

@@ -127,7 +127,7 @@ TEST_F(VersionLogin, ARefusedMethodEndsTheCheckWithItsText) {
     SCOPED_TRACE(script.switch_to);
     login_test_server server(script);
     TForm1& f = check(login_settings(server));
-    EXPECT_EQ(f.status_text(2), QString::fromStdString(f.ui_texts[49]));
+    EXPECT_EQ(f.status_text(2), QString::fromStdString(f.settings().texts()[49]));
     EXPECT_EQ(server.received().find(password), std::string::npos);
     forms.reset();
   }

@@ -33,7 +33,9 @@
 
 namespace kelvbook {
 
-std::function<bool()> TForm1::tray_available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+std::function<bool()> TForm1::tray_available_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+
+void TForm1::set_tray_check(std::function<bool()> check) { tray_available_ = std::move(check); }
 
 namespace {
 
@@ -95,8 +97,8 @@ QAction* entry(QMenu* menu, const char* name, const char* caption, const QIcon& 
 
 }  // namespace
 
-TForm1::TForm1(startup_setup setup)
-    : program_folder(std::move(setup.program_folder)), arguments_(std::move(setup.arguments)) {
+TForm1::TForm1(startup_setup setup) : arguments_(std::move(setup.arguments)) {
+  settings_.set_program_folder(std::move(setup.program_folder));
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(program_caption));
   resize(870, 546);
@@ -109,6 +111,8 @@ TForm1::TForm1(startup_setup setup)
   build_status_bar();
   build_pages();
   build_tray_menu();
+  // File > Recent follows the recent files
+  connect(&settings_, &settings_owner::recent_files_changed, this, &TForm1::show_recent_menu);
 
   JvTimer1 = new QTimer(this);
   JvTimer1->setObjectName(QStringLiteral("JvTimer1"));
@@ -150,10 +154,10 @@ void TForm1::attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout
       display_list1->repaint_grids();
     });
   if (layoutOptionsFrame) {
-    layoutOptionsFrame->main_form = this;
+    layoutOptionsFrame->settings = &settings_;
     connect(layoutOptionsFrame, &TlayoutOptionsFrame::closed, this, [this] { setEnabled(true); });
   }
-  if (display_options) display_options->main_form = this;
+  if (display_options) connect_options();
   if (about) connect(about, &Tabout::closed, this, [this] { setEnabled(true); });
 }
 
@@ -284,23 +288,24 @@ void TForm1::build_pages() {
   page_area->setObjectName(QStringLiteral("page_area"));
   setCentralWidget(page_area);
   init_screen1 = new Tinit_screen(page_area);
-  display_list1 = new Tdisplay_list(series_owner, search_rows, ui_texts, series_colours, page_area);
-  display_single1 = new Tdisplay_single(edit_files, edit_folders, ui_texts, page_area);
+  display_list1 =
+      new Tdisplay_list(series_owner_, search_rows_, settings_.texts(), settings_.series_colours(), page_area);
+  display_single1 = new Tdisplay_single(edit_files_, edit_folders_, settings_.texts(), page_area);
   adding_files1 = new Tadding_files(page_area);
   folder_select1 = new Tfolder_select(page_area);
   lending1 = new Tlending(page_area);
   layout_select1 = new Tlayout_select(page_area);
   frame_conversion1 = new Tframe_conversion(page_area);
-  frame_conversion1->texts = &ui_texts;
+  frame_conversion1->texts = &settings_.texts();
   frame_conversion1->converted = [this] {
-    set_status(2, ui_qtext(ui_texts, 46));
+    set_status(2, ui_qtext(settings_.texts(), 46));
     start_status_timer();
   };
   listmaker_convert1 = new Tlistmaker_convert(page_area);
-  listmaker_convert1->texts = &ui_texts;
+  listmaker_convert1->texts = &settings_.texts();
   listmaker_convert1->save_dialog_title = &conversion_save_title;
   listmaker_convert1->imported = [this] {
-    set_status(2, ui_qtext(ui_texts, 46));
+    set_status(2, ui_qtext(settings_.texts(), 46));
     start_status_timer();
   };
   init_screen1->lower();
@@ -364,7 +369,7 @@ void TForm1::commands_list_read() {
   set_look(speed_buttons[3], true);
   set_look(speed_buttons[6], true);
   speed_buttons[6]->setStyleSheet(QStringLiteral("color: black"));
-  if (!series_list.empty()) {
+  if (!series_list().empty()) {
     for (QAction* a : {Editelement1, Deleteelement1, Lendingutility1}) a->setEnabled(true);
     set_look(speed_buttons[4], true);
     set_look(speed_buttons[5], true);
@@ -400,7 +405,7 @@ void TForm1::commands_editor_opened() {
 void TForm1::commands_editor_left() {
   Addelement1->setEnabled(true);
   set_look(speed_buttons[3], true);
-  if (!series_list.empty()) {
+  if (!series_list().empty()) {
     Editelement1->setEnabled(true);
     Deleteelement1->setEnabled(true);
     set_look(speed_buttons[4], true);
@@ -429,7 +434,7 @@ void TForm1::start_status_timer() {
 }
 
 void TForm1::JvTimer1Timer() {
-  set_status(2, ui_qtext(ui_texts, 47));
+  set_status(2, ui_qtext(settings_.texts(), 47));
   JvTimer1->stop();
 }
 
@@ -444,7 +449,7 @@ void TForm1::showEvent(QShowEvent* e) {
 bool TForm1::event(QEvent* e) {
   bool handled = QMainWindow::event(e);
   // the window has just been drawn: the first show goes on from the event loop
-  if (e->type() == QEvent::UpdateRequest && start_list_pending) QTimer::singleShot(0, this, &TForm1::first_show_list);
+  if (e->type() == QEvent::UpdateRequest && start_list_pending_) QTimer::singleShot(0, this, &TForm1::first_show_list);
   return handled;
 }
 
@@ -458,8 +463,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::FormClose() {
-  if (display_options && display_options->minimize->isChecked() && !quit_requested && tray_available &&
-      tray_available()) {
+  if (settings_.options().to_tray && !quit_requested_ && tray_available_ && tray_available_()) {
     if (!tray_icon) {
       QIcon icon = windowIcon().isNull() ? standard_icon(QStyle::SP_ComputerIcon) : windowIcon();
       tray_icon = new QSystemTrayIcon(icon, this);
@@ -489,6 +493,6 @@ void TForm1::Restore1Click() {
   }
 }
 
-std::string TForm1::settings_path(const char* name) const { return program_folder + "src/" + name; }
+std::string TForm1::settings_path(const char* name) const { return settings_.path(name); }
 
 }  // namespace kelvbook

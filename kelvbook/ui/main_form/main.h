@@ -1,55 +1,30 @@
 #pragma once
-// The main form: menus, speed bar, pages, status bar and the state the whole program
-// shares (the open list, the flags saying what state the list and the editor are in, the
-// settings in memory, the translated texts).
+// The main form: menus, speed bar, pages and status bar. It owns the open list (through its
+// series_list_owner) and the settings (through its settings_owner), keeps the flags saying
+// what state the list and the editor are in, and gives the other windows the owner they need.
+// Its state is its own: other code reads it through the accessors and changes it through the
+// commands.
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kelvbook/document/file_stamp.h"
-#include "kelvbook/document/safe_save.h"
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
-#include "kelvbook/settings/settings_records.h"
-#include "kelvbook/settings/ui_texts.h"
+#include "kelvbook/settings/settings_owner.h"
 #include "kelvbook/ui/list_view/series_list_owner.h"
+#include "kelvbook/ui/main_form/main_controls.h"
+#include "kelvbook/ui/widgets/product.h"
 
-class QAction;
-class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class QMenu;
-class QProgressDialog;
-class QStatusBar;
-class QSystemTrayIcon;
-class QTimer;
-class QToolBar;
 
 namespace kelvbook {
-
-class TJvSpeedButton;
-class Tadding_files;
-class Tdisplay_list;
-class Tdisplay_options;
-class Tdisplay_single;
-class Tfolder_select;
-class Tframe_conversion;
-class Tinit_screen;
-class Tlayout_select;
-class TlayoutOptionsFrame;
-class Tlending;
-class Tlistmaker_convert;
-class Tabout;
-class desktop_alert;
-class page_frame;
-
-inline constexpr const char* program_caption = "Kelvara v3.0.4";
 
 // How the program was started: its folder and the command-line arguments after the
 // program's own name.
@@ -64,7 +39,7 @@ struct tip_texts {
   QStringList tips;
 };
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private main_form_controls {
   Q_OBJECT
  public:
   explicit TForm1(startup_setup setup = {});
@@ -73,46 +48,56 @@ class TForm1 : public QMainWindow {
   // The separate forms, created after the main form.
   void attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout_options, Tabout* about);
 
-  // ---- shared state ----
-  // The open list: every change goes through series_owner, which tells the grids, the
-  // search results, the lending lists and the summary; series_list reads it.
-  series_list_owner series_owner;
-  const ::kelvbook::series_list& series_list = series_owner.list();
-  std::vector<unsigned> search_rows;
-  std::string program_folder;
-  std::vector<item> edit_files;
-  std::vector<folder> edit_folders;
-  std::vector<item> files_to_add;
-  std::vector<std::string> recent_files;  // file-system paths, most recent first
-  std::vector<::kelvbook::user> user_profiles;
-  std::vector<::kelvbook::language> installed_languages;
-  std::vector<::kelvbook::layout> installed_layouts;
-  std::vector<std::string> group_names;
-  std::vector<std::string> banner_files;
-  std::string list_file_name;  // file-system path; empty for a new list
-  ui_text_table ui_texts;
-  std::array<int, 3> series_colours{};
-  std::string product_web_page = "http://kelvara.example/";
-  tip_texts tip_of_day;
-  bool tip_show_on_startup = false;  // the tip window's own "show on start-up" option
-
-  bool list_open = false;
-  bool list_modified = false;
-  bool editor_modified = false;
-  bool quit_requested = false;
-  bool show_tips = false;
-  bool update_check_enabled = false;
-  bool first_show_pending = true;
-  int overdue_lendings = 0;
-  int add_files_target = 1;
-  int extras_folder_index = 0;
+  // ---- what the form owns ----
+  // The controls, the dialogs' captions and the separate forms.
+  const main_form_controls& controls() const { return *this; }
+  // The settings: every window that shows or changes one is given this owner.
+  settings_owner& settings() { return settings_; }
+  const settings_owner& settings() const { return settings_; }
+  // The open list: every change goes through series_owner(), which tells the grids, the
+  // search results, the lending lists and the summary.
+  series_list_owner& series_owner() { return series_owner_; }
+  const ::kelvbook::series_list& series_list() const { return series_owner_.list(); }
+  // The rows of the list that the last search found.
+  const std::vector<unsigned>& search_rows() const { return search_rows_; }
+  // The files and folders of the series in the editor, and the files the adding frame holds.
+  const std::vector<item>& edit_files() const { return edit_files_; }
+  const std::vector<folder>& edit_folders() const { return edit_folders_; }
+  const std::vector<item>& files_to_add() const { return files_to_add_; }
+  // The open list's file (a file-system path); empty for a new list.
+  const std::string& list_file_name() const { return list_file_name_; }
+  bool list_open() const { return list_open_; }
+  // The names of the groups the open list's series use.
+  const std::vector<std::string>& group_names() const { return group_names_; }
+  bool list_modified() const { return list_modified_; }
+  bool editor_modified() const { return editor_modified_; }
+  // Marks the list or the editor as changed (true) or as saved (false); the command states
+  // follow on commands_list_changed().
+  void set_list_modified(bool modified) { list_modified_ = modified; }
+  void set_editor_modified(bool modified) { editor_modified_ = modified; }
+  // How many lendings of the open list are past due.
+  int overdue_lendings() const { return overdue_lendings_; }
+  // Whether the first show is still to come or its end still to run, whether the version
+  // check runs at this start, and whether the user asked the program to end.
+  bool first_show_pending() const { return first_show_pending_; }
+  bool start_list_pending() const { return start_list_pending_; }
+  bool update_check_enabled() const { return update_check_enabled_; }
+  bool quit_requested() const { return quit_requested_; }
+  // Whether the tip window comes up at this start, and its texts.
+  bool show_tips() const { return show_tips_; }
+  const tip_texts& tip_of_day() const { return tip_of_day_; }
+  // Where the adding frame puts files: 1 the editor's files, else its extras; and which
+  // folder of the extras.
+  int add_files_target() const { return add_files_target_; }
+  int extras_folder_index() const { return extras_folder_index_; }
+  // Whether the desktop has a notification area; tests replace the check.
+  static void set_tray_check(std::function<bool()> check);
 
   // ---- first show and close ----
   void FormShow();
   // The end of the first show (the list named on the command line, the status text, the
   // version check), run once the window has been drawn.
   void first_show_list();
-  bool start_list_pending = false;
   // The close request; true when the program ends ("free"), false when the window stays.
   bool FormClose();
 
@@ -143,8 +128,6 @@ class TForm1 : public QMainWindow {
   // The answer of the version server, on the window's thread.
   void ZConnection1AfterConnect(const platform::version_answer& answer);
   bool version_check_running() const;
-  // Where the version check asks (the password is never shown or logged).
-  platform::version_server_settings version_server;
 
   // ---- list file ----
   // Reads a list into the empty series_list and drives the window; false when nothing
@@ -154,6 +137,8 @@ class TForm1 : public QMainWindow {
   bool write_list_file(const std::string& path);
 
   // ---- settings files (full paths) ----
+  // The settings owner reads and writes them; these apply what was read to the windows and
+  // hand the windows' state to the owner for writing.
   void read_options_xml(const std::string& path);
   void read_window_xml(const std::string& path);
   void read_draw_grid_xml(const std::string& path);
@@ -175,7 +160,7 @@ class TForm1 : public QMainWindow {
   std::string write_banners_xml(const std::string& path);
   // The seven writers in the end-of-program order; failures are reported in one box.
   void write_settings_files();
-  // Refills the layout choice list from installed_layouts.
+  // Refills the layout choice list from the installed layouts.
   void fill_layout_list();
 
   // ---- layout packages (main_layouts.cpp) ----
@@ -183,7 +168,8 @@ class TForm1 : public QMainWindow {
   void layout_select1addClick();
   // Installs the package at `path` (a file-system path); failures are shown to the user.
   void install_layout(const std::string& path);
-  // Sets the progress display of the adding frame from a "bars" value.
+  // Sets the progress display of the adding frame and the progress style of the settings
+  // from a "bars" value.
   void apply_bars(const std::string& value);
 
   // ---- web page publishing (main_publish.cpp) ----
@@ -195,9 +181,6 @@ class TForm1 : public QMainWindow {
   void layout_select1JvXPButton1Click();
   // Writes list.js for the chosen layout at `path`; false with the reason in `error`.
   bool write_list_js(const std::string& path, std::string& error);
-  // Where the layouts' demonstration pages are: a web address ending in "/", read from
-  // src/layoutPreview.xml at the first show when that file names one.
-  std::string layout_preview_address = "http://kelvara.example/layouts/";
 
   // ---- languages ----
   void load_language(const std::string& file);
@@ -302,70 +285,6 @@ class TForm1 : public QMainWindow {
   // Starts the status timer unless it already runs.
   void start_status_timer();
 
-  // ---- controls ----
-  // The numbered controls: Exit1 is File > Exit, Exit2 the tray menu's Exit; recent_entries
-  // are N11 to N51, the five entries of File > Recent. JvSpeedBar1 is the speed bar, its
-  // speed_buttons JvSpeedButton1 to 9 in order New, Open, Save, Add, Edit and Delete series,
-  // HTML, Options and Help. JvStatusBar1 is the status bar, which opens the maker's web page
-  // when clicked (status_panels: 0 that page's address, 1 the size of the list, 2 the last
-  // message). JvTimer1 puts the idle text back into panel 2 fifteen seconds after a message;
-  // JvTimer2 starts the version check a second after the first show; JvTimer3 times the version
-  // server's connection (the worker closes it; the tick only stops the timer).
-  // JvProgressDialog1 shows the progress of reading a large list, JvDesktopAlert1 the desktop
-  // note of overdue lendings; JvPopupMenu1 is the tray icon's menu (Restore1, Showoptions1,
-  // Exit2).
-  QMenu* File1;
-  QMenu* Actions1;
-  QMenu* Output1;
-  QMenu* Tools1;
-  QMenu* Help1;
-  QMenu* Recent1;
-  QAction *New1, *Open1, *Save1, *Saveas1, *Close1, *Createhtml1, *Exit1;
-  std::array<QAction*, 5> recent_entries{};
-  QAction *Addelement1, *Editelement1, *Deleteelement1;
-  QAction *HTML1, *TXT1, *XML1;
-  QAction *Viewsummary1, *Conversiontool1, *ListMakerimport1, *Lendingutility1, *Languages1, *Options1;
-  QAction *Index1, *About1;
-  QToolBar* JvSpeedBar1;
-  std::array<TJvSpeedButton*, 9> speed_buttons{};
-  QStatusBar* JvStatusBar1;
-  std::array<QLabel*, 3> status_panels{};
-  QTimer* JvTimer1;
-  QTimer* JvTimer2;
-  QTimer* JvTimer3;
-  QProgressDialog* JvProgressDialog1 = nullptr;
-  QString progress_text;
-  desktop_alert* JvDesktopAlert1;
-  QMenu* JvPopupMenu1;
-  QAction *Restore1, *Showoptions1, *Exit2;
-  QSystemTrayIcon* tray_icon = nullptr;
-
-  QString OpenDialog1_title = QStringLiteral("Open Kelvara");
-  QString SaveDialog1_title = QStringLiteral("Save txt file");
-  QString SaveDialog2_title = QStringLiteral("Save Kelvara");
-  QString SaveDialog3_title = QStringLiteral("Save as XML");
-  QString conversion_save_title = QStringLiteral("Save Kelvara");  // both conversion frames
-  QString package_open_title = QStringLiteral("Open");             // language and layout packages
-  QString folder_dialog_title = QStringLiteral("Choose a folder");
-
-  QWidget* page_area;
-  Tinit_screen* init_screen1;
-  Tdisplay_list* display_list1;
-  Tdisplay_single* display_single1;
-  Tadding_files* adding_files1;
-  Tfolder_select* folder_select1;
-  Tlending* lending1;
-  Tlayout_select* layout_select1;
-  Tframe_conversion* frame_conversion1;
-  Tlistmaker_convert* listmaker_convert1;
-
-  Tdisplay_options* display_options = nullptr;
-  TlayoutOptionsFrame* layoutOptionsFrame = nullptr;
-  Tabout* about = nullptr;
-
-  // Whether the desktop has a notification area; tests replace it.
-  static std::function<bool()> tray_available;
-
  signals:
   // The close request was granted: the program ends.
   void program_ends();
@@ -391,6 +310,7 @@ class TForm1 : public QMainWindow {
   void connect_intake();
   void connect_lending();
   void connect_publishing();
+  void connect_options();
   // The chosen layout of the layout choice page; null while none is chosen.
   const ::kelvbook::layout* chosen_layout() const;
   void lending_reset_fields();
@@ -425,16 +345,38 @@ class TForm1 : public QMainWindow {
   // True when a save to `path` may go ahead: the file is as this window read or last saved
   // it, or it is gone, or the user chose to overwrite it.
   bool may_replace_list_file(const std::string& path);
+  // The options dialog's Ok: the column choice, the checksum boxes of the adding frame and
+  // the progress style take the dialog's values.
+  void options_applied();
+  // The options dialog's Select on the language page: the language of `row` is taken.
+  void options_language_chosen(int row);
+
+  settings_owner settings_;
+  series_list_owner series_owner_;
+  std::vector<unsigned> search_rows_;
+  std::vector<item> edit_files_;
+  std::vector<folder> edit_folders_;
+  std::vector<item> files_to_add_;
+  std::vector<std::string> group_names_;
+  std::string list_file_name_;
+  tip_texts tip_of_day_;
+
+  bool list_open_ = false;
+  bool list_modified_ = false;
+  bool editor_modified_ = false;
+  bool quit_requested_ = false;
+  bool show_tips_ = false;
+  bool update_check_enabled_ = false;
+  bool first_show_pending_ = true;
+  bool start_list_pending_ = false;
+  int overdue_lendings_ = 0;
+  int add_files_target_ = 1;
+  int extras_folder_index_ = 0;
+
+  static std::function<bool()> tray_available_;
 
   QStringList arguments_;
   std::optional<std::size_t> editing_series_;  // the series open in the editor
-  // A settings file that could not be read whole at the first show is moved aside, or, when
-  // that fails, left as it is and not written in this run; the user is told once, over the
-  // drawn window.
-  void keep_unreadable_setting(const std::string& path, const std::string& fault);
-  std::string save_setting(const std::string& path, const std::function<safe_save_result()>& write);
-  std::set<std::string> settings_left_alone_;
-  std::string unreadable_settings_notice_;
   std::thread version_thread_;
   bool version_check_running_ = false;
   int progress_maximum_ = 0;

@@ -28,17 +28,19 @@ void TForm1::changeEvent(QEvent* e) {
 }
 
 void TForm1::FormActivate() {
-  if (!show_tips) return;
-  show_tips = false;
+  if (!show_tips_) return;
+  show_tips_ = false;
   // the list named on the command line opens first, so that the tip shows over it
   first_show_list();
   show_tip_window();
 }
 
 void TForm1::show_tip_window() {
-  tip_window w(tip_of_day, tip_show_on_startup, this);
+  tip_window w(tip_of_day_, settings_.options().tip, this);
   w.exec();
-  tip_show_on_startup = w.show_on_startup();
+  settings::options_values v = settings_.options();
+  v.tip = w.show_on_startup();
+  settings_.set_options(v);
 }
 
 }  // namespace kelvbook

@@ -43,16 +43,15 @@ QString folder_of(const std::string& path) {
 
 QString TForm1::list_dialog_folder() const {
   // the folder of the list open last, else of the most recent list, else the home folder
-  if (QString f = folder_of(list_file_name); !f.isEmpty()) return f;
-  if (!recent_files.empty())
-    if (QString f = folder_of(recent_files.front()); !f.isEmpty()) return f;
+  if (QString f = folder_of(list_file_name_); !f.isEmpty()) return f;
+  if (!settings_.recent_files().empty())
+    if (QString f = folder_of(settings_.recent_files().front()); !f.isEmpty()) return f;
   return QDir::homePath();
 }
 
 void TForm1::FormShow() {
-  if (!first_show_pending) return;
-  if (program_folder.empty()) program_folder = platform::program_folder();
-  if (program_folder.back() != '/') program_folder.push_back('/');
+  if (!first_show_pending_) return;
+  if (settings_.program_folder().empty()) settings_.set_program_folder(platform::program_folder());
 
   read_options_xml(settings_path("options.xml"));
   read_window_xml(settings_path("window.xml"));
@@ -63,32 +62,32 @@ void TForm1::FormShow() {
   read_banners_xml(settings_path("banners.xml"));
   read_recent_xml(settings_path("recent.xml"));
   read_version_server_xml(settings_path(settings::version_server_file_name));
-  settings::read_layout_preview_file(settings_path(settings::layout_preview_file_name), layout_preview_address);
+  settings_.read_layout_preview(settings_path(settings::layout_preview_file_name));
 
   commands_first_show();
-  first_show_pending = false;
+  first_show_pending_ = false;
   // The rest runs once the window has been drawn, so that a message about the list named
   // on the command line appears over the window, not before it.
-  start_list_pending = true;
+  start_list_pending_ = true;
   QTimer::singleShot(1000, this, &TForm1::first_show_list);
 }
 
 void TForm1::first_show_list() {
-  if (!start_list_pending) return;
-  start_list_pending = false;
-  if (!unreadable_settings_notice_.empty())
+  if (!start_list_pending_) return;
+  start_list_pending_ = false;
+  if (const std::string notice = settings_.take_unreadable_notice(); !notice.empty())
     platform::show_system_warning(this,
                                   "These settings files could not be read; this run goes on with the default "
                                   "settings in their place:\n\n" +
-                                      std::exchange(unreadable_settings_notice_, {}));
+                                      notice);
   if (!arguments_.isEmpty() && arguments_.front().contains(QStringLiteral("ostrig"))) {
     std::string path = platform::path_from_display(arguments_.front());
     std::error_code ec;
     if (std::filesystem::is_regular_file(std::filesystem::path(path), ec)) read_list_file(path);
   }
 
-  set_status(2, ui_qtext(ui_texts, update_check_enabled ? 41 : 42));
-  if (update_check_enabled) JvTimer2->start();
+  set_status(2, ui_qtext(settings_.texts(), update_check_enabled_ ? 41 : 42));
+  if (update_check_enabled_) JvTimer2->start();
 }
 
 // ---- closing the pages ----
@@ -116,7 +115,7 @@ void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->JvXPButt
 void TForm1::open_editor_page(const std::string& title) {
   display_list1->setEnabled(false);
   display_single1->open_page();
-  editor_modified = false;
+  editor_modified_ = false;
   setWindowTitle(QString::fromLatin1(program_caption) + QStringLiteral(" [") + platform::from_cp1252(title) +
                  QStringLiteral("]"));
   commands_editor_opened();
@@ -126,78 +125,80 @@ void TForm1::open_editor_page(const std::string& title) {
 
 bool TForm1::ask_unsaved_changes_keep() {
   // OK, and closing the box without a button, count as consent
-  return platform::ask_ok_no(this, ui_texts[26]) == platform::box_answer::no;
+  return platform::ask_ok_no(this, settings_.texts()[26]) == platform::box_answer::no;
 }
 
 void TForm1::list_cleared() {
   // with the results hidden, the grids following the empty list drop every result row
   display_list1->JvXPToolButton1Click();
-  series_owner.clear();
+  series_owner_.clear();
 }
 
 void TForm1::close_list_steps() {
   display_list1->hide();
   list_cleared();  // the summary follows
-  list_open = false;
+  list_open_ = false;
   commands_closed();
-  list_modified = false;
-  editor_modified = false;
-  overdue_lendings = 0;
-  set_status(2, ui_qtext(ui_texts, 44));
+  list_modified_ = false;
+  editor_modified_ = false;
+  overdue_lendings_ = 0;
+  set_status(2, ui_qtext(settings_.texts(), 44));
   set_status(1, QString());
   start_status_timer();
 }
 
 void TForm1::Close1Click() {
-  if (!list_open) return;
+  if (!list_open_) return;
   if (!close_open_pages()) return;
-  if (list_modified && ask_unsaved_changes_keep()) return;
+  if (list_modified_ && ask_unsaved_changes_keep()) return;
   close_list_steps();
 }
 
 void TForm1::New1Click() {
   if (!close_open_pages()) return;
-  if (list_open) {
-    if (list_modified && ask_unsaved_changes_keep()) return;
+  if (list_open_) {
+    if (list_modified_ && ask_unsaved_changes_keep()) return;
     close_list_steps();
   }
   list_cleared();
   display_list1->open_page();
-  list_open = true;
-  list_modified = false;
+  list_open_ = true;
+  list_modified_ = false;
   commands_new();
-  list_file_name.clear();
+  list_file_name_.clear();
 }
 
 // ---- Open and the recent lists ----
 
 void TForm1::JvSpeedButton2Click() {
-  if (list_open) Close1Click();
-  if (!display_list1->isHidden() || !series_list.empty()) return;
-  list_modified = false;
+  if (list_open_) Close1Click();
+  if (!display_list1->isHidden() || !series_list().empty()) return;
+  list_modified_ = false;
   auto chosen = platform::choose_file_to_open(this, list_open_dialog(OpenDialog1_title, list_dialog_folder()));
   if (chosen) read_list_file(platform::path_from_display(*chosen));
 }
 
 void TForm1::open_recent(int k) {
-  if (k < 1 || static_cast<std::size_t>(k) > recent_files.size()) return;
-  if (list_open) Close1Click();
-  if (!display_list1->isHidden() || !series_list.empty()) return;
-  list_modified = false;
-  // a copy: reading the list rebuilds recent_files
-  std::string path = recent_files[static_cast<std::size_t>(k - 1)];
+  if (k < 1 || static_cast<std::size_t>(k) > settings_.recent_files().size()) return;
+  if (list_open_) Close1Click();
+  if (!display_list1->isHidden() || !series_list().empty()) return;
+  list_modified_ = false;
+  // a copy: reading the list rebuilds the recent files
+  std::string path = settings_.recent_files()[static_cast<std::size_t>(k - 1)];
   read_list_file(path);
 }
 
 void TForm1::update_recent_files(const std::string& path) {
-  if (!settings::update_recent_list(recent_files, path)) return;
-  show_recent_menu();
+  std::vector<std::string> recent = settings_.recent_files();
+  if (!settings::update_recent_list(recent, path)) return;
+  settings_.set_recent_files(std::move(recent));
 }
 
 void TForm1::show_recent_menu() {
   for (QAction* a : recent_entries) a->setVisible(false);
-  for (std::size_t k = 0; k < recent_entries.size() && k < recent_files.size(); ++k) {
-    recent_entries[k]->setText(QStringLiteral("&%1  ").arg(k + 1) + platform::path_for_display(recent_files[k]));
+  for (std::size_t k = 0; k < recent_entries.size() && k < settings_.recent_files().size(); ++k) {
+    recent_entries[k]->setText(QStringLiteral("&%1  ").arg(k + 1) +
+                               platform::path_for_display(settings_.recent_files()[k]));
     recent_entries[k]->setVisible(true);
   }
 }
@@ -205,15 +206,15 @@ void TForm1::show_recent_menu() {
 // ---- Save ----
 
 void TForm1::Save1Click() {
-  if (!list_modified) return;
-  if (!list_file_name.empty())
-    write_list_file(list_file_name);
+  if (!list_modified_) return;
+  if (!list_file_name_.empty())
+    write_list_file(list_file_name_);
   else
     SavelistClick();
 }
 
 void TForm1::SavelistClick() {
-  if (!list_open) return;
+  if (!list_open_) return;
   platform::file_dialog_setup setup{SaveDialog2_title, QStringLiteral("Kelvara v3 (*.ostrig)"),
                                     QStringLiteral("ostrig"), list_dialog_folder()};
   auto chosen = platform::choose_file_to_save(this, setup);
@@ -223,7 +224,7 @@ void TForm1::SavelistClick() {
 // ---- Exit ----
 
 void TForm1::Exit1Click() {
-  quit_requested = true;
+  quit_requested_ = true;
   close();
 }
 

@@ -43,9 +43,9 @@ std::string bad_size_message(const editor_item_page* page) {
 
 }  // namespace
 
-void TForm1::fill_files_tree() { kelvbook::fill_files_tree(display_single1->files_tree, edit_files); }
+void TForm1::fill_files_tree() { kelvbook::fill_files_tree(display_single1->files_tree, edit_files_); }
 
-void TForm1::fill_extras_tree() { kelvbook::fill_extras_tree(display_single1->extras_tree, edit_folders); }
+void TForm1::fill_extras_tree() { kelvbook::fill_extras_tree(display_single1->extras_tree, edit_folders_); }
 
 // ---- showing ----
 
@@ -53,7 +53,7 @@ void TForm1::display_single1files_treeClick() {
   Tdisplay_single* d = display_single1;
   editor_item_page* page = d->TabSheet2;
   d->techGrid_model->set_row_count(1);
-  if (edit_files.empty()) return;
+  if (edit_files_.empty()) return;
   std::optional<std::size_t> k = d->selected_file();
   if (!k) {
     page->clear_fields();
@@ -62,7 +62,7 @@ void TForm1::display_single1files_treeClick() {
     page->set_delete_enabled(false);
     return;
   }
-  const item& it = edit_files[*k];
+  const item& it = edit_files_[*k];
   d->techGrid_model->set_row_count(static_cast<int>(it.technical.size()) + 1);
   show_fields(page, it);
   page->set_delete_enabled(true);
@@ -74,7 +74,7 @@ void TForm1::display_single1extras_treeClick() {
   Tdisplay_single* d = display_single1;
   editor_item_page* page = d->TabSheet3;
   d->techGrid2_model->set_row_count(1);
-  if (edit_folders.empty()) return;
+  if (edit_folders_.empty()) return;
   auto s = d->selected_extras();
   if (!s) {
     page->clear_fields();
@@ -84,13 +84,13 @@ void TForm1::display_single1extras_treeClick() {
     return;
   }
   if (s->extra) {
-    const item& it = edit_folders[s->folder].extras[*s->extra];
+    const item& it = edit_folders_[s->folder].extras[*s->extra];
     d->techGrid2_model->set_row_count(static_cast<int>(it.technical.size()) + 1);
     show_fields(page, it);
     d->extras_open->setEnabled(Tdisplay_single::fields_name_a_file(page));
   } else {
     page->clear_fields();
-    d->extras_title->setText(platform::from_cp1252(edit_folders[s->folder].name));
+    d->extras_title->setText(platform::from_cp1252(edit_folders_[s->folder].name));
     d->extras_open->setEnabled(false);
   }
   page->set_delete_enabled(true);
@@ -120,36 +120,36 @@ void TForm1::display_single1apply_fileClick() {
     return;
   }
   // every field is checked before anything is stored
-  if (!apply_item_fields(edit_files[*k], read_fields(page))) {
+  if (!apply_item_fields(edit_files_[*k], read_fields(page))) {
     platform::show_error(this, bad_size_message(page));
     return;
   }
   enable_save_button();
   fill_files_tree();
   page->set_apply_enabled(false);
-  editor_modified = true;
+  editor_modified_ = true;
 }
 
 void TForm1::display_single1apply_extrasClick() {
   Tdisplay_single* d = display_single1;
   editor_item_page* page = d->TabSheet3;
   auto s = d->selected_extras();
-  if (edit_folders.empty() || !s) {
+  if (edit_folders_.empty() || !s) {
     page->set_apply_enabled(false);
     return;
   }
   if (s->extra) {
-    if (!apply_item_fields(edit_folders[s->folder].extras[*s->extra], read_fields(page))) {
+    if (!apply_item_fields(edit_folders_[s->folder].extras[*s->extra], read_fields(page))) {
       platform::show_error(this, bad_size_message(page));
       return;
     }
   } else {
-    edit_folders[s->folder].name = trim_text(platform::to_cp1252(d->extras_title->text()));
+    edit_folders_[s->folder].name = trim_text(platform::to_cp1252(d->extras_title->text()));
   }
   enable_save_button();
   fill_extras_tree();
   page->set_apply_enabled(false);
-  editor_modified = true;
+  editor_modified_ = true;
 }
 
 // ---- deleting ----
@@ -163,29 +163,29 @@ void TForm1::display_single1delete_fileClick() {
     page->set_delete_enabled(false);
     return;
   }
-  if (platform::ask_ok_no(this, ui_texts[29]) != platform::box_answer::ok) return;
-  edit_files.erase(edit_files.begin() + static_cast<std::ptrdiff_t>(*k));
+  if (platform::ask_ok_no(this, settings_.texts()[29]) != platform::box_answer::ok) return;
+  edit_files_.erase(edit_files_.begin() + static_cast<std::ptrdiff_t>(*k));
   enable_save_button();
   page->clear_fields();
   fill_files_tree();
   d->techGrid_model->set_row_count(1);
   page->set_apply_enabled(false);
   page->set_delete_enabled(false);
-  editor_modified = true;
+  editor_modified_ = true;
 }
 
 void TForm1::display_single1delete_extrasClick() {
   Tdisplay_single* d = display_single1;
   editor_item_page* page = d->TabSheet3;
   auto s = d->selected_extras();
-  if (edit_folders.empty() || !s) return;
+  if (edit_folders_.empty() || !s) return;
   if (s->extra) {
-    if (platform::ask_ok_no(this, ui_texts[29]) != platform::box_answer::ok) return;
-    auto& extras = edit_folders[s->folder].extras;
+    if (platform::ask_ok_no(this, settings_.texts()[29]) != platform::box_answer::ok) return;
+    auto& extras = edit_folders_[s->folder].extras;
     extras.erase(extras.begin() + static_cast<std::ptrdiff_t>(*s->extra));
   } else {
-    if (platform::ask_ok_no(this, ui_texts[30]) != platform::box_answer::ok) return;
-    edit_folders.erase(edit_folders.begin() + static_cast<std::ptrdiff_t>(s->folder));
+    if (platform::ask_ok_no(this, settings_.texts()[30]) != platform::box_answer::ok) return;
+    edit_folders_.erase(edit_folders_.begin() + static_cast<std::ptrdiff_t>(s->folder));
   }
   enable_save_button();
   page->clear_fields();
@@ -193,7 +193,7 @@ void TForm1::display_single1delete_extrasClick() {
   d->techGrid2_model->set_row_count(1);
   page->set_apply_enabled(false);
   page->set_delete_enabled(false);
-  editor_modified = true;
+  editor_modified_ = true;
 }
 
 // ---- pictures ----

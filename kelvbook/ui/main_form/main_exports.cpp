@@ -34,7 +34,7 @@ class export_progress : public list_write_host {
 }  // namespace
 
 void TForm1::TXT1Click() {
-  if (!list_open) return;
+  if (!list_open_) return;
   platform::file_dialog_setup setup{SaveDialog1_title, QStringLiteral("Text File (*.txt)"), QStringLiteral("txt"), {}};
   auto chosen = platform::choose_file_to_save(this, setup);
   if (!chosen) return;
@@ -42,19 +42,19 @@ void TForm1::TXT1Click() {
                      check_list_items(display_single1->subs)};
   export_progress host([this](int m) { progress_show(m); }, [this](int p) { progress_position(p); },
                        [this] { progress_hide(); });
-  export_result r = write_txt_export(chosen->toStdString(), series_list, names, host);
+  export_result r = write_txt_export(chosen->toStdString(), series_list(), names, host);
   progress_hide();
   if (!r) platform::show_error(this, r.message);
 }
 
 void TForm1::XML1Click() {
-  if (!list_open) return;
+  if (!list_open_) return;
   platform::file_dialog_setup setup{SaveDialog3_title, QStringLiteral("XML File (*.xml)"), QStringLiteral("xml"), {}};
   auto chosen = platform::choose_file_to_save(this, setup);
   if (!chosen) return;
   export_progress host([this](int m) { progress_show(m); }, [this](int p) { progress_position(p); },
                        [this] { progress_hide(); });
-  export_result r = write_xml_export(chosen->toStdString(), series_list, host);
+  export_result r = write_xml_export(chosen->toStdString(), series_list(), host);
   progress_hide();
   if (!r) platform::show_error(this, r.message);
 }

@@ -19,20 +19,19 @@
 #include <exception>
 
 #include "kelvbook/document/list_sort.h"
-#include "kelvbook/intake/crc32.h"
 #include "kelvbook/intake/checksum_set.h"
+#include "kelvbook/intake/crc32.h"
 #include "kelvbook/intake/file_stream.h"
 #include "kelvbook/intake/media_info.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/message_beep.h"
 #include "kelvbook/platform/message_box.h"
+#include "kelvbook/ui/editor/item_trees.h"
+#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/intake/add_files.h"
 #include "kelvbook/ui/intake/folder_select_frame.h"
-#include "kelvbook/ui/editor/item_trees.h"
-#include "kelvbook/ui/options/list_display_options.h"
-#include "kelvbook/ui/main_form/main.h"
-#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/languages/ui_text_qt.h"
+#include "kelvbook/ui/main_form/main.h"
 
 namespace kelvbook {
 
@@ -155,7 +154,7 @@ void TForm1::run_pending_drops() {
 
 void TForm1::drop_broken_off(const std::string& message) {
   Tadding_files* a = adding_files1;
-  if (!files_to_add.empty()) {
+  if (!files_to_add_.empty()) {
     a->add_files_update->setEnabled(true);
     a->adding_cancel->setEnabled(true);
     fill_files_to_add_tree();
@@ -209,11 +208,11 @@ void TForm1::add_dropped_files(const QStringList& names) {
         size_at_look = stream.size();
         it = dropped_file_item(full, size_at_look);
       }
-      if (display_options && display_options->techInfo->isChecked()) it.technical = read_technical_rows(p);
+      if (settings_.options().tech_info) it.technical = read_technical_rows(p);
 
       a->set_file_maximum(1 + 100LL * ticked);
       a->set_file(0);
-      const int w = static_cast<int>(files_to_add.size());
+      const int w = static_cast<int>(files_to_add_.size());
       a->set_grid_row_count(std::max(a->grid_row_count(), w + 2));
       a->set_cell(w + 1, 0, platform::from_cp1252(it.name));
       a->set_cell(w + 1, 1, QString::fromStdString(it.size));
@@ -244,16 +243,16 @@ void TForm1::add_dropped_files(const QStringList& names) {
       a->set_cell(w + 1, 4, QString::fromStdString(it.sha1));
       a->checksum_label->setText(a->checksum_caption);
 
-      files_to_add.push_back(std::move(it));
+      files_to_add_.push_back(std::move(it));
       a->set_overall(a->overall() + 1);
       a->set_file(a->file_maximum());
       a->set_checksum(a->checksum_maximum());
-      sort_items_by_name(files_to_add);
+      sort_items_by_name(files_to_add_);
       fill_files_to_add_tree();
     } catch (const std::exception& e) {
       // a file that cannot be opened (or no longer can, between two passes) ends the drop
       a->checksum_label->setText(a->checksum_caption);
-      drop_broken_off(ui_texts[54] + "\n" + platform::to_cp1252(name) + "\n" + utf8_to_cp1252(e.what()) +
+      drop_broken_off(settings_.texts()[54] + "\n" + platform::to_cp1252(name) + "\n" + utf8_to_cp1252(e.what()) +
                       skipped_text(names.mid(at + 1)) + refused_text(refused));
       return;
     }
@@ -272,10 +271,10 @@ void TForm1::add_dropped_files(const QStringList& names) {
 
 void TForm1::display_single1file_addClick() {
   Tadding_files* a = adding_files1;
-  add_files_target = 1;
+  add_files_target_ = 1;
   a->open_page();
   a->adding_files1Resize();
-  a->set_header(drop_grid_header(ui_texts));
+  a->set_header(drop_grid_header(settings_.texts()));
   accept_drops(true);
   fill_files_to_add_tree();
 }
@@ -283,21 +282,21 @@ void TForm1::display_single1file_addClick() {
 void TForm1::display_single1extras_addClick() {
   Tadding_files* a = adding_files1;
   Tfolder_select* s = folder_select1;
-  add_files_target = 0;
+  add_files_target_ = 0;
   a->open_page();
   a->adding_files1Resize();
-  a->set_header(drop_grid_header(ui_texts));
+  a->set_header(drop_grid_header(settings_.texts()));
   fill_files_to_add_tree();
   a->setEnabled(false);
 
   s->open_page();
-  if (edit_folders.empty()) {
+  if (edit_folders_.empty()) {
     s->folder_selecter->setEnabled(false);
     s->RadioButton1->setEnabled(false);
     s->folder_create->setEnabled(true);
     s->RadioButton2->setChecked(true);
   } else {
-    for (const folder& f : edit_folders) s->folder_selecter->addItem(platform::from_cp1252(f.name));
+    for (const folder& f : edit_folders_) s->folder_selecter->addItem(platform::from_cp1252(f.name));
     s->folder_selecter->setFocus();
     s->folder_selecter->setCurrentIndex(0);
   }
@@ -308,21 +307,21 @@ void TForm1::folder_select1goClick() {
   if (s->RadioButton1->isChecked()) {
     // typed text that names no entry chooses no folder
     const int k = s->folder_selecter->currentIndex();
-    if (k < 0 || static_cast<std::size_t>(k) >= edit_folders.size() ||
+    if (k < 0 || static_cast<std::size_t>(k) >= edit_folders_.size() ||
         s->folder_selecter->itemText(k) != s->folder_selecter->currentText()) {
-      platform::show_warning(this, ui_texts[31]);
+      platform::show_warning(this, settings_.texts()[31]);
       return;
     }
-    extras_folder_index = k;
+    extras_folder_index_ = k;
     created_folder_index_ = -1;
   } else {
     if (s->folder_create->text().trimmed().isEmpty()) {
-      platform::show_warning(this, ui_texts[31]);
+      platform::show_warning(this, settings_.texts()[31]);
       return;
     }
-    edit_folders.push_back(folder{platform::to_cp1252(s->folder_create->text()), {}});
-    extras_folder_index = static_cast<int>(edit_folders.size()) - 1;
-    created_folder_index_ = extras_folder_index;
+    edit_folders_.push_back(folder{platform::to_cp1252(s->folder_create->text()), {}});
+    extras_folder_index_ = static_cast<int>(edit_folders_.size()) - 1;
+    created_folder_index_ = extras_folder_index_;
   }
   s->cancelClick();
   adding_files1->setEnabled(true);
@@ -340,14 +339,21 @@ void TForm1::folder_select1cancelClick() {
 
 void TForm1::adding_files1JvgPageControl1Change() { accept_drops(adding_files1->JvgPageControl1->currentIndex() != 1); }
 
+// A task box of the frame is the option of the same name as well.
 void TForm1::adding_files1crccheckClick() {
-  if (display_options) display_options->crc32->setChecked(adding_files1->crccheck->isChecked());
+  settings::options_values v = settings_.options();
+  v.crc32 = adding_files1->crccheck->isChecked();
+  settings_.set_options(v);
 }
 void TForm1::adding_files1md5checkClick() {
-  if (display_options) display_options->md5->setChecked(adding_files1->md5check->isChecked());
+  settings::options_values v = settings_.options();
+  v.md5 = adding_files1->md5check->isChecked();
+  settings_.set_options(v);
 }
 void TForm1::adding_files1sha1checkClick() {
-  if (display_options) display_options->sha1->setChecked(adding_files1->sha1check->isChecked());
+  settings::options_values v = settings_.options();
+  v.sha1 = adding_files1->sha1check->isChecked();
+  settings_.set_options(v);
 }
 
 void TForm1::adding_files1add_single_fileClick() {
@@ -359,7 +365,7 @@ void TForm1::adding_files1add_single_fileClick() {
     a->add_single_size->setFocus();
     return;
   }
-  files_to_add.push_back(std::move(*it));
+  files_to_add_.push_back(std::move(*it));
   a->reset_fieldsClick();
   fill_files_to_add_tree();
   a->add_files_update->setEnabled(true);
@@ -369,7 +375,7 @@ void TForm1::fill_files_to_add_tree() {
   QTreeWidget* tree = adding_files1->files_to_add_tree;
   tree->clear();
   const auto& images = tree_images();
-  if (files_to_add.empty()) {
+  if (files_to_add_.empty()) {
     auto* none = new QTreeWidgetItem(tree, {QStringLiteral("No files")});
     none->setIcon(0, images[5]);
     none->setData(0, node_image_role, 5);
@@ -379,8 +385,8 @@ void TForm1::fill_files_to_add_tree() {
   top->setIcon(0, images[1]);
   top->setData(0, node_image_role, 1);
   top->setData(0, node_data_role, -1);
-  for (std::size_t k = 0; k < files_to_add.size(); ++k) {
-    auto* child = new QTreeWidgetItem(top, {platform::from_cp1252(files_to_add[k].title)});
+  for (std::size_t k = 0; k < files_to_add_.size(); ++k) {
+    auto* child = new QTreeWidgetItem(top, {platform::from_cp1252(files_to_add_[k].title)});
     child->setIcon(0, images[3]);
     child->setData(0, node_image_role, 3);
     child->setData(0, node_data_role, static_cast<int>(k));
@@ -393,24 +399,24 @@ void TForm1::fill_files_to_add_tree() {
 
 void TForm1::adding_files1add_files_updateClick() {
   if (drop_running_) return;
-  if (add_files_target == 1) {
-    edit_files.insert(edit_files.end(), files_to_add.begin(), files_to_add.end());
+  if (add_files_target_ == 1) {
+    edit_files_.insert(edit_files_.end(), files_to_add_.begin(), files_to_add_.end());
     if (QPushButton* b = display_single1->save_button()) b->setEnabled(true);
-    editor_modified = true;
-    sort_items_by_name(edit_files);
+    editor_modified_ = true;
+    sort_items_by_name(edit_files_);
     fill_files_tree();
-  } else if (extras_folder_index >= 0 && static_cast<std::size_t>(extras_folder_index) < edit_folders.size()) {
-    auto& extras = edit_folders[static_cast<std::size_t>(extras_folder_index)].extras;
-    extras.insert(extras.end(), files_to_add.begin(), files_to_add.end());
+  } else if (extras_folder_index_ >= 0 && static_cast<std::size_t>(extras_folder_index_) < edit_folders_.size()) {
+    auto& extras = edit_folders_[static_cast<std::size_t>(extras_folder_index_)].extras;
+    extras.insert(extras.end(), files_to_add_.begin(), files_to_add_.end());
     if (QPushButton* b = display_single1->save_button()) b->setEnabled(true);
-    editor_modified = true;
+    editor_modified_ = true;
     sort_items_by_name(extras);
     fill_extras_tree();
   }
   adding_files1->adding_cancelClick();
-  add_files_target = 1;
+  add_files_target_ = 1;
   created_folder_index_ = -1;
-  files_to_add.clear();
+  files_to_add_.clear();
   accept_drops(false);
 }
 
@@ -418,12 +424,12 @@ void TForm1::adding_files1JvXPButton1Click() {
   if (drop_running_) return;
   adding_files1->adding_cancelClick();
   accept_drops(false);
-  files_to_add.clear();
+  files_to_add_.clear();
   // take back only the folder that this "Go" made, never one the series had before
-  if (add_files_target == 0 && created_folder_index_ >= 0 && created_folder_index_ == extras_folder_index &&
-      static_cast<std::size_t>(created_folder_index_) < edit_folders.size() &&
-      edit_folders[static_cast<std::size_t>(created_folder_index_)].extras.empty())
-    edit_folders.erase(edit_folders.begin() + created_folder_index_);
+  if (add_files_target_ == 0 && created_folder_index_ >= 0 && created_folder_index_ == extras_folder_index_ &&
+      static_cast<std::size_t>(created_folder_index_) < edit_folders_.size() &&
+      edit_folders_[static_cast<std::size_t>(created_folder_index_)].extras.empty())
+    edit_folders_.erase(edit_folders_.begin() + created_folder_index_);
   created_folder_index_ = -1;
 }
 
@@ -431,7 +437,7 @@ void TForm1::adding_files1JvXPToolButton1Click() {
   if (drop_running_) return;  // a drop runs to its end first
   Tadding_files* a = adding_files1;
   if ((a->add_files_update->isEnabled() || a->add_single_file->isEnabled()) &&
-      platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok)
+      platform::ask_ok_no(this, settings_.texts()[26]) != platform::box_answer::ok)
     return;
   adding_files1JvXPButton1Click();
 }

@@ -131,8 +131,8 @@ void set_target_text(QObject* o, language_target_kind kind, const QString& text)
 
 static QObject* language_scope(TForm1& f, const QString& name) {
   if (name == QStringLiteral("Form1")) return &f;
-  if (name == QStringLiteral("display_options")) return f.display_options;
-  if (name == QStringLiteral("layoutOptionsFrame")) return f.layoutOptionsFrame;
+  if (name == QStringLiteral("display_options")) return f.controls().display_options;
+  if (name == QStringLiteral("layoutOptionsFrame")) return f.controls().layoutOptionsFrame;
   return f.findChild<QObject*>(name);
 }
 
@@ -150,7 +150,7 @@ class form_language_sink : public language_sink {
   explicit form_language_sink(TForm1& f) : f_(f) {}
 
   void section_started(const std::string& section) override {
-    if (section == "tips") f_.tip_of_day.tips.clear();
+    if (section == "tips") f_.tip_of_day_.tips.clear();
     if (section == "genres") f_.display_single1->genres->clear();
     if (section == "languages") {
       f_.display_single1->dubs->clear();
@@ -184,7 +184,7 @@ class form_language_sink : public language_sink {
       f_.display_single1->dubs->addItem(text);
       f_.display_single1->subs->addItem(text);
     } else if (section == "tips") {
-      tip_texts& t = f_.tip_of_day;
+      tip_texts& t = f_.tip_of_day_;
       if (key == "title") t.title = text;
       if (key == "header") t.header = text;
       if (key == "checkbox") t.checkbox = text;
@@ -238,12 +238,15 @@ class form_language_sink : public language_sink {
 
 void TForm1::load_language(const std::string& file) {
   form_language_sink sink(*this);
-  std::string path = program_folder + "langs/" + platform::path_from_stored(file);
+  std::string path = settings_.program_folder() + "langs/" + platform::path_from_stored(file);
   std::string error;
   std::error_code ec;
   // a missing file leaves the texts as they are without a word; one that is there but
   // cannot be taken says why
-  if (!load_language_file(path, ui_texts, sink, error) && std::filesystem::exists(std::filesystem::path(path), ec))
+  ui_text_table texts = settings_.texts();
+  const bool loaded = load_language_file(path, texts, sink, error);
+  settings_.set_texts(texts);
+  if (!loaded && std::filesystem::exists(std::filesystem::path(path), ec))
     platform::show_error(this, "The language file could not be read:\n" + error);
   display_list1->JvgWizardHeader1->repaint_lines();
   display_list1->search->clear();
@@ -255,39 +258,40 @@ void TForm1::add_new_language(const std::string& path) {
   std::string bytes, error;
   decoded_language_package package;
   if (!read_whole_file(path, bytes, error, language_package_byte_limit)) {
-    platform::show_warning(owner, ui_texts[36] + "\n\n" + error);
+    platform::show_warning(owner, settings_.texts()[36] + "\n\n" + error);
     return;
   }
   if (!decode_language_package(bytes, package)) {
-    platform::show_warning(owner, ui_texts[36]);
+    platform::show_warning(owner, settings_.texts()[36]);
     return;
   }
   const std::string name = language_package_name(platform::cp1252_name(std::filesystem::path(path).filename()));
   if (name.empty()) {
-    platform::show_warning(owner, ui_texts[36]);
+    platform::show_warning(owner, settings_.texts()[36]);
     return;
   }
   // Installing over a registered language would replace its file under its own entry and
   // list the file twice; the installed language is kept instead.
   const std::string file = name + ".xml";
-  for (const language& l : installed_languages)
+  for (const language& l : settings_.languages())
     if (l.file == file) {
       platform::show_warning(
           owner, "A language with the file name \"" + file + "\" is already installed.\nNothing was installed.");
       return;
     }
   std::error_code ec;
-  std::filesystem::create_directories(platform::fs_path(program_folder + "langs"), ec);
+  std::filesystem::create_directories(platform::fs_path(settings_.program_folder() + "langs"), ec);
   safe_save_result saved =
-      safe_save(program_folder + "langs/" + platform::fs_path(file).string(), package.language_file);
+      safe_save(settings_.program_folder() + "langs/" + platform::fs_path(file).string(), package.language_file);
   if (!saved) {
     platform::show_error(owner, "The language could not be installed:\n" + saved.error);
     return;
   }
-  for (const std::string& title : package.titles) installed_languages.push_back({title, file, 0});
+  std::vector<language> languages = settings_.languages();
+  for (const std::string& title : package.titles) languages.push_back({title, file, 0});
+  settings_.set_languages(std::move(languages));
   const std::string failed = write_languages_xml(settings_path("languages.xml"));
   if (!failed.empty()) platform::show_error(owner, failed);
-  if (display_options) display_options->repaint_grids();
 }
 
 }  // namespace kelvbook

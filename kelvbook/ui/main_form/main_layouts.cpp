@@ -34,9 +34,9 @@ void TForm1::layout_select1addClick() {
 void TForm1::install_layout(const std::string& path) {
   // A package may list thousands of files: they are copied beside the window, which keeps
   // drawing and shows the progress dialog; the installed layouts change only here, at the end.
-  std::vector<::kelvbook::layout> installed = installed_layouts;
-  const std::string folder = program_folder;
-  const std::vector<std::string> banners = banner_files;
+  std::vector<::kelvbook::layout> installed = settings_.layouts();
+  const std::string folder = settings_.program_folder();
+  const std::vector<std::string> banners = settings_.banners();
   layout_install_result r;
   QEventLoop waiting;
   progress_show(100);  // its modality keeps the user's clicks off the window meanwhile
@@ -53,16 +53,20 @@ void TForm1::install_layout(const std::string& path) {
   waiting.exec();
   worker.join();
   progress_hide();
-  if (r.status == layout_install_status::installed) installed_layouts.push_back(std::move(installed.back()));
+  if (r.status == layout_install_status::installed) {
+    std::vector<::kelvbook::layout> layouts = settings_.layouts();
+    layouts.push_back(std::move(installed.back()));
+    settings_.set_layouts(std::move(layouts));
+  }
   switch (r.status) {
     case layout_install_status::unreadable:
-      platform::show_warning(this, ui_texts[36]);
+      platform::show_warning(this, settings_.texts()[36]);
       return;
     case layout_install_status::invalid:
-      platform::show_warning(this, ui_texts[36] + "\n\n" + r.detail);
+      platform::show_warning(this, settings_.texts()[36] + "\n\n" + r.detail);
       return;
     case layout_install_status::missing_file:
-      platform::show_error(this, ui_texts[40] + "\n\n" + r.detail);
+      platform::show_error(this, settings_.texts()[40] + "\n\n" + r.detail);
       return;
     case layout_install_status::already_installed:
       platform::show_warning(this, "A layout named \"" + r.detail + "\" is installed already.\nNothing was installed.");

@@ -54,7 +54,7 @@ void TForm1::connect_lending() {
   connect(l->setReturn, &QCheckBox::clicked, this, &TForm1::lending1Memo1Change);
   // Every change of the list may move series: entries filled before would name other
   // series. A hidden utility is filled when it opens.
-  series_owner.follow(this, [this] {
+  series_owner_.follow(this, [this] {
     if (lending1->isHidden()) return;
     fill_lending_lists();
     lending_reset_fields();
@@ -63,7 +63,7 @@ void TForm1::connect_lending() {
 }
 
 void TForm1::Lendingutility1Click() {
-  if (!list_open) return;
+  if (!list_open_) return;
   lending1->open_page();
   fill_lending_lists();
 }
@@ -78,8 +78,8 @@ void TForm1::fill_lending_lists() {
   const QSignalBlocker b1(l->list_lent), b2(l->list_all);
   l->list_lent->clear();
   l->list_all->clear();
-  for (std::size_t i = 0; i < series_list.size(); ++i) {
-    const object& o = series_list[i];
+  for (std::size_t i = 0; i < series_list().size(); ++i) {
+    const object& o = series_list()[i];
     std::string text = entry_text(o);
     QListWidgetItem* it = lending_entry(l->list_all, text, i);
     if (o.lending().lent)
@@ -106,16 +106,15 @@ std::optional<std::size_t> TForm1::lending_series(QListWidget* list) {
   QListWidgetItem* it = list->currentItem();
   if (!it) return std::nullopt;
   std::size_t k = it->data(series_position_role).toULongLong();
-  if (k >= series_list.size()) return std::nullopt;
+  if (k >= series_list().size()) return std::nullopt;
   return k;
 }
 
 void TForm1::lending_show(QListWidget* list, bool only_lent) {
   Tlending* l = lending1;
   lending_reset_fields();
-  if (std::optional<std::size_t> k = lending_series(list);
-      k && (series_list[*k].lending().lent || !only_lent)) {
-    const lendings& d = series_list[*k].lending();
+  if (std::optional<std::size_t> k = lending_series(list); k && (series_list()[*k].lending().lent || !only_lent)) {
+    const lendings& d = series_list()[*k].lending();
     l->JvEdit1->setText(platform::from_cp1252(d.to));
     if (d.has_return_date) {
       QDate date(d.return_year, d.return_month, d.return_day);
@@ -139,7 +138,7 @@ void TForm1::lending_check_toggled(QListWidgetItem* it) {
   QListWidget* list = it->listWidget();
   const QSignalBlocker b(list);
   std::size_t k = it->data(series_position_role).toULongLong();
-  bool lent = list == lending1->list_lent || (k < series_list.size() && series_list[k].lending().lent);
+  bool lent = list == lending1->list_lent || (k < series_list().size() && series_list()[k].lending().lent);
   it->setCheckState(lent ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -152,11 +151,11 @@ std::optional<std::size_t> TForm1::lending_target() {
 
 void TForm1::lending_store(std::size_t series, const lendings& value) {
   // the lending lists follow the change
-  series_owner.change(series, [&value](object& o) { o.set_lending(value); });
+  series_owner_.change(series, [&value](object& o) { o.set_lending(value); });
   lending_reset_fields();
   lending1->JvXPButton1->setEnabled(false);
   commands_list_changed();
-  list_modified = true;
+  list_modified_ = true;
 }
 
 void TForm1::lending1JvXPButton1Click() {

@@ -38,21 +38,21 @@ class form_read_host : public list_read_host {
   }
   void refill_grid(const series_list&) override {
     // the grids follow; the reader does not touch the list after this call
-    f_.series_owner.replace(std::move(loaded_));
+    f_.series_owner_.replace(std::move(loaded_));
   }
   void show_summary(const list_summary& s) override { f_.display_list1->show_summary(s); }
   void list_opened(const std::string& path, const list_summary& s) override {
-    f_.list_file_name = path;
+    f_.list_file_name_ = path;
     f_.display_list1->open_page();
-    f_.list_open = true;
+    f_.list_open_ = true;
     f_.commands_list_read();
-    f_.set_status(2, ui_qtext(f_.ui_texts, ui_slot_list_opened));
+    f_.set_status(2, ui_qtext(f_.settings_.texts(), ui_slot_list_opened));
     f_.set_status(1, platform::from_cp1252(s.size_text));
     f_.start_status_timer();
   }
   void overdue_lendings(int count) override {
-    f_.overdue_lendings = count;
-    if (f_.display_options && f_.display_options->lendingWarn->isChecked()) f_.show_overdue_alert(count);
+    f_.overdue_lendings_ = count;
+    if (f_.settings_.options().lending_warn) f_.show_overdue_alert(count);
   }
   void update_recent_files(const std::string& path) override { f_.update_recent_files(path); }
 
@@ -79,14 +79,14 @@ bool TForm1::read_list_file(const std::string& path) {
   const file_stamp before = stamp_of(path);
   list_read_result r;
   try {
-    r = kelvbook::read_list_file(path, loaded, group_names, host);
+    r = kelvbook::read_list_file(path, loaded, group_names_, host);
   } catch (const std::bad_alloc&) {
     // What was read is dropped, and the window is as before.
     progress_hide();
     ::kelvbook::series_list().swap(loaded);
-    if (list_open)
+    if (list_open_)
       close_list_steps();
-    else if (!series_list.empty())
+    else if (!series_list().empty())
       list_cleared();
     platform::show_system_error(this, "Not enough memory to open " + path);
     return false;
@@ -100,7 +100,7 @@ bool TForm1::read_list_file(const std::string& path) {
   if (host.handed_to_conversion || r.status == list_read_status::not_a_list) return false;
   // A damaged list: nothing of it stays, the window is as before.
   list_cleared();
-  std::string text = r.ui_text_slot != ui_slot_none ? ui_texts[r.ui_text_slot] : std::string();
+  std::string text = r.ui_text_slot != ui_slot_none ? settings_.texts()[r.ui_text_slot] : std::string();
   if (text.empty())
     platform::show_system_error(this, r.message);
   else
@@ -122,7 +122,7 @@ bool TForm1::write_list_file(const std::string& path) {
   // Cancelled: the list stays marked modified and the file as it is.
   if (!may_replace_list_file(path)) return false;
   form_write_host host(*this);
-  list_write_result r = kelvbook::write_list_file(path, series_list, host);
+  list_write_result r = kelvbook::write_list_file(path, series_list(), host);
   progress_hide();
   if (!r.ok) {
     // the list stays marked modified and the old file as it was
@@ -132,16 +132,16 @@ bool TForm1::write_list_file(const std::string& path) {
   list_file_stamp_ = r.written;
   stamped_list_file_ = path;
   commands_list_written();
-  list_modified = false;
-  list_file_name = path;
-  set_status(2, ui_qtext(ui_texts, ui_slot_list_saved));
+  list_modified_ = false;
+  list_file_name_ = path;
+  set_status(2, ui_qtext(settings_.texts(), ui_slot_list_saved));
   start_status_timer();
   return true;
 }
 
 void TForm1::show_overdue_alert(int count) {
   // every capital X of the text stands for the count
-  std::string text = ui_texts[ui_slot_lending_alert];
+  std::string text = settings_.texts()[ui_slot_lending_alert];
   std::string message = "\n";
   for (char c : text) message += c == 'X' ? std::to_string(count) : std::string(1, c);
   message += "\n";

@@ -85,15 +85,15 @@ void TForm1::connect_publishing() {
 
 const ::kelvbook::layout* TForm1::chosen_layout() const {
   const int row = layout_select1->ListBox1->currentRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= installed_layouts.size()) return nullptr;
-  return &installed_layouts[static_cast<std::size_t>(row)];
+  if (row < 0 || static_cast<std::size_t>(row) >= settings_.layouts().size()) return nullptr;
+  return &settings_.layouts()[static_cast<std::size_t>(row)];
 }
 
 void TForm1::Savejs1Click() {
-  if (!list_open) return;
+  if (!list_open_) return;
   layout_select1->open_page();
-  for (std::size_t i = 0; i < installed_layouts.size(); ++i)
-    if (installed_layouts[i].selected && static_cast<int>(i) < layout_select1->ListBox1->count())
+  for (std::size_t i = 0; i < settings_.layouts().size(); ++i)
+    if (settings_.layouts()[i].selected && static_cast<int>(i) < layout_select1->ListBox1->count())
       layout_select1->ListBox1->setCurrentRow(static_cast<int>(i));
   layout_select1ListBox1Click();
 }
@@ -115,9 +115,9 @@ bool TForm1::write_list_js(const std::string& path, std::string& error) {
     return false;
   }
   list_js_input in;
-  in.list = &series_list;
+  in.list = &series_list();
   in.chosen = l;
-  in.users = &user_profiles;
+  in.users = &settings_.users();
   in.languages = item_texts(display_single1->dubs);
   in.genres = item_texts(display_single1->genres);
   in.today = system_today();
@@ -131,17 +131,17 @@ bool TForm1::write_list_js(const std::string& path, std::string& error) {
 void TForm1::layout_select1createClick() {
   const ::kelvbook::layout* l = chosen_layout();
   if (!l) {
-    platform::show_error(this, ui_texts[37]);
+    platform::show_error(this, settings_.texts()[37]);
     return;
   }
   const std::size_t chosen = static_cast<std::size_t>(layout_select1->ListBox1->currentRow());
   if (auto folder = platform::choose_folder(this, layout_select1->JvSelectDirectory1_title)) {
     publish_request request;
-    request.program_folder = program_folder;
+    request.program_folder = settings_.program_folder();
     request.target_folder = platform::path_from_display(*folder);
-    request.data.list = &series_list;
+    request.data.list = &series_list();
     request.data.chosen = l;
-    request.data.users = &user_profiles;
+    request.data.users = &settings_.users();
     request.data.languages = item_texts(display_single1->dubs);
     request.data.genres = item_texts(display_single1->genres);
     request.data.today = system_today();
@@ -151,7 +151,7 @@ void TForm1::layout_select1createClick() {
     progress_hide();
     switch (r.status) {
       case publish_status::layout_file_missing:
-        platform::show_error(this, ui_texts[38]);
+        platform::show_error(this, settings_.texts()[38]);
         return;
       case publish_status::flag_pictures_failed:
         platform::show_system_error(this, r.error);
@@ -169,7 +169,9 @@ void TForm1::layout_select1createClick() {
       return;
     }
   }
-  for (std::size_t i = 0; i < installed_layouts.size(); ++i) installed_layouts[i].selected = i == chosen;
+  std::vector<::kelvbook::layout> layouts = settings_.layouts();
+  for (std::size_t i = 0; i < layouts.size(); ++i) layouts[i].selected = i == chosen;
+  settings_.set_layouts(std::move(layouts));
   const std::string failed = write_layouts_xml(settings_path("layouts.xml"));
   if (!failed.empty()) platform::show_system_warning(this, failed);
   layout_select1JvXPToolButton1Click();
@@ -178,17 +180,17 @@ void TForm1::layout_select1createClick() {
 void TForm1::layout_select1previewClick() {
   const ::kelvbook::layout* l = chosen_layout();
   if (!l) {
-    platform::show_error(this, ui_texts[37]);
+    platform::show_error(this, settings_.texts()[37]);
     return;
   }
   // the name becomes one part of the address, whatever characters it holds
   const QByteArray part = QUrl::toPercentEncoding(platform::from_cp1252(l->name));
-  platform::open_web_address(layout_preview_address + part.toStdString());
+  platform::open_web_address(settings_.layout_preview_address() + part.toStdString());
 }
 
 void TForm1::layout_select1JvXPButton1Click() {
   if (!chosen_layout()) {
-    platform::show_error(this, ui_texts[37]);
+    platform::show_error(this, settings_.texts()[37]);
     return;
   }
   if (!layoutOptionsFrame) return;

@@ -76,9 +76,9 @@ void TForm1::connect_series_commands() {
   // The summary follows the list. A list read from a file comes with the figures the reader
   // counted; an emptied list shows none. The order of the series changes no figure.
   for (auto signal : {&series_list_owner::added, &series_list_owner::changed, &series_list_owner::removed})
-    connect(&series_owner, signal, this, &TForm1::refresh_list_summary);
-  connect(&series_owner, &series_list_owner::replaced, this, [this] {
-    if (series_list.empty()) display_list1->clear_summary();
+    connect(&series_owner_, signal, this, &TForm1::refresh_list_summary);
+  connect(&series_owner_, &series_list_owner::replaced, this, [this] {
+    if (series_list().empty()) display_list1->clear_summary();
   });
   display_list1->set_genre_source([this] { return Tdisplay_single::item_texts(display_single1->genres); });
   display_list1->set_language_source([this] { return Tdisplay_single::item_texts(display_single1->dubs); });
@@ -160,19 +160,19 @@ void TForm1::display_list1JvLabel2Click() {
   std::optional<std::size_t> k = display_list1->selected_series();
   if (!k) return;
   editing_series_ = *k;
-  const object& o = series_list[*k];
+  const object& o = series_list()[*k];
   open_editor_page(o.get_title());
   Tdisplay_single* d = display_single1;
-  d->img_folder = program_folder + "img/";
+  d->img_folder = settings_.program_folder() + "img/";
   if (!fill_editor(o)) {
     // the editor stays open, with Update and Add hidden: nothing half filled is stored
-    editor_modified = false;
+    editor_modified_ = false;
     return;
   }
   d->update->show();
   d->add_series->hide();
-  edit_files = o.get_files();
-  edit_folders = o.get_folders();
+  edit_files_ = o.get_files();
+  edit_folders_ = o.get_folders();
   fill_files_tree();
   fill_extras_tree();
   d->opened_screenshot_name = o.get_screenshot();
@@ -191,37 +191,37 @@ void TForm1::display_list1JvLabel2Click() {
   preview(d->screen_image, d->opened_screenshot_name);
   preview(d->image_image, d->opened_image_name);
   d->update->setEnabled(false);
-  editor_modified = false;
+  editor_modified_ = false;
 }
 
 // ---- Add series ----
 
 void TForm1::display_list1JvLabel1Click() {
-  if (!list_open || !display_single1->isHidden()) return;
+  if (!list_open_ || !display_single1->isHidden()) return;
   display_list1->JvXPToolButton1Click();
   display_list1->setEnabled(false);
   display_single1->open_page();
   commands_editor_opened();
-  display_single1->img_folder = program_folder + "img/";
+  display_single1->img_folder = settings_.program_folder() + "img/";
   display_single1->add_series->show();
   display_single1->add_series->setEnabled(false);
-  edit_files.clear();
-  edit_folders.clear();
+  edit_files_.clear();
+  edit_folders_.clear();
   fill_files_tree();
   fill_extras_tree();
-  editor_modified = false;
+  editor_modified_ = false;
 }
 
 // ---- Delete series ----
 
 void TForm1::display_list1JvLabel3Click() {
-  if (series_list.empty() || !display_single1->isHidden()) return;
+  if (series_list().empty() || !display_single1->isHidden()) return;
   // with the results shown and nothing matched, no row names a series: nothing to delete
   std::optional<std::size_t> k = display_list1->selected_series();
   if (!k) return;
-  if (platform::ask_ok_no(this, ui_texts[27]) != platform::box_answer::ok) return;
-  series_owner.remove(*k);  // the grids follow, shown results found again in the shorter list
-  if (series_list.empty()) {
+  if (platform::ask_ok_no(this, settings_.texts()[27]) != platform::box_answer::ok) return;
+  series_owner_.remove(*k);  // the grids follow, shown results found again in the shorter list
+  if (series_list().empty()) {
     // Add series later enables Edit, Delete and the lending utility again, not the outputs
     for (QAction* a : {Editelement1, Deleteelement1, HTML1, TXT1, XML1, Lendingutility1}) a->setEnabled(false);
     speed_buttons[4]->set_greyed(true);
@@ -230,7 +230,7 @@ void TForm1::display_list1JvLabel3Click() {
     speed_buttons[6]->setStyleSheet(QStringLiteral("color: #808080"));
   }
   commands_list_changed();
-  list_modified = true;
+  list_modified_ = true;
 }
 
 void TForm1::display_list1JvLabel4Click() {
@@ -246,7 +246,7 @@ void TForm1::display_single1titleChange() {
   // the language file refilling the check lists is no change of the series
   if (display_single1->isHidden()) return;
   display_single1->save_button()->setEnabled(true);
-  editor_modified = true;
+  editor_modified_ = true;
 }
 
 void TForm1::display_single1episodesChange() {
@@ -274,7 +274,7 @@ void TForm1::store_editor_fields(object& o) {
   o.set_original(text_of(d->original));
   std::string g = text_of(d->group);
   o.set_group(g);
-  if (add_unique(g, group_names)) d->add_group_completion(platform::from_cp1252(g));
+  if (add_unique(g, group_names_)) d->add_group_completion(platform::from_cp1252(g));
   o.set_quality(text_of(d->quality));
   o.set_link(text_of(d->link));
   o.set_listed(d->episodes->value());
@@ -303,7 +303,7 @@ void TForm1::save_picture(object& o, bool screenshot_picture, bool compare_rule)
   in.prefix = screenshot_picture ? screenshot_prefix : image_prefix;
   in.title = o.get_title();
   in.group = o.get_group();
-  in.img_folder = program_folder + "img/";
+  in.img_folder = settings_.program_folder() + "img/";
   picture_save_plan plan = plan_picture_save(in);
   auto store = [&](std::string name) {
     if (screenshot_picture)
@@ -318,7 +318,8 @@ void TForm1::save_picture(object& o, bool screenshot_picture, bool compare_rule)
     case picture_action::keep:
       return;
     case picture_action::copy: {
-      picture_copy_result r = copy_picture_into(platform::fs_path(program_folder + "img"), edit_path(edit), plan.name);
+      picture_copy_result r =
+          copy_picture_into(platform::fs_path(settings_.program_folder() + "img"), edit_path(edit), plan.name);
       if (!r.ok) {
         // The record keeps naming the copy it had. When that copy is already gone from the
         // picture folder and the user picked no other, this Update loses nothing: nothing
@@ -335,7 +336,7 @@ void TForm1::save_picture(object& o, bool screenshot_picture, bool compare_rule)
 void TForm1::enable_save_button() { display_single1->save_button()->setEnabled(true); }
 
 void TForm1::refresh_list_summary() {
-  list_summary s = compute_list_summary(series_list);
+  list_summary s = compute_list_summary(series_list());
   display_list1->show_summary(s);
   set_status(1, platform::from_cp1252(s.size_text));
 }
@@ -346,58 +347,58 @@ void TForm1::display_single1updateClick() {
   // the series that was opened (the list view is disabled meanwhile)
   std::optional<std::size_t> k = editing_series_;
   // the grids follow; a changed title may change the matches of shown results
-  bool stored = k && series_owner.change(*k, [this](object& o) {
+  bool stored = k && series_owner_.change(*k, [this](object& o) {
     store_editor_fields(o);
     list_date today = system_today();
     o.set_date_modified(today.day, today.month, today.year);
-    o.set_files(edit_files);
-    o.set_folders(edit_folders);
+    o.set_files(edit_files_);
+    o.set_folders(edit_folders_);
     save_picture(o, true, true);
     save_picture(o, false, true);
   });
   if (!stored) return;
   leave_editor();
   commands_list_changed();
-  list_modified = true;
+  list_modified_ = true;
 }
 
 void TForm1::display_single1add_seriesClick() {
   Tdisplay_single* d = display_single1;
-  if (text_of(d->title).empty() && platform::ask_ok_no(this, ui_texts[28]) != platform::box_answer::ok) return;
+  if (text_of(d->title).empty() && platform::ask_ok_no(this, settings_.texts()[28]) != platform::box_answer::ok) return;
   object o;
   store_editor_fields(o);
   list_date today = system_today();
   o.set_date_added(today.day, today.month, today.year);
   o.set_date_modified(today.day, today.month, today.year);
-  o.set_files(edit_files);
-  o.set_folders(edit_folders);
+  o.set_files(edit_files_);
+  o.set_folders(edit_folders_);
   save_picture(o, true, false);
   save_picture(o, false, false);
   // the grids follow both steps
-  series_owner.add(std::move(o));
-  series_owner.sort(display_list1->sort.column, display_list1->sort.direction);
+  series_owner_.add(std::move(o));
+  series_owner_.sort(display_list1->sort.column, display_list1->sort.direction);
   leave_editor();
-  if (series_list.size() == 1) Lendingutility1->setEnabled(true);
+  if (series_list().size() == 1) Lendingutility1->setEnabled(true);
   commands_list_changed();
-  list_modified = true;
+  list_modified_ = true;
 }
 
 void TForm1::display_single1cancel_allClick() { leave_editor(); }
 
 void TForm1::display_single1JvXPToolButton1Click() {
-  if (editor_modified && platform::ask_ok_no(this, ui_texts[26]) != platform::box_answer::ok) return;
+  if (editor_modified_ && platform::ask_ok_no(this, settings_.texts()[26]) != platform::box_answer::ok) return;
   leave_editor();
 }
 
 void TForm1::leave_editor() {
   editing_series_.reset();
   display_single1->JvXPToolButton1Click();
-  edit_files.clear();
-  edit_folders.clear();
+  edit_files_.clear();
+  edit_folders_.clear();
   display_list1->setEnabled(true);
   commands_editor_left();
   setWindowTitle(QString::fromLatin1(program_caption));
-  editor_modified = false;
+  editor_modified_ = false;
 }
 
 }  // namespace kelvbook

@@ -2,23 +2,18 @@
 // the end of the program.
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QScreen>
-#include <QTableWidget>
 
 #include "kelvbook/platform/codepage.h"
+#include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/settings/draw_grid_file.h"
-#include "kelvbook/settings/languages_file.h"
-#include "kelvbook/settings/layouts_file.h"
-#include "kelvbook/settings/options_file.h"
 #include "kelvbook/settings/settings_lines.h"
-#include "kelvbook/settings/text_list_files.h"
-#include "kelvbook/settings/unreadable_file.h"
-#include "kelvbook/settings/user_info_file.h"
 #include "kelvbook/settings/version_server_file.h"
 #include "kelvbook/settings/window_file.h"
+#include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/intake/add_files.h"
+#include "kelvbook/ui/languages/ui_text_qt.h"
 #include "kelvbook/ui/list_view/display_frame.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/other_forms.h"
@@ -72,48 +67,67 @@ settings::window_bounds bounds_of(QWidget* w) {
 
 }  // namespace
 
-// ---- readers ----
+// ---- the options dialog ----
 
-void TForm1::keep_unreadable_setting(const std::string& path, const std::string& fault) {
-  if (fault.empty()) return;
-  std::string kept = settings::move_aside_unreadable(path);
-  if (kept.empty()) {
-    settings_left_alone_.insert(path);
-    kept = "It is left as it is, and this run does not write it.";
-  } else {
-    kept = "It is kept as " + kept.substr(kept.rfind('/') + 1) + ".";
-  }
-  if (!unreadable_settings_notice_.empty()) unreadable_settings_notice_ += "\n";
-  unreadable_settings_notice_ += fault + " " + kept + "\n";
+void TForm1::connect_options() {
+  Tdisplay_options* o = display_options;
+  o->set_settings(&settings_);
+  connect(o, &Tdisplay_options::applied, this, &TForm1::options_applied);
+  connect(o, &Tdisplay_options::language_chosen, this, &TForm1::options_language_chosen);
+  connect(o, &Tdisplay_options::language_add_requested, this, [this] {
+    auto chosen = platform::choose_file_to_open(
+        display_options, {package_open_title, QStringLiteral("Ostrig lang file (*.lang)"), QStringLiteral("lang"), {}});
+    if (chosen) add_new_language(chosen->toStdString());
+  });
 }
 
-void TForm1::read_options_xml(const std::string& path) {
-  std::string fault;
-  settings::options_read r = settings::read_options_file(path, &fault);
-  keep_unreadable_setting(path, fault);
+void TForm1::options_applied() {
   Tdisplay_options* o = display_options;
-  if (r.tip) {
-    tip_show_on_startup = true;
-    show_tips = true;
+  // a newly shown column starts 40 wide, a shown one keeps its width; both grids alike
+  for (int column = 0; column < settings::list_column_count; ++column) {
+    if (o->column_boxes[static_cast<std::size_t>(column)]->isChecked()) {
+      if (display_list1->column_width(column) < 0) display_list1->set_column_width(column, 40);
+    } else {
+      display_list1->set_column_width(column, -1);
+    }
   }
-  if (o) {
-    if (r.to_tray) tick(o->minimize);
-    if (r.lending_warn) tick(o->lendingWarn);
-    if (r.update_check) tick(o->updateCheck);
-    if (r.keep_local) tick(o->localCopies);
-    if (r.tech_info) tick(o->techInfo);
-    if (r.crc32) tick(o->crc32);
-    if (r.sha1) tick(o->sha1);
-    if (r.md5) tick(o->md5);
+  // the search-result grid takes the list grid's widths
+  for (int column = 0; column < settings::list_column_count; ++column)
+    display_list1->set_column_width(column, display_list1->column_width(column));
+  const settings::options_values& v = settings_.options();
+  adding_files1->crccheck->setChecked(v.crc32);
+  adding_files1->md5check->setChecked(v.md5);
+  adding_files1->sha1check->setChecked(v.sha1);
+  apply_bars(settings_.progress_style());
+}
+
+void TForm1::options_language_chosen(int row) {
+  if (!display_single1->isHidden() && adding_files1->isHidden()) {
+    platform::show_warning(display_options, settings_.texts()[34]);
+    return;
   }
-  if (r.update_check) update_check_enabled = true;
-  if (r.crc32) tick(adding_files1->crccheck);
-  if (r.sha1) tick(adding_files1->sha1check);
-  if (r.md5) tick(adding_files1->md5check);
-  for (const auto& bars : r.bars) apply_bars(bars);
-  if (r.complete_colour) series_colours[0] = *r.complete_colour;
-  if (r.incomplete_colour) series_colours[1] = *r.incomplete_colour;
-  if (r.ongoing_colour) series_colours[2] = *r.ongoing_colour;
+  std::vector<language> languages = settings_.languages();
+  if (row < 0 || static_cast<std::size_t>(row) >= languages.size()) return;
+  for (std::size_t r = 0; r < languages.size(); ++r) languages[r].selected = static_cast<int>(r) == row ? 1 : 0;
+  settings_.set_languages(languages);
+  load_language(languages[static_cast<std::size_t>(row)].file);
+  display_options->repaint_grids();
+  set_status(2, ui_qtext(settings_.texts(), 48));
+  start_status_timer();
+}
+
+// ---- readers ----
+
+void TForm1::read_options_xml(const std::string& path) {
+  const bool style_named = settings_.read_options(path);
+  const settings::options_values& v = settings_.options();
+  if (v.tip) show_tips_ = true;
+  if (v.update_check) update_check_enabled_ = true;
+  // the adding frame's tasks start as the options say
+  if (v.crc32) tick(adding_files1->crccheck);
+  if (v.sha1) tick(adding_files1->sha1check);
+  if (v.md5) tick(adding_files1->md5check);
+  if (style_named) apply_bars(settings_.progress_style());
 }
 
 void TForm1::apply_bars(const std::string& value) {
@@ -121,13 +135,13 @@ void TForm1::apply_bars(const std::string& value) {
   Tadding_files* a = adding_files1;
   gradient_bar* bars[] = {a->checksum_bar, a->file_bar, a->overall_bar};
   TCGauge* gauges[] = {a->checksum_gauge, a->file_gauge, a->overall_gauge};
+  settings::options_values v = settings_.options();
   if (value == "winBlue" || value == "winGreen") {
     bool blue = value == "winBlue";
-    if (o) {
-      o->winBlue->setChecked(blue);
-      o->winGreen->setChecked(!blue);
-      o->oldStyle->setChecked(false);
-    }
+    v.win_blue = blue;
+    v.win_green = !blue;
+    v.old_style = false;
+    settings_.set_options(v);
     for (auto* g : gauges) g->hide();
     for (auto* b : bars) {
       b->show();
@@ -140,13 +154,10 @@ void TForm1::apply_bars(const std::string& value) {
   }
   auto colour = settings::int_value(value);
   if (!colour) return;  // no colour: the display stays as it is
-  if (o) {
-    o->winBlue->setChecked(false);
-    o->winGreen->setChecked(false);
-    o->oldStyle->setChecked(true);
-    o->oldStyleColor->setEnabled(true);
-    o->oldStyleColor->set_value(*colour);
-  }
+  v.win_blue = v.win_green = false;
+  v.old_style = true;
+  v.old_style_colour = *colour;
+  settings_.set_options(v);
   for (auto* b : bars) b->hide();
   for (auto* g : gauges) {
     g->show();
@@ -155,9 +166,8 @@ void TForm1::apply_bars(const std::string& value) {
 }
 
 void TForm1::read_window_xml(const std::string& path) {
-  std::string fault;
-  settings::window_read r = settings::read_window_file(path, &fault);
-  keep_unreadable_setting(path, fault);
+  settings_.read_window(path);
+  const settings::window_read& r = settings_.window_state();
   apply_bounds(this, r.main);
   apply_bounds(layoutOptionsFrame, r.layout);
   if (r.main.maximised) setWindowState(windowState() | Qt::WindowMaximized);
@@ -166,9 +176,8 @@ void TForm1::read_window_xml(const std::string& path) {
 }
 
 void TForm1::read_draw_grid_xml(const std::string& path) {
-  std::string fault;
-  settings::column_widths_read r = settings::read_draw_grid_file(path, &fault);
-  keep_unreadable_setting(path, fault);
+  settings_.read_column_widths(path);
+  const settings::column_widths_read& r = settings_.column_widths();
   for (int k = 0; k < settings::list_column_count; ++k) {
     const auto& w = r[static_cast<std::size_t>(k)];
     if (!w) continue;
@@ -177,140 +186,57 @@ void TForm1::read_draw_grid_xml(const std::string& path) {
   }
 }
 
-void TForm1::read_user_info_xml(const std::string& path) {
-  std::string fault;
-  settings::read_user_info_file(path, user_profiles, &fault);
-  keep_unreadable_setting(path, fault);
-  if (!display_options) return;
-  QTableWidget* grid = display_options->user_list;
-  grid->setRowCount(user_profiles.empty() ? 1 : static_cast<int>(user_profiles.size()));
-  for (std::size_t i = 0; i < user_profiles.size(); ++i) {
-    const user& u = user_profiles[i];
-    int row = static_cast<int>(i);
-    grid->setItem(row, 0, new QTableWidgetItem(platform::from_cp1252(u.nick)));
-    grid->setItem(row, 1, new QTableWidgetItem(platform::from_cp1252(u.email)));
-    grid->setItem(row, 2, new QTableWidgetItem(platform::from_cp1252(u.website)));
-  }
-}
+void TForm1::read_user_info_xml(const std::string& path) { settings_.read_users(path); }
 
-void TForm1::read_version_server_xml(const std::string& path) {
-  std::string fault;
-  settings::read_version_server_file(path, version_server, &fault);
-  keep_unreadable_setting(path, fault);
-}
+void TForm1::read_version_server_xml(const std::string& path) { settings_.read_version_server(path); }
 
 void TForm1::read_languages_xml(const std::string& path) {
-  std::string fault;
-  settings::read_languages_file(
-      path, installed_languages, [this](const std::string& file) { load_language(file); }, &fault);
-  keep_unreadable_setting(path, fault);
-  if (!display_options) return;
-  QTableWidget* grid = display_options->language_list;
-  grid->setRowCount(static_cast<int>(installed_languages.size()));
-  for (std::size_t i = 0; i < installed_languages.size(); ++i) {
-    const language& l = installed_languages[i];
-    int row = static_cast<int>(i);
-    grid->setItem(row, 0, new QTableWidgetItem(l.selected == 1 ? QStringLiteral("\u2713") : QString()));
-    grid->setItem(row, 1, new QTableWidgetItem(platform::from_cp1252(l.title)));
-  }
+  settings_.read_languages(path, [this](const std::string& file) { load_language(file); });
 }
 
 void TForm1::read_layouts_xml(const std::string& path) {
-  std::string fault;
-  settings::read_layouts_file(path, installed_layouts, &fault);
-  keep_unreadable_setting(path, fault);
+  settings_.read_layouts(path);
   fill_layout_list();
 }
 
 void TForm1::fill_layout_list() {
   layout_select1->ListBox1->clear();
-  for (const auto& l : installed_layouts) layout_select1->ListBox1->addItem(platform::from_cp1252(l.title));
+  for (const auto& l : settings_.layouts()) layout_select1->ListBox1->addItem(platform::from_cp1252(l.title));
 }
 
-void TForm1::read_banners_xml(const std::string& path) {
-  std::string fault;
-  settings::read_banners_file(path, banner_files, &fault);
-  keep_unreadable_setting(path, fault);
-}
+void TForm1::read_banners_xml(const std::string& path) { settings_.read_banners(path); }
 
 void TForm1::read_recent_xml(const std::string& path) {
-  // the file holds the file system's bytes of each path (see platform::path_from_stored)
-  std::vector<std::string> stored;
-  std::string fault;
-  settings::read_recent_file(path, stored, &fault);
-  keep_unreadable_setting(path, fault);
-  for (const auto& s : stored) recent_files.push_back(platform::path_from_stored(s));
-  show_recent_menu();
+  // the file holds the file system's bytes of each path
+  settings_.read_recent_files(path, [](std::string_view stored) { return platform::path_from_stored(stored); });
 }
 
 // ---- writers ----
-
-std::string TForm1::save_setting(const std::string& path, const std::function<safe_save_result()>& write) {
-  if (settings_left_alone_.count(path)) return {};  // the user was told at the start
-  safe_save_result r = write();
-  return r.ok ? std::string() : path + ": " + r.error;
-}
 
 std::string TForm1::write_draw_grid_xml(const std::string& path) {
   settings::column_widths widths{};
   for (int k = 0; k < settings::list_column_count; ++k)
     widths[static_cast<std::size_t>(k)] = display_list1->column_width(k);
-  return save_setting(path, [&] { return settings::write_draw_grid_file(path, widths); });
+  return settings_.write_column_widths(path, widths);
 }
 
 std::string TForm1::write_window_xml(const std::string& path) {
-  settings::window_values v{bounds_of(this), bounds_of(layoutOptionsFrame)};
-  return save_setting(path, [&] { return settings::write_window_file(path, v); });
+  return settings_.write_window(path, {bounds_of(this), bounds_of(layoutOptionsFrame)});
 }
 
-std::string TForm1::write_user_info_xml(const std::string& path) {
-  return save_setting(path, [&] { return settings::write_user_info_file(path, user_profiles); });
-}
+std::string TForm1::write_user_info_xml(const std::string& path) { return settings_.write_users(path); }
 
-std::string TForm1::write_version_server_xml(const std::string& path) {
-  return save_setting(path, [&] { return settings::write_version_server_file(path, version_server); });
-}
+std::string TForm1::write_version_server_xml(const std::string& path) { return settings_.write_version_server(path); }
 
-std::string TForm1::write_languages_xml(const std::string& path) {
-  return save_setting(path, [&] { return settings::write_languages_file(path, installed_languages); });
-}
+std::string TForm1::write_languages_xml(const std::string& path) { return settings_.write_languages(path); }
 
-std::string TForm1::write_options_xml(const std::string& path) {
-  settings::options_values v;
-  v.tip = tip_show_on_startup;
-  if (Tdisplay_options* o = display_options) {
-    v.to_tray = o->minimize->isChecked();
-    v.lending_warn = o->lendingWarn->isChecked();
-    v.update_check = o->updateCheck->isChecked();
-    v.keep_local = o->localCopies->isChecked();
-    v.tech_info = o->techInfo->isChecked();
-    v.crc32 = o->crc32->isChecked();
-    v.sha1 = o->sha1->isChecked();
-    v.md5 = o->md5->isChecked();
-    v.win_blue = o->winBlue->isChecked();
-    v.win_green = o->winGreen->isChecked();
-    v.old_style = o->oldStyle->isChecked();
-    v.old_style_colour = o->oldStyleColor->value();
-  }
-  v.complete_colour = series_colours[0];
-  v.incomplete_colour = series_colours[1];
-  v.ongoing_colour = series_colours[2];
-  return save_setting(path, [&] { return settings::write_options_file(path, v); });
-}
+std::string TForm1::write_options_xml(const std::string& path) { return settings_.write_options(path); }
 
-std::string TForm1::write_layouts_xml(const std::string& path) {
-  return save_setting(path, [&] { return settings::write_layouts_file(path, installed_layouts); });
-}
+std::string TForm1::write_layouts_xml(const std::string& path) { return settings_.write_layouts(path); }
 
-std::string TForm1::write_banners_xml(const std::string& path) {
-  return save_setting(path, [&] { return settings::write_banners_file(path, banner_files); });
-}
+std::string TForm1::write_banners_xml(const std::string& path) { return settings_.write_banners(path); }
 
-std::string TForm1::write_recent_xml(const std::string& path) {
-  std::vector<std::string> stored;
-  for (const auto& r : recent_files) stored.push_back(r);
-  return save_setting(path, [&] { return settings::write_recent_file(path, stored); });
-}
+std::string TForm1::write_recent_xml(const std::string& path) { return settings_.write_recent_files(path); }
 
 void TForm1::write_settings_files() {
   std::string failed;

@@ -22,7 +22,7 @@ void TForm1::JvTimer2Timer() {
   JvTimer3->start();
   if (version_thread_.joinable()) return;  // one check per run
   version_check_running_ = true;
-  platform::version_server_settings s = version_server;
+  platform::version_server_settings s = settings_.version_server();
   version_thread_ = std::thread([this, s] {
     platform::version_answer a = platform::ask_version_server(s);
     // posted to the window; a window already gone drops it with its other events
@@ -36,7 +36,7 @@ void TForm1::version_answer_arrived(const platform::version_answer& a) {
   if (version_thread_.joinable()) version_thread_.join();
   if (!a.connected) {
     // the text stays: the status timer is not started
-    set_status(2, ui_qtext(ui_texts, 49));
+    set_status(2, ui_qtext(settings_.texts(), 49));
     return;
   }
   ZConnection1AfterConnect(a);
@@ -46,10 +46,10 @@ void TForm1::ZConnection1AfterConnect(const platform::version_answer& a) {
   if (a.answered) {
     int slot = a.released == own_version ? 51 : a.newest == own_version ? 52 : 0;
     if (slot) {
-      if (init_screen1 && init_screen1->Label1) init_screen1->Label1->setText(ui_qtext(ui_texts, slot));
-      set_status(2, QStringLiteral("   ") + ui_qtext(ui_texts, slot));
+      if (init_screen1 && init_screen1->Label1) init_screen1->Label1->setText(ui_qtext(settings_.texts(), slot));
+      set_status(2, QStringLiteral("   ") + ui_qtext(settings_.texts(), slot));
     } else {
-      if (platform::ask_ok_no(this, ui_texts[53]) == platform::box_answer::ok)
+      if (platform::ask_ok_no(this, settings_.texts()[53]) == platform::box_answer::ok)
         platform::open_web_address(product_web_page);
       set_status(2, QString());
     }

@@ -19,14 +19,12 @@
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/platform/web_address.h"
-#include "kelvbook/ui/editor/single_display.h"
-#include "kelvbook/ui/intake/add_files.h"
+#include "kelvbook/settings/settings_owner.h"
 #include "kelvbook/ui/languages/ui_text_qt.h"
-#include "kelvbook/ui/list_view/display_frame.h"
-#include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/options/colour_choice.h"
 #include "kelvbook/ui/widgets/gauge.h"
 #include "kelvbook/ui/widgets/link_label.h"
+#include "kelvbook/ui/widgets/product.h"
 #include "kelvbook/ui/widgets/tcolor.h"
 
 namespace kelvbook {
@@ -156,9 +154,7 @@ Tdisplay_options::Tdisplay_options() {
   bodies[1]->addWidget(JvLabel12);
   connect(JvXPButton9, &QPushButton::clicked, this, &Tdisplay_options::JvXPButton9Click);
   connect(add_language, &QPushButton::clicked, this, &Tdisplay_options::add_languageClick);
-  connect(JvLabel12, &link_label::clicked, this, [this] {
-    if (main_form) platform::open_web_address(main_form->product_web_page);
-  });
+  connect(JvLabel12, &link_label::clicked, this, [] { platform::open_web_address(product_web_page); });
 
   // ---- list display ----
   bodies[2]->addWidget(options_label(TabSheet1, "JvLabel2", "Select the items that you want to be displayed."));
@@ -263,6 +259,7 @@ Tdisplay_options::Tdisplay_options() {
   connect(winBlue, &QCheckBox::clicked, this, &Tdisplay_options::winBlueClick);
   connect(winGreen, &QCheckBox::clicked, this, &Tdisplay_options::winGreenClick);
   connect(oldStyleColor, &colour_choice::value_changed, this, &Tdisplay_options::oldStyleColorChange);
+  connect(oldStyleColor, &colour_choice::value_changed, this, &Tdisplay_options::store_options);
 
   // ---- program options ----
   minimize = box(TabSheet3, "minimize", "Minimize to system tray on Close");
@@ -272,9 +269,64 @@ Tdisplay_options::Tdisplay_options() {
   localCopies = box(TabSheet3, "localCopies", "Keep local copies for deleted banners");
   for (QCheckBox* b : {minimize, tips, lendingWarn, updateCheck, localCopies}) bodies[4]->addWidget(b);
   bodies[4]->addStretch();
+  // these apply at once; the tips box and the list display page apply on Ok
+  for (QCheckBox* b :
+       {minimize, lendingWarn, updateCheck, localCopies, techInfo, crc32, sha1, md5, oldStyle, winBlue, winGreen})
+    connect(b, &QCheckBox::toggled, this, &Tdisplay_options::store_options);
 
   resize(560, 500);
   setFixedSize(sizeHint().expandedTo(QSize(560, 500)));
+}
+
+void Tdisplay_options::set_settings(settings_owner* settings) {
+  if (settings_) disconnect(settings_, nullptr, this, nullptr);
+  settings_ = settings;
+  if (!settings_) return;
+  connect(settings_, &settings_owner::options_changed, this, &Tdisplay_options::show_options);
+  connect(settings_, &settings_owner::users_changed, this, [this] {
+    if (!filling_) fill_user_list();
+  });
+  connect(settings_, &settings_owner::languages_changed, this, &Tdisplay_options::fill_language_list);
+  connect(settings_, &settings_owner::texts_changed, this, &Tdisplay_options::repaint_grids);
+  show_options();
+}
+
+void Tdisplay_options::show_options() {
+  if (!settings_) return;
+  const settings::options_values& v = settings_->options();
+  showing_options_ = true;
+  minimize->setChecked(v.to_tray);
+  lendingWarn->setChecked(v.lending_warn);
+  updateCheck->setChecked(v.update_check);
+  localCopies->setChecked(v.keep_local);
+  techInfo->setChecked(v.tech_info);
+  crc32->setChecked(v.crc32);
+  sha1->setChecked(v.sha1);
+  md5->setChecked(v.md5);
+  oldStyle->setChecked(v.old_style);
+  winBlue->setChecked(v.win_blue);
+  winGreen->setChecked(v.win_green);
+  oldStyleColor->set_value(v.old_style_colour);
+  oldStyleColor->setEnabled(v.old_style);
+  showing_options_ = false;
+}
+
+void Tdisplay_options::store_options() {
+  if (!settings_ || showing_options_) return;
+  settings::options_values v = settings_->options();
+  v.to_tray = minimize->isChecked();
+  v.lending_warn = lendingWarn->isChecked();
+  v.update_check = updateCheck->isChecked();
+  v.keep_local = localCopies->isChecked();
+  v.tech_info = techInfo->isChecked();
+  v.crc32 = crc32->isChecked();
+  v.sha1 = sha1->isChecked();
+  v.md5 = md5->isChecked();
+  v.old_style = oldStyle->isChecked();
+  v.win_blue = winBlue->isChecked();
+  v.win_green = winGreen->isChecked();
+  v.old_style_colour = oldStyleColor->value();
+  settings_->set_options(v);
 }
 
 void Tdisplay_options::show_tab(const QString& page_name) {
@@ -298,12 +350,13 @@ void Tdisplay_options::showEvent(QShowEvent* e) {
 }
 
 void Tdisplay_options::FormShow() {
-  if (!main_form) return;
-  complete_color->set_value(main_form->series_colours[0]);
-  incomplete_color->set_value(main_form->series_colours[1]);
-  ongoing_color->set_value(main_form->series_colours[2]);
-  tips->setChecked(main_form->tip_show_on_startup);
-  JvLabel12->setText(QString::fromStdString(main_form->product_web_page));
+  if (!settings_) return;
+  const std::array<int, 3>& colours = settings_->series_colours();
+  complete_color->set_value(colours[0]);
+  incomplete_color->set_value(colours[1]);
+  ongoing_color->set_value(colours[2]);
+  tips->setChecked(settings_->options().tip);
+  JvLabel12->setText(QString::fromLatin1(product_web_page));
   repaint_grids();
 }
 
@@ -315,30 +368,14 @@ void Tdisplay_options::closeEvent(QCloseEvent* e) {
 void Tdisplay_options::JvXPButton3Click() { close(); }
 
 void Tdisplay_options::JvXPButton1Click() {
-  if (TForm1* f = main_form) {
-    // a newly shown column starts 40 wide, a shown one keeps its width; both grids alike
-    for (int n = 1; n <= 15; ++n) {
-      const int column = n - 1;
-      if (column_boxes[static_cast<std::size_t>(n - 1)]->isChecked()) {
-        if (f->display_list1->column_width(column) < 0) f->display_list1->set_column_width(column, 40);
-      } else {
-        f->display_list1->set_column_width(column, -1);
-      }
-    }
-    // the search-result grid takes the list grid's widths
-    for (int column = 0; column < 15; ++column)
-      f->display_list1->set_column_width(column, f->display_list1->column_width(column));
-    f->series_colours = {complete_color->value(), incomplete_color->value(), ongoing_color->value()};
-    f->adding_files1->crccheck->setChecked(crc32->isChecked());
-    f->adding_files1->md5check->setChecked(md5->isChecked());
-    f->adding_files1->sha1check->setChecked(sha1->isChecked());
-    if (winBlue->isChecked())
-      f->apply_bars("winBlue");
-    else if (winGreen->isChecked())
-      f->apply_bars("winGreen");
-    else
-      f->apply_bars(std::to_string(oldStyleColor->value()));
-    f->tip_show_on_startup = tips->isChecked();
+  if (settings_) {
+    settings::options_values v = settings_->options();
+    v.complete_colour = complete_color->value();
+    v.incomplete_colour = incomplete_color->value();
+    v.ongoing_colour = ongoing_color->value();
+    v.tip = tips->isChecked();
+    settings_->set_options(v);
+    emit applied();
   }
   close();
 }
@@ -364,13 +401,13 @@ void Tdisplay_options::repaint_grids() {
 }
 
 void Tdisplay_options::fill_user_list() {
-  if (!main_form) return;
+  if (!settings_) return;
   filling_ = true;
-  const auto& users = main_form->user_profiles;
-  const ui_text_table& t = main_form->ui_texts;
+  const auto& users = settings_->users();
+  const ui_text_table& t = settings_->texts();
   user_list->setHorizontalHeaderLabels({ui_qtext(t, 55), ui_qtext(t, 56), ui_qtext(t, 57)});
   user_list->setRowCount(users.empty() ? 1 : static_cast<int>(users.size()));
-  const QColor complete = color_from_tcolor(main_form->series_colours[0]);
+  const QColor complete = color_from_tcolor(settings_->series_colours()[0]);
   for (int r = 0; r < user_list->rowCount(); ++r) {
     const user* u = users.empty() ? nullptr : &users[static_cast<std::size_t>(r)];
     const QColor c = u && u->default_ == 1 ? complete : grey_text;
@@ -383,48 +420,54 @@ void Tdisplay_options::fill_user_list() {
 }
 
 void Tdisplay_options::user_edited(int row, int column) {
-  if (filling_ || !main_form) return;
-  auto& users = main_form->user_profiles;
+  if (filling_ || !settings_) return;
+  std::vector<user> users = settings_->users();
   if (row < 0 || static_cast<std::size_t>(row) >= users.size()) return;
   user& u = users[static_cast<std::size_t>(row)];
   const std::string text = platform::to_cp1252(user_list->item(row, column)->text());
   if (column == 0) u.nick = text;
   if (column == 1) u.email = text;
   if (column == 2) u.website = text;
+  // the grid already shows the edit: it is not filled again under the edited cell
+  filling_ = true;
+  settings_->set_users(std::move(users));
+  filling_ = false;
 }
 
 void Tdisplay_options::select_userClick() {
-  if (!main_form || main_form->user_profiles.empty()) return;
+  if (!settings_ || settings_->users().empty()) return;
   const int current = user_list->currentRow();
-  auto& users = main_form->user_profiles;
+  std::vector<user> users = settings_->users();
   for (std::size_t r = 0; r < users.size(); ++r) users[r].default_ = static_cast<int>(r) == current ? 1 : 0;
-  fill_user_list();
+  settings_->set_users(std::move(users));
 }
 
 void Tdisplay_options::delete_userClick() {
-  if (!main_form || main_form->user_profiles.empty()) return;
-  if (platform::ask_ok_no(this, main_form->ui_texts[33]) != platform::box_answer::ok) return;
-  auto& users = main_form->user_profiles;
+  if (!settings_ || settings_->users().empty()) return;
+  if (platform::ask_ok_no(this, settings_->texts()[33]) != platform::box_answer::ok) return;
+  std::vector<user> users = settings_->users();
   const int current = user_list->currentRow();
-  if (current >= 0 && static_cast<std::size_t>(current) < users.size()) users.erase(users.begin() + current);
-  fill_user_list();
+  if (current < 0 || static_cast<std::size_t>(current) >= users.size()) return;
+  users.erase(users.begin() + current);
+  settings_->set_users(std::move(users));
 }
 
 void Tdisplay_options::add_new_userClick() {
-  if (!main_form) return;
-  const std::string text = main_form->ui_texts[58];
-  main_form->user_profiles.push_back(user{text, text, text, 0});
-  fill_user_list();
+  if (!settings_) return;
+  const std::string text = settings_->texts()[58];
+  std::vector<user> users = settings_->users();
+  users.push_back(user{text, text, text, 0});
+  settings_->set_users(std::move(users));
 }
 
 void Tdisplay_options::fill_language_list() {
-  if (!main_form) return;
-  const auto& langs = main_form->installed_languages;
-  const ui_text_table& t = main_form->ui_texts;
+  if (!settings_) return;
+  const auto& langs = settings_->languages();
+  const ui_text_table& t = settings_->texts();
   language_list->setHorizontalHeaderLabels({ui_qtext(t, 59), ui_qtext(t, 60)});
   const int current = language_list->currentRow();
   language_list->setRowCount(static_cast<int>(langs.size()));
-  const QColor complete = color_from_tcolor(main_form->series_colours[0]);
+  const QColor complete = color_from_tcolor(settings_->series_colours()[0]);
   for (std::size_t r = 0; r < langs.size(); ++r) {
     const QColor c = langs[r].selected == 1 ? complete : grey_text;
     const int row = static_cast<int>(r);
@@ -435,8 +478,8 @@ void Tdisplay_options::fill_language_list() {
 }
 
 void Tdisplay_options::fill_column_grid() {
-  if (!main_form) return;
-  const ui_text_table& t = main_form->ui_texts;
+  if (!settings_) return;
+  const ui_text_table& t = settings_->texts();
   QFont bold = JvDrawGrid1->font();
   bold.setBold(true);
   auto* h0 = cell_item(ui_qtext(t, 61));
@@ -454,31 +497,8 @@ void Tdisplay_options::fill_column_grid() {
 
 // ---- language ----
 
-void Tdisplay_options::JvXPButton9Click() {
-  TForm1* f = main_form;
-  if (!f) return;
-  if (!f->display_single1->isHidden() && f->adding_files1->isHidden()) {
-    platform::show_warning(this, f->ui_texts[34]);
-    return;
-  }
-  const int current = language_list->currentRow();
-  if (current < 0 || static_cast<std::size_t>(current) >= f->installed_languages.size()) return;
-  for (std::size_t r = 0; r < f->installed_languages.size(); ++r) {
-    language& l = f->installed_languages[r];
-    l.selected = static_cast<int>(r) == current ? 1 : 0;
-    if (l.selected == 1) f->load_language(l.file);
-  }
-  repaint_grids();
-  f->set_status(2, ui_qtext(f->ui_texts, 48));
-  f->start_status_timer();
-}
+void Tdisplay_options::JvXPButton9Click() { emit language_chosen(language_list->currentRow()); }
 
-void Tdisplay_options::add_languageClick() {
-  TForm1* f = main_form;
-  if (!f) return;
-  auto chosen = platform::choose_file_to_open(
-      this, {f->package_open_title, QStringLiteral("Ostrig lang file (*.lang)"), QStringLiteral("lang"), {}});
-  if (chosen) f->add_new_language(chosen->toStdString());
-}
+void Tdisplay_options::add_languageClick() { emit language_add_requested(); }
 
 }  // namespace kelvbook

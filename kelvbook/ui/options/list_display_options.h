@@ -1,7 +1,7 @@
 #pragma once
 // The options dialog: a separate window, not modal; the main form is disabled while it is
-// open and enabled again when it closes. Its check boxes and colour choosers are settings
-// themselves: the settings reader sets them, the settings writer reads them.
+// open and enabled again when it closes. It shows the settings of its settings owner and
+// changes them there; the main form follows its Ok and its language commands.
 //
 // Users, languages, the task boxes and the program options apply at once; the column choice,
 // the series colours, the checksum boxes of the adding frame, the progress style and the tips
@@ -19,7 +19,7 @@ class QTableWidget;
 namespace kelvbook {
 
 class TCGauge;
-class TForm1;
+class settings_owner;
 class colour_choice;
 class gradient_bar;
 class link_label;
@@ -32,8 +32,8 @@ class Tdisplay_options : public QWidget {
   // Makes the page with this object name the active tab.
   void show_tab(const QString& page_name);
 
-  // The main form whose state the dialog shows and changes; set when the forms are attached.
-  TForm1* main_form = nullptr;
+  // The settings the dialog shows and changes; set when the forms are attached.
+  void set_settings(settings_owner* settings);
 
   // ---- handlers ----
   void FormShow();
@@ -103,6 +103,12 @@ class Tdisplay_options : public QWidget {
 
  signals:
   void closed();
+  // Ok: the settings hold the dialog's values; the column choice is in column_boxes.
+  void applied();
+  // Select on the language page, with the chosen row of the language grid.
+  void language_chosen(int row);
+  // Add language: a language package is to be chosen and installed.
+  void language_add_requested();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -114,7 +120,12 @@ class Tdisplay_options : public QWidget {
   void fill_column_grid();
   void user_edited(int row, int column);
   void choose_style(QCheckBox* chosen);
+  // The boxes that apply at once, shown from the settings and stored into them.
+  void show_options();
+  void store_options();
+  settings_owner* settings_ = nullptr;
   bool filling_ = false;
+  bool showing_options_ = false;
   bool placed_ = false;
 };
 

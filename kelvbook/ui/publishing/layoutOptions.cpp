@@ -8,9 +8,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,7 +20,7 @@
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/publish/banners.h"
-#include "kelvbook/ui/main_form/main.h"
+#include "kelvbook/settings/settings_owner.h"
 #include "kelvbook/ui/options/list_display_options.h"
 
 namespace kelvbook {
@@ -179,7 +179,7 @@ TlayoutOptionsFrame::TlayoutOptionsFrame() {
   connect(JvXPButton2, &QPushButton::clicked, this, [this] { JvXPButton2Click(); });
 }
 
-std::string TlayoutOptionsFrame::folder() const { return main_form ? main_form->program_folder : std::string(); }
+std::string TlayoutOptionsFrame::folder() const { return settings ? settings->program_folder() : std::string(); }
 
 QColor TlayoutOptionsFrame::swatch() const { return Panel1->palette().color(QPalette::Window); }
 
@@ -211,9 +211,9 @@ void TlayoutOptionsFrame::showEvent(QShowEvent* e) {
 }
 
 void TlayoutOptionsFrame::FormShow() {
-  if (!main_form || chosen < 0 || chosen >= static_cast<int>(main_form->installed_layouts.size())) return;
-  const std::vector<std::string>& pool = main_form->banner_files;
-  working = main_form->installed_layouts[static_cast<std::size_t>(chosen)];
+  if (!settings || chosen < 0 || chosen >= static_cast<int>(settings->layouts().size())) return;
+  const std::vector<std::string>& pool = settings->banners();
+  working = settings->layouts()[static_cast<std::size_t>(chosen)];
   const std::string path = banner_path(folder(), working.banner);
   if ((path.empty() || !QFile::exists(QFile::decodeName(QByteArray::fromStdString(path)))) && !pool.empty())
     working.banner = pool.front();
@@ -239,8 +239,8 @@ void TlayoutOptionsFrame::FormShow() {
 
 void TlayoutOptionsFrame::ListBox1Click() {
   const int row = ListBox1->currentRow();
-  if (!main_form || row < 0 || row >= static_cast<int>(main_form->banner_files.size())) return;
-  const std::string& name = main_form->banner_files[static_cast<std::size_t>(row)];
+  if (!settings || row < 0 || row >= static_cast<int>(settings->banners().size())) return;
+  const std::string name = settings->banners()[static_cast<std::size_t>(row)];
   if (!show_banner_file(banner_path(folder(), name))) {
     platform::show_error(this, "The banner picture \"" + name + "\" cannot be loaded.");
     return;
@@ -281,7 +281,7 @@ void TlayoutOptionsFrame::JvXPButton3Click() {
 }
 
 void TlayoutOptionsFrame::JvXPButton5Click() {
-  if (!main_form) return;
+  if (!settings) return;
   platform::file_dialog_setup setup;
   setup.title = picture_dialog_title;
   setup.filter = QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)");
@@ -297,11 +297,12 @@ void TlayoutOptionsFrame::JvXPButton5Click() {
   JvImage1->setPixmap(QPixmap::fromImage(image));
   if (size.height() > banner_height_limit) {
     if (ListBox1->currentRow() >= 0) ListBox1Click();
-    platform::show_warning(this, main_form->ui_texts[32]);
+    platform::show_warning(this, settings->texts()[32]);
     return;
   }
-  std::vector<std::string>& pool = main_form->banner_files;
+  std::vector<std::string> pool = settings->banners();
   banner_add_result r = add_banner_file(folder(), platform::path_from_display(*chosen_file), pool);
+  if (r.status == banner_add_status::added) settings->set_banners(std::move(pool));
   switch (r.status) {
     case banner_add_status::listed_already:
       platform::show_warning(this, "A banner named \"" + r.name + "\" is in the list already.\nNo banner was added.");
@@ -321,32 +322,35 @@ void TlayoutOptionsFrame::JvXPButton5Click() {
 }
 
 void TlayoutOptionsFrame::JvXPButton6Click() {
-  if (!main_form) return;
-  if (platform::ask_ok_no(this, main_form->ui_texts[30]) == platform::box_answer::no) return;
-  std::vector<std::string>& pool = main_form->banner_files;
+  if (!settings) return;
+  if (platform::ask_ok_no(this, settings->texts()[30]) == platform::box_answer::no) return;
+  std::vector<std::string> pool = settings->banners();
   if (pool.size() < 2) {
-    platform::show_error(this, main_form->ui_texts[39]);
+    platform::show_error(this, settings->texts()[39]);
     return;
   }
   const int row = ListBox1->currentRow();
   if (row < 0 || row >= static_cast<int>(pool.size())) return;
   const std::string name = pool[static_cast<std::size_t>(row)];
   pool.erase(pool.begin() + row);
+  settings->set_banners(std::move(pool));
   delete ListBox1->takeItem(row);
-  const bool keep = main_form->display_options && main_form->display_options->localCopies->isChecked();
+  const bool keep = settings->options().keep_local;
   // a name that is no plain file name would point outside the banner folder: its file stays
   if (const std::string path = banner_path(folder(), name); !keep && !path.empty())
     QFile::remove(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
 void TlayoutOptionsFrame::JvXPButton2Click() {
-  if (!main_form) return;
-  if (chosen >= 0 && chosen < static_cast<int>(main_form->installed_layouts.size()))
-    main_form->installed_layouts[static_cast<std::size_t>(chosen)] = working;
+  if (!settings) return;
+  if (chosen >= 0 && chosen < static_cast<int>(settings->layouts().size())) {
+    std::vector<::kelvbook::layout> layouts = settings->layouts();
+    layouts[static_cast<std::size_t>(chosen)] = working;
+    settings->set_layouts(std::move(layouts));
+  }
   // the changed layout is saved at once as well, so that no later failure can lose it
-  std::string failed = main_form->write_banners_xml(main_form->program_folder + "src/banners.xml");
-  if (std::string layouts = main_form->write_layouts_xml(main_form->program_folder + "src/layouts.xml");
-      !layouts.empty())
+  std::string failed = settings->write_banners(settings->path("banners.xml"));
+  if (std::string layouts = settings->write_layouts(settings->path("layouts.xml")); !layouts.empty())
     failed += (failed.empty() ? "" : "\n") + layouts;
   if (!failed.empty()) {
     // the window stays open, so that Apply can be tried again

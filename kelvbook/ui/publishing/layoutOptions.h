@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace kelvbook {
 
-class TForm1;
+class settings_owner;
 
 // A list box that tells the user's clicks apart from the program's changes: `clicked` runs
 // for a mouse click on an item and for a change of the current item by the keyboard. Like
@@ -65,8 +65,9 @@ class TlayoutOptionsFrame : public QWidget {
   void JvXPButton2Click();
   void JvXPButton1Click();
 
-  TForm1* main_form = nullptr;
-  int chosen = -1;             // the layout's place in installed_layouts
+  // The settings whose layouts and banners the window changes; set when the forms are attached.
+  settings_owner* settings = nullptr;
+  int chosen = -1;             // the layout's place in the settings' layouts
   ::kelvbook::layout working;  // the working copy
   QString picture_dialog_title = QStringLiteral("Open");
 
