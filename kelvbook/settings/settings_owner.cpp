@@ -14,8 +14,26 @@
 namespace kelvbook {
 
 namespace {
+
 constexpr int sky_blue = 0xF0CAA6;  // the old style's colour before any is chosen, 0x00BBGGRR
+
+// Puts the style a "bars" value names into `v`; false when it names none.
+bool take_progress_style(settings::options_values& v, const std::string& bars) {
+  if (bars == "winBlue" || bars == "winGreen") {
+    v.win_blue = bars == "winBlue";
+    v.win_green = !v.win_blue;
+    v.old_style = false;
+    return true;
+  }
+  const std::optional<int> colour = settings::int_value(bars);
+  if (!colour) return false;
+  v.win_blue = v.win_green = false;
+  v.old_style = true;
+  v.old_style_colour = *colour;
+  return true;
 }
+
+}  // namespace
 
 settings_owner::settings_owner(QObject* parent) : QObject(parent) {
   // as the options dialog starts: the green bars, the old style's colour ready
@@ -37,6 +55,12 @@ void settings_owner::set_options(const settings::options_values& values) {
   emit options_changed();
 }
 
+void settings_owner::set_option(bool settings::options_values::*option, bool on) {
+  settings::options_values v = options_;
+  v.*option = on;
+  set_options(v);
+}
+
 void settings_owner::set_series_colours(const std::array<int, 3>& colours) {
   settings::options_values v = options_;
   v.complete_colour = colours[0];
@@ -49,6 +73,13 @@ std::string settings_owner::progress_style() const {
   if (options_.win_blue) return "winBlue";
   if (options_.win_green) return "winGreen";
   return std::to_string(options_.old_style_colour);
+}
+
+bool settings_owner::set_progress_style(const std::string& bars) {
+  settings::options_values v = options_;
+  if (!take_progress_style(v, bars)) return false;
+  set_options(v);
+  return true;
 }
 
 void settings_owner::set_users(std::vector<user> users) {
@@ -119,19 +150,7 @@ bool settings_owner::read_options(const std::string& path) {
   v.md5 = v.md5 || r.md5;
   // every bars value in file order; one that names no style leaves the style as it is
   bool style_named = false;
-  for (const std::string& bars : r.bars) {
-    if (bars == "winBlue" || bars == "winGreen") {
-      v.win_blue = bars == "winBlue";
-      v.win_green = !v.win_blue;
-      v.old_style = false;
-      style_named = true;
-    } else if (std::optional<int> colour = settings::int_value(bars)) {
-      v.win_blue = v.win_green = false;
-      v.old_style = true;
-      v.old_style_colour = *colour;
-      style_named = true;
-    }
-  }
+  for (const std::string& bars : r.bars) style_named = take_progress_style(v, bars) || style_named;
   if (r.complete_colour) v.complete_colour = *r.complete_colour;
   if (r.incomplete_colour) v.incomplete_colour = *r.incomplete_colour;
   if (r.ongoing_colour) v.ongoing_colour = *r.ongoing_colour;

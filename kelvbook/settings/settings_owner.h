@@ -39,11 +39,15 @@ class settings_owner : public QObject {
   // tips option and the series colours.
   const settings::options_values& options() const { return options_; }
   void set_options(const settings::options_values& values);
+  // One option switched on or off, e.g. set_option(&settings::options_values::md5, true).
+  void set_option(bool settings::options_values::*option, bool on);
   // The three series colours (complete, incomplete, ongoing), kept in step with options().
   const std::array<int, 3>& series_colours() const { return series_colours_; }
   void set_series_colours(const std::array<int, 3>& colours);
   // The progress style as a "bars" value: "winBlue", "winGreen" or the old style's colour.
   std::string progress_style() const;
+  // Takes a "bars" value as the progress style; false, and nothing changed, when it names none.
+  bool set_progress_style(const std::string& bars);
 
   const std::vector<user>& users() const { return users_; }
   void set_users(std::vector<user> users);

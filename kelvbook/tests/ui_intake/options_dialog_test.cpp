@@ -51,11 +51,7 @@ TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
   Tdisplay_list& v = *f.controls().display_list1;
   v.set_column_width(3, -1);
   v.set_column_width(5, 77);
-  {
-    settings::options_values v = f.settings().options();
-    v.tip = true;
-    f.settings().set_options(v);
-  }
+  f.settings().set_option(&settings::options_values::tip, true);
   Tdisplay_options& o = open_options(f);
   EXPECT_TRUE(o.tips->isChecked());  // the tips box follows the tip window's option at show
   for (QCheckBox* b : o.column_boxes) b->setChecked(true);

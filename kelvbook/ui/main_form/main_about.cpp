@@ -38,9 +38,7 @@ void TForm1::FormActivate() {
 void TForm1::show_tip_window() {
   tip_window w(tip_of_day_, settings_.options().tip, this);
   w.exec();
-  settings::options_values v = settings_.options();
-  v.tip = w.show_on_startup();
-  settings_.set_options(v);
+  settings_.set_option(&settings::options_values::tip, w.show_on_startup());
 }
 
 }  // namespace kelvbook

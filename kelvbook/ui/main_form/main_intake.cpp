@@ -341,19 +341,13 @@ void TForm1::adding_files1JvgPageControl1Change() { accept_drops(adding_files1->
 
 // A task box of the frame is the option of the same name as well.
 void TForm1::adding_files1crccheckClick() {
-  settings::options_values v = settings_.options();
-  v.crc32 = adding_files1->crccheck->isChecked();
-  settings_.set_options(v);
+  settings_.set_option(&settings::options_values::crc32, adding_files1->crccheck->isChecked());
 }
 void TForm1::adding_files1md5checkClick() {
-  settings::options_values v = settings_.options();
-  v.md5 = adding_files1->md5check->isChecked();
-  settings_.set_options(v);
+  settings_.set_option(&settings::options_values::md5, adding_files1->md5check->isChecked());
 }
 void TForm1::adding_files1sha1checkClick() {
-  settings::options_values v = settings_.options();
-  v.sha1 = adding_files1->sha1check->isChecked();
-  settings_.set_options(v);
+  settings_.set_option(&settings::options_values::sha1, adding_files1->sha1check->isChecked());
 }
 
 void TForm1::adding_files1add_single_fileClick() {

@@ -8,7 +8,6 @@
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/settings/draw_grid_file.h"
-#include "kelvbook/settings/settings_lines.h"
 #include "kelvbook/settings/version_server_file.h"
 #include "kelvbook/settings/window_file.h"
 #include "kelvbook/ui/editor/single_display.h"
@@ -131,37 +130,26 @@ void TForm1::read_options_xml(const std::string& path) {
 }
 
 void TForm1::apply_bars(const std::string& value) {
-  Tdisplay_options* o = display_options;
+  if (!settings_.set_progress_style(value)) return;  // no style: the display stays as it is
+  const settings::options_values& v = settings_.options();
   Tadding_files* a = adding_files1;
   gradient_bar* bars[] = {a->checksum_bar, a->file_bar, a->overall_bar};
   TCGauge* gauges[] = {a->checksum_gauge, a->file_gauge, a->overall_gauge};
-  settings::options_values v = settings_.options();
-  if (value == "winBlue" || value == "winGreen") {
-    bool blue = value == "winBlue";
-    v.win_blue = blue;
-    v.win_green = !blue;
-    v.old_style = false;
-    settings_.set_options(v);
-    for (auto* g : gauges) g->hide();
-    for (auto* b : bars) {
-      b->show();
-      if (o) {
-        gradient_bar* sample = blue ? o->bluebar : o->greenbar;
-        b->set_colors(sample->start_color(), sample->end_color());
-      }
+  if (v.old_style) {
+    for (auto* b : bars) b->hide();
+    for (auto* g : gauges) {
+      g->show();
+      g->set_fore_color(color_from_tcolor(v.old_style_colour));
     }
     return;
   }
-  auto colour = settings::int_value(value);
-  if (!colour) return;  // no colour: the display stays as it is
-  v.win_blue = v.win_green = false;
-  v.old_style = true;
-  v.old_style_colour = *colour;
-  settings_.set_options(v);
-  for (auto* b : bars) b->hide();
-  for (auto* g : gauges) {
-    g->show();
-    g->set_fore_color(color_from_tcolor(*colour));
+  for (auto* g : gauges) g->hide();
+  for (auto* b : bars) {
+    b->show();
+    if (Tdisplay_options* o = display_options) {
+      gradient_bar* sample = v.win_blue ? o->bluebar : o->greenbar;
+      b->set_colors(sample->start_color(), sample->end_color());
+    }
   }
 }
 
