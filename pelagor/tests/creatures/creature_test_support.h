@@ -10,6 +10,7 @@
 #include "saver/creatures/creature_kinds.h"
 #include "engine/kinds/kind_factory.h"
 #include "tests/scene/scene_test_support.h"
+#include "saver/tankcore/tank_random.h"
 #include "saver/tankcore/tank_state.h"
 #include "engine/textures/texture_source.h"
 
@@ -26,6 +27,9 @@ class CreatureSceneTest : public SceneDeviceTest {
     };
     TheCreatureHooks().report = [this](const std::string& text) { reports.push_back(text); };
     TheCreatureHooks().seconds = [] { return 1'000'000u; };
+    // the tank's random source as the C library starts it, whatever ran before in this
+    // program: a creature made here draws the same numbers in every run
+    TankSrand(1);
     scene.NewScene();
     TheCurrentScene() = &scene;
   }
