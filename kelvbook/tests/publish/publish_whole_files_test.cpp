@@ -334,8 +334,9 @@ TEST(PublishWholeFiles, ALayoutFileThatVanishesMidPublishLeavesTheOldPageWhole) 
 // completes, and every file read meanwhile is one of the pages' files, whole.
 TEST(PublishWholeFiles, TwoPublishesIntoOneFolderAtOnceCompleteAndLeaveEveryFileWhole) {
   temp_folder dir;
-  const page a(dir, 'a', 256 * 1024, 32 * 1024, 40);
-  const page b(dir, 'b', 128 * 1024, 48 * 1024, 40);
+  // pictures of the same names and sizes, so that the two publishings often copy one at once
+  const page a(dir, 'a', 1024 * 1024, 1024 * 1024, 10);
+  const page b(dir, 'b', 1024 * 1024, 1024 * 1024, 10);
   publish_time(dir, a, "alone_a");
   publish_time(dir, b, "alone_b");
   const folder_files files_a = files_of(dir.file("alone_a"));
@@ -346,7 +347,7 @@ TEST(PublishWholeFiles, TwoPublishesIntoOneFolderAtOnceCompleteAndLeaveEveryFile
   ASSERT_TRUE(b.publish_into(site).complete());
   shared_counts* counts = new_shared_counts();
   ASSERT_NE(counts, nullptr);
-  constexpr int runs = 12;
+  constexpr int runs = 60;
   std::vector<pid_t> children;
   for (const page* p : {&a, &b}) {
     const pid_t child = ::fork();
