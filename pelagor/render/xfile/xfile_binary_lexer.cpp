@@ -1,26 +1,13 @@
 #include <bit>
 #include <cstring>
 
+#include "render/xfile/xfile_binary_tokens.h"
 #include "render/xfile/xfile_error.h"
 #include "render/xfile/xfile_lexer.h"
 
 namespace pelagor::xfile {
 
 namespace {
-
-enum : std::uint16_t {
-  kName = 1,
-  kString = 2,
-  kInteger = 3,
-  kGuid = 5,
-  kIntegerList = 6,
-  kFloatList = 7,
-  kOBrace = 10,
-  kCBrace = 11,
-  kComma = 19,
-  kSemicolon = 20,
-  kTemplate = 31,
-};
 
 std::uint16_t lexer_le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 

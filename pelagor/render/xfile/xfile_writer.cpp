@@ -4,42 +4,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "render/xfile/xfile_binary_tokens.h"
 #include "render/xfile/xfile_data.h"
 #include "render/xfile/xfile_mszip.h"
 
 namespace pelagor::xfile {
 
 namespace {
-
-enum : std::uint16_t {
-  kName = 1,
-  kString = 2,
-  kInteger = 3,
-  kGuid = 5,
-  kIntegerList = 6,
-  kFloatList = 7,
-  kOBrace = 10,
-  kCBrace = 11,
-  kOBracket = 14,
-  kCBracket = 15,
-  kDot = 18,
-  kComma = 19,
-  kSemicolon = 20,
-  kTemplate = 31,
-  kWord = 40,
-  kDword = 41,
-  kFloat = 42,
-  kDouble = 43,
-  kChar = 44,
-  kUchar = 45,
-  kSword = 46,
-  kSdword = 47,
-  kVoid = 48,
-  kLpstr = 49,
-  kUnicode = 50,
-  kCstring = 51,
-  kArray = 52,
-};
 
 void appendFloat(std::vector<std::uint8_t>& out, float v) {
   char buf[32];
