@@ -2,6 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
+
+#include "render/device/gl_program.h"
+
 namespace {
 
 const char* kVertex = R"(#version 330 core
@@ -48,22 +52,13 @@ void DeviceCursor::SetImage(UINT hotX, UINT hotY, UINT width, UINT height,
 
 void DeviceCursor::Draw(int targetWidth, int targetHeight, float scaleX, float scaleY) {
   if (!shown_ || !texture_ || targetWidth <= 0 || targetHeight <= 0) return;
-  if (!program_) {
-    auto compile = [](GLenum type, const char* src) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    glGenVertexArrays(1, &vao_);
+  if (!programTried_) {  // once: a program that does not build is reported once
+    programTried_ = true;
+    std::string error;
+    program_ = BuildGlProgram("cursor", kVertex, kFragment, &error);
+    if (program_) glGenVertexArrays(1, &vao_);
   }
+  if (!program_) return;
   // Cursor rectangle in window pixels, top-left origin, then in GL's clip space.
   float left = (static_cast<float>(x_) - static_cast<float>(hotX_)) * scaleX;
   float top = (static_cast<float>(y_) - static_cast<float>(hotY_)) * scaleY;

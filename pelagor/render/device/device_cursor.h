@@ -25,7 +25,8 @@ class DeviceCursor {
     return old;
   }
   // Draws into the bound draw framebuffer of the given size; back-buffer coordinates
-  // are scaled by scaleX/scaleY.
+  // are scaled by scaleX/scaleY. Draws nothing when its program could not be built
+  // (reported once, on the first draw).
   void Draw(int targetWidth, int targetHeight, float scaleX, float scaleY);
   // Blends the cursor, while it is shown, into a back-buffer-sized B, G, R, A picture
   // (top row first); for windows drawn without the device's context.
@@ -37,4 +38,5 @@ class DeviceCursor {
   UINT hotX_ = 0, hotY_ = 0, width_ = 0, height_ = 0;
   std::vector<BYTE> pixels_;  // the image, A8R8G8B8 top row first
   unsigned texture_ = 0, program_ = 0, vao_ = 0;
+  bool programTried_ = false;
 };

@@ -2,6 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
+
+#include "render/device/gl_program.h"
+
 namespace {
 
 // Units past the device's texture stages, so the stages' bindings and samplers stay as
@@ -68,28 +72,21 @@ void DeviceGamma::Apply(std::vector<BYTE>* bgra) const {
   }
 }
 
-void DeviceGamma::Draw(unsigned readFramebuffer, int bw, int bh, int ww, int wh) {
-  if (bw <= 0 || bh <= 0 || ww <= 0 || wh <= 0) return;
+bool DeviceGamma::Draw(unsigned readFramebuffer, int bw, int bh, int ww, int wh) {
+  if (bw <= 0 || bh <= 0 || ww <= 0 || wh <= 0) return true;
   GLint drawFramebuffer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-  if (!program_) {
-    auto compile = [](GLenum type, const char* src) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, kGammaVertex), fs = compile(GL_FRAGMENT_SHADER, kGammaFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    glGenVertexArrays(1, &vao_);
-    glGenTextures(1, &source_);
-    glGenTextures(1, &rampTexture_);
+  if (!programTried_) {  // once: a program that does not build is reported once
+    programTried_ = true;
+    std::string error;
+    program_ = BuildGlProgram("gamma", kGammaVertex, kGammaFragment, &error);
+    if (program_) {
+      glGenVertexArrays(1, &vao_);
+      glGenTextures(1, &source_);
+      glGenTextures(1, &rampTexture_);
+    }
   }
+  if (!program_) return false;
   auto parameters = [](GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -137,4 +134,5 @@ void DeviceGamma::Draw(unsigned readFramebuffer, int bw, int bh, int ww, int wh)
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  return true;
 }

@@ -19,8 +19,9 @@ class DeviceGamma {
   bool Identity() const { return identity_; }
 
   // Draws the colour of the read framebuffer (bw x bh, top row first) through the ramp into
-  // the bound draw framebuffer of ww x wh, its row 0 at the bottom.
-  void Draw(unsigned readFramebuffer, int bw, int bh, int ww, int wh);
+  // the bound draw framebuffer of ww x wh, its row 0 at the bottom. False, having drawn
+  // nothing, when the ramp's program could not be built (reported once, on the first call).
+  bool Draw(unsigned readFramebuffer, int bw, int bh, int ww, int wh);
   // Applies the ramp to a B, G, R, A picture in memory.
   void Apply(std::vector<BYTE>* bgra) const;
 
@@ -29,5 +30,6 @@ class DeviceGamma {
   bool identity_ = true;
   bool rampDirty_ = true;
   unsigned source_ = 0, rampTexture_ = 0, program_ = 0, vao_ = 0;
+  bool programTried_ = false;
   int sourceWidth_ = 0, sourceHeight_ = 0;
 };

@@ -292,11 +292,10 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, D3DWINDOW window, const void
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->DefaultFramebuffer());
     glDisable(GL_SCISSOR_TEST);
     // Rows are stored top first; the window's row 0 is its bottom.
-    if (gamma_->Identity()) {
+    // Without the ramp's program the picture is presented as drawn, not left out.
+    if (gamma_->Identity() || !gamma_->Draw(fbo, bw, bh, ww, wh)) {
       glBlitFramebuffer(0, 0, bw, bh, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
                         (bw == ww && bh == wh) ? GL_NEAREST : GL_LINEAR);
-    } else {
-      gamma_->Draw(fbo, bw, bh, ww, wh);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target->DefaultFramebuffer());
     cursor_->Draw(ww, wh, static_cast<float>(ww) / static_cast<float>(bw),

@@ -1,32 +1,9 @@
 #include "render/device/shader_cache.h"
-#include "render/device/device_log.h"
 
 #include <epoxy/gl.h>
 
-
+#include "render/device/gl_program.h"
 #include "render/device/shader_source.h"
-
-namespace {
-
-GLuint Compile(GLenum type, const std::string& source, std::string* error) {
-  GLuint sh = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(sh, 1, &text, nullptr);
-  glCompileShader(sh);
-  GLint ok = 0;
-  glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(sh, sizeof log - 1, nullptr, log);
-    *error =
-        std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log + "\n" + source;
-    glDeleteShader(sh);
-    return 0;
-  }
-  return sh;
-}
-
-}  // namespace
 
 ShaderCache::~ShaderCache() { Clear(); }
 
@@ -50,33 +27,9 @@ ShaderProgram* ShaderCache::Get(const ShaderKey& key) {
 }
 
 std::unique_ptr<ShaderProgram> ShaderCache::Build(const ShaderKey& key) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key), &lastError_);
-  if (!vs) {
-    qCWarning(lcDevice, "shader build failed: %s", lastError_.c_str());
-    return nullptr;
-  }
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key), &lastError_);
-  if (!fs) {
-    qCWarning(lcDevice, "shader build failed: %s", lastError_.c_str());
-    glDeleteShader(vs);
-    return nullptr;
-  }
-  GLuint prog = glCreateProgram();
-  glAttachShader(prog, vs);
-  glAttachShader(prog, fs);
-  glLinkProgram(prog);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(prog, sizeof log - 1, nullptr, log);
-    lastError_ = std::string("link: ") + log;
-    qCWarning(lcDevice, "shader build failed: %s", lastError_.c_str());
-    glDeleteProgram(prog);
-    return nullptr;
-  }
+  GLuint prog = BuildGlProgram("fixed-function", VertexShaderSource(key),
+                               FragmentShaderSource(key), &lastError_);
+  if (!prog) return nullptr;
   ++programs_;
   auto p = std::make_unique<ShaderProgram>();
   p->program = prog;

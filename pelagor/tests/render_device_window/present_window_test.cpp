@@ -1,6 +1,9 @@
 // A device presenting into a real Qt window (needs a display: runs under Xvfb).
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
+#include <string>
 #include <vector>
 
 #include <QGuiApplication>
@@ -131,6 +134,19 @@ class TwoWindowsTest : public ::testing::Test {
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff0000ff, 1.0f, 0);
     dev_->Clear(1, &top, D3DCLEAR_TARGET, 0xffff0000, 1.0f, 0);
   }
+  // A green 4 x 4 cursor with its hot spot at (2, 2), shown at (12, 2): it covers x 10 ... 13,
+  // y 0 ... 3.
+  void ShowGreenCursor() {
+    ComPtr<IDirect3DSurface8> cursor;
+    ASSERT_EQ(dev_->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, cursor.out()), D3D_OK);
+    D3DLOCKED_RECT lr;
+    cursor->LockRect(&lr, nullptr, 0);
+    for (int i = 0; i < 16; ++i) reinterpret_cast<D3DCOLOR*>(lr.pBits)[i] = 0xff00ff00;
+    cursor->UnlockRect();
+    ASSERT_EQ(dev_->SetCursorProperties(2, 2, cursor), D3D_OK);
+    dev_->SetCursorPosition(12, 2, 0);
+    dev_->ShowCursor(TRUE);
+  }
   // What the window showed at its last swap: top red, bottom blue.
   static bool ShowsThePicture(const RecordingWindow& w) {
     return w.shown.size() == 2 && w.shown[0] == (255u << 24 | 255u) &&
@@ -152,15 +168,7 @@ TEST_F(TwoWindowsTest, PresentIntoAnotherWindowShowsThePicture) {
   ASSERT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_TRUE(ShowsThePicture(first_));
   // The cursor shows in the other window too.
-  ComPtr<IDirect3DSurface8> cursor;
-  ASSERT_EQ(dev_->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, cursor.out()), D3D_OK);
-  D3DLOCKED_RECT lr;
-  cursor->LockRect(&lr, nullptr, 0);
-  for (int i = 0; i < 16; ++i) reinterpret_cast<D3DCOLOR*>(lr.pBits)[i] = 0xff00ff00;
-  cursor->UnlockRect();
-  ASSERT_EQ(dev_->SetCursorProperties(2, 2, cursor), D3D_OK);
-  dev_->SetCursorPosition(12, 2, 0);  // covers x 10..13, y 0..3
-  dev_->ShowCursor(TRUE);
+  ShowGreenCursor();
   ASSERT_EQ(dev_->Present(nullptr, nullptr, &second_, nullptr), D3D_OK);
   ASSERT_EQ(second_.shown.size(), 2u);
   EXPECT_EQ(second_.shown[0], 255u << 24 | 255u << 8) << std::hex << second_.shown[0];
@@ -182,6 +190,60 @@ TEST_F(TwoWindowsTest, ResetOntoANewWindowPresentsThere) {
   ASSERT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_TRUE(ShowsThePicture(first_));
   EXPECT_TRUE(second_.shown.empty());
+}
+
+// The driver as one that refuses every shader source handed to it.
+PFNGLSHADERSOURCEPROC g_driverShaderSource = nullptr;
+void EPOXY_CALLSPEC RefusedShaderSource(GLuint shader, GLsizei, const GLchar* const*, const GLint*) {
+  const char* broken = "#version 330 core\nvoid main() { undeclared_name; }";
+  g_driverShaderSource(shader, 1, &broken, nullptr);
+}
+
+std::vector<std::string> g_warnings;
+void CaptureWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+  g_warnings.push_back(message.toStdString());
+}
+
+TEST_F(TwoWindowsTest, WithoutTheirProgramsTheRampAndTheCursorLeaveThePictureAsDrawn) {
+  // An inverting ramp and a cursor over the top half: both are drawn by programs of their own.
+  D3DGAMMARAMP ramp{};
+  for (int i = 0; i < 256; ++i)
+    ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>((255 - i) * 257);
+  dev_->SetGammaRamp(0, &ramp);
+  ShowGreenCursor();
+  // The first call through epoxy's pointer puts the driver's function in its place (Qt's
+  // headers hide the short names here).
+  const GLuint probe = epoxy_glCreateShader(GL_VERTEX_SHADER);
+  const char* empty = "";
+  epoxy_glShaderSource(probe, 1, &empty, nullptr);
+  epoxy_glDeleteShader(probe);
+  g_driverShaderSource = epoxy_glShaderSource;
+  epoxy_glShaderSource = RefusedShaderSource;
+  g_warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(CaptureWarning);
+  const HRESULT presented = dev_->Present(nullptr, nullptr, nullptr, nullptr);
+  qInstallMessageHandler(previous);
+  epoxy_glShaderSource = g_driverShaderSource;
+
+  EXPECT_EQ(presented, D3D_OK);
+  // Both failures are told once, with the step and the driver's words.
+  ASSERT_EQ(g_warnings.size(), 2u);
+  for (const std::string& w : g_warnings) {
+    EXPECT_TRUE(w.rfind("gamma shader build failed: vertex: ", 0) == 0 ||
+                w.rfind("cursor shader build failed: vertex: ", 0) == 0)
+        << w;
+    EXPECT_NE(w.find("undeclared_name"), std::string::npos) << w;
+  }
+  // The picture shows as drawn, neither through the ramp nor left out; no cursor over it.
+  EXPECT_TRUE(ShowsThePicture(first_)) << std::hex << first_.shown[0] << " " << first_.shown[1];
+  // A later frame asks no more.
+  Draw();
+  g_warnings.clear();
+  qInstallMessageHandler(CaptureWarning);
+  EXPECT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(g_warnings.empty());
+  EXPECT_TRUE(ShowsThePicture(first_));
 }
 
 TEST(PresentOffscreenTest, AnOffscreenDeviceRefusesToPresentIntoAWindow) {
