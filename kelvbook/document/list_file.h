@@ -110,13 +110,19 @@ struct list_write_result {
   int ui_text_slot = ui_slot_none;  // ui_slot_list_saved when ok; see ui_slot_none
   std::string message;              // English reason when the save failed
   file_stamp written;               // the file put in place, when ok
+  bool changed = false;             // not saved: the file at the path is no longer `known`
+  file_stamp found;                 // the file found there instead, when changed
   explicit operator bool() const { return ok; }
 };
 
 // Writes the whole list to `path` through safe_save. On success the window clears
 // list_modified, sets list_file_name, disables Save and shows ui_texts[43]; on failure
 // it keeps list_modified and shows the message; the old file is untouched.
-list_write_result write_list_file(const std::string& path, const series_list& list, list_write_host& host);
+// When `known` names a file, the list is put in place only while the file at `path` is
+// still that one (or none): another save's file found there at the last moment is kept and
+// the result says `changed`.
+list_write_result write_list_file(const std::string& path, const series_list& list, list_write_host& host,
+                                  const file_stamp& known = {});
 list_write_result write_list_file(const std::string& path, const series_list& list);
 
 // The file's bytes for a list (every line ends in CR LF).

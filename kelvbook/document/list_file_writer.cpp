@@ -203,9 +203,11 @@ std::string list_file_text(const series_list& list) {
   return e.take();
 }
 
-list_write_result write_list_file(const std::string& path, const series_list& list, list_write_host& host) {
+list_write_result write_list_file(const std::string& path, const series_list& list, list_write_host& host,
+                                  const file_stamp& known) {
   list_write_result result;
   safe_file_writer file;
+  file.replace_only(known);
   if (!file.open(path)) {
     result.message = "The list could not be saved: " + file.error();
     return result;
@@ -233,6 +235,8 @@ list_write_result write_list_file(const std::string& path, const series_list& li
   if (!ok) {
     file.abandon();
     result.message = "The list could not be saved: " + file.error();
+    result.changed = file.changed();
+    result.found = file.found();
     return result;
   }
   result.ok = true;

@@ -3,16 +3,17 @@
 // On any failure the temporary file is removed, the old file stays as it was, and the
 // reason is returned. Used by the list writer and by every settings writer.
 //
-// Saves of one file by several processes take turns: each locks (flock) the temporary file
-// before it writes anything and holds the lock until the file is renamed or removed. A
-// second save waits for the lock (10 seconds at most, then it fails and says so), and the
-// file is always the whole of one save or of the other.
+// Saves of one file by several processes of one user take turns: each locks its temporary
+// file (save_temporary.h) before it writes anything and holds the lock until the file is
+// renamed or removed. A second save waits for the lock (10 seconds at most, then it fails and
+// says so), and the file is always the whole of one save or of the other.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "kelvbook/document/file_stamp.h"
+#include "kelvbook/document/save_temporary.h"
 
 namespace kelvbook {
 
@@ -35,11 +36,6 @@ safe_save_result safe_save(const std::string& path, std::string_view bytes);
 // owner-only from its creation.
 safe_save_result safe_save_private(const std::string& path, std::string_view bytes);
 
-// The name of the temporary file beside a target named `name`: the same for every save of
-// that target (a killed save leaves at most one, which the next save replaces), and never
-// longer than a file name may be.
-std::string safe_save_temporary_name(const std::string& name);
-
 // Streaming form for large files: open, write as often as needed, commit. Destroying the
 // writer without a successful commit removes the temporary file.
 class safe_file_writer {
@@ -51,6 +47,14 @@ class safe_file_writer {
 
   // `mode_bits` >= 0 gives the new file these permission bits instead of the old file's.
   bool open(const std::string& path, int mode_bits = -1);
+  // The file `name` in the open folder `dir` (`shown` is its path for messages). A link at
+  // that name is replaced, never followed: nothing outside the folder is written.
+  bool open_in(int dir, const std::string& name, const std::string& shown, int mode_bits = -1);
+  // Before it renames, commit checks that the file at the target is still `known` (or gone),
+  // with the lock held, so that no other save of this user can come between the check and
+  // the rename; when another file is there, commit fails, changed() tells so and found()
+  // gives that file's stamp. A `known` that does not exist asks for no check.
+  void replace_only(const file_stamp& known) { known_ = known; }
   bool write(std::string_view bytes);
   // Flushes, fsyncs and renames over the target, then closes (so unlocks) the temporary
   // file and fsyncs the folder.
@@ -62,16 +66,24 @@ class safe_file_writer {
   // The stamp of the file a successful commit put in place, taken before the rename, so
   // that it is this save's file even when another save replaces it at once.
   const file_stamp& written() const { return written_; }
+  bool changed() const { return changed_; }
+  const file_stamp& found() const { return found_; }
 
  private:
   bool fail(const std::string& what, int err);
+  bool open_temporary(int mode_bits);
 
+  int dir_ = -1;  // the target's folder
   int fd_ = -1;
-  std::string target_;
-  std::string temp_;
+  std::string target_;  // the target's path, for messages
+  std::string name_;    // the target's name in its folder
+  std::string temp_;    // the temporary file's name in the folder while it is ours
   std::string error_;
   std::string buffer_;
   file_stamp written_;
+  file_stamp known_;
+  file_stamp found_;
+  bool changed_ = false;
 };
 
 }  // namespace kelvbook

@@ -368,14 +368,30 @@ std::string list_js_text(const list_js_input& in, const std::function<void()>& s
   return all;
 }
 
-list_js_result write_list_js(const std::string& path, const list_js_input& in,
-                             const std::function<void()>& series_written) {
-  safe_file_writer out;
-  if (!out.open(path)) return {false, out.error()};
+namespace {
+
+list_js_result write_list_js_to(safe_file_writer& out, const list_js_input& in,
+                                const std::function<void()>& series_written) {
   const bool written =
       produce(in, series_written, std::size_t{1} << 20, [&out](std::string_view piece) { return out.write(piece); });
   if (!written || !out.commit()) return {false, out.error()};
   return {true, {}};
+}
+
+}  // namespace
+
+list_js_result write_list_js(const std::string& path, const list_js_input& in,
+                             const std::function<void()>& series_written) {
+  safe_file_writer out;
+  if (!out.open(path)) return {false, out.error()};
+  return write_list_js_to(out, in, series_written);
+}
+
+list_js_result write_list_js_in(int dir, const std::string& name, const std::string& shown, const list_js_input& in,
+                                const std::function<void()>& series_written) {
+  safe_file_writer out;
+  if (!out.open_in(dir, name, shown)) return {false, out.error()};
+  return write_list_js_to(out, in, series_written);
 }
 
 }  // namespace kelvbook

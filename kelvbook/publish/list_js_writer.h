@@ -52,5 +52,9 @@ struct list_js_result {
 // that replaces the old file only when complete.
 list_js_result write_list_js(const std::string& path, const list_js_input& in,
                              const std::function<void()>& series_written = {});
+// The same into the file `name` of the open folder `dir` (`shown` is its path for messages);
+// a link at that name is replaced, never followed.
+list_js_result write_list_js_in(int dir, const std::string& name, const std::string& shown, const list_js_input& in,
+                                const std::function<void()>& series_written = {});
 
 }  // namespace kelvbook

@@ -3,7 +3,8 @@
 // is renamed onto the target's name only when complete, so that a program killed at any
 // moment, or a disk that fills up, leaves either the old file or the whole new one there,
 // never a cut or missing one. A killed copy leaves at most its one temporary file, which the
-// next copy to the same target replaces. One buffer serves every copy of a copier.
+// next copy to the same target replaces, and copies of one target by several processes take
+// turns by the lock on it (save_temporary.h). One buffer serves every copy of a copier.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +37,17 @@ class whole_file_copier {
   // Copies the regular file `source` to `target` (file-system paths). A link at `target` is
   // replaced, never followed; the copy gets the source's permission bits.
   whole_copy_result copy(const std::string& source, const std::string& target, when_present mode);
+  // The same from the file `source`, open for reading (from its start, whatever its offset;
+  // `source_shown` names it in messages), to the file `name` of the open folder `dir`
+  // (`shown` is its path for messages).
+  whole_copy_result copy_into(int source, const std::string& source_shown, int dir, const std::string& name,
+                              const std::string& shown, when_present mode);
+  whole_copy_result copy_into(const std::string& source, int dir, const std::string& name, const std::string& shown,
+                              when_present mode);
   // Writes `bytes` as the file `target` in the same way (permissions 0666 minus the umask).
   whole_copy_result put(const std::string& target, std::string_view bytes, when_present mode);
+  whole_copy_result put_into(int dir, const std::string& name, const std::string& shown, std::string_view bytes,
+                             when_present mode);
 
  private:
   std::unique_ptr<char[]> buffer_;

@@ -5,15 +5,21 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <thread>
 #include <vector>
 
+#include "kelvbook/document/list_file.h"
 #include "kelvbook/document/safe_save.h"
 #include "kelvbook/tests/private_tmpfs.h"
 #include "kelvbook/tests/test_support.h"
@@ -89,20 +95,34 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
   return out;
 }
 
-TEST(SafeSave, TemporaryFilesOfKilledSavesAreTakenOver) {
+TEST(SafeSave, TemporaryFilesOfKilledSavesAreTakenOverAndOtherFilesStay) {
   temp_folder dir;
   const std::string path = dir.file("list.ostrig");
   write_bytes(path, "old");
-  // what killed saves leave: the fixed temporary name, and an older per-save name
+  // what killed saves leave: this user's temporary name, and the one name of earlier versions
   write_bytes(dir.file(safe_save_temporary_name("list.ostrig")), std::string(1000, 'x'));
-  write_bytes(dir.file(".list.ostrig.Ab12Cd"), "stale");
-  // files that only look alike stay
-  write_bytes(dir.file(".list.ostrig.notes"), "mine");
-  write_bytes(dir.file(".other.ostrig.Ab12Cd"), "other");
+  write_bytes(dir.file(".list.ostrig.kvsave"), "stale");
+  // files of the user and of other programs that only look alike stay, whichever writer saves:
+  // a backup, a copy tool's temporary file, another target's temporary file
+  const std::vector<std::string> neighbours = {".list.ostrig.backup", ".list.ostrig.Ab12Cd", ".list.ostrig.notes",
+                                               ".other.ostrig.Ab12Cd", safe_save_temporary_name("other.ostrig")};
+  for (const std::string& n : neighbours) write_bytes(dir.file(n), "mine");
+  const std::vector<std::pair<const char*, std::function<bool()>>> writers = {
+      {"safe_save", [&] { return bool(safe_save(path, "new")); }},
+      {"safe_save_private", [&] { return bool(safe_save_private(path, "new")); }},
+      {"write_list_file", [&] { return bool(write_list_file(path, {})); }},
+  };
+  for (const auto& [name, save] : writers) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(save());
+    std::vector<std::string> expected = neighbours;
+    expected.push_back("list.ostrig");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(dir.path()), expected);
+    for (const std::string& n : neighbours) EXPECT_EQ(read_bytes(dir.file(n)), "mine") << n;
+  }
   ASSERT_TRUE(safe_save(path, "new"));
   EXPECT_EQ(read_bytes(path), "new");
-  EXPECT_EQ(names_in(dir.path()),
-            (std::vector<std::string>{".list.ostrig.notes", ".other.ostrig.Ab12Cd", "list.ostrig"}));
 
   // A save of the same file that is still running keeps its temporary file: a second save
   // waits for it to end, and gives up after a while, saying why.
@@ -226,6 +246,146 @@ TEST(SafeSave, OwnerAndGroupAreKept) {
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 4322u);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A save told which file it may replace checks, just before its rename, that the file is still
+// that one: another save's file found there stays, and the save says what it found.
+TEST(SafeSave, ASaveThatMayReplaceOnlyAKnownFileKeepsAnotherOne) {
+  temp_folder dir;
+  const std::string path = dir.file("list.ostrig");
+  ASSERT_TRUE(safe_save(path, "read"));
+  const file_stamp known = stamp_of(path);
+  auto save = [&](const std::string& bytes, safe_file_writer& w) {
+    w.replace_only(known);
+    return w.open(path) && w.write(bytes) && w.commit();
+  };
+  {
+    safe_file_writer w;
+    ASSERT_TRUE(save("mine", w)) << w.error();  // the known file: replaced
+    EXPECT_FALSE(w.changed());
+  }
+  const file_stamp other = stamp_of(path);
+  {
+    safe_file_writer w;
+    EXPECT_FALSE(save("mine again", w));
+    EXPECT_TRUE(w.changed());
+    EXPECT_EQ(w.found(), other);
+    EXPECT_EQ(w.error(), "cannot save " + path + ": another save replaced the file meanwhile");
+  }
+  EXPECT_EQ(read_bytes(path), "mine");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"list.ostrig"});
+  std::filesystem::remove(path);
+  {
+    safe_file_writer w;
+    EXPECT_TRUE(save("written again", w));  // a file that is gone is no other file
+  }
+  EXPECT_EQ(read_bytes(path), "written again");
+}
+
+// Two users sharing a folder where only a file's owner may remove it (mode 1777, as /tmp):
+// another user's save, under way or killed, and even a file that user plants at this user's
+// temporary name and holds locked, never make this user's save wait for nothing or say that a
+// save of the file is under way.
+class as_user {
+ public:
+  // Runs `work` in a child process of the user `uid` (no groups of this process) and keeps the
+  // line it gives; with `stay` the child lives on until it is stopped, holding what it opened.
+  as_user(uid_t uid, const std::function<std::string()>& work, bool stay = false) {
+    int p[2];
+    if (::pipe(p) != 0) throw std::runtime_error("no pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(p[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(3);
+      const std::string out = work() + "\n";
+      (void)::write(p[1], out.data(), out.size());
+      if (stay)
+        for (;;) ::pause();
+      ::_exit(0);
+    }
+    ::close(p[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(p[0], buffer, sizeof buffer)) > 0) {
+      said_.append(buffer, static_cast<std::size_t>(n));
+      if (said_.ends_with("\n")) break;
+    }
+    ::close(p[0]);
+    if (!said_.empty()) said_.pop_back();
+    if (!stay) wait();
+  }
+  ~as_user() { stop(); }
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    wait();
+  }
+  const std::string& said() const { return said_; }
+
+ private:
+  void wait() {
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  pid_t pid_ = -1;
+  std::string said_;
+};
+
+TEST(SafeSave, AnotherUsersFilesInASharedFolderDoNotStopASave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  constexpr uid_t me = 61001, other = 61002;
+  const temp_folder top(std::filesystem::temp_directory_path());
+  std::filesystem::permissions(top.path(), std::filesystem::perms::all);
+  const std::filesystem::path shared = top.path() / "shared";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string path = (shared / "list.ostrig").string();
+  // a list both users may write, made by this user
+  ASSERT_EQ(as_user(me, [&] { return safe_save(path, "first").ok ? "ok" : "failed"; }).said(), "ok");
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  auto my_save = [&](const std::string& bytes) {
+    return as_user(me, [&] {
+             const auto started = std::chrono::steady_clock::now();
+             const safe_save_result r = safe_save(path, bytes);
+             const auto waited = std::chrono::steady_clock::now() - started;
+             return (r.ok ? std::string("saved") : r.error) +
+                    (waited > std::chrono::seconds(5) ? " after a wait" : "");
+           })
+        .said();
+  };
+
+  // the other user's save is under way, holding its temporary file
+  as_user saving(
+      other,
+      [&]() -> std::string {
+        static safe_file_writer w;  // stays open in the child until it is stopped
+        return w.open(path) && w.write("theirs") ? "held" : w.error();
+      },
+      true);
+  ASSERT_EQ(saving.said(), "held");
+  EXPECT_EQ(my_save("second"), "saved");
+  // killed: its temporary file stays
+  saving.stop();
+  EXPECT_EQ(my_save("third"), "saved");
+  EXPECT_EQ(read_bytes(path), "third");
+
+  // a file of the other user at this user's own temporary name, held locked: the save says what
+  // is in the way, at once
+  const std::string mine = as_user(me, [] { return safe_save_temporary_name("list.ostrig"); }).said();
+  const std::string planted = (shared / mine).string();
+  as_user planting(
+      other,
+      [&]() -> std::string {
+        const int fd = ::open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? "planted" : std::strerror(errno);
+      },
+      true);
+  ASSERT_EQ(planting.said(), "planted");
+  EXPECT_EQ(my_save("fourth"), "cannot save " + path + ": " + mine +
+                                   " in its folder belongs to another user and cannot be removed (" +
+                                   std::strerror(EPERM) + ")");
+  EXPECT_EQ(read_bytes(path), "third");
+  planting.stop();
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 
+#include "kelvbook/document/save_temporary.h"
 #include "kelvbook/publish/publish_steps.h"
 #include "kelvbook/tests/test_support.h"
 
@@ -149,16 +152,118 @@ TEST_F(publish_test, HostilePictureNamesTouchNothingOutsideTheTarget) {
   EXPECT_EQ(in_target("img/image_a.png"), "picture a");
 }
 
-TEST_F(publish_test, WhatAKilledRunLeftIsReplacedAndALinkPlantedThereIsNotFollowed) {
+TEST_F(publish_test, WhatAKilledRunLeftGoesALinkPlantedThereIsNotFollowedAndOtherFilesStay) {
   write_bytes(dir.file("outside.png"), "outside");
-  write_bytes(target + "/.style.css.kvsave", "half a copy");
-  fs::create_symlink(dir.file("outside.png"), target + "/.index.html.kvsave");
+  write_bytes(target + "/" + safe_save_temporary_name("style.css"), "half a copy");
+  write_bytes(target + "/" + safe_save_temporary_name("list.js"), std::string(100000, 'x'));
+  write_bytes(target + "/.list.js.kvsave", "an earlier version's");
+  write_bytes(target + "/img/" + safe_save_temporary_name("image_a.png"), "half a picture");
+  const std::string planted = target + "/" + safe_save_temporary_name("index.html");
+  fs::create_symlink(dir.file("outside.png"), planted);
+  // the user's and other programs' files that only look alike
+  const std::vector<std::string> theirs = {".list.js.backup", ".list.js.Ab12Cd", ".index.html.swp",
+                                           "img/.image_a.png.Xy34Zw"};
+  for (const std::string& name : theirs) write_bytes(target + "/" + name, "theirs");
   ASSERT_TRUE(publish().complete());
   EXPECT_EQ(read_bytes(dir.file("outside.png")), "outside");
   EXPECT_EQ(in_target("index.html"), "<html>page</html>");
   EXPECT_EQ(in_target("style.css"), "body{}");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/.index.html.kvsave")));
-  EXPECT_FALSE(fs::exists(target + "/.style.css.kvsave"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(planted)));
+  int temporaries = 0;
+  for (const auto& e : fs::recursive_directory_iterator(target))
+    if (e.path().filename().string().ends_with(".kvsave")) ++temporaries;
+  EXPECT_EQ(temporaries, 0);
+  for (const std::string& name : theirs) EXPECT_EQ(in_target(name), "theirs") << name;
+}
+
+// Links planted in the web folder, at its folders of every level and at its files, lead nothing
+// out of it: a link where the page needs one of its folders is replaced by a real folder, one
+// at a file by the file, and a link at a folder the page does not make is refused. Outside,
+// every file and link is as it was.
+TEST_F(publish_test, LinksPlantedInTheWebFolderChangeNothingOutsideIt) {
+  const fs::path outside = dir.path() / "outside";
+  for (const char* folder : {"", "img/", "js/", "lib/"})
+    for (const char* name : {"index.html", "style.css", "page.js", "deep.js", "banner.png", "image_a.png", "0.bmp",
+                             "1.bmp", "list.js"})
+      write_bytes(outside / (std::string(folder) + name), std::string("outside: ") + folder + name);
+  fs::create_symlink(outside / "img", outside / "link_back");
+  write_bytes(program + "layouts/demo/js/lib/deep.js", "deep();");
+  chosen.dirs = {"img", "js", "js/lib"};
+  chosen.files = {"index.html", "style.css", "js/page.js", "js/lib/deep.js"};
+  chosen.flags = true;
+
+  // what lies below a folder: every entry, with a link's target or a file's bytes
+  auto snapshot = [](const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      const std::string rel = fs::relative(e.path(), folder).string();
+      out[rel] = e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string()
+                 : e.is_directory() ? "folder"
+                                    : read_bytes(e.path());
+    }
+    return out;
+  };
+  const auto before = snapshot(outside);
+  auto link = [&](const std::string& at, const std::string& to) {
+    fs::create_directories(fs::path(target + "/" + at).parent_path());
+    fs::create_symlink(outside / to, target + "/" + at);
+  };
+  struct planting {
+    const char* what;
+    std::function<void()> plant;
+    bool refused;  // the page cannot be made whole without following a link
+  };
+  const std::vector<planting> cases = {
+      {"img", [&] { link("img", "img"); }, false},
+      {"js", [&] { link("js", "js"); }, false},
+      {"js/lib", [&] { link("js/lib", "lib"); }, false},
+      {"files", [&] {
+         link("index.html", "index.html");
+         link("list.js", "list.js");
+         link("img/image_a.png", "img/image_a.png");
+         link("img/0.bmp", "img/0.bmp");
+         link("js/" + safe_save_temporary_name("page.js"), "js/page.js");
+         link(safe_save_temporary_name("list.js"), "list.js");
+       }, false},
+      {"every level", [&] {
+         link("img", "img");
+         link("js", "js");
+         link("index.html", "index.html");
+         link("list.js", "list.js");
+       }, false},
+      {"img, not one of the layout's folders", [&] {
+         chosen.dirs = {"js", "js/lib"};
+         link("img", "img");
+       }, true},
+  };
+  for (const planting& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target);
+    fs::create_directories(target);
+    chosen.dirs = {"img", "js", "js/lib"};
+    c.plant();
+    const publish_result r = publish();
+    EXPECT_EQ(snapshot(outside), before);
+    if (c.refused) {
+      EXPECT_EQ(r.status, publish_status::flag_pictures_failed);
+      EXPECT_NE(r.error.find("img is a symbolic link, and no file is written through it"), std::string::npos)
+          << r.error;
+      EXPECT_TRUE(fs::is_symlink(target + "/img"));
+      continue;
+    }
+    EXPECT_TRUE(r.complete()) << r.error << (r.failures.empty() ? "" : r.failures[0]);
+    for (const char* folder : {"img", "js", "js/lib"}) {
+      EXPECT_FALSE(fs::is_symlink(target + "/" + folder)) << folder;
+      EXPECT_TRUE(fs::is_directory(target + "/" + folder)) << folder;
+    }
+    EXPECT_EQ(in_target("index.html"), "<html>page</html>");
+    EXPECT_EQ(in_target("js/page.js"), "show();");
+    EXPECT_EQ(in_target("js/lib/deep.js"), "deep();");
+    EXPECT_EQ(in_target("img/image_a.png"), "picture a");
+    EXPECT_EQ(in_target("img/0.bmp"), "BM first");
+    EXPECT_FALSE(fs::is_symlink(target + "/list.js"));
+    EXPECT_NE(in_target("list.js").find("var series = new Array();"), std::string::npos);
+  }
 }
 
 TEST_F(publish_test, LayoutEntriesThatLeadOutAreReportedAndSkipped) {

@@ -4,11 +4,17 @@
 // pages' files, whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -228,6 +234,239 @@ TEST(PublishWholeFiles, AFullDiskEndsPublishingAtTheFirstFileAndKeepsEveryOldFil
   EXPECT_EQ(line, "old list.js");
   std::string rest((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(rest, "");
+}
+
+// How long one publishing of `p` takes here, into a folder of its own.
+std::chrono::microseconds publish_time(const temp_folder& dir, const page& p, const std::string& folder) {
+  fs::create_directories(dir.file(folder));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(p.publish_into(dir.file(folder)).complete());
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// What happened in children, in memory the test shares with them.
+struct shared_counts {
+  std::atomic<int> complete{0};
+  std::atomic<int> incomplete{0};
+  char first_error[512] = {};
+};
+
+shared_counts* new_shared_counts() {
+  void* shared = ::mmap(nullptr, sizeof(shared_counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  return shared == MAP_FAILED ? nullptr : new (shared) shared_counts;
+}
+
+void count(shared_counts* counts, const publish_result& r) {
+  if (r.complete()) {
+    ++counts->complete;
+    return;
+  }
+  if (counts->incomplete++ == 0) {
+    const std::string what = std::to_string(static_cast<int>(r.status)) + " " + r.error +
+                             (r.failures.empty() ? "" : " / " + r.failures[0]);
+    std::snprintf(counts->first_error, sizeof counts->first_error, "%s", what.c_str());
+  }
+}
+
+// A layout file that another process removes while a page is published over the old one: the
+// publishing either stops before it touches the folder or copies every file it opened, and
+// every file of the old page stays, whole.
+TEST(PublishWholeFiles, ALayoutFileThatVanishesMidPublishLeavesTheOldPageWhole) {
+  temp_folder dir;
+  const page old_page(dir, 'a', 64 * 1024, 4096, 2);
+  const page next(dir, 'b', 8 * 1024 * 1024, 4096, 2);  // the copies take a while
+  write_bytes(next.program + "layouts/demo/style.css", std::string(8 * 1024 * 1024, 'b'));
+  const std::string vanishing = next.program + "layouts/demo/only_b.js";  // the last file of the layout
+  const std::string vanishing_bytes = read_bytes(vanishing);
+  const auto duration = publish_time(dir, next, "alone_b");
+  fs::create_directories(dir.file("alone_a"));
+  ASSERT_TRUE(old_page.publish_into(dir.file("alone_a")).complete());
+  const folder_files files_a = files_of(dir.file("alone_a"));
+  const folder_files files_b = files_of(dir.file("alone_b"));
+  const std::string site = dir.file("site");
+  fs::create_directories(site);
+  ASSERT_TRUE(old_page.publish_into(site).complete());
+
+  std::mt19937 random(20270315);
+  int stopped = 0, published = 0;
+  std::string problems;
+  for (int round = 0; round < 15; ++round) {
+    write_bytes(vanishing, vanishing_bytes);
+    // now and then the file is gone before the publishing starts
+    const long delay = static_cast<long>(random() % (duration.count() * 5 / 4 + 1)) - duration.count() / 4;
+    if (delay < 0) ::unlink(vanishing.c_str());
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const char status = static_cast<char>(next.publish_into(site).status);
+      (void)::write(report[1], &status, 1);
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::max(delay, 0L)));
+    ::unlink(vanishing.c_str());  // as another window removing the layout would
+    char status = -1;
+    ASSERT_EQ(::read(report[0], &status, 1), 1);
+    ::close(report[0]);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    if (status == static_cast<char>(publish_status::layout_file_missing))
+      ++stopped;
+    else if (status == static_cast<char>(publish_status::published))
+      ++published;
+    const folder_files now = files_of(site);
+    for (const auto& [path, bytes] : files_a)
+      if (!now.contains(path)) problems += "round " + std::to_string(round) + ": " + path + " is gone\n";
+    for (const auto& [path, bytes] : now) {
+      const auto in_a = files_a.find(path);
+      const auto in_b = files_b.find(path);
+      if (!(in_a != files_a.end() && in_a->second == bytes) && !(in_b != files_b.end() && in_b->second == bytes))
+        problems += "round " + std::to_string(round) + ": " + path + " is neither page's file\n";
+    }
+  }
+  std::cout << "15 publishings: " << stopped << " stopped at the missing file, " << published << " published\n";
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(stopped + published, 15);
+}
+
+// Two processes publishing two pages into one folder at the same time: every publishing
+// completes, and every file read meanwhile is one of the pages' files, whole.
+TEST(PublishWholeFiles, TwoPublishesIntoOneFolderAtOnceCompleteAndLeaveEveryFileWhole) {
+  temp_folder dir;
+  // pictures of the same names and sizes, so that the two publishings often copy one at once
+  const page a(dir, 'a', 1024 * 1024, 1024 * 1024, 10);
+  const page b(dir, 'b', 1024 * 1024, 1024 * 1024, 10);
+  publish_time(dir, a, "alone_a");
+  publish_time(dir, b, "alone_b");
+  const folder_files files_a = files_of(dir.file("alone_a"));
+  const folder_files files_b = files_of(dir.file("alone_b"));
+  const std::string site = dir.file("site");
+  fs::create_directories(site);
+  ASSERT_TRUE(a.publish_into(site).complete());
+  ASSERT_TRUE(b.publish_into(site).complete());
+  shared_counts* counts = new_shared_counts();
+  ASSERT_NE(counts, nullptr);
+  constexpr int runs = 60;
+  std::vector<pid_t> children;
+  for (const page* p : {&a, &b}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < runs; ++i) count(counts, p->publish_into(site));
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  int reads = 0, torn = 0;
+  std::string first_torn;
+  for (;;) {
+    int running = 0;
+    for (pid_t c : children) running += ::waitpid(c, nullptr, WNOHANG) == 0;
+    if (running < 2) break;  // once one loop ended, the other one runs alone
+    for (const auto& [path, bytes] : files_of(site)) {
+      ++reads;
+      const auto in_a = files_a.find(path);
+      const auto in_b = files_b.find(path);
+      if (!(in_a != files_a.end() && in_a->second == bytes) && !(in_b != files_b.end() && in_b->second == bytes)) {
+        if (torn++ == 0) first_torn = path + " (" + std::to_string(bytes.size()) + " bytes)";
+      }
+    }
+  }
+  for (pid_t c : children) ::waitpid(c, nullptr, 0);
+  const std::string figures = std::to_string(counts->complete) + " complete, " + std::to_string(counts->incomplete) +
+                              " not, " + std::to_string(reads) + " reads, " + std::to_string(torn) + " torn";
+  std::cout << figures << "\n";
+  EXPECT_EQ(counts->incomplete, 0) << figures << ": " << counts->first_error;
+  EXPECT_EQ(torn, 0) << figures << ": " << first_torn;
+  EXPECT_EQ(compare(files_of(site), files_a, files_b), "");
+  ::munmap(counts, sizeof(shared_counts));
+}
+
+// A publishing killed while it writes a large list.js leaves its temporary file; publishing
+// into that folder again removes it first, also when that publishing stops early.
+TEST(PublishWholeFiles, AKilledPublishsTemporaryListGoesWhenTheFolderIsChosenAgain) {
+  temp_folder dir;
+  page p(dir, 'a', 16 * 1024, 1024, 2);
+  for (int i = 0; i < 4000; ++i) {
+    object o;
+    o.set_title("series " + std::to_string(i));
+    o.set_synopsis({std::string(2000, 's')});
+    p.list.push_back(o);
+  }
+  const std::string site = dir.file("site");
+  fs::create_directories(site);
+  auto leftover = [&]() -> std::string {
+    for (const auto& e : fs::directory_iterator(site)) {
+      const std::string name = e.path().filename().string();
+      std::error_code gone;
+      if (name.starts_with(".list.js.") && name.ends_with(".kvsave") && fs::file_size(e.path(), gone) > 0 && !gone)
+        return name;
+    }
+    return {};
+  };
+  std::string left;
+  for (int attempt = 0; attempt < 20 && left.empty(); ++attempt) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      p.publish_into(site);
+      ::_exit(0);
+    }
+    while (leftover().empty() && ::waitpid(child, nullptr, WNOHANG) == 0) std::this_thread::yield();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    left = leftover();
+  }
+  ASSERT_NE(left, "") << "no publishing was killed while it wrote list.js";
+  // the user's own files beside it stay
+  write_bytes(site + "/.list.js.backup", "the user's");
+  write_bytes(site + "/.list.js.Ab12Cd", "a copy tool's");
+
+  fs::remove(p.program + "layouts/demo/only_a.js");
+  const publish_result r = p.publish_into(site);
+  EXPECT_EQ(r.status, publish_status::layout_file_missing);
+  EXPECT_FALSE(fs::exists(site + "/" + left));
+  EXPECT_EQ(read_bytes(site + "/.list.js.backup"), "the user's");
+  EXPECT_EQ(read_bytes(site + "/.list.js.Ab12Cd"), "a copy tool's");
+}
+
+// The pictures' folder swapped for a link to another folder and back, again and again, by
+// another process while a page is published: nothing is written through the link.
+TEST(PublishWholeFiles, AFolderSwappedForALinkWhilePublishingLeadsNothingOutOfTheWebFolder) {
+  temp_folder dir;
+  const page a(dir, 'a', 16 * 1024, 16 * 1024, 40);
+  const fs::path outside = dir.path() / "outside";
+  for (int i = 0; i < 40; ++i) write_bytes(outside / ("picture_" + std::to_string(i) + ".png"), "outside");
+  write_bytes(outside / "banner_a.png", "outside");
+  const folder_files before = files_of(outside);
+  const std::string site = dir.file("site");
+  fs::create_directories(site);
+  ASSERT_TRUE(a.publish_into(site).complete());
+
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    const std::string img = site + "/img", aside = site + "/aside";
+    std::mt19937 random(7);
+    for (;;) {
+      // the link takes the folder's place for a moment, then the folder (or what publishing made
+      // there meanwhile) comes back
+      std::error_code ignored;
+      fs::remove_all(aside, ignored);
+      if (::symlink(outside.c_str(), aside.c_str()) != 0) continue;
+      ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, img.c_str(), RENAME_EXCHANGE);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+      ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, img.c_str(), RENAME_EXCHANGE);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+    }
+  }
+  int complete = 0;
+  for (int i = 0; i < 20; ++i) complete += a.publish_into(site).complete();
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  std::cout << "20 publishings, " << complete << " complete\n";
+  EXPECT_EQ(files_of(outside), before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <sys/stat.h>
 #include <optional>
@@ -298,6 +299,46 @@ TEST_F(ListCommands, ASaveOverAListAnotherWindowSavedAsksBeforeReplacingIt) {
   one.findChild<QAction*>(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(questions(), 0);
   EXPECT_EQ(read_bytes(shared), list_file_text({series("C")}));
+  EXPECT_EQ(platform::box_queue::pending(), 0u);
+}
+
+// Another program's save of the list that is under way when this window saves: the window's
+// save waits for it, finds its file in place at the last moment and asks before replacing it;
+// Cancel keeps the other save's file.
+TEST_F(ListCommands, ASaveThatMeetsAnotherSaveUnderWayAsksBeforeReplacingItsFile) {
+  const std::string shared = make_list("shared.ostrig", {series("A"), series("B")});
+  TForm1& f = start();
+  ASSERT_TRUE(f.read_list_file(shared));
+  f.controls().display_list1->JvDrawGrid1->selectRow(0);
+  platform::box_queue::push(box_answer::ok);  // delete the series?
+  action("Deleteelement1")->trigger();
+  boxes();
+  ASSERT_TRUE(f.list_modified());
+  const std::string others = list_file_text({series("X")});
+  write_bytes(root + "others.bytes", others);
+  QProcess holder;
+  holder.start(QStringLiteral(SAVE_HOLDER),
+               {QString::fromStdString(shared), QString::fromStdString(root + "others.bytes"), QStringLiteral("1500")});
+  ASSERT_TRUE(holder.waitForReadyRead(60000)) << holder.readAllStandardError().toStdString();
+  ASSERT_EQ(holder.readLine().toStdString(), "held\n");
+
+  platform::box_queue::push(box_answer::no);  // Cancel
+  action("Save1")->trigger();
+  holder.waitForFinished(60000);  // false when it ended already
+  ASSERT_EQ(holder.state(), QProcess::NotRunning);
+  EXPECT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
+  const auto asked = boxes();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, platform::box_kind::question);
+  EXPECT_NE(asked[0].text.find("changed since this window"), std::string::npos) << asked[0].text;
+  EXPECT_EQ(read_bytes(shared), others);
+  EXPECT_TRUE(f.list_modified());
+
+  platform::box_queue::push(box_answer::ok);  // asked again: Overwrite
+  action("Save1")->trigger();
+  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(read_bytes(shared), list_file_text({series("B")}));
+  EXPECT_FALSE(f.list_modified());
   EXPECT_EQ(platform::box_queue::pending(), 0u);
 }
 

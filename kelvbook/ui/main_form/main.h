@@ -343,8 +343,11 @@ class TForm1 : public QMainWindow, private main_form_controls {
   // Where the Open and Save as dialogs start.
   QString list_dialog_folder() const;
   // True when a save to `path` may go ahead: the file is as this window read or last saved
-  // it, or it is gone, or the user chose to overwrite it.
-  bool may_replace_list_file(const std::string& path);
+  // it, or it is gone, or the user chose to overwrite it. `known` becomes the file the save
+  // may replace (none when this window knows no file there).
+  bool may_replace_list_file(const std::string& path, file_stamp& known);
+  // Asks whether to overwrite the file at `path`, which another window changed.
+  bool may_replace_changed_list_file(const std::string& path);
   // The options dialog's Ok: the column choice, the checksum boxes of the adding frame and
   // the progress style take the dialog's values.
   void options_applied();

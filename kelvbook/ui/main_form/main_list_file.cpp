@@ -108,10 +108,17 @@ bool TForm1::read_list_file(const std::string& path) {
   return false;
 }
 
-bool TForm1::may_replace_list_file(const std::string& path) {
-  if (path != stamped_list_file_ || !list_file_stamp_.exists) return true;
+bool TForm1::may_replace_list_file(const std::string& path, file_stamp& known) {
+  known = path == stamped_list_file_ ? list_file_stamp_ : file_stamp{};
+  if (!known.exists) return true;
   const file_stamp now = stamp_of(path);
-  if (!now.exists || now == list_file_stamp_) return true;
+  if (!now.exists || now == known) return true;
+  if (!may_replace_changed_list_file(path)) return false;
+  known = now;
+  return true;
+}
+
+bool TForm1::may_replace_changed_list_file(const std::string& path) {
   const std::string text = path +
                            "\n\nThis file was changed since this window opened or last saved it, perhaps by "
                            "another window. Overwrite it with this list, and lose the other changes?";
@@ -120,10 +127,19 @@ bool TForm1::may_replace_list_file(const std::string& path) {
 
 bool TForm1::write_list_file(const std::string& path) {
   // Cancelled: the list stays marked modified and the file as it is.
-  if (!may_replace_list_file(path)) return false;
+  file_stamp known;
+  if (!may_replace_list_file(path, known)) return false;
   form_write_host host(*this);
-  list_write_result r = kelvbook::write_list_file(path, series_list(), host);
-  progress_hide();
+  list_write_result r;
+  for (;;) {
+    // The file is compared with the one this window knows again just before it is replaced,
+    // so that another window's save that ended meanwhile is not lost without a question.
+    r = kelvbook::write_list_file(path, series_list(), host, known);
+    progress_hide();
+    if (!r.changed) break;
+    if (!may_replace_changed_list_file(path)) return false;
+    known = r.found;
+  }
   if (!r.ok) {
     // the list stays marked modified and the old file as it was
     platform::show_system_error(this, r.message);
