@@ -14,8 +14,6 @@
 #include "engine/objects/camera.h"
 #include "editor/number_edit.h"
 #include "editor/panels_connect_controls.h"
-#include "editor/properties_wnd.h"
-#include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
 #include "engine/objects/engine_context.h"
 #include "engine/scene/scene.h"
@@ -35,15 +33,8 @@ CCamera* HeldCamera(const TreeItemRecord& record) {
 
 }  // namespace
 
-CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Refresh(); }) {
-  setObjectName(QString::number(kTemplate));
-  setAutoFillBackground(true);
-  auto* grid = new QGridLayout(this);
-  // Tight margins: the properties window is narrow.
-  grid->setContentsMargins(4, 4, 4, 4);
-  grid->setHorizontalSpacing(3);
-  grid->setColumnStretch(1, 1);
-  title_ = MakePageEdit(this, 1065);
+CCameraPage::CCameraPage(QWidget* parent)
+    : CAnimTransformPage(kTemplate, kRefreshMs, parent), camera_([this] { Refresh(); }) {
   near_ = MakePageEdit(this, 1024);
   far_ = MakePageEdit(this, 1021);
   ratio_ = MakePageEdit(this, 1022);
@@ -64,20 +55,15 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   auto* apply = new QPushButton("Apply", this);
   apply->setObjectName("1106");
 
-  int row = 0;
-  grid->addWidget(title_, row++, 0, 1, 3);
-  const auto number_row = [&](const char* caption, QLineEdit* edit, CSpinButton* spin) {
-    grid->addWidget(new QLabel(caption, this), row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(spin, row++, 2);
-  };
-  number_row("Near Plane", near_, near_spin);
-  number_row("Far Plane", far_, far_spin);
-  number_row("Aspect (4:3)", ratio_, ratio_spin);
-  number_row("Field of View", field_of_view_, fov_spin);
+  QGridLayout* grid = Grid();
+  int row = 1;
+  row = AddNumberRow(row, "Near Plane", near_, near_spin);
+  row = AddNumberRow(row, "Far Plane", far_, far_spin);
+  row = AddNumberRow(row, "Aspect (4:3)", ratio_, ratio_spin);
+  row = AddNumberRow(row, "Field of View", field_of_view_, fov_spin);
   grid->addWidget(animate_, row++, 0, 1, 3);
   grid->addWidget(render_to_texture_, row++, 0, 1, 3);
-  number_row("Interval", interval_, interval_spin);
+  row = AddNumberRow(row, "Interval", interval_, interval_spin);
   grid->addWidget(new QLabel("Size", this), row, 0);
   grid->addWidget(size_, row++, 1);
   grid->addWidget(two_textures_, row++, 0, 1, 3);
@@ -87,11 +73,8 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   // The two long captions take two lines in the narrow properties window.
   WrapPageCheck(two_textures_, 170);
   WrapPageCheck(render_object_, 170);
-  KeepPageCaptions(this);
-  // Shown at the height of its controls (the properties window scrolls a taller page).
-  resize(sizeHint());
+  FinishLayout();
 
-  connect(title_, &QLineEdit::textChanged, this, [this] { OnName(); });
   for (QLineEdit* e : {near_, far_, ratio_, field_of_view_, interval_}) {
     const int id = e->objectName().toInt();
     connect(e, &QLineEdit::textChanged, this, [this, id] { OnNumber(id); });
@@ -105,7 +88,7 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   });
   const auto flag = [this](QCheckBox* box, std::int32_t CCamera::*field) {
     connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
-      if (filled_ && camera_) (*camera_.Get()).*field = on ? 1 : 0;
+      if (Filled() && camera_) (*camera_.Get()).*field = on ? 1 : 0;
     });
   };
   flag(animate_, &CCamera::m_cameraKeyed);
@@ -113,27 +96,25 @@ CCameraPage::CCameraPage(QWidget* parent) : QWidget(parent), camera_([this] { Re
   flag(two_textures_, &CCamera::m_twoTextures);
   flag(render_object_, &CCamera::m_renderObjectOnTexture);
   connect(size_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (filled_ && camera_ && index >= 0) camera_->m_textureSize = size_->itemData(index).toInt();
+    if (Filled() && camera_ && index >= 0) camera_->m_textureSize = size_->itemData(index).toInt();
   });
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
-  refresh_.setInterval(kRefreshMs);
-  connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
   Refresh();
 }
 
 void CCameraPage::SetCamera(CCamera* camera) {
   camera_.Bind(camera);
-  filled_ = false;
+  HoldEdits();
   if (camera) {
     const int index = size_->findData(camera->m_textureSize);
     if (index >= 0) size_->setCurrentIndex(index);
   }
-  title_->setText(camera ? QString::fromLatin1(camera->Name()) : QString());
-  Refresh();
+  TakeName();
 }
 
-void CCameraPage::Refresh() {
-  filled_ = false;
+CAnimTransform* CCameraPage::Shown() const { return camera_.Get(); }
+
+void CCameraPage::FillControls() {
   const QWidget* focused = QApplication::focusWidget();
   if (CCamera* c = camera_.Get()) {
     SetEditNumber(focused, field_of_view_, c->m_fieldOfView);
@@ -146,32 +127,13 @@ void CCameraPage::Refresh() {
     render_object_->setChecked(c->m_renderObjectOnTexture != 0);
     SetEditNumber(focused, interval_, c->m_interval);
   } else {
-    for (QLineEdit* e : {far_, ratio_, near_})
-      if (e != focused && e->text() != "-") e->setText("-");
+    ShowDashes(focused, {far_, ratio_, near_});
   }
-  filled_ = true;
-}
-
-void CCameraPage::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  refresh_.start();
-}
-
-void CCameraPage::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  refresh_.stop();
-}
-
-void CCameraPage::OnName() {
-  CCamera* c = camera_.Get();
-  if (!filled_ || !c) return;
-  c->SetName(NameBytes(title_, kNameLimit).constData());
-  SetTreeItemText(c->m_treeItem, QString::fromLatin1(c->Name()));
 }
 
 void CCameraPage::OnNumber(int id) {
   CCamera* c = camera_.Get();
-  if (!filled_ || !c) return;
+  if (!Filled() || !c) return;
   QLineEdit* edit = findChild<QLineEdit*>(QString::number(id));
   const double v = GetEditNumber(edit);
   const auto f = static_cast<float>(v);
@@ -221,14 +183,7 @@ void CCameraPage::Select(const TreeItemRecord* record) {
   CCamera* camera = record ? HeldCamera(*record) : nullptr;
   if (record && !camera) return;  // a stale record ends quietly
   SetCamera(camera);
-  if (camera) {
-    CScene* scene = TheCurrentScene();
-    scene->m_selectedTransform = camera;
-    scene->m_selectedSlot = record->index;
-    scene->m_selectionKind = CScene::kSelectCamera;
-    if (CTransformPanel* panel = TheTransformPanel()) panel->SetObject(camera);
-  }
-  if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(this);
+  SelectShown(camera ? record->index : -1, CScene::kSelectCamera);
 }
 
 void CCameraPage::ContextMenu(const TreeItemRecord& record) {
@@ -252,12 +207,7 @@ void CCameraPage::RunMenuCommand(const TreeItemRecord& record, int command) {
     scene->m_currentCamera = slot;
   } else if (command == kDelete) {
     if (slot == scene->m_currentCamera) return;  // the current camera stays
-    DeleteTreeItem(camera->m_treeItem);
-    scene->m_selectedTransform = camera;
-    scene->m_selectedSlot = slot;
-    scene->m_selectionKind = CScene::kSelectCamera;
-    scene->DeleteSelected();
-    if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(nullptr);
+    DeleteFromScene(camera, slot, CScene::kSelectCamera);
   }
 }
 

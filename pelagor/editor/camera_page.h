@@ -4,24 +4,20 @@
 // 102 ms while it is shown.
 #pragma once
 
-#include <QTimer>
-#include <QWidget>
-
+#include "editor/anim_transform_page.h"
 #include "editor/object_binding.h"
-#include "editor/page_table.h"
 
 class CCamera;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-class CCameraPage : public QWidget, public CPageInterface {
+class CCameraPage : public CAnimTransformPage {
   Q_OBJECT
  public:
   static constexpr int kTemplate = 14400;
   static constexpr int kRefreshTimerId = 102;
   static constexpr int kRefreshMs = 102;
-  static constexpr int kNameLimit = 254;
   // Menu 140 "Camera".
   static constexpr int kMenu = 140;
   static constexpr int kSetActive = 32813;
@@ -33,7 +29,6 @@ class CCameraPage : public QWidget, public CPageInterface {
   // Binds the page to the camera (null: none) and refreshes; the title takes its name.
   void SetCamera(CCamera* camera);
   CCamera* Camera() const { return camera_.Get(); }
-  void Refresh();
 
   void FillTree(QTreeWidget* tree, QTreeWidgetItem** root, bool rebuild) override;
   void Select(const TreeItemRecord* record) override;
@@ -43,16 +38,14 @@ class CCameraPage : public QWidget, public CPageInterface {
   void RunMenuCommand(const TreeItemRecord& record, int command);
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  CAnimTransform* Shown() const override;
+  void FillControls() override;
 
  private:
-  void OnName();
   void OnNumber(int id);
   void OnApply();
 
   ObjectBinding<CCamera> camera_;
-  QLineEdit* title_ = nullptr;
   QLineEdit* near_ = nullptr;
   QLineEdit* far_ = nullptr;
   QLineEdit* ratio_ = nullptr;
@@ -63,6 +56,4 @@ class CCameraPage : public QWidget, public CPageInterface {
   QCheckBox* two_textures_ = nullptr;
   QCheckBox* render_object_ = nullptr;
   QComboBox* size_ = nullptr;
-  QTimer refresh_;
-  bool filled_ = false;
 };

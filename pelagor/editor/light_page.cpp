@@ -14,8 +14,6 @@
 #include "editor/color_picker_swatch.h"
 #include "editor/number_edit.h"
 #include "editor/panels_connect_controls.h"
-#include "editor/properties_wnd.h"
-#include "editor/transform_panel.h"
 #include "editor/tree_items_fill.h"
 #include "engine/objects/light.h"
 #include "engine/scene/scene.h"
@@ -37,15 +35,8 @@ CLight* HeldLight(const TreeItemRecord& record) {
 
 }  // namespace
 
-CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refresh(); }) {
-  setObjectName(QString::number(kTemplate));
-  setAutoFillBackground(true);
-  auto* grid = new QGridLayout(this);
-  // Tight margins: the properties window is narrow.
-  grid->setContentsMargins(4, 4, 4, 4);
-  grid->setHorizontalSpacing(3);
-  grid->setColumnStretch(1, 1);
-  title_ = MakePageEdit(this, 1065);
+CLightPage::CLightPage(QWidget* parent)
+    : CAnimTransformPage(kTemplate, kRefreshMs, parent), light_([this] { Refresh(); }) {
   auto* type_box = new QGroupBox("Light Type", this);
   auto* type_layout = new QVBoxLayout(type_box);
   directional_ = new QRadioButton("Directional", type_box);
@@ -79,28 +70,20 @@ CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refre
   animate_ = MakePageCheck(this, 1182, "Animate");
   animate_->hide();
 
-  int row = 0;
-  grid->addWidget(title_, row++, 0, 1, 3);
+  QGridLayout* grid = Grid();
+  int row = 1;
   grid->addWidget(type_box, row++, 0, 1, 3);
-  const auto number_row = [&](const char* caption, QLineEdit* edit, CSpinButton* spin) {
-    grid->addWidget(new QLabel(caption, this), row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(spin, row++, 2);
-  };
-  number_row("Range", range_, range_spin);
-  number_row("Attenuation", attenuation_, attenuation_spin);
-  number_row("Theta", theta_, theta_spin);
-  number_row("Phi", phi_, phi_spin);
+  row = AddNumberRow(row, "Range", range_, range_spin);
+  row = AddNumberRow(row, "Attenuation", attenuation_, attenuation_spin);
+  row = AddNumberRow(row, "Theta", theta_, theta_spin);
+  row = AddNumberRow(row, "Phi", phi_, phi_spin);
   grid->addWidget(new QLabel("Color of Light", this), row, 0);
   grid->addWidget(color_, row++, 1);
   grid->addWidget(new QLabel("Specular", this), row, 0);
   grid->addWidget(highlight_, row++, 1);
   grid->setRowStretch(row, 1);
-  KeepPageCaptions(this);
-  // Shown at the height of its controls (the properties window scrolls a taller page).
-  resize(sizeHint());
+  FinishLayout();
 
-  connect(title_, &QLineEdit::textChanged, this, [this] { OnName(); });
   const auto type_button = [this](QRadioButton* button, int type) {
     connect(button, &QRadioButton::toggled, this, [this, type](bool on) {
       if (on) OnType(type);
@@ -121,22 +104,23 @@ CLightPage::CLightPage(QWidget* parent) : QWidget(parent), light_([this] { Refre
   connect(highlight_, &CColorSwatch::clicked, this,
           [this] { OpenPicker(CLight::kSpecularKind, highlight_); });
   connect(animate_, &QCheckBox::toggled, this, [this](bool on) {
-    if (filled_ && light_) light_->m_animate = on ? 1 : 0;
+    if (Filled() && light_) light_->m_animate = on ? 1 : 0;
   });
-  refresh_.setInterval(kRefreshMs);
-  connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
   Refresh();
 }
 
 void CLightPage::SetLight(CLight* light) {
   light_.Bind(light);
-  filled_ = false;
-  title_->setText(light ? QString::fromLatin1(light->Name()) : QString());
-  Refresh();
+  TakeName();
 }
 
-void CLightPage::Refresh() {
-  filled_ = false;
+CAnimTransform* CLightPage::Shown() const { return light_.Get(); }
+
+QString CLightPage::ItemText() const {
+  return light_ ? QString::fromStdString(light_->GetDisplayName()) : QString();
+}
+
+void CLightPage::FillControls() {
   const QWidget* focused = QApplication::focusWidget();
   if (CLight* l = light_.Get()) {
     const int type = static_cast<int>(l->m_light.Type);
@@ -151,41 +135,22 @@ void CLightPage::Refresh() {
     SetEditNumber(focused, attenuation_, l->m_light.Attenuation1);
     animate_->setChecked(l->m_animate != 0);
   } else {
-    for (QLineEdit* e : {range_, attenuation_, theta_, phi_})
-      if (e != focused && e->text() != "-") e->setText("-");
+    ShowDashes(focused, {range_, attenuation_, theta_, phi_});
   }
   color_->update();
   highlight_->update();
-  filled_ = true;
-}
-
-void CLightPage::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  refresh_.start();
-}
-
-void CLightPage::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  refresh_.stop();
-}
-
-void CLightPage::OnName() {
-  CLight* l = light_.Get();
-  if (!filled_ || !l) return;
-  l->SetName(NameBytes(title_, kNameLimit).constData());
-  SetTreeItemText(l->m_treeItem, QString::fromStdString(l->GetDisplayName()));
 }
 
 void CLightPage::OnType(int type) {
   CLight* l = light_.Get();
-  if (!filled_ || !l) return;
+  if (!Filled() || !l) return;
   l->m_light.Type = static_cast<D3DLIGHTTYPE>(type);
   RefillSceneTree();
 }
 
 void CLightPage::OnNumber(int id) {
   CLight* l = light_.Get();
-  if (!filled_ || !l) return;
+  if (!Filled() || !l) return;
   QLineEdit* edit = findChild<QLineEdit*>(QString::number(id));
   const auto v = static_cast<float>(GetEditNumber(edit));
   D3DLIGHT8& record = l->m_light;
@@ -226,14 +191,7 @@ void CLightPage::Select(const TreeItemRecord* record) {
   CLight* light = record ? HeldLight(*record) : nullptr;
   if (record && !light) return;  // a stale record ends quietly
   SetLight(light);
-  if (light) {
-    CScene* scene = TheCurrentScene();
-    scene->m_selectedTransform = light;
-    scene->m_selectedSlot = record->index;
-    scene->m_selectionKind = CScene::kSelectLight;
-    if (CTransformPanel* panel = TheTransformPanel()) panel->SetObject(light);
-  }
-  if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(this);
+  SelectShown(light ? record->index : -1, CScene::kSelectLight);
 }
 
 void CLightPage::ContextMenu(const TreeItemRecord& record) {
@@ -256,12 +214,7 @@ void CLightPage::RunMenuCommand(const TreeItemRecord& record, int command) {
   } else if (command == kDelete) {
     CLight* light = HeldLight(record);
     if (!light) return;
-    DeleteTreeItem(light->m_treeItem);
-    scene->m_selectedTransform = light;
-    scene->m_selectedSlot = record.index;
-    scene->m_selectionKind = CScene::kSelectLight;
-    scene->DeleteSelected();  // also switches the device's light slot off
-    if (CPropertiesWnd* properties = ThePropertiesWnd()) properties->ShowPage(nullptr);
+    DeleteFromScene(light, record.index, CScene::kSelectLight);  // its device slot goes off
   }
   RefillSceneTree();
 }

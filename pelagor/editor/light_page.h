@@ -4,11 +4,8 @@
 // while it is shown; its own refresh writes are no edits.
 #pragma once
 
-#include <QTimer>
-#include <QWidget>
-
+#include "editor/anim_transform_page.h"
 #include "editor/object_binding.h"
-#include "editor/page_table.h"
 
 class CColorSwatch;
 class CLight;
@@ -16,13 +13,12 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 
-class CLightPage : public QWidget, public CPageInterface {
+class CLightPage : public CAnimTransformPage {
   Q_OBJECT
  public:
   static constexpr int kTemplate = 145;
   static constexpr int kRefreshTimerId = 100;
   static constexpr int kRefreshMs = 100;
-  static constexpr int kNameLimit = 254;
   // Menu 141 "Light".
   static constexpr int kMenu = 141;
   static constexpr int kAddDirectional = 32791;
@@ -35,7 +31,6 @@ class CLightPage : public QWidget, public CPageInterface {
   // Binds the page to the light (null: none) and refreshes; the title takes its name.
   void SetLight(CLight* light);
   CLight* Light() const { return light_.Get(); }
-  void Refresh();
 
   void FillTree(QTreeWidget* tree, QTreeWidgetItem** root, bool rebuild) override;
   void Select(const TreeItemRecord* record) override;
@@ -44,17 +39,16 @@ class CLightPage : public QWidget, public CPageInterface {
   void RunMenuCommand(const TreeItemRecord& record, int command);
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  CAnimTransform* Shown() const override;
+  QString ItemText() const override;
+  void FillControls() override;
 
  private:
-  void OnName();
   void OnType(int type);
   void OnNumber(int id);
   void OpenPicker(int kind, CColorSwatch* swatch);
 
   ObjectBinding<CLight> light_;
-  QLineEdit* title_ = nullptr;
   QRadioButton* directional_ = nullptr;
   QRadioButton* point_ = nullptr;
   QRadioButton* spot_ = nullptr;
@@ -65,6 +59,4 @@ class CLightPage : public QWidget, public CPageInterface {
   CColorSwatch* color_ = nullptr;
   CColorSwatch* highlight_ = nullptr;
   QCheckBox* animate_ = nullptr;
-  QTimer refresh_;
-  bool filled_ = false;
 };

@@ -1,7 +1,5 @@
 #include "editor/scene_object_page.h"
 
-#include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 #include <strings.h>
 
 #include "editor/panels_connect_controls.h"
@@ -20,7 +17,7 @@
 #include "engine/kinds/scene_ref_object.h"
 
 CSceneObjectPage::CSceneObjectPage(QWidget* parent)
-    : CObjectPage(kTemplate, CSceneRefObject::kType, parent) {
+    : CClockPage(kTemplate, CSceneRefObject::kType, parent) {
   auto* grid = new QGridLayout(this);
   auto* scene_group = new QGroupBox("Scene", this);
   auto* scene_layout = new QGridLayout(scene_group);
@@ -32,22 +29,7 @@ CSceneObjectPage::CSceneObjectPage(QWidget* parent)
   scene_layout->addWidget(apply, 0, 1);
   online_ = new QCheckBox("Online", this);
   online_->setObjectName("1191");
-  position_ = MakePageEdit(this, 1168);
-  speed_ = MakePageEdit(this, 1126);
-  sequential_ = MakePageRadio(this, 1192, "Sequential Play");
-  continuous_ = MakePageRadio(this, 1193, "Continuous Play");
-  auto* modes = new QButtonGroup(this);
-  modes->addButton(sequential_);
-  modes->addButton(continuous_);
-  auto* how = new QGroupBox("How to play", this);
-  auto* how_layout = new QVBoxLayout(how);
-  const char* captions[3] = {"Once", "Loop", "Ping Pong"};
-  for (int i = 0; i < 3; ++i) {
-    play_modes_[i] = MakePageRadio(how, 1220 + i, captions[i]);
-    how_layout->addWidget(play_modes_[i]);
-  }
-  auto* play = new QPushButton("Play", this);
-  play->setObjectName("1175");
+  MakeClockControls();
 
   int row = 0;
   grid->addWidget(new QLabel("Scene Object Settings", this), row++, 0, 1, 2);
@@ -59,8 +41,8 @@ CSceneObjectPage::CSceneObjectPage(QWidget* parent)
   grid->addWidget(continuous_, row++, 0, 1, 2);
   grid->addWidget(new QLabel("Speed Index", this), row, 0);
   grid->addWidget(speed_, row++, 1);
-  grid->addWidget(how, row++, 0, 1, 2);
-  grid->addWidget(play, row++, 0, 1, 2);
+  grid->addWidget(how_, row++, 0, 1, 2);
+  grid->addWidget(play_, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
   // Tight margins: the properties window is narrow.
@@ -71,29 +53,24 @@ CSceneObjectPage::CSceneObjectPage(QWidget* parent)
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
   connect(online_, &QCheckBox::clicked, this, [this](bool on) {
     CSceneRefObject* object = SceneObject();
-    if (!filled_ || !object) return;
+    if (!Filled() || !object) return;
     object->SetOnline(on ? 1 : 0);
     object->KeyScene();
   });
   connect(position_, &QLineEdit::textChanged, this, [this] {
-    if (filled_ && SceneObject())
+    if (Filled() && SceneObject())
       SceneObject()->KeyPosition(static_cast<float>(GetEditNumber(position_)));
   });
   connect(speed_, &QLineEdit::textChanged, this, [this] {
-    if (filled_ && SceneObject())
+    if (Filled() && SceneObject())
       SceneObject()->SetSpeed(static_cast<float>(GetEditNumber(speed_)));
   });
-  for (QRadioButton* radio :
-       {sequential_, continuous_, play_modes_[0], play_modes_[1], play_modes_[2]})
-    connect(radio, &QRadioButton::clicked, this, [this] { OnModeClicked(); });
-  connect(play, &QPushButton::clicked, this, [this] {
+  connect(play_, &QPushButton::clicked, this, [this] {
     CSceneRefObject* object = SceneObject();
-    if (!filled_ || !object) return;
+    if (!Filled() || !object) return;
     object->m_clock.m_direction = 1;
     object->m_clock.m_time = 0.0f;
   });
-  refresh_.setInterval(kRefreshMs);
-  connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
 }
 
 CSceneRefObject* CSceneObjectPage::SceneObject() const {
@@ -106,8 +83,7 @@ CSceneRefObject* CSceneObjectPage::SceneObject() const {
 void CSceneObjectPage::Fill() {
   CSceneRefObject* object = SceneObject();
   if (!object) return;
-  filled_ = false;
-  (object->m_continuous ? continuous_ : sequential_)->setChecked(true);
+  ShowContinuous(object->m_continuous != 0);
   // The group shows the clock's play mode, so that a mode click keeps it.
   const int mode = object->m_clock.m_playMode;
   if (mode >= CTimelineClock::kPlayOnce && mode <= CTimelineClock::kPlayPingPong)
@@ -158,36 +134,17 @@ void CSceneObjectPage::OnApply() {
   object->SetSceneName("");
 }
 
-void CSceneObjectPage::Dropped() { Refresh(); }
-
-void CSceneObjectPage::Refresh() {
-  const QWidget* focused = QApplication::focusWidget();
+CTimelineClock* CSceneObjectPage::Clock() const {
   CSceneRefObject* object = SceneObject();
-  filled_ = false;
-  if (!object) {
-    if (position_ != focused) position_->setText("-");
-    return;
-  }
-  SetEditNumber(focused, position_, object->m_clock.m_time);
-  SetEditNumber(focused, speed_, object->m_clock.m_speed);
-  online_->setChecked(object->Online() != 0);
-  filled_ = true;
+  return object ? &object->m_clock : nullptr;
 }
+
+void CSceneObjectPage::FillMore() { online_->setChecked(SceneObject()->Online() != 0); }
 
 void CSceneObjectPage::OnModeClicked() {
   CSceneRefObject* object = SceneObject();
-  if (!filled_ || !object) return;
+  if (!Filled() || !object) return;
   for (int i = 0; i < 3; ++i)
     if (play_modes_[i]->isChecked()) object->m_clock.m_playMode = i + 1;
   object->m_continuous = sequential_->isChecked() ? 0 : 1;
-}
-
-void CSceneObjectPage::showEvent(QShowEvent* event) {
-  CObjectPage::showEvent(event);
-  refresh_.start();
-}
-
-void CSceneObjectPage::hideEvent(QHideEvent* event) {
-  CObjectPage::hideEvent(event);
-  refresh_.stop();
 }

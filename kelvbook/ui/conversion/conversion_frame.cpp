@@ -1,58 +1,18 @@
 #include "kelvbook/ui/conversion/conversion_frame.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "kelvbook/document/old_list.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/languages/ui_text_qt.h"
 
 namespace kelvbook {
 
-Tframe_conversion::Tframe_conversion(QWidget* parent) : page_frame(QStringLiteral("frame_conversion1"), parent) {
-  auto* l = new QVBoxLayout(this);
-  JvNavPanelHeader1 = new QLabel(QStringLiteral("Conversion Tool"), this);
-  JvNavPanelHeader1->setObjectName(QStringLiteral("JvNavPanelHeader1"));
-  JvNavPanelHeader1->setStyleSheet(QStringLiteral(
-      "QLabel { background: #3a6ea5; color: white; font-weight: bold; font-size: 14pt; padding: 6px; }"));
-  GroupBox1 =
-      path_box(QStringLiteral(" Input (v1 or v2)"), "GroupBox1", Edit1, "Edit1", JvXPButton1, "JvXPButton1", this);
-  GroupBox2 = path_box(QStringLiteral(" Output (v3)"), "GroupBox2", Edit2, "Edit2", JvXPButton2, "JvXPButton2", this);
-  JvXPButton4 = bold_button(QStringLiteral("Convert"), "JvXPButton4", "green", this);
-  JvXPButton4->setEnabled(false);
-  JvXPButton3 = bold_button(QStringLiteral(" Close"), "JvXPButton3", "red", this);
-  Label2 = new QLabel(this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setAlignment(Qt::AlignCenter);
-  Label2->setWordWrap(true);
-  Label2->setMinimumHeight(Label2->fontMetrics().lineSpacing() * 2 + 4);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(JvXPButton4);
-  buttons->addWidget(JvXPButton3);
-  buttons->addStretch();
-  l->addWidget(JvNavPanelHeader1);
-  l->addWidget(GroupBox1);
-  l->addWidget(GroupBox2);
-  l->addWidget(Label2);
-  l->addLayout(buttons);
-  l->addStretch();
-  show_status({}, false);
-  connect(JvXPButton1, &QPushButton::clicked, this, &Tframe_conversion::JvXPButton1Click);
-  connect(JvXPButton2, &QPushButton::clicked, this, &Tframe_conversion::JvXPButton2Click);
-  connect(JvXPButton4, &QPushButton::clicked, this, &Tframe_conversion::JvXPButton4Click);
-  connect(JvXPButton3, &QPushButton::clicked, this, &Tframe_conversion::JvXPButton3Click);
-}
-
-QString Tframe_conversion::slot_text(int slot) const { return texts ? ui_qtext(*texts, slot) : QString(); }
-
-void Tframe_conversion::show_status(const QString& text, bool refusal) { show_status_line(Label2, text, refusal); }
+Tframe_conversion::Tframe_conversion(QWidget* parent)
+    : conversion_page(QStringLiteral("frame_conversion1"), QStringLiteral("Conversion Tool"),
+                      QStringLiteral(" Input (v1 or v2)"), QStringLiteral(" Output (v3)"), parent) {}
 
 void Tframe_conversion::JvXPButton1Click() {
   platform::file_dialog_setup setup{QStringLiteral("Kelvara v1, v2"),
@@ -70,17 +30,7 @@ void Tframe_conversion::JvXPButton1Click() {
     JvXPButton4->setEnabled(false);
     return;
   }
-  if (Edit2->text().isEmpty()) {
-    show_status(slot_text(20), false);
-    JvXPButton4->setEnabled(false);
-  } else if (same_file(Edit1->text().toStdString(), Edit2->text().toStdString())) {
-    show_status(slot_text(21), true);
-    Edit1->clear();
-    JvXPButton4->setEnabled(false);
-  } else {
-    show_status(slot_text(22), false);
-    JvXPButton4->setEnabled(true);
-  }
+  paths_changed(Edit1);
 }
 
 void Tframe_conversion::JvXPButton2Click() {
@@ -89,17 +39,7 @@ void Tframe_conversion::JvXPButton2Click() {
   auto chosen = platform::choose_file_to_save(this, setup);
   if (!chosen) return;
   Edit2->setText(*chosen);
-  if (Edit1->text().isEmpty()) {
-    show_status(slot_text(24), false);
-    JvXPButton4->setEnabled(false);
-  } else if (same_file(Edit1->text().toStdString(), Edit2->text().toStdString())) {
-    show_status(slot_text(21), true);
-    Edit2->clear();
-    JvXPButton4->setEnabled(false);
-  } else {
-    show_status(slot_text(22), false);
-    JvXPButton4->setEnabled(true);
-  }
+  paths_changed(Edit2);
 }
 
 void Tframe_conversion::JvXPButton4Click() {
@@ -119,13 +59,6 @@ void Tframe_conversion::JvXPButton4Click() {
   }
   Label2->setText(text);
   if (converted) converted();
-}
-
-void Tframe_conversion::JvXPButton3Click() {
-  Edit1->clear();
-  Edit2->clear();
-  Label2->clear();
-  hide();
 }
 
 }  // namespace kelvbook

@@ -3,19 +3,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "kelvbook/document/import_listmaker.h"
-#include "kelvbook/document/old_list.h"
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/ui/languages/ui_text_qt.h"
 #include "kelvbook/ui/widgets/gauge.h"
 
 namespace kelvbook {
@@ -59,25 +54,10 @@ class gauge_host : public listmaker_import_host {
 
 }  // namespace
 
-Tlistmaker_convert::Tlistmaker_convert(QWidget* parent) : page_frame(QStringLiteral("listmaker_convert1"), parent) {
-  auto* l = new QVBoxLayout(this);
-  JvNavPanelHeader1 = new QLabel(QStringLiteral("Import Tool"), this);
-  JvNavPanelHeader1->setObjectName(QStringLiteral("JvNavPanelHeader1"));
-  JvNavPanelHeader1->setStyleSheet(QStringLiteral(
-      "QLabel { background: #3a6ea5; color: white; font-weight: bold; font-size: 14pt; padding: 6px; }"));
-  GroupBox1 = path_box(QStringLiteral("  List Maker Pro File (*.awd) "), "GroupBox1", Edit1, "Edit1", JvXPButton1,
-                       "JvXPButton1", this);
-  GroupBox2 = path_box(QStringLiteral(" Kelvara File (*.ostrig) "), "GroupBox2", Edit2, "Edit2", JvXPButton2,
-                       "JvXPButton2", this);
-  JvXPButton4 = bold_button(QStringLiteral("Convert"), "JvXPButton4", "green", this);
-  JvXPButton4->setEnabled(false);
-  JvXPButton3 = bold_button(QStringLiteral(" Close"), "JvXPButton3", "red", this);
-  Label2 = new QLabel(this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setAlignment(Qt::AlignCenter);
-  Label2->setWordWrap(true);
-  Label2->setMinimumHeight(Label2->fontMetrics().lineSpacing() * 2 + 4);
-
+Tlistmaker_convert::Tlistmaker_convert(QWidget* parent)
+    : conversion_page(QStringLiteral("listmaker_convert1"), QStringLiteral("Import Tool"),
+                      QStringLiteral("  List Maker Pro File (*.awd) "), QStringLiteral(" Kelvara File (*.ostrig) "),
+                      parent) {
   auto* gauges = new QGridLayout;
   Label3 = new QLabel(QStringLiteral("Series:"), this);
   Label3->setObjectName(QStringLiteral("Label3"));
@@ -92,45 +72,7 @@ Tlistmaker_convert::Tlistmaker_convert(QWidget* parent) : page_frame(QStringLite
   gauges->addWidget(Label4, 1, 0);
   gauges->addWidget(CGauge1, 1, 1);
   gauges->setColumnStretch(1, 1);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(JvXPButton4);
-  buttons->addWidget(JvXPButton3);
-  buttons->addStretch();
-  l->addWidget(JvNavPanelHeader1);
-  l->addWidget(GroupBox1);
-  l->addWidget(GroupBox2);
-  l->addWidget(Label2);
-  l->addLayout(gauges);
-  l->addLayout(buttons);
-  l->addStretch();
-  show_status({}, false);
-  connect(JvXPButton1, &QPushButton::clicked, this, &Tlistmaker_convert::JvXPButton1Click);
-  connect(JvXPButton2, &QPushButton::clicked, this, &Tlistmaker_convert::JvXPButton2Click);
-  connect(JvXPButton4, &QPushButton::clicked, this, &Tlistmaker_convert::JvXPButton4Click);
-  connect(JvXPButton3, &QPushButton::clicked, this, &Tlistmaker_convert::JvXPButton3Click);
-}
-
-QString Tlistmaker_convert::slot_text(int slot) const { return texts ? ui_qtext(*texts, slot) : QString(); }
-
-void Tlistmaker_convert::show_status(const QString& text, bool refusal) { show_status_line(Label2, text, refusal); }
-
-// After either choice: which of the two paths is still missing, or whether they name
-// the same file (then the one just chosen is emptied again).
-void Tlistmaker_convert::paths_changed(QLineEdit* changed) {
-  QLineEdit* other = changed == Edit1 ? Edit2 : Edit1;
-  if (other->text().isEmpty()) {
-    show_status(slot_text(changed == Edit1 ? 20 : 24), false);
-    JvXPButton4->setEnabled(false);
-  } else if (same_file(platform::path_from_display(Edit1->text()), platform::path_from_display(Edit2->text()))) {
-    show_status(slot_text(21), true);
-    changed->clear();
-    JvXPButton4->setEnabled(false);
-  } else {
-    show_status(slot_text(22), false);
-    JvXPButton4->setEnabled(true);
-  }
+  add_above_buttons(gauges);
 }
 
 void Tlistmaker_convert::JvXPButton1Click() {
@@ -179,13 +121,6 @@ void Tlistmaker_convert::JvXPButton4Click() {
     default:
       break;  // the import told its own message, or found no series
   }
-}
-
-void Tlistmaker_convert::JvXPButton3Click() {
-  Edit1->clear();
-  Edit2->clear();
-  Label2->clear();
-  hide();
 }
 
 }  // namespace kelvbook
