@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kelvbook/tests/test_support.h"
 
 using namespace kelvbook;
@@ -45,26 +47,41 @@ TEST(SettingsOwner, TheOptionsFileSwitchesOnAndItsLastStyleHolds) {
 }
 
 TEST(SettingsOwner, FollowersAreToldOfEveryChangeAndOfNothingElse) {
+  // each followed value: a change tells its followers once, the same value again tells nobody,
+  // and no other signal goes
+  ui_text_table texts;
+  texts.at(48) = "Language changed";
+  struct row {
+    const char* value;
+    void (settings_owner::*signal)();
+    std::function<void(settings_owner&)> change;
+  };
+  const row rows[] = {
+      {"options", &settings_owner::options_changed, [](settings_owner& o) { o.set_series_colours({1, 2, 3}); }},
+      {"users", &settings_owner::users_changed, [](settings_owner& o) { o.set_users({user{"kel", "", "", 1}}); }},
+      {"languages", &settings_owner::languages_changed,
+       [](settings_owner& o) { o.set_languages({language{"Deutsch", "de.lang", 1}}); }},
+      {"recent files", &settings_owner::recent_files_changed,
+       [](settings_owner& o) { o.set_recent_files({"/lists/a.ostrig"}); }},
+      {"texts", &settings_owner::texts_changed, [&texts](settings_owner& o) { o.set_texts(texts); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.value);
+    settings_owner owner;
+    int told = 0, others = 0;
+    for (const row& other : rows)
+      QObject::connect(&owner, other.signal, [&, mine = other.signal == r.signal] { ++(mine ? told : others); });
+    r.change(owner);
+    EXPECT_EQ(told, 1);
+    r.change(owner);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(others, 0);
+  }
+
   settings_owner owner;
-  int options = 0, users = 0, recent = 0;
-  QObject::connect(&owner, &settings_owner::options_changed, [&] { ++options; });
-  QObject::connect(&owner, &settings_owner::users_changed, [&] { ++users; });
-  QObject::connect(&owner, &settings_owner::recent_files_changed, [&] { ++recent; });
-
-  owner.set_options(owner.options());  // the same values
-  EXPECT_EQ(options, 0);
   owner.set_series_colours({1, 2, 3});
-  EXPECT_EQ(options, 1);
   EXPECT_EQ(owner.options().incomplete_colour, 2);
-  owner.set_series_colours({1, 2, 3});
-  EXPECT_EQ(options, 1);
-
-  owner.set_users({user{"kel", "", "", 1}});
-  EXPECT_EQ(users, 1);
-  EXPECT_EQ(owner.users().front().nick, "kel");
-  owner.set_recent_files({"/lists/a.ostrig"});
-  EXPECT_EQ(recent, 1);
-  EXPECT_EQ(options, 1);
+  EXPECT_EQ(owner.series_colours(), (std::array<int, 3>{1, 2, 3}));
 
   // the program's folder always ends with '/', and the files are in its src/ folder
   owner.set_program_folder("/opt/kelvara");

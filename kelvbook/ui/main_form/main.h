@@ -147,7 +147,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void read_layouts_xml(const std::string& path);
   void read_banners_xml(const std::string& path);
   void read_recent_xml(const std::string& path);
-  void read_version_server_xml(const std::string& path);
   // Each writer returns an empty text on success, else what failed.
   std::string write_options_xml(const std::string& path);
   std::string write_window_xml(const std::string& path);
@@ -156,8 +155,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   std::string write_languages_xml(const std::string& path);
   std::string write_layouts_xml(const std::string& path);
   std::string write_recent_xml(const std::string& path);
-  std::string write_version_server_xml(const std::string& path);
-  std::string write_banners_xml(const std::string& path);
   // The seven writers in the end-of-program order; failures are reported in one box.
   void write_settings_files();
   // Refills the layout choice list from the installed layouts.

@@ -61,7 +61,7 @@ void TForm1::FormShow() {
   read_layouts_xml(settings_path("layouts.xml"));
   read_banners_xml(settings_path("banners.xml"));
   read_recent_xml(settings_path("recent.xml"));
-  read_version_server_xml(settings_path(settings::version_server_file_name));
+  settings_.read_version_server(settings_path(settings::version_server_file_name));
   settings_.read_layout_preview(settings_path(settings::layout_preview_file_name));
 
   commands_first_show();
