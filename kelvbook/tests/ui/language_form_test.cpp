@@ -129,7 +129,7 @@ TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
     for (const char* control : t.controls) {
       std::string c = control;
       std::string scope = c.substr(0, c.find('/'));
-      QObject* o = language_control(f, control);
+      QObject* o = language_control(f.language_scopes(), control);
       if (!o && partial.count(scope)) continue;
       ASSERT_NE(o, nullptr) << control << " (" << t.section << "." << t.key << ")";
       EXPECT_FALSE(language_target_text(o, t.kind).trimmed().isEmpty())
@@ -183,7 +183,8 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   save_shot("main_window_english.png");
 
   auto of_label = [&f] {
-    return language_target_text(language_control(f, "display_single1/Label3"), language_target_kind::caption);
+    return language_target_text(language_control(f.language_scopes(), "display_single1/Label3"),
+                                language_target_kind::caption);
   };
   EXPECT_EQ(of_label(), QStringLiteral("of"));
 

@@ -17,6 +17,7 @@
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
 #include "kelvbook/settings/settings_owner.h"
+#include "kelvbook/ui/languages/language_targets.h"
 #include "kelvbook/ui/list_view/series_list_owner.h"
 #include "kelvbook/ui/main_form/main_controls.h"
 #include "kelvbook/ui/widgets/product.h"
@@ -181,6 +182,8 @@ class TForm1 : public QMainWindow, private main_form_controls {
 
   // ---- languages ----
   void load_language(const std::string& file);
+  // The forms and frames whose controls the language file names.
+  std::vector<language_scope> language_scopes();
   // Installs the language package at `path` (a file-system path) into langs/ and registers
   // it; the language in use stays. Failures are shown to the user.
   void add_new_language(const std::string& path);
