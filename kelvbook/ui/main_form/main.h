@@ -27,6 +27,8 @@ class QListWidgetItem;
 
 namespace kelvbook {
 
+class lending_utility;
+
 // How the program was started: its folder and the command-line arguments after the
 // program's own name.
 struct startup_setup {
@@ -232,14 +234,9 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void frame_conversion1JvXPButton3Click();
   void layout_select1JvXPToolButton1Click();
   void lending1JvXPToolButton1Click();
-  // ---- the lending utility (main_lending.cpp) ----
+  // ---- the lending utility (its behaviour is lending_utility's) ----
   void JvDesktopAlert1MessageClick();
-  void fill_lending_lists();
-  void lending1list_lentClick();
-  void lending1list_allClick();
-  void lending1Memo1Change();
   void lending1JvXPButton1Click();  // Apply changes
-  void lending1JvXPButton3Click();  // Clear entry, series returned
   void listmaker_convert1JvXPButton3Click();
   void display_single1JvXPToolButton1Click();
   // Opens the series editor over the list view (the editor's own commands fill it).
@@ -313,13 +310,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void connect_options();
   // The chosen layout of the layout choice page; null while none is chosen.
   const ::kelvbook::layout* chosen_layout() const;
-  void lending_reset_fields();
-  void lending_show(QListWidget* list, bool only_lent);
-  void lending_check_toggled(QListWidgetItem* item);
-  // The position of the series an entry of the list stands for; none without a selection.
-  std::optional<std::size_t> lending_series(QListWidget* list);
-  std::optional<std::size_t> lending_target();
-  void lending_store(std::size_t series, const lendings& value);
   void run_pending_drops();
   // A drop that cannot go on: the buttons back, then the message.
   void drop_broken_off(const std::string& message);
@@ -356,6 +346,7 @@ class TForm1 : public QMainWindow, private main_form_controls {
 
   settings_owner settings_;
   series_list_owner series_owner_;
+  lending_utility* lending_ = nullptr;
   std::vector<unsigned> search_rows_;
   std::vector<item> edit_files_;
   std::vector<folder> edit_folders_;
