@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "kelvbook/settings/layouts_file.h"
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/main_form/other_forms.h"
 
 using namespace kelvbook;

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "kelvbook/settings/language_package.h"
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/languages/language_targets.h"
 #include "kelvbook/ui/lending/frame1.h"

@@ -2,7 +2,7 @@
 // The program's forms with the version check turned on, and the check run through the
 // form's timers.
 #include "kelvbook/platform/version_server.h"
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 
 namespace kelvbook::testing {
 

@@ -17,8 +17,8 @@
 
 #include "kelvbook/platform/version_server.h"
 #include "kelvbook/platform/web_address.h"
-#include "kelvbook/tests/ui/form_fixture.h"
-#include "kelvbook/tests/ui_version/version_check_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/version_check_fixture.h"
 #include "kelvbook/ui/main_form/home.h"
 
 extern char** environ;

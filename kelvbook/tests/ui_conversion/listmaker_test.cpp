@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "kelvbook/tests/document/listmaker_fixtures.h"
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/conversion/listmaker.h"
 #include "kelvbook/ui/languages/ui_text_qt.h"
 #include "kelvbook/ui/widgets/gauge.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/conversion/conversion_frame.h"
 #include "kelvbook/ui/lending/desktop_alert.h"
 #include "kelvbook/ui/widgets/gauge.h"

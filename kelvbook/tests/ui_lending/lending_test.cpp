@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/lending/desktop_alert.h"
 #include "kelvbook/ui/lending/frame1.h"

@@ -11,7 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/main_form/program_forms.h"
 
 extern char** environ;

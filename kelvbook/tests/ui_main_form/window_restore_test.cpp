@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "kelvbook/platform/message_box.h"
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/main_form/credits.h"
 #include "kelvbook/ui/options/list_display_options.h"
 

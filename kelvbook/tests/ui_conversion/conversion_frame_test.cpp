@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/conversion/conversion_frame.h"
 #include "kelvbook/ui/languages/ui_text_qt.h"
 

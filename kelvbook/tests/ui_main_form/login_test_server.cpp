@@ -1,4 +1,4 @@
-#include "kelvbook/tests/ui_version/login_test_server.h"
+#include "kelvbook/tests/ui_main_form/login_test_server.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -2,8 +2,8 @@
 // password (whichever login method the server asks for), no permission to read local files,
 // and TLS whenever the server offers it; a refused method ends the check with its text.
 #include "kelvbook/platform/database_client_options.h"
-#include "kelvbook/tests/ui_version/login_test_server.h"
-#include "kelvbook/tests/ui_version/version_check_fixture.h"
+#include "kelvbook/tests/ui_main_form/login_test_server.h"
+#include "kelvbook/tests/ui_main_form/version_check_fixture.h"
 
 #if __has_include(<mariadb/mysql.h>)
 #include <mariadb/mysql.h>

@@ -9,7 +9,7 @@
 
 #include "kelvbook/settings/layouts_file.h"
 #include "kelvbook/tests/publish/package_writer.h"
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/main_form/other_forms.h"
 #include "kelvbook/ui/publishing/layout_select_frame.h"
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/intake/add_files.h"
 #include "kelvbook/ui/main_form/other_forms.h"
 #include "kelvbook/ui/main_form/window_place.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <tuple>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/conversion/conversion_frame.h"
 
 using namespace kelvbook;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 
 namespace {
 

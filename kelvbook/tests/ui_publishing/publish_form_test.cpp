@@ -15,7 +15,7 @@
 #include "kelvbook/platform/codepage.h"
 #include "kelvbook/platform/web_address.h"
 #include "kelvbook/tests/local_web_server.h"
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/publishing/layout_select_frame.h"
 #include "kelvbook/ui/list_view/grid_pictures.h"
 #include "kelvbook/ui/widgets/link_label.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <QTest>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 
 using namespace kelvbook;
 using namespace kelvbook::testing;
