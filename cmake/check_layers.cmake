@@ -181,13 +181,27 @@ function(layers_check_includes program root)
   message(STATUS "${program} layers: ${checked} includes checked")
 endfunction()
 
-# The test of the program's rule, called from the program's CMakeLists.txt: the include check
-# of its layers.
+# The tests of the program's rule, called from the program's CMakeLists.txt: the include check
+# of its layers, and each check against a small tree that breaks the rule once
+# (tests/layers/forbidden_include, tests/layers/forbidden_link), which must fail.
 function(layers_add_tests program)
+  set(rules "${CMAKE_CURRENT_SOURCE_DIR}/cmake/layers.cmake")
+  set(fixtures "${CMAKE_CURRENT_SOURCE_DIR}/tests/layers")
   add_test(NAME ${program}_layers_includes
            COMMAND ${CMAKE_COMMAND} -DLAYERS_PROGRAM=${program}
                    -DLAYERS_SOURCE_ROOT=${CMAKE_CURRENT_SOURCE_DIR}
                    -P ${_LAYERS_CHECK_FILE})
+  add_test(NAME ${program}_layers_forbidden_include
+           COMMAND ${CMAKE_COMMAND} -DLAYERS_PROGRAM=${program}
+                   -DLAYERS_SOURCE_ROOT=${fixtures}/forbidden_include -DLAYERS_RULES=${rules}
+                   -P ${_LAYERS_CHECK_FILE})
+  set(scratch "${CMAKE_CURRENT_BINARY_DIR}/layers_forbidden_link")
+  add_test(NAME ${program}_layers_forbidden_link
+           COMMAND ${CMAKE_COMMAND} --fresh -S ${fixtures}/forbidden_link -B ${scratch}
+                   -G ${CMAKE_GENERATOR} -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+                   -DLAYERS_RULES=${rules} -DCHECK_LAYERS=${_LAYERS_CHECK_FILE})
+  set_tests_properties(${program}_layers_forbidden_include ${program}_layers_forbidden_link
+                       PROPERTIES WILL_FAIL TRUE)
 endfunction()
 set(_LAYERS_CHECK_FILE "${CMAKE_CURRENT_LIST_FILE}")
 
