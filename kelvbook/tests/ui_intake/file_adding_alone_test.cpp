@@ -93,7 +93,7 @@ TEST_F(FileAddingAlone, DroppedAndTypedFilesReachTheEditorOnUpdate) {
   EXPECT_TRUE(platform::box_queue::take_shown().empty());
 
   QTest::mouseClick(frame.add_files_update, Qt::LeftButton);
-  EXPECT_EQ(names_of(editor.files()), (std::vector<std::string>{"b.avi", "a.avi"}));
+  EXPECT_EQ(names_of(editor.files()), (std::vector<std::string>{"a.avi", "b.avi"}));  // the editor sorts them
   EXPECT_TRUE(editor.modified());
   EXPECT_TRUE(intake.files().empty());
   EXPECT_TRUE(frame.isHidden());

@@ -227,7 +227,7 @@ void file_adding::add_dropped_files(const QStringList& names) {
       a->set_file(a->file_maximum());
       a->set_checksum(a->checksum_maximum());
       sort_items_by_name(files_);
-      fill_files_tree();
+      fill_files_to_add_tree();
     } catch (const std::exception& e) {
       // a file that cannot be opened (or no longer can, between two passes) ends the drop
       a->checksum_label->setText(a->checksum_caption);
@@ -240,7 +240,7 @@ void file_adding::add_dropped_files(const QStringList& names) {
   a->set_overall(a->overall_maximum());
   accept_drops(true);
   for (int k = 0; k < 8; ++k) platform::message_beep();
-  fill_files_tree();
+  fill_files_to_add_tree();
   a->add_files_update->setEnabled(true);
   a->adding_cancel->setEnabled(true);
   if (!refused.isEmpty()) platform::show_error(&window_, refused_text(refused).substr(2));
@@ -255,7 +255,7 @@ void file_adding::file_addClick() {
   a->adding_files1Resize();
   a->set_header(drop_grid_header(settings_.texts()));
   accept_drops(true);
-  fill_files_tree();
+  fill_files_to_add_tree();
 }
 
 void file_adding::extras_addClick() {
@@ -265,7 +265,7 @@ void file_adding::extras_addClick() {
   a->open_page();
   a->adding_files1Resize();
   a->set_header(drop_grid_header(settings_.texts()));
-  fill_files_tree();
+  fill_files_to_add_tree();
   a->setEnabled(false);
 
   s->open_page();
@@ -340,12 +340,12 @@ void file_adding::add_single_fileClick() {
   }
   files_.push_back(std::move(*it));
   a->reset_fieldsClick();
-  fill_files_tree();
+  fill_files_to_add_tree();
   a->add_files_update->setEnabled(true);
 }
 
-void file_adding::fill_files_tree() {
-  QTreeWidget* tree = frame_.files_tree;
+void file_adding::fill_files_to_add_tree() {
+  QTreeWidget* tree = frame_.files_to_add_tree;
   tree->clear();
   const auto& images = tree_images();
   if (files_.empty()) {
