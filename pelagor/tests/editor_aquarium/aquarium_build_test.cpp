@@ -17,7 +17,10 @@
 #include "engine/datapack/bundle.h"
 #include "editor/aquarium_build_folders.h"
 #include "editor/build_panel.h"
+#include "engine/kinds/aquarium_object.h"
 #include "engine/project/project.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scene.h"
 #include "saver/tankcore/fish_table.h"
 #include "engine/storage/package.h"
 #include "platform/file_io.h"
@@ -94,6 +97,16 @@ class AquariumBuildTest : public ::testing::Test {
     TheProject().NewProject();
   }
   std::string Path(const std::string& name) const { return env.Path(name); }
+  // The project is an aquarium while a scene of it holds an aquarium object.
+  void HoldAquarium(bool held) {
+    CScene* scene = TheCurrentScene() ? TheCurrentScene() : TheProject().CreateInitialScene();
+    auto& slot = scene->m_objects[0];
+    slot.reset();
+    if (!held) return;
+    slot = std::make_unique<CObj>();
+    slot->m_ownedSceneObject = std::make_unique<CAquariumObject>();
+    slot->m_sceneObject = slot->m_ownedSceneObject.get();
+  }
   void Build() {
     auto* build = panel.findChild<QPushButton*>("1179");
     ASSERT_NE(build, nullptr);
@@ -116,7 +129,7 @@ class AquariumBuildTest : public ::testing::Test {
 };
 
 TEST_F(AquariumBuildTest, TheAquariumPlayerCarriesTheFishOfTheFishFolder) {
-  TheAppState().aquarium = 1;
+  HoldAquarium(true);
   Build();
   ASSERT_EQ(boxes, std::vector<std::string>{"Done!\r\n"});
   EXPECT_TRUE(fs::exists(Path("out/reef.VQ")));  // the data set
@@ -156,7 +169,7 @@ TEST_F(AquariumBuildTest, TheAquariumPlayerCarriesTheFishOfTheFishFolder) {
 }
 
 TEST_F(AquariumBuildTest, TheSettingsChooseThePlayerPathAndTheGenericEditionHasNoFish) {
-  TheAppState().aquarium = 1;
+  HoldAquarium(true);
   ASSERT_TRUE(WriteRegString("AquaPlayer", Path("AquaReef.scr")));
   EXPECT_EQ(ReadAquariumBuildFolders(Path("out/reef.VQ")).player_path, Path("AquaReef.scr"));
   Build();
@@ -164,10 +177,11 @@ TEST_F(AquariumBuildTest, TheSettingsChooseThePlayerPathAndTheGenericEditionHasN
   EXPECT_TRUE(fs::exists(Path("AquaReef.scr")));
   EXPECT_FALSE(fs::exists(Path("out/Aquarium.scr")));
 
-  // The same panel outside the aquarium edition: the player is the output file, with no
-  // fish, extra files or thumbnails.
+  // The same panel once the project holds no aquarium, even with the program's aquarium flag
+  // still set: the player is the output file, with no fish, extra files or thumbnails.
   boxes.clear();
-  TheAppState().aquarium = 0;
+  HoldAquarium(false);
+  TheAppState().aquarium = 1;
   CProject::SetText(TheProject().m_outputFile, Path("out/Reef.scr"));
   Build();
   ASSERT_EQ(boxes, std::vector<std::string>{"Done!\r\n"});
