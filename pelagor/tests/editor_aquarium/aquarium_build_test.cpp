@@ -23,6 +23,7 @@
 #include "engine/scene/scene.h"
 #include "saver/tankcore/fish_table.h"
 #include "engine/storage/package.h"
+#include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/path_builders.h"
@@ -54,6 +55,10 @@ class AquariumBuildTest : public ::testing::Test {
       boxes.emplace_back(text);
       return kMessageOk;
     });
+    // The scene that holds the aquarium has no file: the build's question for one is
+    // cancelled, so that the scene stays out of the pack.
+    old_dialogs_ = SetFileDialogHook(
+        [](const FileDialogRequest&) -> std::optional<std::string> { return std::nullopt; });
     // A small stand-in for the program: its mark slot between other bytes.
     std::vector<std::uint8_t> program = {'E', 'L', 'F'};
     const std::string_view signature = PlayerMarkSignature();
@@ -92,6 +97,7 @@ class AquariumBuildTest : public ::testing::Test {
   }
   void TearDown() override {
     SetMessageBoxHook(old_box_);
+    SetFileDialogHook(old_dialogs_);
     TheBuildSettings() = ScreenSaverBuildSettings();
     TheAppState().aquarium = 0;
     TheProject().NewProject();
@@ -126,6 +132,7 @@ class AquariumBuildTest : public ::testing::Test {
   CSaverBuildPanel panel;
   std::vector<std::string> boxes;
   MessageBoxHook old_box_;
+  FileDialogHook old_dialogs_;
 };
 
 TEST_F(AquariumBuildTest, TheAquariumPlayerCarriesTheFishOfTheFishFolder) {
