@@ -96,7 +96,9 @@ CMainFrame::CMainFrame(FrameWindowMakers makers) : makers_(std::move(makers)) {
 }
 
 CMainFrame::~CMainFrame() {
-  if (created_) SaveBarLayout(*this, "default");
+  // Once closed, the frame's floating bars go away with it and would be saved as hidden:
+  // the layout saved at the close stays.
+  if (created_ && !layout_saved_) SaveBarLayout(*this, "default");
   DisconnectEditorCommands(*this);
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
@@ -279,6 +281,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveSizingBarStates(*this, "BarState");
   SaveBarLayout(*this, "default");
   SaveFrameBarState(*this, "BarState");
+  layout_saved_ = true;
   event->accept();
 }
 

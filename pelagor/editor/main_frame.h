@@ -129,6 +129,8 @@ class CMainFrame : public QMainWindow {
   CommandRouter view_host_commands_;
   CommandRouter command_router_;
   bool created_ = false;
+  // The layout was saved as the frame closed, with its bars as the user left them.
+  bool layout_saved_ = false;
   bool f12_down_ = false;
   bool middle_down_ = false;
   bool material_key_tapped_ = false;
