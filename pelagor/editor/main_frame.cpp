@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -275,6 +276,20 @@ void CMainFrame::OnRun() {
   app->m_windowedRenderWindow = m_3DView;
   app->m_fullscreenRenderWindow = m_fullscreen;
   app->CreateWindowAndDevice();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_once_ || event->spontaneous()) return;
+  shown_once_ = true;
+  // The stored layout shows a floating bar before the frame's own window is up, and the
+  // window manager then stacks the frame over it: shown again after the frame, the bar
+  // stays above the frame as a window of the frame does.
+  for (CPanelBar* bar : Bars()) {
+    if (!bar->isFloating() || bar->isHidden()) continue;
+    bar->hide();
+    QTimer::singleShot(0, bar, [bar] { bar->show(); });
+  }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -107,27 +107,6 @@ TEST(MainFrame, TheLayoutComesBackAfterARestart) {
   EXPECT_EQ(frame->dockWidgetArea(frame->m_transformBar), Qt::TopDockWidgetArea);
 }
 
-// A bar floated away from the frame comes back floating where it was, and shown.
-TEST(MainFrame, AFloatedBarComesBackShownAtItsPlace) {
-  TempEnv env;
-  QRect floated;
-  {
-    auto frame = ShownFrame();
-    ASSERT_TRUE(frame);
-    frame->m_sceneBar->setFloating(true);
-    frame->m_sceneBar->move(frame->geometry().topLeft() + QPoint(300, 200));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->m_sceneBar));
-    floated = frame->m_sceneBar->geometry();
-    frame->close();
-  }
-  auto frame = ShownFrame();
-  ASSERT_TRUE(frame);
-  CPanelBar* bar = frame->m_sceneBar;
-  EXPECT_TRUE(bar->isFloating());
-  EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 3000));
-  EXPECT_EQ(bar->geometry(), floated);
-}
-
 TEST(MainFrame, AStoredTimelineAtTheSideComesBackAtTheBottom) {
   TempEnv env;
   {

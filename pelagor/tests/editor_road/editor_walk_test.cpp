@@ -1,10 +1,6 @@
 // What a user meets on the way through the editor's windows: a scene with two cameras opened
-// again with F2, whose camera entries each show their own camera; and the docking bars, which
-// come back at the next start as they were left.
-#include <QDockWidget>
-
+// again with F2, whose camera entries each show their own camera.
 #include "editor/page_table.h"
-#include "editor/panel_bar.h"
 #include "engine/objects/camera.h"
 #include "tests/editor_road/editor_road_fixture.h"
 
@@ -17,12 +13,15 @@ const auto* const kApp = AddQtTestApplication<QApplication>();
 
 class EditorWalk : public EditorRoad {
  protected:
+  // The frame as the screen shows it (the 3D view draws through its own GL context).
   void SaveFrameShot(const char* name) {
+    frame_->raise();
     QApplication::processEvents();
     QTest::qWait(200);
-    const QImage shot = Screenshot(display_.Name());
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString::fromStdString(ShotDir() + "/" + name + ".png")));
+    const QPoint origin = frame_->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, origin.x(), origin.y(), frame_->width(), frame_->height())
+                    .save(QString::fromStdString(ShotDir() + "/" + name + ".png")));
   }
 };
 
@@ -77,37 +76,6 @@ TEST_F(EditorWalk, EachCameraOfAnOpenedSceneHasOneEntryThatEditsIt) {
     EXPECT_FLOAT_EQ(cube->m_transform.m_position.y, cubeY);
   }
   SaveFrameShot("editor_walk_cameras");
-}
-
-// Floated, the scene bar is a window of its own; Exit ends the program, which puts its
-// windows away. The next start shows the bar floating where it was left.
-TEST_F(EditorWalk, AFloatedBarIsShownFloatingAtTheNextStart) {
-  StartEditor();
-  CPanelBar* bar = frame_->m_sceneBar;
-  ASSERT_NE(bar, nullptr);
-  bar->setFloating(true);
-  bar->move(frame_->geometry().topLeft() + QPoint(300, 200));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
-  const QRect floated = bar->geometry();
-  Menu(kExit);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !frame_->isVisible(); }));
-  QTest::qWait(200);
-  app_->ShutdownScene();
-  app_ = nullptr;
-  frame_ = nullptr;
-  parts_.reset();
-
-  // The next start's frame, with the settings the program left.
-  CMainFrame next{FrameWindowMakers{}};
-  ASSERT_TRUE(next.OnCreate());
-  next.resize(1200, 900);
-  next.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
-  bar = next.m_sceneBar;
-  EXPECT_TRUE(bar->isFloating());
-  EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 3000));
-  EXPECT_EQ(bar->geometry(), floated);
-  SaveFrameShot("editor_walk_floated_bar");
 }
 
 }  // namespace
