@@ -366,7 +366,10 @@ TEST_F(SceneTree, ANewSceneRebuildsTheItemsFromTheEngine) {
 // slot 0 a new camera. The branch has one entry per camera, each selecting its own.
 TEST_F(SceneTree, ACameraMadeWhereAFreedOneWasGetsAnEntryOfItsOwn) {
   MakeScene();
-  ASSERT_EQ(dialog->m_cameras->childCount(), 2);
+  // The scene before: its one camera, as a new scene has.
+  scene->m_cameras[1].reset();
+  ASSERT_EQ(dialog->FillTree(true), 1);
+  ASSERT_EQ(dialog->m_cameras->childCount(), 1);
   std::unique_ptr<CCamera> reused = std::move(scene->m_cameras[0]);
   reused->m_treeItem = 0;
   reused->SetName("Camera 0");
