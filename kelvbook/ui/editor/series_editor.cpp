@@ -224,7 +224,7 @@ bool series_editor::fill_fields(const object& o) {
   for (auto [list, entries] :
        {std::pair{d->dubs, &o.dubs()}, std::pair{d->subs, &o.subs()}, std::pair{d->genres, &o.genres()}}) {
     if (!Tdisplay_single::tick_entries(list, *entries)) {
-      platform::show_error(page_,
+      platform::show_error(page_->window(),
                            "List index out of bounds: a stored language or genre number names no "
                            "entry of the language file in use.");
       return false;
@@ -317,7 +317,7 @@ void series_editor::save_picture(object& o, bool screenshot_picture, bool compar
         // The record keeps naming the copy it had. When that copy is already gone from the
         // picture folder and the user picked no other, this Update loses nothing: nothing
         // is said, and the preview stays empty as it was when the series was opened.
-        if (!(r.source_missing && plan.stored_copy)) platform::show_system_error(page_, r.message);
+        if (!(r.source_missing && plan.stored_copy)) platform::show_system_error(page_->window(), r.message);
         return;
       }
       store(plan.name);
@@ -350,7 +350,9 @@ void series_editor::updateClick() {
 
 void series_editor::add_seriesClick() {
   Tdisplay_single* d = page_;
-  if (text_of(d->title).empty() && platform::ask_ok_no(page_, settings_.texts()[28]) != platform::box_answer::ok) return;
+  if (text_of(d->title).empty() &&
+      platform::ask_ok_no(page_->window(), settings_.texts()[28]) != platform::box_answer::ok)
+    return;
   object o;
   store_fields(o);
   list_date today = system_today();
@@ -369,7 +371,7 @@ void series_editor::add_seriesClick() {
 void series_editor::cancel_allClick() { leave(); }
 
 void series_editor::JvXPToolButton1Click() {
-  if (modified_ && platform::ask_ok_no(page_, settings_.texts()[26]) != platform::box_answer::ok) return;
+  if (modified_ && platform::ask_ok_no(page_->window(), settings_.texts()[26]) != platform::box_answer::ok) return;
   leave();
 }
 
@@ -462,7 +464,7 @@ void series_editor::apply_fileClick() {
   }
   // every field is checked before anything is stored
   if (!apply_item_fields(files_[*k], read_fields(page))) {
-    platform::show_error(page_, bad_size_message(page));
+    platform::show_error(page_->window(), bad_size_message(page));
     return;
   }
   enable_save_button();
@@ -481,7 +483,7 @@ void series_editor::apply_extrasClick() {
   }
   if (s->extra) {
     if (!apply_item_fields(folders_[s->folder].extras[*s->extra], read_fields(page))) {
-      platform::show_error(page_, bad_size_message(page));
+      platform::show_error(page_->window(), bad_size_message(page));
       return;
     }
   } else {
@@ -504,7 +506,7 @@ void series_editor::delete_fileClick() {
     page->set_delete_enabled(false);
     return;
   }
-  if (platform::ask_ok_no(page_, settings_.texts()[29]) != platform::box_answer::ok) return;
+  if (platform::ask_ok_no(page_->window(), settings_.texts()[29]) != platform::box_answer::ok) return;
   files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(*k));
   enable_save_button();
   page->clear_fields();
@@ -521,11 +523,11 @@ void series_editor::delete_extrasClick() {
   auto s = d->selected_extras();
   if (folders_.empty() || !s) return;
   if (s->extra) {
-    if (platform::ask_ok_no(page_, settings_.texts()[29]) != platform::box_answer::ok) return;
+    if (platform::ask_ok_no(page_->window(), settings_.texts()[29]) != platform::box_answer::ok) return;
     auto& extras = folders_[s->folder].extras;
     extras.erase(extras.begin() + static_cast<std::ptrdiff_t>(*s->extra));
   } else {
-    if (platform::ask_ok_no(page_, settings_.texts()[30]) != platform::box_answer::ok) return;
+    if (platform::ask_ok_no(page_->window(), settings_.texts()[30]) != platform::box_answer::ok) return;
     folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(s->folder));
   }
   enable_save_button();

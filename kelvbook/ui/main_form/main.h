@@ -28,6 +28,7 @@ class QListWidgetItem;
 
 namespace kelvbook {
 
+class layout_choice;
 class lending_utility;
 class series_editor;
 
@@ -165,7 +166,7 @@ class TForm1 : public QMainWindow, private main_form_controls {
   // Refills the layout choice list from the installed layouts.
   void fill_layout_list();
 
-  // ---- layout packages (main_layouts.cpp) ----
+  // ---- layout packages and web page publishing (their behaviour is layout_choice's) ----
   // "Add new layout ...": asks for a package and installs it.
   void layout_select1addClick();
   // Installs the package at `path` (a file-system path); failures are shown to the user.
@@ -174,15 +175,8 @@ class TForm1 : public QMainWindow, private main_form_controls {
   // from a "bars" value.
   void apply_bars(const std::string& value);
 
-  // ---- web page publishing (main_publish.cpp) ----
   // Shows the layout choice page with the layout last used.
   void Savejs1Click();
-  void layout_select1ListBox1Click();
-  void layout_select1createClick();
-  void layout_select1previewClick();
-  void layout_select1JvXPButton1Click();
-  // Writes list.js for the chosen layout at `path`; false with the reason in `error`.
-  bool write_list_js(const std::string& path, std::string& error);
 
   // ---- languages ----
   void load_language(const std::string& file);
@@ -294,8 +288,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void connect_lending();
   void connect_publishing();
   void connect_options();
-  // The chosen layout of the layout choice page; null while none is chosen.
-  const ::kelvbook::layout* chosen_layout() const;
   void run_pending_drops();
   // A drop that cannot go on: the buttons back, then the message.
   void drop_broken_off(const std::string& message);
@@ -328,6 +320,7 @@ class TForm1 : public QMainWindow, private main_form_controls {
   series_list_owner series_owner_;
   lending_utility* lending_ = nullptr;
   series_editor* editor_ = nullptr;
+  layout_choice* layouts_ = nullptr;
   std::vector<unsigned> search_rows_;
   std::vector<item> files_to_add_;
   std::string list_file_name_;

@@ -109,7 +109,6 @@ bool TForm1::close_open_pages() {
 }
 
 void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->JvXPButton3Click(); }
-void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
 void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->JvXPButton3Click(); }
 
 void TForm1::open_editor_page(const std::string& title) {

@@ -185,11 +185,6 @@ void TForm1::read_layouts_xml(const std::string& path) {
   fill_layout_list();
 }
 
-void TForm1::fill_layout_list() {
-  layout_select1->ListBox1->clear();
-  for (const auto& l : settings_.layouts()) layout_select1->ListBox1->addItem(platform::from_cp1252(l.title));
-}
-
 void TForm1::read_banners_xml(const std::string& path) { settings_.read_banners(path); }
 
 void TForm1::read_recent_xml(const std::string& path) {
