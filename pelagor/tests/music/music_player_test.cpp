@@ -84,7 +84,7 @@ TEST_F(MusicTest, RepeatedMissingAndUnplayableRequests) {
   for (const char* name : {"tone.wav", "TONE.WAV", "other.wav"})
     ASSERT_TRUE(WriteWavTone(env_.Path(name), 0.5));
   env_.WriteFile("song.xyz", "not music");
-  env_.WriteFile("clip.asf", "not rendered here");
+  env_.WriteFile("clip.asf", "no media file");
   const struct {
     std::string path;
     bool stop_first;
@@ -102,7 +102,7 @@ TEST_F(MusicTest, RepeatedMissingAndUnplayableRequests) {
       {env_.Path("other.wav"), false, 1, kMusicPlaying, true, env_.Path("other.wav")},
       // Another kind stops the music and leaves the state stopped.
       {env_.Path("song.xyz"), false, 0, kMusicStopped, false, env_.Path("song.xyz")},
-      // ASF is taken but cannot be played here.
+      // An ASF name is taken even when the file gives no sound.
       {env_.Path("clip.asf"), false, 0, kMusicPlaying, false, env_.Path("clip.asf")},
       {"", false, 0, kMusicPlaying, false, env_.Path("clip.asf")},
   };
