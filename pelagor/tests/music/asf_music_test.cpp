@@ -6,9 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,51 +16,12 @@
 #include "saver/music/music_player.h"
 #include "saver/music/wave_volume.h"
 #include "tests/music/music_files.h"
+#include "tests/music/played_sound.h"
 #include "tests/platform/temp_env.h"
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr std::uintmax_t kFrameBytes = 4;
-// A sine of ffmpeg's default amplitude (1/8 of full scale) has an RMS of about 2900.
-constexpr double kHeard = 1000.0;
-
-struct Stereo {
-  std::vector<std::int16_t> left, right;
-};
-
-double Rms(const std::vector<std::int16_t>& x) {
-  if (x.empty()) return 0.0;
-  double sum = 0.0;
-  for (const std::int16_t s : x) sum += double(s) * s;
-  return std::sqrt(sum / double(x.size()));
-}
-
-int Peak(const std::vector<std::int16_t>& x) {
-  int peak = 0;
-  for (const std::int16_t s : x) peak = std::max(peak, std::abs(int(s)));
-  return peak;
-}
-
-// The tone's frequency from its rising zero crossings.
-double CrossingHz(const std::vector<std::int16_t>& x) {
-  int crossings = 0;
-  for (std::size_t i = 1; i < x.size(); ++i)
-    if (x[i - 1] < 0 && x[i] >= 0) ++crossings;
-  return x.empty() ? 0.0 : crossings * double(kRate) / double(x.size());
-}
-
-// The power of one frequency in a stretch of samples (Goertzel).
-double Power(const std::int16_t* x, std::size_t n, double hz) {
-  const double k = 2.0 * std::cos(2.0 * M_PI * hz / kRate);
-  double s1 = 0.0, s2 = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double s = x[i] + k * s1 - s2;
-    s2 = s1;
-    s1 = s;
-  }
-  return s1 * s1 + s2 * s2 - k * s1 * s2;
-}
+using namespace played_sound;
 
 class AsfMusicTest : public ::testing::Test {
  protected:
@@ -100,21 +59,7 @@ class AsfMusicTest : public ::testing::Test {
   Stereo Record(int ms) const {
     const std::uintmax_t from = Mark();
     RunFor(ms);
-    const std::uintmax_t to = Mark();
-    std::ifstream in(output_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(from));
-    std::vector<char> bytes(to > from ? to - from : 0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    Stereo out;
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-      const auto sample = [&](std::size_t at) {
-        return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                         static_cast<std::uint8_t>(bytes[at + 1]) << 8);
-      };
-      out.left.push_back(sample(i));
-      out.right.push_back(sample(i + 2));
-    }
-    return out;
+    return Read(output_, from, Mark());
   }
 
   TempEnv env_;
