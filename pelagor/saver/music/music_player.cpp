@@ -124,6 +124,13 @@ int PlayMusic(const std::string& path) {
   return 0;  // another kind: the music stays stopped and its state as it was
 }
 
+int RestartMusic(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return 0;
+  if (Lower(path) == Lower(g_current)) g_current.clear();
+  return PlayMusic(path);
+}
+
 void StopMusic() {
   HaltPlayers();
   g_state = kMusicStopped;

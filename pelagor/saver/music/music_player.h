@@ -13,6 +13,9 @@ inline constexpr int kMusicStopped = 0;
 // Plays a file; a path that names no existing file, or the current music (letter case
 // ignored), does nothing. Returns 1 when a player took the file, else 0.
 int PlayMusic(const std::string& path);
+// Plays a file from its beginning even when it is the current music (the other rules as for
+// PlayMusic).
+int RestartMusic(const std::string& path);
 // Stops every player for good (no restart brings the music back); the current music stays.
 void StopMusic();
 

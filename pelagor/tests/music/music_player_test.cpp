@@ -115,6 +115,22 @@ TEST_F(MusicTest, RepeatedMissingAndUnplayableRequests) {
   }
 }
 
+TEST_F(MusicTest, ARestartPlaysTheCurrentMusicAgain) {
+  const std::string path = env_.Path("tone.wav");
+  ASSERT_TRUE(WriteWavTone(path, 0.5));
+  ASSERT_EQ(PlayMusic(path), 1);
+  StopMusic();
+  ASSERT_EQ(PlayMusic(path), 0);  // the current music
+  EXPECT_EQ(RestartMusic(path), 1);
+  EXPECT_EQ(MusicState(), kMusicPlaying);
+  EXPECT_TRUE(MusicSounding());
+  // A restart of a file that is gone does nothing and keeps the current music.
+  StopMusic();
+  EXPECT_EQ(RestartMusic(env_.Path("gone.wav")), 0);
+  EXPECT_EQ(CurrentMusic(), path);
+  EXPECT_EQ(MusicState(), kMusicStopped);
+}
+
 std::atomic<std::int64_t> g_left{0}, g_right{0};
 
 void SumSides(void*, Uint8* stream, int length) {
