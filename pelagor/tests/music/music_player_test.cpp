@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 
@@ -129,6 +130,17 @@ TEST_F(MusicTest, ARestartPlaysTheCurrentMusicAgain) {
   EXPECT_EQ(RestartMusic(env_.Path("gone.wav")), 0);
   EXPECT_EQ(CurrentMusic(), path);
   EXPECT_EQ(MusicState(), kMusicStopped);
+}
+
+TEST_F(MusicTest, TheSoundDeviceLeavesTheStopSignalsAlone) {
+  const std::string path = env_.Path("tone.wav");
+  ASSERT_TRUE(WriteWavTone(path, 0.3));
+  ASSERT_EQ(PlayMusic(path), 1);
+  for (const int sig : {SIGTERM, SIGINT}) {
+    struct sigaction action {};
+    ASSERT_EQ(::sigaction(sig, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
+  }
 }
 
 std::atomic<std::int64_t> g_left{0}, g_right{0};
