@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/registry.h"
 #include "engine/datapack/player_data_files.h"
+#include "engine/datapack/start_player.h"
 #include "tests/platform/temp_env.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST_F(PlayerDataFilesTest, WithoutDataFilesThePacksProjectNamesTheSaver) {
   ASSERT_TRUE(ThePackageSet().OpenPack(record.data(), record.size()));
   project.NewProject();
   ASSERT_STRNE(project.m_name, "Coral Reef");
-  project.LoadPlayerData();
+  LoadPlayerData(project);
   EXPECT_STREQ(project.m_name, "Coral Reef");
   EXPECT_STREQ(project.m_author, "Quen");
   EXPECT_STREQ(project.m_authorUrl, "www.example.org");
@@ -201,7 +202,7 @@ TEST_F(PlayerDataFilesTest, WithoutDataFilesThePacksProjectNamesTheSaver) {
 
 TEST_F(PlayerDataFilesTest, SettingsOfADataFileWithoutAProjectShowTheEntryCount) {
   WriteDataFile("reef.VQ");
-  TheProject().LoadPlayerData();
+  LoadPlayerData(TheProject());
   EXPECT_EQ(shown_, std::vector<std::string>{"err 564 1\r\n"});
 }
 
