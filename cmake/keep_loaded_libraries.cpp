@@ -18,8 +18,10 @@
 extern "C" __attribute__((visibility("default"))) int dlclose(void* handle) {
   using close_function = int (*)(void*);
   static const close_function next = reinterpret_cast<close_function>(dlsym(RTLD_NEXT, "dlclose"));
+  // The C library declares the handle never null, so the compiler may drop a test of it; a
+  // null handle gives a null map, tested here, and goes on to the C library's dlclose.
   link_map* map = nullptr;
-  if (handle != nullptr && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
       map->l_name[0] != '\0') {
     // A second reference that is never given back, and the mark.
     dlopen(map->l_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);

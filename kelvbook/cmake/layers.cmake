@@ -1,6 +1,7 @@
 # kelvbook's layers. Each top folder may use (include from, link against) only itself and the
 # folders listed for it; these lists are the one place the rule is written down, and both the
-# link check (at configure time) and the include check (a test) read them.
+# link check (at configure time) and the include check (a test) of cmake/check_layers.cmake at
+# the top of the repository read them.
 #
 #   ui        the windows, the program's main() and the one object that owns the list
 #   publish   list.js, the steps of Create HTML, layouts, layout packages and banners
@@ -15,23 +16,6 @@ set(KELVBOOK_LAYER_USES_intake   document)
 set(KELVBOOK_LAYER_USES_document)
 set(KELVBOOK_LAYER_USES_platform)
 set(KELVBOOK_LAYERS ui publish settings intake document platform)
-
-# The layer of a path below kelvbook/ ("settings/ui_texts.h" -> settings), or "" for tests,
-# benchmarks, fuzz targets, shipped data and anything outside the layers.
-function(kelvbook_layer_of relative out)
-  string(REGEX MATCH "^[^/]+" top "${relative}")
-  if(top IN_LIST KELVBOOK_LAYERS)
-    set(${out} "${top}" PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
-  endif()
-endfunction()
-
-# May code of layer `from` use layer `to`?
-function(kelvbook_layer_allows from to out)
-  if(from STREQUAL to OR to IN_LIST KELVBOOK_LAYER_USES_${from})
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    set(${out} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
+# Headers are included by their path from the top of the repository
+# ("kelvbook/settings/ui_texts.h").
+set(KELVBOOK_LAYER_HEADER_PREFIX "kelvbook/")

@@ -1,6 +1,7 @@
 # pelagor's layers. Each top folder may use (include from, link against) only itself and the
 # folders listed for it; these lists are the one place the rule is written down, and both the
-# link check (at configure time) and the include check (a test) read them.
+# link check (at configure time) and the include check (a test) of cmake/check_layers.cmake at
+# the top of the repository read them.
 #
 #   app      main() and the one place that connects every hook of the layers below
 #   editor   the scene editor's windows
@@ -17,23 +18,5 @@ set(PELAGOR_LAYER_USES_render   platform)
 set(PELAGOR_LAYER_USES_platform)
 set(PELAGOR_LAYER_USES_assets   engine render platform)
 set(PELAGOR_LAYERS app editor saver engine render platform assets)
-
-# The layer of a path below pelagor/ ("engine/scene/scene.h" -> engine), or "" for tests,
-# benchmarks, fuzz targets and anything outside the layers.
-function(pelagor_layer_of relative out)
-  string(REGEX MATCH "^[^/]+" top "${relative}")
-  if(top IN_LIST PELAGOR_LAYERS)
-    set(${out} "${top}" PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
-  endif()
-endfunction()
-
-# May code of layer `from` use layer `to`?
-function(pelagor_layer_allows from to out)
-  if(from STREQUAL to OR to IN_LIST PELAGOR_LAYER_USES_${from})
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    set(${out} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
+# Headers are included by their path below pelagor/ ("engine/scene/scene.h").
+set(PELAGOR_LAYER_HEADER_PREFIX "")

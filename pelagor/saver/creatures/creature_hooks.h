@@ -1,7 +1,7 @@
 // What the tank creatures take from the rest of the program: where they report a model they
 // cannot load, and the calendar seconds the clam reseeds the tank's random source with.
-// The defaults write to standard error and read the system time; tests install their own.
-// The program keeps the defaults (creature_hooks.cpp); tests install their own.
+// The program keeps the defaults (creature_hooks.cpp), which write to standard error and
+// read the system time; tests install their own.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,2 @@
+// document includes a header of ui, a layer above it.
+#include "kelvbook/ui/main_form_hook.h"
