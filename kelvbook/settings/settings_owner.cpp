@@ -83,26 +83,23 @@ bool settings_owner::set_progress_style(const std::string& bars) {
 }
 
 void settings_owner::set_users(std::vector<user> users) {
+  if (users == users_) return;
   users_ = std::move(users);
   emit users_changed();
 }
 
 void settings_owner::set_languages(std::vector<language> languages) {
+  if (languages == languages_) return;
   languages_ = std::move(languages);
   emit languages_changed();
 }
 
-void settings_owner::set_layouts(std::vector<layout> layouts) {
-  layouts_ = std::move(layouts);
-  emit layouts_changed();
-}
+void settings_owner::set_layouts(std::vector<layout> layouts) { layouts_ = std::move(layouts); }
 
-void settings_owner::set_banners(std::vector<std::string> banners) {
-  banners_ = std::move(banners);
-  emit banners_changed();
-}
+void settings_owner::set_banners(std::vector<std::string> banners) { banners_ = std::move(banners); }
 
 void settings_owner::set_recent_files(std::vector<std::string> recent) {
+  if (recent == recent_) return;
   recent_ = std::move(recent);
   emit recent_files_changed();
 }
@@ -112,6 +109,7 @@ void settings_owner::set_version_server(platform::version_server_settings server
 }
 
 void settings_owner::set_texts(const ui_text_table& texts) {
+  if (texts == texts_) return;
   texts_ = texts;
   emit texts_changed();
 }

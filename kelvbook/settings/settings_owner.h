@@ -3,8 +3,10 @@
 // the users, the installed languages and layouts, the banners, the recent lists, the version
 // server, where the layouts' demonstration pages are, the window state as read, and the
 // translated texts. The owner reads and writes the files through their readers and writers
-// (src/ below the program's folder) and tells its followers when a value changes; the windows
-// show these values and change them only through the owner.
+// (src/ below the program's folder) and tells its followers when a value they follow changes
+// (a setter given the value it holds tells nobody); the windows show these values and change
+// them only through the owner. The layouts and the banners have no follower: the windows that
+// show them refill their lists where they change them.
 #include <QObject>
 #include <array>
 #include <functional>
@@ -107,8 +109,6 @@ class settings_owner : public QObject {
   void options_changed();
   void users_changed();
   void languages_changed();
-  void layouts_changed();
-  void banners_changed();
   void recent_files_changed();
   void texts_changed();
 

@@ -15,6 +15,8 @@ class ui_text_table {
   // Slot n for writing; a number outside 1 to 77 goes to a scratch slot that reads never see.
   std::string& at(int slot);
   void clear();
+  // Equal when every slot holds the same text.
+  friend bool operator==(const ui_text_table& a, const ui_text_table& b) { return a.slots_ == b.slots_; }
 
  private:
   std::array<std::string, ui_text_slots + 1> slots_{};  // [0] is the scratch slot

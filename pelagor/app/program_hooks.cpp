@@ -31,6 +31,7 @@
 #include "engine/datapack/data_pack_connection.h"
 #include "engine/datapack/find_data_file.h"
 #include "engine/datapack/screen_saver_export.h"
+#include "engine/datapack/start_player.h"
 #include "engine/project/project.h"
 #include "platform/registry.h"
 #include "saver/app/app_state.h"
@@ -87,7 +88,7 @@ void ConnectRoads(ProgramParts& parts) {
     const unsigned long window =
         ShowSaverWindow(parts.app, parts.saver_windows, parts.host.RenderWindow());
     parts.main_window = parts.saver_windows.saver.get();
-    TheProject().StartPlayer(scrdata, static_cast<std::size_t>(size > 0 ? size : 0));
+    StartPlayer(TheProject(), scrdata, static_cast<std::size_t>(size > 0 ? size : 0));
     return window;
   };
   host.run_preview = [&parts](unsigned long parent) {
@@ -95,8 +96,8 @@ void ConnectRoads(ProgramParts& parts) {
         parts.app, parts.saver_windows, parent, [&parts] { parts.host.LoadPlayerData(); },
         [] {
           const AppState& state = TheAppState();
-          TheProject().StartPlayer(state.scrdata,
-                                   static_cast<std::size_t>(std::max(state.scrdata_size, 0)));
+          StartPlayer(TheProject(), state.scrdata,
+                      static_cast<std::size_t>(std::max(state.scrdata_size, 0)));
         });
   };
   host.run_settings = [](bool has_settings_movie) {

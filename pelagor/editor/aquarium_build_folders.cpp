@@ -1,13 +1,37 @@
 #include "editor/aquarium_build_folders.h"
 
+#include "engine/kinds/aquarium_object.h"
+#include "engine/project/project.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scene.h"
 #include "platform/path_builders.h"
 #include "platform/registry.h"
 #include "saver/app/app_state.h"
 #include "engine/datapack/screen_saver_export.h"
 
+bool ProjectHoldsAquarium() {
+  const CProject& project = TheProject();
+  for (int i = 0; i < CProject::kMaxScenes; ++i) {
+    CScene* scene = project.Scene(i);
+    if (!scene) continue;
+    for (const auto& object : scene->m_objects) {
+      if (!object) continue;
+      bool found = false;
+      object->ForEachFrame(
+          [](CFrame* frame, void* user) {
+            if (frame->m_sceneObject && frame->m_sceneObject->GetType() == CAquariumObject::kType)
+              *static_cast<bool*>(user) = true;
+          },
+          &found);
+      if (found) return true;
+    }
+  }
+  return false;
+}
+
 AquariumBuildFolders ReadAquariumBuildFolders(const std::string& output_file) {
   AquariumBuildFolders folders;
-  folders.aquarium = TheAppState().aquarium != 0;
+  folders.aquarium = ProjectHoldsAquarium();
   const auto setting = [](const char* name, const std::string& fallback) {
     const std::string value = ReadRegString(name, "");
     return value.empty() ? fallback : value;

@@ -1,5 +1,5 @@
 // What the build panel gives the screen-saver build of the aquarium edition: the edition
-// itself (the program's aquarium flag, set once an aquarium project or tank is loaded), the
+// itself (a project that holds an aquarium object in any of its scenes), the
 // folder of the fish models and skins, the folders of the extra files and the thumbnails,
 // and the path of the player program. Each comes from a setting of the product key:
 //   "AquaFishDir"    the fish data folder, where the tank finds its fish too
@@ -20,6 +20,9 @@ struct AquariumBuildFolders {
   std::string thumbs_folder;
   std::string player_path;
 };
+
+// Whether a scene of the project holds an aquarium object.
+bool ProjectHoldsAquarium();
 
 // The edition and its folders as the settings give them, for a project whose output file
 // is `output_file`.

@@ -195,5 +195,5 @@ void CSaverBuildPanel::OnBrowseMovie(QLineEdit* edit, const char* title) {
 
 void CSaverBuildPanel::OnBuild() {
   ApplyAquariumBuildFolders(TheBuildSettings(), TheProject().m_outputFile);
-  TheProject().ExportScreenSaver();
+  ExportScreenSaver(TheProject());
 }

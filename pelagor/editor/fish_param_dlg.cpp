@@ -200,9 +200,20 @@ CFishParamDlg* FishParamWindow(int index) {
 }
 
 CFishParamDlg* OpenFishParamWindow() {
-  if (Windows().empty())
+  // All tanks edit the one table: a window that is open already shows it for the next.
+  for (const QPointer<CFishParamDlg>& open : Windows()) {
+    if (!open) continue;
+    open->Refill();
+    open->show();
+    return open.data();
+  }
+  Windows().clear();
+  static bool quit_connected = false;
+  if (!quit_connected) {
+    quit_connected = true;
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      [] { CloseFishParamWindows(); });
+  }
   auto* window = new CFishParamDlg;
   Windows().emplace_back(window);
   // No parent, but owned by the editor's frame as a dialog is on Windows: it stays above it.
@@ -221,11 +232,41 @@ void CloseFishParamWindows() {
   for (const QPointer<CFishParamDlg>& w : windows) delete w.data();
 }
 
+namespace {
+
+// A tank of the editor: its window goes with the last such tank (New All, another project
+// or scene opened, the aquarium deleted).
+class TankWithWindow : public AquariumTankInterface {
+ public:
+  explicit TankWithWindow(std::unique_ptr<AquariumTankInterface> tank) : tank_(std::move(tank)) {
+    ++Count();
+    OpenFishParamWindow();
+  }
+  ~TankWithWindow() override {
+    tank_.reset();
+    if (--Count() == 0 && QCoreApplication::instance()) CloseFishParamWindows();
+  }
+  void BindToFrame(CFrame* frame) override { tank_->BindToFrame(frame); }
+  void Update() override { tank_->Update(); }
+  void DestroyFishMeshes() override { tank_->DestroyFishMeshes(); }
+  void RestoreFishMeshes() override { tank_->RestoreFishMeshes(); }
+  void InvalidateFishMeshes() override { tank_->InvalidateFishMeshes(); }
+
+ private:
+  static int& Count() {
+    static int count = 0;
+    return count;
+  }
+  std::unique_ptr<AquariumTankInterface> tank_;
+};
+
+}  // namespace
+
 void ConnectFishParamWindows() {
   auto& make_tank = TheAquariumHooks().make_tank;
-  make_tank = [inner = make_tank] {
+  make_tank = [inner = make_tank]() -> std::unique_ptr<AquariumTankInterface> {
     std::unique_ptr<AquariumTankInterface> tank = inner ? inner() : nullptr;
-    if (tank && TheAppState().player_mode == 0) OpenFishParamWindow();
-    return tank;
+    if (!tank || TheAppState().player_mode != 0) return tank;
+    return std::make_unique<TankWithWindow>(std::move(tank));
   };
 }

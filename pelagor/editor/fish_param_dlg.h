@@ -1,4 +1,4 @@
-// CFishParamDlg: the modeless "Fish Param." window (dialog 215) that each tank opens in the
+// CFishParamDlg: the modeless "Fish Param." window (dialog 215) that the tanks open in the
 // editor. It edits one body-kind row of the fish table at a time (elasticities, tail and
 // fin values, speed limits, the two decay rates) and the six tuning values P1 ... P6, all
 // straight in the live tables, so the fish swim with the new values on the next frame.
@@ -53,14 +53,14 @@ class CFishParamDlg : public QDialog {
   std::array<QLineEdit*, kTuningValues> tuning_{};
 };
 
-// The windows the tanks opened (in order); they stay until the program ends.
+// The window the tanks opened (at most one: every tank edits the same table).
 int FishParamWindowCount();
 CFishParamDlg* FishParamWindow(int index);
-// Opens one more window and shows it.
+// Shows the window, made when none is open.
 CFishParamDlg* OpenFishParamWindow();
-// Closes and deletes every window (the program's end; tests).
+// Closes and deletes the window (the last tank gone, the program's end; tests).
 void CloseFishParamWindows();
 
-// Every tank the aquarium objects make from now on opens a window when it is made outside
-// player mode.
+// Every tank the aquarium objects make from now on outside player mode shows the window, and
+// the window goes with the last of them.
 void ConnectFishParamWindows();

@@ -59,6 +59,32 @@ int UserOf(int pid) {
   return end == line + 5 || uid < 0 ? -1 : static_cast<int>(uid);
 }
 
+// Field 22 of /proc/<pid>/stat, the start time in clock ticks since boot; 0 when it cannot
+// be read. The fields are counted after the last ')', since the program's name in the
+// second field may hold blanks and parentheses.
+unsigned long long StartTimeOf(int pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buffer[1024];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  buffer[n] = '\0';
+  const char* at = std::strrchr(buffer, ')');
+  if (!at) return 0;
+  ++at;
+  // After the name come field 3 (the state) ... field 22 (the start time).
+  for (int field = 3; field < 22; ++field) {
+    while (*at == ' ') ++at;
+    while (*at && *at != ' ') ++at;
+    if (!*at) return 0;
+  }
+  char* end = nullptr;
+  const unsigned long long ticks = std::strtoull(at, &end, 10);
+  return end == at ? 0 : ticks;
+}
+
 }  // namespace
 
 std::vector<ProcessEntry> ListProcesses() {
@@ -68,11 +94,13 @@ std::vector<ProcessEntry> ListProcesses() {
   while (dirent* entry = ::readdir(dir)) {
     if (!IsNumber(entry->d_name)) continue;
     const int pid = std::atoi(entry->d_name);
-    list.push_back({pid, ModulePathOf(pid), UserOf(pid)});
+    list.push_back({pid, ModulePathOf(pid), UserOf(pid), StartTimeOf(pid)});
   }
   ::closedir(dir);
-  std::sort(list.begin(), list.end(),
-            [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+  // Oldest first; processes started in the same tick by their ids.
+  std::sort(list.begin(), list.end(), [](const ProcessEntry& a, const ProcessEntry& b) {
+    return a.start_time != b.start_time ? a.start_time < b.start_time : a.pid < b.pid;
+  });
   return list;
 }
 

@@ -1,5 +1,6 @@
-// The list of running processes, read from /proc in ascending process id
-// order (the order in which the single-copy rule meets them).
+// The list of running processes, read from /proc in the order they were started (the
+// order in which the single-copy rule meets them): process ids wrap round and are reused,
+// so an older process may carry the higher id.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,9 @@ struct ProcessEntry {
   int pid = 0;
   std::string module_path;  // the program file; argv[0] where the file cannot be read
   int uid = -1;             // the real user id; -1 when unknown
+  // When the process started, in clock ticks since boot; 0 when unknown (listed first, as
+  // the oldest, since a process whose start cannot be read is most likely gone).
+  unsigned long long start_time = 0;
 };
 
 std::vector<ProcessEntry> ListProcesses();

@@ -5,7 +5,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "kelvbook/tests/ui/form_fixture.h"
+#include "kelvbook/tests/ui_main_form/form_fixture.h"
 #include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/list_view/display_frame.h"
 #include "kelvbook/ui/list_view/series_grid_model.h"

@@ -1,5 +1,8 @@
 #include "kelvbook/ui/languages/language_targets.h"
 
+#include <QObject>
+#include <QString>
+
 namespace kelvbook {
 
 namespace {
@@ -221,5 +224,17 @@ const language_target targets[] = {
 }  // namespace
 
 std::span<const language_target> language_targets() { return targets; }
+
+QObject* language_control(std::span<const language_scope> scopes, const char* control) {
+  const QString path = QString::fromLatin1(control);
+  const qsizetype slash = path.indexOf(QLatin1Char('/'));
+  const QString scope_name = path.left(slash);
+  for (const language_scope& s : scopes) {
+    if (!s.form || scope_name != QLatin1String(s.name)) continue;
+    const QString name = path.mid(slash + 1);
+    return s.form->objectName() == name ? s.form : s.form->findChild<QObject*>(name);
+  }
+  return nullptr;
+}
 
 }  // namespace kelvbook

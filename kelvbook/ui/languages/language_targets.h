@@ -27,9 +27,13 @@ struct language_target {
 
 std::span<const language_target> language_targets();
 
-class TForm1;
-// The control "scope/name" among the program's forms; null when that form or control is not there.
-QObject* language_control(TForm1& form, const char* control);
+// A form or frame that targets name as the scope of their controls, by its object name.
+struct language_scope {
+  const char* name;
+  QObject* form;  // null when that form is not there
+};
+// The control "scope/name" among `scopes`; null when that scope or control is not there.
+QObject* language_control(std::span<const language_scope> scopes, const char* control);
 // The text of `control` that a target of this kind sets.
 QString language_target_text(QObject* control, language_target_kind kind);
 

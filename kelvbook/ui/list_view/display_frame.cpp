@@ -393,6 +393,8 @@ void Tdisplay_list::JvXPToolButton1Click() {
 
 bool Tdisplay_list::results_shown() const { return !JvDrawGrid2->isHidden(); }
 
+void Tdisplay_list::take_focus() { (results_shown() ? JvDrawGrid2 : JvDrawGrid1)->setFocus(Qt::OtherFocusReason); }
+
 std::optional<std::size_t> Tdisplay_list::selected_series() const {
   // the row drawn highlighted in the grid the user sees; none highlighted names none
   QTableView* grid = results_shown() ? JvDrawGrid2 : JvDrawGrid1;

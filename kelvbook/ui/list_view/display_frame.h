@@ -82,6 +82,8 @@ class Tdisplay_list : public page_frame {
   // shown, else the current list row; nothing when the row names no series.
   std::optional<std::size_t> selected_series() const;
   bool results_shown() const;
+  // The keyboard goes to the grid the user sees.
+  void take_focus() override;
   // Makes row `row` (from 0) of the visible grid the current one.
   void select_row(int row);
 

@@ -290,7 +290,8 @@ void TForm1::build_pages() {
   init_screen1 = new Tinit_screen(page_area);
   display_list1 =
       new Tdisplay_list(series_owner_, search_rows_, settings_.texts(), settings_.series_colours(), page_area);
-  display_single1 = new Tdisplay_single(edit_files_, edit_folders_, settings_.texts(), page_area);
+  editor_ = new series_editor(series_owner_, settings_, page_area, this);
+  display_single1 = editor_->page();
   adding_files1 = new Tadding_files(page_area);
   folder_select1 = new Tfolder_select(page_area);
   lending1 = new Tlending(page_area);
@@ -311,7 +312,6 @@ void TForm1::build_pages() {
   init_screen1->lower();
 
   connect(adding_files1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::adding_files1JvXPToolButton1Click);
-  connect(display_single1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::display_single1JvXPToolButton1Click);
   connect_series_commands();
   connect_intake();
   connect_lending();

@@ -17,6 +17,8 @@
 #include "kelvbook/document/series_record.h"
 #include "kelvbook/platform/version_server.h"
 #include "kelvbook/settings/settings_owner.h"
+#include "kelvbook/ui/editor/series_editor.h"
+#include "kelvbook/ui/languages/language_targets.h"
 #include "kelvbook/ui/list_view/series_list_owner.h"
 #include "kelvbook/ui/main_form/main_controls.h"
 #include "kelvbook/ui/widgets/product.h"
@@ -25,6 +27,10 @@ class QListWidget;
 class QListWidgetItem;
 
 namespace kelvbook {
+
+class layout_choice;
+class lending_utility;
+class series_editor;
 
 // How the program was started: its folder and the command-line arguments after the
 // program's own name.
@@ -61,20 +67,20 @@ class TForm1 : public QMainWindow, private main_form_controls {
   // The rows of the list that the last search found.
   const std::vector<unsigned>& search_rows() const { return search_rows_; }
   // The files and folders of the series in the editor, and the files the adding frame holds.
-  const std::vector<item>& edit_files() const { return edit_files_; }
-  const std::vector<folder>& edit_folders() const { return edit_folders_; }
+  const std::vector<item>& edit_files() const { return editor_->files(); }
+  const std::vector<folder>& edit_folders() const { return editor_->folders(); }
   const std::vector<item>& files_to_add() const { return files_to_add_; }
   // The open list's file (a file-system path); empty for a new list.
   const std::string& list_file_name() const { return list_file_name_; }
   bool list_open() const { return list_open_; }
   // The names of the groups the open list's series use.
-  const std::vector<std::string>& group_names() const { return group_names_; }
+  const std::vector<std::string>& group_names() const { return editor_->group_names(); }
   bool list_modified() const { return list_modified_; }
-  bool editor_modified() const { return editor_modified_; }
+  bool editor_modified() const { return editor_->modified(); }
   // Marks the list or the editor as changed (true) or as saved (false); the command states
   // follow on commands_list_changed().
   void set_list_modified(bool modified) { list_modified_ = modified; }
-  void set_editor_modified(bool modified) { editor_modified_ = modified; }
+  void set_editor_modified(bool modified) { editor_->set_modified(modified); }
   // How many lendings of the open list are past due.
   int overdue_lendings() const { return overdue_lendings_; }
   // Whether the first show is still to come or its end still to run, whether the version
@@ -147,7 +153,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void read_layouts_xml(const std::string& path);
   void read_banners_xml(const std::string& path);
   void read_recent_xml(const std::string& path);
-  void read_version_server_xml(const std::string& path);
   // Each writer returns an empty text on success, else what failed.
   std::string write_options_xml(const std::string& path);
   std::string write_window_xml(const std::string& path);
@@ -156,14 +161,12 @@ class TForm1 : public QMainWindow, private main_form_controls {
   std::string write_languages_xml(const std::string& path);
   std::string write_layouts_xml(const std::string& path);
   std::string write_recent_xml(const std::string& path);
-  std::string write_version_server_xml(const std::string& path);
-  std::string write_banners_xml(const std::string& path);
   // The seven writers in the end-of-program order; failures are reported in one box.
   void write_settings_files();
   // Refills the layout choice list from the installed layouts.
   void fill_layout_list();
 
-  // ---- layout packages (main_layouts.cpp) ----
+  // ---- layout packages and web page publishing (their behaviour is layout_choice's) ----
   // "Add new layout ...": asks for a package and installs it.
   void layout_select1addClick();
   // Installs the package at `path` (a file-system path); failures are shown to the user.
@@ -172,18 +175,13 @@ class TForm1 : public QMainWindow, private main_form_controls {
   // from a "bars" value.
   void apply_bars(const std::string& value);
 
-  // ---- web page publishing (main_publish.cpp) ----
   // Shows the layout choice page with the layout last used.
   void Savejs1Click();
-  void layout_select1ListBox1Click();
-  void layout_select1createClick();
-  void layout_select1previewClick();
-  void layout_select1JvXPButton1Click();
-  // Writes list.js for the chosen layout at `path`; false with the reason in `error`.
-  bool write_list_js(const std::string& path, std::string& error);
 
   // ---- languages ----
   void load_language(const std::string& file);
+  // The forms and frames whose controls the language file names.
+  std::vector<language_scope> language_scopes();
   // Installs the language package at `path` (a file-system path) into langs/ and registers
   // it; the language in use stays. Failures are shown to the user.
   void add_new_language(const std::string& path);
@@ -232,52 +230,31 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void frame_conversion1JvXPButton3Click();
   void layout_select1JvXPToolButton1Click();
   void lending1JvXPToolButton1Click();
-  // ---- the lending utility (main_lending.cpp) ----
+  // ---- the lending utility (its behaviour is lending_utility's) ----
   void JvDesktopAlert1MessageClick();
-  void fill_lending_lists();
-  void lending1list_lentClick();
-  void lending1list_allClick();
-  void lending1Memo1Change();
   void lending1JvXPButton1Click();  // Apply changes
-  void lending1JvXPButton3Click();  // Clear entry, series returned
   void listmaker_convert1JvXPButton3Click();
   void display_single1JvXPToolButton1Click();
   // Opens the series editor over the list view (the editor's own commands fill it).
   void open_editor_page(const std::string& title);
 
-  // ---- series commands and the series editor (main_series.cpp) ----
+  // ---- series commands and the series editor (its behaviour is series_editor's) ----
   void display_list1JvLabel2Click();  // Edit series
   void display_list1JvLabel1Click();  // Add series
   void display_list1JvLabel3Click();  // Delete series
   void display_list1JvLabel4Click();  // the list display options
-  void display_single1titleChange();
-  void display_single1episodesChange();
-  void display_single1ongoingClick();
   void display_single1updateClick();
   void display_single1add_seriesClick();
-  void display_single1cancel_allClick();
   // Every way out of the editor after its question: clearing, list view and commands back.
   void leave_editor();
   // The summary figures of the list view and status panel 1.
   void refresh_list_summary();
-
-  // ---- the editor's files, extras and pictures (main_editor_items.cpp) ----
-  void display_single1files_treeClick();
-  void display_single1extras_treeClick();
-  void display_single1file_titleChange();
-  void display_single1extras_titleChange();
   void display_single1apply_fileClick();
   void display_single1apply_extrasClick();
   void display_single1delete_fileClick();
   void display_single1delete_extrasClick();
-  void display_single1screenshotChange();
-  void display_single1imageChange();
   void display_single1Deleteimage1Click();
-  void display_single1Deleteimage2Click();
   void display_single1JvPopupMenu1Popup();
-  void display_single1JvPopupMenu2Popup();
-  void fill_files_tree();
-  void fill_extras_tree();
 
   // ---- status bar ----
   void set_status(int panel, const QString& text);
@@ -311,24 +288,9 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void connect_lending();
   void connect_publishing();
   void connect_options();
-  // The chosen layout of the layout choice page; null while none is chosen.
-  const ::kelvbook::layout* chosen_layout() const;
-  void lending_reset_fields();
-  void lending_show(QListWidget* list, bool only_lent);
-  void lending_check_toggled(QListWidgetItem* item);
-  // The position of the series an entry of the list stands for; none without a selection.
-  std::optional<std::size_t> lending_series(QListWidget* list);
-  std::optional<std::size_t> lending_target();
-  void lending_store(std::size_t series, const lendings& value);
   void run_pending_drops();
   // A drop that cannot go on: the buttons back, then the message.
   void drop_broken_off(const std::string& message);
-  // Fills the editor from a series; false when a dub, sub or genre entry names no item.
-  bool fill_editor(const object& series);
-  void store_editor_fields(object& series);
-  // Copies one picture for Update (compare_rule) or Add and stores its name.
-  void save_picture(object& series, bool screenshot_picture, bool compare_rule);
-  void enable_save_button();
   void layout_pages();
   void show_recent_menu();
   void close_list_steps();          // steps 3 to 7 of Close, after the question
@@ -356,17 +318,16 @@ class TForm1 : public QMainWindow, private main_form_controls {
 
   settings_owner settings_;
   series_list_owner series_owner_;
+  lending_utility* lending_ = nullptr;
+  series_editor* editor_ = nullptr;
+  layout_choice* layouts_ = nullptr;
   std::vector<unsigned> search_rows_;
-  std::vector<item> edit_files_;
-  std::vector<folder> edit_folders_;
   std::vector<item> files_to_add_;
-  std::vector<std::string> group_names_;
   std::string list_file_name_;
   tip_texts tip_of_day_;
 
   bool list_open_ = false;
   bool list_modified_ = false;
-  bool editor_modified_ = false;
   bool quit_requested_ = false;
   bool show_tips_ = false;
   bool update_check_enabled_ = false;
@@ -379,7 +340,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   static std::function<bool()> tray_available_;
 
   QStringList arguments_;
-  std::optional<std::size_t> editing_series_;  // the series open in the editor
   std::thread version_thread_;
   bool version_check_running_ = false;
   int progress_maximum_ = 0;

@@ -6,6 +6,7 @@
 #include "kelvbook/ui/main_form/credits.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/tip_window.h"
+#include "kelvbook/ui/widgets/pages.h"
 
 namespace kelvbook {
 
@@ -25,6 +26,9 @@ void TForm1::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && isActiveWindow())
     // after the activation has been handled, so that the tip window opens over the form
     QTimer::singleShot(0, this, &TForm1::FormActivate);
+  // back from a dialog that disabled the window (which took the keyboard from every control):
+  // the keyboard goes to the page in front, before the window is active again
+  if (e->type() == QEvent::EnabledChange && isEnabled() && !focusWidget()) focus_front_page(page_area);
 }
 
 void TForm1::FormActivate() {

@@ -61,7 +61,7 @@ void TForm1::FormShow() {
   read_layouts_xml(settings_path("layouts.xml"));
   read_banners_xml(settings_path("banners.xml"));
   read_recent_xml(settings_path("recent.xml"));
-  read_version_server_xml(settings_path(settings::version_server_file_name));
+  settings_.read_version_server(settings_path(settings::version_server_file_name));
   settings_.read_layout_preview(settings_path(settings::layout_preview_file_name));
 
   commands_first_show();
@@ -109,13 +109,12 @@ bool TForm1::close_open_pages() {
 }
 
 void TForm1::frame_conversion1JvXPButton3Click() { frame_conversion1->JvXPButton3Click(); }
-void TForm1::layout_select1JvXPToolButton1Click() { layout_select1->hide(); }
 void TForm1::listmaker_convert1JvXPButton3Click() { listmaker_convert1->JvXPButton3Click(); }
 
 void TForm1::open_editor_page(const std::string& title) {
   display_list1->setEnabled(false);
   display_single1->open_page();
-  editor_modified_ = false;
+  editor_->set_modified(false);
   setWindowTitle(QString::fromLatin1(program_caption) + QStringLiteral(" [") + platform::from_cp1252(title) +
                  QStringLiteral("]"));
   commands_editor_opened();
@@ -140,7 +139,7 @@ void TForm1::close_list_steps() {
   list_open_ = false;
   commands_closed();
   list_modified_ = false;
-  editor_modified_ = false;
+  editor_->set_modified(false);
   overdue_lendings_ = 0;
   set_status(2, ui_qtext(settings_.texts(), 44));
   set_status(1, QString());

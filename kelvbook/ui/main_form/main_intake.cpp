@@ -290,13 +290,13 @@ void TForm1::display_single1extras_addClick() {
   a->setEnabled(false);
 
   s->open_page();
-  if (edit_folders_.empty()) {
+  if (editor_->folders().empty()) {
     s->folder_selecter->setEnabled(false);
     s->RadioButton1->setEnabled(false);
     s->folder_create->setEnabled(true);
     s->RadioButton2->setChecked(true);
   } else {
-    for (const folder& f : edit_folders_) s->folder_selecter->addItem(platform::from_cp1252(f.name));
+    for (const folder& f : editor_->folders()) s->folder_selecter->addItem(platform::from_cp1252(f.name));
     s->folder_selecter->setFocus();
     s->folder_selecter->setCurrentIndex(0);
   }
@@ -307,7 +307,7 @@ void TForm1::folder_select1goClick() {
   if (s->RadioButton1->isChecked()) {
     // typed text that names no entry chooses no folder
     const int k = s->folder_selecter->currentIndex();
-    if (k < 0 || static_cast<std::size_t>(k) >= edit_folders_.size() ||
+    if (k < 0 || static_cast<std::size_t>(k) >= editor_->folders().size() ||
         s->folder_selecter->itemText(k) != s->folder_selecter->currentText()) {
       platform::show_warning(this, settings_.texts()[31]);
       return;
@@ -319,8 +319,8 @@ void TForm1::folder_select1goClick() {
       platform::show_warning(this, settings_.texts()[31]);
       return;
     }
-    edit_folders_.push_back(folder{platform::to_cp1252(s->folder_create->text()), {}});
-    extras_folder_index_ = static_cast<int>(edit_folders_.size()) - 1;
+    editor_->folders().push_back(folder{platform::to_cp1252(s->folder_create->text()), {}});
+    extras_folder_index_ = static_cast<int>(editor_->folders().size()) - 1;
     created_folder_index_ = extras_folder_index_;
   }
   s->cancelClick();
@@ -394,18 +394,9 @@ void TForm1::fill_files_to_add_tree() {
 void TForm1::adding_files1add_files_updateClick() {
   if (drop_running_) return;
   if (add_files_target_ == 1) {
-    edit_files_.insert(edit_files_.end(), files_to_add_.begin(), files_to_add_.end());
-    if (QPushButton* b = display_single1->save_button()) b->setEnabled(true);
-    editor_modified_ = true;
-    sort_items_by_name(edit_files_);
-    fill_files_tree();
-  } else if (extras_folder_index_ >= 0 && static_cast<std::size_t>(extras_folder_index_) < edit_folders_.size()) {
-    auto& extras = edit_folders_[static_cast<std::size_t>(extras_folder_index_)].extras;
-    extras.insert(extras.end(), files_to_add_.begin(), files_to_add_.end());
-    if (QPushButton* b = display_single1->save_button()) b->setEnabled(true);
-    editor_modified_ = true;
-    sort_items_by_name(extras);
-    fill_extras_tree();
+    editor_->take_files(files_to_add_);
+  } else if (extras_folder_index_ >= 0) {
+    editor_->take_extras(static_cast<std::size_t>(extras_folder_index_), files_to_add_);
   }
   adding_files1->adding_cancelClick();
   add_files_target_ = 1;
@@ -421,9 +412,9 @@ void TForm1::adding_files1JvXPButton1Click() {
   files_to_add_.clear();
   // take back only the folder that this "Go" made, never one the series had before
   if (add_files_target_ == 0 && created_folder_index_ >= 0 && created_folder_index_ == extras_folder_index_ &&
-      static_cast<std::size_t>(created_folder_index_) < edit_folders_.size() &&
-      edit_folders_[static_cast<std::size_t>(created_folder_index_)].extras.empty())
-    edit_folders_.erase(edit_folders_.begin() + created_folder_index_);
+      static_cast<std::size_t>(created_folder_index_) < editor_->folders().size() &&
+      editor_->folders()[static_cast<std::size_t>(created_folder_index_)].extras.empty())
+    editor_->folders().erase(editor_->folders().begin() + created_folder_index_);
   created_folder_index_ = -1;
 }
 

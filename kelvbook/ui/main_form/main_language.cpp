@@ -129,25 +129,23 @@ void set_target_text(QObject* o, language_target_kind kind, const QString& text)
 
 }  // namespace
 
-static QObject* language_scope(TForm1& f, const QString& name) {
-  if (name == QStringLiteral("Form1")) return &f;
-  if (name == QStringLiteral("display_options")) return f.controls().display_options;
-  if (name == QStringLiteral("layoutOptionsFrame")) return f.controls().layoutOptionsFrame;
-  return f.findChild<QObject*>(name);
-}
-
-QObject* language_control(TForm1& f, const char* control) {
-  const QString path = QString::fromLatin1(control);
-  const qsizetype slash = path.indexOf(QLatin1Char('/'));
-  QObject* scope = language_scope(f, path.left(slash));
-  if (!scope) return nullptr;
-  const QString name = path.mid(slash + 1);
-  return scope->objectName() == name ? scope : scope->findChild<QObject*>(name);
+std::vector<language_scope> TForm1::language_scopes() {
+  return {{"Form1", this},
+          {"display_list1", display_list1},
+          {"display_single1", display_single1},
+          {"adding_files1", adding_files1},
+          {"folder_select1", folder_select1},
+          {"lending1", lending1},
+          {"layout_select1", layout_select1},
+          {"frame_conversion1", frame_conversion1},
+          {"listmaker_convert1", listmaker_convert1},
+          {"display_options", display_options},
+          {"layoutOptionsFrame", layoutOptionsFrame}};
 }
 
 class form_language_sink : public language_sink {
  public:
-  explicit form_language_sink(TForm1& f) : f_(f) {}
+  explicit form_language_sink(TForm1& f) : f_(f), scopes_(f.language_scopes()) {}
 
   void section_started(const std::string& section) override {
     if (section == "tips") f_.tip_of_day_.tips.clear();
@@ -210,7 +208,7 @@ class form_language_sink : public language_sink {
     for (const language_target& t : language_targets()) {
       if (section != t.section || key != t.key) continue;
       for (const char* control : t.controls)
-        if (QObject* o = language_control(f_, control)) set_target_text(o, t.kind, text);
+        if (QObject* o = language_control(scopes_, control)) set_target_text(o, t.kind, text);
       return;
     }
   }
@@ -232,6 +230,7 @@ class form_language_sink : public language_sink {
 
  private:
   TForm1& f_;
+  const std::vector<language_scope> scopes_;
   QString open_text_;
   QString save_text_;
 };

@@ -79,7 +79,7 @@ bool TForm1::read_list_file(const std::string& path) {
   const file_stamp before = stamp_of(path);
   list_read_result r;
   try {
-    r = kelvbook::read_list_file(path, loaded, group_names_, host);
+    r = kelvbook::read_list_file(path, loaded, editor_->group_names(), host);
   } catch (const std::bad_alloc&) {
     // What was read is dropped, and the window is as before.
     progress_hide();

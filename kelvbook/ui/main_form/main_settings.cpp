@@ -176,8 +176,6 @@ void TForm1::read_draw_grid_xml(const std::string& path) {
 
 void TForm1::read_user_info_xml(const std::string& path) { settings_.read_users(path); }
 
-void TForm1::read_version_server_xml(const std::string& path) { settings_.read_version_server(path); }
-
 void TForm1::read_languages_xml(const std::string& path) {
   settings_.read_languages(path, [this](const std::string& file) { load_language(file); });
 }
@@ -185,11 +183,6 @@ void TForm1::read_languages_xml(const std::string& path) {
 void TForm1::read_layouts_xml(const std::string& path) {
   settings_.read_layouts(path);
   fill_layout_list();
-}
-
-void TForm1::fill_layout_list() {
-  layout_select1->ListBox1->clear();
-  for (const auto& l : settings_.layouts()) layout_select1->ListBox1->addItem(platform::from_cp1252(l.title));
 }
 
 void TForm1::read_banners_xml(const std::string& path) { settings_.read_banners(path); }
@@ -214,15 +207,11 @@ std::string TForm1::write_window_xml(const std::string& path) {
 
 std::string TForm1::write_user_info_xml(const std::string& path) { return settings_.write_users(path); }
 
-std::string TForm1::write_version_server_xml(const std::string& path) { return settings_.write_version_server(path); }
-
 std::string TForm1::write_languages_xml(const std::string& path) { return settings_.write_languages(path); }
 
 std::string TForm1::write_options_xml(const std::string& path) { return settings_.write_options(path); }
 
 std::string TForm1::write_layouts_xml(const std::string& path) { return settings_.write_layouts(path); }
-
-std::string TForm1::write_banners_xml(const std::string& path) { return settings_.write_banners(path); }
 
 std::string TForm1::write_recent_xml(const std::string& path) { return settings_.write_recent_files(path); }
 
@@ -233,7 +222,7 @@ void TForm1::write_settings_files() {
         write_user_info_xml(settings_path("userInfo.xml")), write_languages_xml(settings_path("languages.xml")),
         write_options_xml(settings_path("options.xml")), write_layouts_xml(settings_path("layouts.xml")),
         write_recent_xml(settings_path("recent.xml")),
-        write_version_server_xml(settings_path(settings::version_server_file_name))})
+        settings_.write_version_server(settings_path(settings::version_server_file_name))})
     if (!f.empty()) failed += f + "\n";
   if (!failed.empty())
     platform::show_system_warning(this,

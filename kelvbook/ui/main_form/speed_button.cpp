@@ -8,6 +8,8 @@ TJvSpeedButton::TJvSpeedButton(const QString& name, const QString& hint, const Q
   setObjectName(name);
   setToolTip(hint);
   setAutoRaise(true);
+  // like the menu entry it stands for, it never holds the keyboard
+  setFocusPolicy(Qt::NoFocus);
   setIcon(available_);
   setIconSize(QSize(24, 24));
   setProperty("greyed", false);

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHideEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace kelvbook {
 
@@ -17,6 +20,40 @@ page_frame::page_frame(const QString& name, QWidget* parent) : QFrame(parent) {
 void page_frame::open_page() {
   show();
   raise();
+}
+
+void page_frame::take_focus() {
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    if (!isAncestorOf(w)) break;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+void page_frame::hideEvent(QHideEvent* e) {
+  QFrame::hideEvent(e);
+  if (e->spontaneous() || !parentWidget()) return;
+  QWidget* focus = window()->focusWidget();
+  if (focus && focus != this && !isAncestorOf(focus)) return;
+  // The command that closed the page may enable the page below it only after this: the
+  // keyboard moves once the command is over.
+  QPointer<QWidget> area = parentWidget();
+  QTimer::singleShot(0, area, [area] {
+    if (area) focus_front_page(area);
+  });
+}
+
+void focus_front_page(QWidget* page_area) {
+  const QObjectList& children = page_area->children();
+  // the children's order is their stacking order, the front one last
+  for (auto it = children.crbegin(); it != children.crend(); ++it) {
+    auto* page = qobject_cast<page_frame*>(*it);
+    if (!page || page->isHidden()) continue;
+    page->take_focus();
+    return;
+  }
 }
 
 QPushButton* bold_button(const QString& caption, const char* name, const char* colour, QWidget* parent) {

@@ -1,7 +1,7 @@
 #pragma once
 // The pages of the main form: inline frames filling the area between the speed bar and
 // the status bar. A page opens by being shown and raised and closes by being hidden,
-// which uncovers the visible page below it.
+// which uncovers the visible page below it; the keyboard goes to the page uncovered.
 #include <QFrame>
 
 class QGroupBox;
@@ -17,7 +17,16 @@ class page_frame : public QFrame {
   page_frame(const QString& name, QWidget* parent);
   // Shows the page and brings it to the front.
   void open_page();
+  // Gives the keyboard to the page's main control: by default the first control that takes
+  // the keyboard.
+  virtual void take_focus();
+
+ protected:
+  void hideEvent(QHideEvent* e) override;
 };
+
+// Gives the keyboard to the front visible page among the children of `page_area`.
+void focus_front_page(QWidget* page_area);
 
 // A push button with a bold caption in the given colour (grey while disabled).
 QPushButton* bold_button(const QString& caption, const char* name, const char* colour, QWidget* parent);

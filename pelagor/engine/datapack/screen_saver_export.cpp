@@ -265,6 +265,6 @@ std::string BuildReportText(const ScreenSaverBuildReport& report) {
   return text;
 }
 
-void CProject::ExportScreenSaver() {
-  MessageF("%s", BuildReportText(BuildScreenSaver(*this)).c_str());
+void ExportScreenSaver(CProject& project) {
+  MessageF("%s", BuildReportText(BuildScreenSaver(project)).c_str());
 }

@@ -54,8 +54,11 @@ struct ScreenSaverBuildReport {
   bool ok() const { return unresolved.empty() && failed.empty(); }
 };
 
-// Does the build without any box (CProject::ExportScreenSaver shows the result).
+// Does the build without any box (ExportScreenSaver shows the result).
 ScreenSaverBuildReport BuildScreenSaver(CProject& project);
 
 // The text the build shows: "Done!", or what went wrong.
 std::string BuildReportText(const ScreenSaverBuildReport& report);
+
+// Builds the project's screen saver and shows the result in a "Message" box.
+void ExportScreenSaver(CProject& project);

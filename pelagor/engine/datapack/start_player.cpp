@@ -1,5 +1,5 @@
-// CProject::StartPlayer and CProject::LoadPlayerData: the player's road into its pack and
-// data files.
+#include "engine/datapack/start_player.h"
+
 #include <cstdio>
 
 #include "engine/storage/chunk_container.h"
@@ -48,8 +48,8 @@ bool& SettingsIdTextMade() {
 
 }  // namespace
 
-void CProject::StartPlayer(const std::uint8_t* scrdata, std::size_t length) {
-  NewProject();
+void StartPlayer(CProject& project, const std::uint8_t* scrdata, std::size_t length) {
+  project.NewProject();
   ThePackageSet().OpenPack(scrdata, length);
   CPlayerDataFiles& files = ThePlayerDataFiles();
   const int chosen = files.FindPlayerDataFiles();
@@ -68,12 +68,12 @@ void CProject::StartPlayer(const std::uint8_t* scrdata, std::size_t length) {
   }
   PlayerDataHooks& hooks = ThePlayerDataHooks();
   hooks.grid_off();
-  Seek(0.0f);
-  m_direction = 1;
+  project.Seek(0.0f);
+  project.m_direction = 1;
   if (hooks.user_music_chosen()) hooks.play_user_music();
 }
 
-void CProject::LoadPlayerData() {
+void LoadPlayerData(CProject& project) {
   CPlayerDataFiles& files = ThePlayerDataFiles();
   const int chosen = files.FindPlayerDataFiles();
   if (files.Count() == 0) {
@@ -82,7 +82,7 @@ void CProject::LoadPlayerData() {
     const std::uint8_t* image =
         ThePackageSet().IsOpen() ? ThePackageSet().Pack().ProjectImage(&size) : nullptr;
     project_file::ProjectHeader header;
-    if (image && ReadHeader(*this, image, size, header)) TakeHeaderTexts(*this, header);
+    if (image && ReadHeader(project, image, size, header)) TakeHeaderTexts(project, header);
     return;
   }
   const std::string path = files.DataFolder() + files.Record(chosen).name;
@@ -101,16 +101,16 @@ void CProject::LoadPlayerData() {
     return;
   }
   project_file::ProjectHeader header;
-  if (ReadHeader(*this, image, size, header)) {
-    TakeHeaderTexts(*this, header);
-    m_saverId = header.saver_id;
-    m_variant = header.variant;
+  if (ReadHeader(project, image, size, header)) {
+    TakeHeaderTexts(project, header);
+    project.m_saverId = header.saver_id;
+    project.m_variant = header.variant;
   }
-  TheProjectHooks().apply_saver_id(m_saverId);
+  TheProjectHooks().apply_saver_id(project.m_saverId);
   if (!SettingsIdTextMade()) {
     SettingsIdTextMade() = true;
     char id[16];
-    std::snprintf(id, sizeof id, "%u", static_cast<unsigned>(m_saverId));
+    std::snprintf(id, sizeof id, "%u", static_cast<unsigned>(project.m_saverId));
     TheSettingsIdText() = id + TheSettingsIdText();
   }
 }

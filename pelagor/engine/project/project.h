@@ -64,13 +64,6 @@ class CProject : public CTimelineClock {
   // The P3 image: chunks 100 + i (each scene whose file exists), 1, 2, 3, 10, 11.
   std::vector<std::uint8_t> WriteImage();
 
-  // The screen-saver build and the player's start (engine/datapack): writes the player
-  // program with its data pack and reports the result; starts the player on the pack's
-  // "scrdata" image; reads the descriptive fields of the chosen data file.
-  void ExportScreenSaver();
-  void StartPlayer(const std::uint8_t* scrdata, std::size_t length);
-  void LoadPlayerData();
-
   void RemoveScene(int slot);
   void SelectScene(int slot);
   void FillSceneTree();

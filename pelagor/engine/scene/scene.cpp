@@ -114,7 +114,9 @@ void CScene::NewScene() {
 }
 
 // What the scene stores besides its things and keys, and its cameras as they would be saved:
-// two scenes with equal looks are saved alike. The clock's time and direction are left out.
+// two scenes with equal looks are saved alike. The clock's time, direction and play mode are
+// left out: playing and stopping the clock (as the editor does with its start scene) is no
+// change to the scene.
 std::string CScene::Look() {
   std::string look(m_name);
   const auto put = [&look](const auto& value) {
@@ -129,7 +131,6 @@ std::string CScene::Look() {
   put(m_length);
   put(m_keyRate);
   put(m_timeScale);
-  put(m_playMode);
   put(m_currentCamera);
   put(m_motionBlur);
   put(m_renderToTexture);

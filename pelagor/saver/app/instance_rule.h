@@ -1,5 +1,6 @@
 // The single-copy rule: of several running copies of the program the one the
-// process list reaches first runs. A path names a copy when its upper-cased
+// process list reaches first runs, the oldest (the list is in the order the
+// processes were started). A path names a copy when its upper-cased
 // text contains "QUORB" but not "_TANK", contains "VSTL.EXE", or its file
 // name is "PELAGOR" (the program's own name here). Each process counts once,
 // whichever of the names it matches; only the processes of the same user count.

@@ -7,6 +7,7 @@
 #include "engine/datapack/bundle.h"
 #include "engine/datapack/package_set.h"
 #include "engine/datapack/player_data_files.h"
+#include "engine/datapack/start_player.h"
 #include "platform/crt_rand.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -74,7 +75,7 @@ void SystemStartUpHost::LoadPlayerData() {
   ThePlayerDataFiles().own_folder = state.pack_path.empty() ? std::string() : FolderOf(state.pack_path);
   if (state.scrdata && !ThePackageSet().IsOpen())
     ThePackageSet().OpenPack(state.scrdata, static_cast<std::size_t>(state.scrdata_size));
-  TheProject().LoadPlayerData();
+  ::LoadPlayerData(TheProject());
 }
 
 unsigned long SystemStartUpHost::ShowSaverWindow(const std::uint8_t* scrdata, int size) {

@@ -74,6 +74,10 @@ int ApplySceneKind(int kind_code) {
   TryTankMode3(kind_code);
   TryTankMode4(kind_code);
   const int mode5 = TryTankMode5(kind_code);
-  TheAppState().aquarium = 1;
+  // The player of a built saver plays the aquarium edition from here on. In the editor a
+  // project is an aquarium while it holds one: its tank sets the flag and clears it again
+  // when it goes, so that a plain project opened after an aquarium builds a plain saver.
+  const AppState& state = TheAppState();
+  if (state.player_road || state.player_build || state.player_mode) TheAppState().aquarium = 1;
   return mode5;
 }

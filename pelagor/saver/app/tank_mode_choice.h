@@ -33,5 +33,5 @@ int TryTankMode4(int kind_code);
 int TryTankMode5(int kind_code);
 
 // A project or data file was loaded: the tank-set level, then the five rules in order, then
-// the aquarium flag is set. Returns the result of the mode-5 rule.
+// (on the player road only) the aquarium flag is set. Returns the result of the mode-5 rule.
 int ApplySceneKind(int kind_code);

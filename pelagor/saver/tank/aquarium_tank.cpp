@@ -23,9 +23,20 @@ CAquariumTank*& TheCurrentTank() {
 }
 
 AquariumTankHooks& TheTankHooks() {
-  static AquariumTankHooks hooks;
-  return hooks;
+  // Never destroyed: a tank that outlives the program's end still finds its hooks.
+  static AquariumTankHooks* const hooks = new AquariumTankHooks;
+  return *hooks;
 }
+
+namespace {
+
+// The tanks alive: in the editor the project is an aquarium while it holds one.
+int& LiveTanks() {
+  static int count = 0;
+  return count;
+}
+
+}  // namespace
 
 CAquariumTank::CAquariumTank() {
   AquariumTankHooks& hooks = TheTankHooks();
@@ -39,6 +50,7 @@ CAquariumTank::CAquariumTank() {
   TheCurrentTank() = this;
   m_lastDepthBound = 101.0f;
   if (!hooks.player_mode()) g_tankState.setLevel = 3;
+  ++LiveTanks();
   hooks.set_aquarium_flag(1);
   m_speciesBound = SpeciesCount() + 1;
   m_fishCount = 0;
@@ -47,6 +59,7 @@ CAquariumTank::CAquariumTank() {
 
 CAquariumTank::~CAquariumTank() {
   if (TheCurrentTank() == this) TheCurrentTank() = nullptr;
+  if (--LiveTanks() == 0 && !TheTankHooks().player_mode()) TheTankHooks().set_aquarium_flag(0);
 }
 
 void CAquariumTank::PlaceFish(int slot, std::unique_ptr<CFishInterface> fish) {
@@ -82,6 +95,10 @@ void CAquariumTank::Start() {
     for (int i = 0; i < TankOptions::kFishSlots; ++i) AddFish(o.fish[i]);
   }
   for (int i = 0; i < 300; ++i) StepSchool();
+  // A new tank dresses its scene from the current preset on this first frame, as the first
+  // tank of the run does after the settings were read: a scene opened again (after New All,
+  // in another project) looks as it did the first time.
+  g_tankState.reapply = 1;
   m_started = 1;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/native_path.h"
 #include "platform/registry.h"
 #include "engine/datapack/player_data_files.h"
+#include "engine/datapack/start_player.h"
 #include "tests/platform/temp_env.h"
 
 namespace {
@@ -214,7 +215,7 @@ TEST_F(PlayerDataFilesTest, WithoutDataFilesThePacksProjectNamesTheSaver) {
   ASSERT_TRUE(ThePackageSet().OpenPack(record.data(), record.size()));
   project.NewProject();
   ASSERT_STRNE(project.m_name, "Coral Reef");
-  project.LoadPlayerData();
+  LoadPlayerData(project);
   EXPECT_STREQ(project.m_name, "Coral Reef");
   EXPECT_STREQ(project.m_author, "Quen");
   EXPECT_STREQ(project.m_authorUrl, "www.example.org");
@@ -225,7 +226,7 @@ TEST_F(PlayerDataFilesTest, WithoutDataFilesThePacksProjectNamesTheSaver) {
 
 TEST_F(PlayerDataFilesTest, SettingsOfADataFileWithoutAProjectShowTheEntryCount) {
   WriteDataFile("reef.VQ");
-  TheProject().LoadPlayerData();
+  LoadPlayerData(TheProject());
   EXPECT_EQ(shown_, std::vector<std::string>{"err 564 1\r\n"});
 }
 

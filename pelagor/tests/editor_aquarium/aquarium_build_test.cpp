@@ -17,9 +17,13 @@
 #include "engine/datapack/bundle.h"
 #include "editor/aquarium_build_folders.h"
 #include "editor/build_panel.h"
+#include "engine/kinds/aquarium_object.h"
 #include "engine/project/project.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scene.h"
 #include "saver/tankcore/fish_table.h"
 #include "engine/storage/package.h"
+#include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/path_builders.h"
@@ -51,6 +55,10 @@ class AquariumBuildTest : public ::testing::Test {
       boxes.emplace_back(text);
       return kMessageOk;
     });
+    // The scene that holds the aquarium has no file: the build's question for one is
+    // cancelled, so that the scene stays out of the pack.
+    old_dialogs_ = SetFileDialogHook(
+        [](const FileDialogRequest&) -> std::optional<std::string> { return std::nullopt; });
     // A small stand-in for the program: its mark slot between other bytes.
     std::vector<std::uint8_t> program = {'E', 'L', 'F'};
     const std::string_view signature = PlayerMarkSignature();
@@ -89,11 +97,22 @@ class AquariumBuildTest : public ::testing::Test {
   }
   void TearDown() override {
     SetMessageBoxHook(old_box_);
+    SetFileDialogHook(old_dialogs_);
     TheBuildSettings() = ScreenSaverBuildSettings();
     TheAppState().aquarium = 0;
     TheProject().NewProject();
   }
   std::string Path(const std::string& name) const { return env.Path(name); }
+  // The project is an aquarium while a scene of it holds an aquarium object.
+  void HoldAquarium(bool held) {
+    CScene* scene = TheCurrentScene() ? TheCurrentScene() : TheProject().CreateInitialScene();
+    auto& slot = scene->m_objects[0];
+    slot.reset();
+    if (!held) return;
+    slot = std::make_unique<CObj>();
+    slot->m_ownedSceneObject = std::make_unique<CAquariumObject>();
+    slot->m_sceneObject = slot->m_ownedSceneObject.get();
+  }
   void Build() {
     auto* build = panel.findChild<QPushButton*>("1179");
     ASSERT_NE(build, nullptr);
@@ -113,10 +132,11 @@ class AquariumBuildTest : public ::testing::Test {
   CSaverBuildPanel panel;
   std::vector<std::string> boxes;
   MessageBoxHook old_box_;
+  FileDialogHook old_dialogs_;
 };
 
 TEST_F(AquariumBuildTest, TheAquariumPlayerCarriesTheFishOfTheFishFolder) {
-  TheAppState().aquarium = 1;
+  HoldAquarium(true);
   Build();
   ASSERT_EQ(boxes, std::vector<std::string>{"Done!\r\n"});
   EXPECT_TRUE(fs::exists(Path("out/reef.VQ")));  // the data set
@@ -156,7 +176,7 @@ TEST_F(AquariumBuildTest, TheAquariumPlayerCarriesTheFishOfTheFishFolder) {
 }
 
 TEST_F(AquariumBuildTest, TheSettingsChooseThePlayerPathAndTheGenericEditionHasNoFish) {
-  TheAppState().aquarium = 1;
+  HoldAquarium(true);
   ASSERT_TRUE(WriteRegString("AquaPlayer", Path("AquaReef.scr")));
   EXPECT_EQ(ReadAquariumBuildFolders(Path("out/reef.VQ")).player_path, Path("AquaReef.scr"));
   Build();
@@ -164,10 +184,11 @@ TEST_F(AquariumBuildTest, TheSettingsChooseThePlayerPathAndTheGenericEditionHasN
   EXPECT_TRUE(fs::exists(Path("AquaReef.scr")));
   EXPECT_FALSE(fs::exists(Path("out/Aquarium.scr")));
 
-  // The same panel outside the aquarium edition: the player is the output file, with no
-  // fish, extra files or thumbnails.
+  // The same panel once the project holds no aquarium, even with the program's aquarium flag
+  // still set: the player is the output file, with no fish, extra files or thumbnails.
   boxes.clear();
-  TheAppState().aquarium = 0;
+  HoldAquarium(false);
+  TheAppState().aquarium = 1;
   CProject::SetText(TheProject().m_outputFile, Path("out/Reef.scr"));
   Build();
   ASSERT_EQ(boxes, std::vector<std::string>{"Done!\r\n"});

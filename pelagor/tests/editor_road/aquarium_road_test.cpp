@@ -147,10 +147,9 @@ TEST_F(AquariumRoad, BuiltInstalledAndPlayedAsTheReadmeSays) {
   ASSERT_TRUE(WriteRegString("AquaFishDir", assets_ + "/fish"));
   WriteSquareWave(Path("chosen.wav"));
 
-  // F2 opens the scene; once its tank runs, the build panel builds the aquarium edition with
-  // the panel's Scr ID left as it is.
+  // Right after the start F2 opens the scene; once its tank runs, the build panel builds the
+  // aquarium edition with the panel's Scr ID left as it is.
   StartEditor();
-  Menu(kNewAll);
   answers = {Path("src/aquarium/aquarium.X2")};
   Key(QKeyCombination(Qt::Key_F2));
   ASSERT_EQ(titles.back(), "Load Scene");

@@ -193,32 +193,45 @@ struct StubTank : AquariumTankInterface {
   void InvalidateFishMeshes() override {}
 };
 
-TEST(FishParamWindows, EveryTankMadeOutsidePlayerModeOpensOne) {
+// Every tank of the editor shows the one window (they all edit the same table); it goes with
+// the last of them, and a later tank opens it again. The player makes none.
+TEST(FishParamWindows, TheEditorsTanksShareOneWindowThatGoesWithTheLast) {
   TheAquariumHooks().make_tank = [] {
     return std::unique_ptr<AquariumTankInterface>(std::make_unique<StubTank>());
   };
   ConnectFishParamWindows();
   TheAppState().player_mode = 0;
   auto first = TheAquariumHooks().make_tank();
-  auto second = TheAquariumHooks().make_tank();
   ASSERT_NE(first, nullptr);
-  ASSERT_EQ(FishParamWindowCount(), 2);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_TRUE(FishParamWindow(i)->isVisible());
-    EXPECT_EQ(FishParamWindow(i)->parent(), nullptr);
-  }
+  FishParamWindow(0)->Edit(1113)->setText("3");
+  auto second = TheAquariumHooks().make_tank();
+  ASSERT_EQ(FishParamWindowCount(), 1);
+  EXPECT_TRUE(FishParamWindow(0)->isVisible());
+  EXPECT_EQ(FishParamWindow(0)->parent(), nullptr);
+  EXPECT_EQ(FishParamWindow(0)->BodyKind(), 3) << "the same window";
+
+  // Closed by the user, the next tank shows it again.
+  FishParamWindow(0)->close();
+  auto third = TheAquariumHooks().make_tank();
+  ASSERT_EQ(FishParamWindowCount(), 1);
+  EXPECT_TRUE(FishParamWindow(0)->isVisible());
+
   TheAppState().player_mode = 1;
   auto played = TheAquariumHooks().make_tank();
   EXPECT_NE(played, nullptr);
-  EXPECT_EQ(FishParamWindowCount(), 2);
-  // Both windows edit the one table.
-  FishParamWindow(0)->Edit(1113)->setText("3");
-  FishParamWindow(0)->Edit(1295)->setText("17");
-  FishParamWindow(1)->Edit(1113)->setText("3");
-  EXPECT_EQ(FishParamWindow(1)->Edit(1295)->text(), "17.0000");
-  CloseFishParamWindows();
-  EXPECT_EQ(FishParamWindowCount(), 0);
+  played.reset();
+  EXPECT_EQ(FishParamWindowCount(), 1);
   TheAppState().player_mode = 0;
+
+  first.reset();
+  second.reset();
+  EXPECT_EQ(FishParamWindowCount(), 1);
+  third.reset();
+  EXPECT_EQ(FishParamWindowCount(), 0);
+  auto again = TheAquariumHooks().make_tank();
+  EXPECT_EQ(FishParamWindowCount(), 1);
+  again.reset();
+  EXPECT_EQ(FishParamWindowCount(), 0);
 }
 
 }  // namespace

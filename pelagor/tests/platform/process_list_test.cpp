@@ -13,18 +13,19 @@
 #include "platform/native_path.h"
 #include "platform/process_list.h"
 
-TEST(ProcessList, ListsThisProcessWithItsProgramFileAndUserInIdOrder) {
+TEST(ProcessList, ListsThisProcessWithItsProgramFileAndUserOldestFirst) {
   const std::vector<ProcessEntry> list = ListProcesses();
   ASSERT_FALSE(list.empty());
   bool found = false;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i > 0) {
-      EXPECT_LT(list[i - 1].pid, list[i].pid);
+      EXPECT_LE(list[i - 1].start_time, list[i].start_time);
     }
     if (list[i].pid == ::getpid()) {
       found = true;
       EXPECT_EQ(list[i].module_path, RunningProgramPath());
       EXPECT_EQ(list[i].uid, static_cast<int>(::getuid()));
+      EXPECT_GT(list[i].start_time, 0u);
     }
   }
   EXPECT_TRUE(found);

@@ -229,6 +229,8 @@ TEST_F(ProjectTest, SaveAllAsksForNoFileForAnUntouchedNewScene) {
   } cases[] = {
       {"none", [](CScene&) {}, false},
       {"played a while", [](CScene& s) { s.m_time = 2.5f; s.m_direction = 1; }, false},
+      // The editor plays its start scene in a loop from the first frame.
+      {"played in a loop", [](CScene& s) { s.Play(CTimelineClock::kPlayLoop); }, false},
       {"background", [](CScene& s) { s.m_background.r = 0.5f; }, true},
       {"fog on", [](CScene& s) { s.m_fogOn = 1; }, true},
       {"renamed", [](CScene& s) { s.SetName("Reef"); }, true},

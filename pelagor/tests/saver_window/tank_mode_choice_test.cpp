@@ -59,12 +59,22 @@ TEST_F(SceneKindTest, ApplySceneKindSetsTheModeOnceTheAquariumFlagIsSet) {
       {2766, 1, 1, {"level 2", "mode 5"}}, {1765, 1, 0, {"level 1", "mode 3"}},
       {3792, 1, 0, {"level 1", "mode 4"}}, {5000, 1, 0, {}},
   };
+  TheAppState().player_road = 1;
   for (const auto& c : cases) {
     TheAppState().aquarium = c.aquarium_before;
     EXPECT_EQ(ApplySceneKind(c.code), c.result) << c.code;
     EXPECT_EQ(Take(), c.calls) << c.code;
     EXPECT_EQ(TheAppState().aquarium, 1) << c.code;
   }
+  // In the editor a project is an aquarium only while it holds one (its tank says so): a
+  // loaded project's code leaves the flag as it was.
+  TheAppState() = AppState();
+  for (const int before : {0, 1}) {
+    TheAppState().aquarium = before;
+    ApplySceneKind(2766);
+    EXPECT_EQ(TheAppState().aquarium, before);
+  }
+  Take();
 }
 
 TEST_F(SceneKindTest, SelectTankModeLoadsTheRecordSetAndSavingKeepsTheChanges) {
