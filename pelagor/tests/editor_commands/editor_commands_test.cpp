@@ -385,6 +385,7 @@ const std::vector<CommandCase>& Cases() {
        }},
       {"SaveAllFailsAndSaysSo", kSaveAll,
        [](F& f) {
+         f.scene->SetName("Reef");  // an untouched scene is not saved
          f.answers = {f.Path("no/such/folder/reef.X2"), f.Path("no/such/folder/all.P3")};
        },
        [](F& f) {
