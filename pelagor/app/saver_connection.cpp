@@ -8,7 +8,6 @@
 #include "engine/datapack/private_temp_folder.h"
 #include "engine/project/project.h"
 #include "engine/project/project_hooks.h"
-#include "render/framework/framework_hooks.h"
 #include "saver/app/app_state.h"
 #include "saver/app/frame_texts.h"
 #include "saver/app/saver_exit.h"
@@ -119,5 +118,4 @@ void ConnectSaver(SystemStartUpHost& host) {
       QMetaObject::invokeMethod(
           app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   };
-  framework::SetRequestSaverExitFn([] { RequestSaverExit(); });
 }
