@@ -4,9 +4,10 @@
 # the project's compiler and run as the ctest test <name>_seeds. That test feeds it every
 # file of SEEDS (files or folders, relative to the current source folder: the seeds and the
 # crash inputs kept as reproducers) and, with SEED_MAKER, every file that seed-writing
-# program writes (in the test <name>_make_seeds, which runs first).
+# program writes (in the test <name>_make_seeds, which runs first). Each file of ALONE is also
+# fed to a fresh process of its own, as its first and only input (the test <name>_alone).
 function(project_add_fuzz_target)
-  cmake_parse_arguments(ARG "" "NAME;SEED_MAKER" "SOURCES;LIBS;SEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;SEED_MAKER" "SOURCES;LIBS;SEEDS;ALONE" ${ARGN})
   project_add_fuzzer(NAME ${ARG_NAME} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
   if(NOT BUILD_TESTING)
     return()
@@ -46,4 +47,14 @@ function(project_add_fuzz_target)
   endif()
   add_test(NAME ${ARG_NAME}_seeds COMMAND /usr/bin/env ${env} $<TARGET_FILE:${replay}> ${inputs})
   set_tests_properties(${ARG_NAME}_seeds PROPERTIES ${properties})
+  if(ARG_ALONE)
+    set(runs)
+    list(JOIN env " " env_line)
+    foreach(input IN LISTS ARG_ALONE)
+      list(APPEND runs "/usr/bin/env ${env_line} $<TARGET_FILE:${replay}> '${CMAKE_CURRENT_SOURCE_DIR}/${input}'")
+    endforeach()
+    list(JOIN runs " && " joined)
+    add_test(NAME ${ARG_NAME}_alone COMMAND sh -c "${joined}")
+    set_tests_properties(${ARG_NAME}_alone PROPERTIES TIMEOUT 120 LABELS fuzz_seeds)
+  endif()
 endfunction()

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "kelvbook/platform/codepage.h"
 
@@ -41,9 +42,55 @@ QString& title_of(box_kind kind) {
 
 // A text of many lines (the files a command could not make, one a line) would make a box
 // taller than the screen: the box shows its first line and the start of the list, each entry
-// on one row with the middle of a long one left out, and how many more there are; the whole
-// text is behind the box's details button, in a field that scrolls.
+// on one row, and how many more there are; the whole text is behind the box's details button,
+// in a field that scrolls.
 constexpr qsizetype shown_lines = 16;
+
+// One entry on one row of `width` pixels. The folders of its paths give way first, each losing
+// its middle, so that the names of the files stay whole; an entry still too wide loses its end.
+QString one_row(const QFontMetrics& metrics, const QString& line, int width) {
+  if (metrics.horizontalAdvance(line) <= width) return line;
+  // every word holding a slash: its part before the last slash is a folder
+  struct span {
+    qsizetype start, length;
+  };
+  std::vector<span> folders;
+  for (qsizetype i = 0; i < line.size();) {
+    if (line[i].isSpace()) {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < line.size() && !line[end].isSpace()) ++end;
+    const qsizetype slash = line.lastIndexOf(QLatin1Char('/'), end - 1);
+    if (slash > i + 1) folders.push_back({i, slash - i});
+    i = end;
+  }
+  // the widest folders give way first
+  std::vector<std::pair<int, std::size_t>> by_width;
+  for (std::size_t k = 0; k < folders.size(); ++k)
+    by_width.push_back({metrics.horizontalAdvance(line.mid(folders[k].start, folders[k].length)), k});
+  std::stable_sort(by_width.begin(), by_width.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<QString> shown(folders.size());
+  auto joined = [&] {
+    QString out;
+    qsizetype at = 0;
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+      out += line.mid(at, folders[k].start - at);
+      out += shown[k].isNull() ? line.mid(folders[k].start, folders[k].length) : shown[k];
+      at = folders[k].start + folders[k].length;
+    }
+    return out + line.mid(at);
+  };
+  for (const auto& [folder_width, k] : by_width) {
+    const int excess = metrics.horizontalAdvance(joined()) - width;
+    if (excess <= 0) break;
+    const QString folder = line.mid(folders[k].start, folders[k].length);
+    const QString elided = metrics.elidedText(folder, Qt::ElideMiddle, folder_width - excess);
+    shown[k] = elided.isEmpty() ? QString(QChar(0x2026)) : elided;
+  }
+  return metrics.elidedText(joined(), Qt::ElideRight, width);
+}
 
 QString shortened(const QMessageBox& box, const QStringList& lines) {
   const QFontMetrics metrics(box.font());
@@ -51,7 +98,7 @@ QString shortened(const QMessageBox& box, const QStringList& lines) {
   // the box wraps its text at about 500 pixels, less its icon and margins
   const int width = std::min(320, screen.width() / 3);
   QStringList shown{lines.front()};
-  for (qsizetype i = 1; i < shown_lines - 1; ++i) shown << metrics.elidedText(lines[i], Qt::ElideMiddle, width);
+  for (qsizetype i = 1; i < shown_lines - 1; ++i) shown << one_row(metrics, lines[i], width);
   shown << QStringLiteral("... and %1 more").arg(lines.size() - (shown_lines - 1));
   return shown.join(QLatin1Char('\n'));
 }
@@ -78,12 +125,23 @@ void show_single(QWidget* parent, box_kind kind, const QString& text) {
 void set_box_title(box_kind kind, const QString& title) { title_of(kind) = title; }
 QString box_title(box_kind kind) { return title_of(kind); }
 
+namespace {
+QString& no_text() {
+  static QString text = QStringLiteral("&No");
+  return text;
+}
+}  // namespace
+
+void set_no_caption(const QString& caption) { no_text() = caption; }
+QString no_caption() { return no_text(); }
+
 box_answer ask_ok_no(QWidget* parent, const std::string& text) {
   if (state().on) return queued(box_kind::question, text);
   QMessageBox box(QMessageBox::Question, title_of(box_kind::question), from_cp1252(text), QMessageBox::NoButton,
                   parent);
   QPushButton* ok = box.addButton(QMessageBox::Ok);
   QPushButton* no = box.addButton(QMessageBox::No);
+  no->setText(no_text());
   // Qt would take the close box for No; a hidden escape button keeps "closed" apart.
   QPushButton* closed = box.addButton(QStringLiteral("close"), QMessageBox::RejectRole);
   closed->hide();

@@ -37,6 +37,9 @@ void show_captioned(QWidget* parent, const std::string& text, const std::string&
 // The window titles of the boxes of each kind (English until a language sets them).
 void set_box_title(box_kind kind, const QString& title);
 QString box_title(box_kind kind);
+// The caption of the questions' No button ("&No" until a language sets it; OK stays "OK").
+void set_no_caption(const QString& caption);
+QString no_caption();
 
 struct shown_box {
   box_kind kind;

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <map>
 #include <mutex>
 
 #include "kelvbook/platform/database_client_options.h"
@@ -58,6 +59,7 @@ struct client_api {
   unsigned long* (*fetch_lengths)(MYSQL_RES*) = nullptr;
   void (*free_result)(MYSQL_RES*) = nullptr;
   void (*close)(MYSQL*) = nullptr;
+  unsigned long (*client_version)() = nullptr;
 };
 
 template <class F>
@@ -66,14 +68,12 @@ bool bind(void* lib, const char* name, F& f) {
   return f != nullptr;
 }
 
-// Loads the library once per name and keeps it loaded (it keeps thread state).
+// Loads each library once and keeps it loaded (it keeps thread state).
 const client_api* load_client(const std::string& name) {
   static std::mutex m;
-  static std::string loaded_name;
-  static client_api api;
-  static bool ok = false;
+  static std::map<std::string, client_api> loaded;
   std::lock_guard lock(m);
-  if (ok) return loaded_name == name ? &api : nullptr;
+  if (auto it = loaded.find(name); it != loaded.end()) return &it->second;
   void* lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!lib) return nullptr;
   client_api a;
@@ -81,15 +81,13 @@ const client_api* load_client(const std::string& name) {
              bind(lib, "mysql_real_connect", a.real_connect) && bind(lib, "mysql_query", a.query) &&
              bind(lib, "mysql_store_result", a.store_result) && bind(lib, "mysql_num_fields", a.num_fields) &&
              bind(lib, "mysql_fetch_row", a.fetch_row) && bind(lib, "mysql_fetch_lengths", a.fetch_lengths) &&
-             bind(lib, "mysql_free_result", a.free_result) && bind(lib, "mysql_close", a.close);
+             bind(lib, "mysql_free_result", a.free_result) && bind(lib, "mysql_close", a.close) &&
+             bind(lib, "mysql_get_client_version", a.client_version);
   if (!all) {
     dlclose(lib);
     return nullptr;
   }
-  api = a;
-  loaded_name = name;
-  ok = true;
-  return &api;
+  return &loaded.emplace(name, a).first->second;
 }
 
 // The first row's first three fields joined with "."; false when the query fails. A NULL
@@ -114,12 +112,25 @@ bool first_row(const client_api& c, MYSQL* db, const char* sql, std::string& out
   return ok;
 }
 
+// Connector/C 3.3 is the first that restricts the login methods.
+constexpr unsigned long restricting_client_version = 30300;
+
+std::string no_restriction_text(const std::string& library) {
+  return "No update check: the database client library " + library +
+         " cannot limit the login methods to those that keep the password secret (version 3.3 or newer "
+         "is needed).";
+}
+
 }  // namespace
 
 version_answer ask_version_server(const version_server_settings& s) {
   version_answer answer;
   const client_api* c = load_client(s.client_library);
   if (!c) return answer;
+  if (c->client_version() < restricting_client_version) {
+    answer.not_checked = no_restriction_text(s.client_library);
+    return answer;
+  }
   MYSQL* db = c->init(nullptr);
   if (!db) return answer;
   namespace opt = client_option;
@@ -138,9 +149,15 @@ version_answer ask_version_server(const version_server_settings& s) {
   // for, even when the server did not take it up), so it is allowed only to a server whose
   // certificate was verified.
   c->options(db, opt::enable_cleartext_plugin, &off);
-  c->options(db, opt::restricted_auth,
-             s.require_verified_tls ? "mysql_native_password,client_ed25519,caching_sha2_password"
-                                    : "mysql_native_password,client_ed25519");
+  // A library that cannot restrict the methods would follow whichever one the server names:
+  // then no check is made at all.
+  if (c->options(db, opt::restricted_auth,
+                 s.require_verified_tls ? "mysql_native_password,client_ed25519,caching_sha2_password"
+                                        : "mysql_native_password,client_ed25519") != 0) {
+    c->close(db);
+    answer.not_checked = no_restriction_text(s.client_library);
+    return answer;
+  }
   // TLS whenever the server offers it; with a verified certificate only, when so set
   c->options(db, opt::ssl_enforce, &on);
   if (s.require_verified_tls) c->options(db, opt::ssl_verify_server_cert, &on);

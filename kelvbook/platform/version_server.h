@@ -3,7 +3,8 @@
 // over TCP through the MariaDB/MySQL client library, loaded at run time, and the two
 // version queries. Blocking; runs on a worker thread. The connection uses TLS whenever the
 // server offers it, logs in only with a method that sends a hash of the password, never the
-// password itself, and never lets the server read files of this computer.
+// password itself, and never lets the server read files of this computer. A library that
+// cannot be told so (older than Connector/C 3.3) is not used at all.
 #include <string>
 
 namespace kelvbook::platform {
@@ -28,6 +29,9 @@ struct version_answer {
   bool answered = false;
   std::string released;  // "version.build.release" of the newest released row
   std::string newest;    // the same over all rows
+  // Not empty when no connection was even tried because the client library cannot keep the
+  // password secret (it cannot limit the login methods): why, for the status bar.
+  std::string not_checked;
 };
 
 version_answer ask_version_server(const version_server_settings& settings);

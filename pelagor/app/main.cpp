@@ -9,9 +9,12 @@
 #include "app/program_parts.h"
 #include "engine/datapack/private_temp_folder.h"
 #include "saver/app/ready_notice.h"
+#include "saver/app/stop_request.h"
 #include "saver/music/music_player.h"
 
 int main(int argc, char** argv) {
+  // A saver may be told to stop in its first moments: it then ends where it stands, as asked.
+  CatchStopRequests();
   TakeReadyDescriptor();
   QApplication qt(argc, argv);
   qt.setApplicationName("Pelagor 3D");
@@ -24,7 +27,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!parts.app.InitInstance(parts.host, arguments)) {
     DeleteTempFiles();
-    return 1;
+    return StopRequested() ? 0 : 1;
   }
   int result = 0;
   if (parts.main_window) {  // a road without a window ends at once

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/datapack/bundle.h"
 #include "engine/datapack/private_temp_folder.h"
 #include "engine/project/project.h"
 #include "engine/project/project_hooks.h"
+#include "platform/file_io.h"
+#include "platform/path_builders.h"
 #include "saver/app/app_state.h"
 #include "saver/app/frame_texts.h"
 #include "saver/app/saver_exit.h"
@@ -27,6 +30,17 @@
 #include "saver/tanksettings/tank_settings_hooks.h"
 
 namespace {
+
+// The project's music in the player: the build packs the file and the player writes it into
+// its temp folder under its file name, which is played where the path the project names does
+// not exist (a saver on another machine, or its sources moved).
+std::string PlayerMusicPath(const std::string& path) {
+  if (TheAppState().player_mode == 0 || path.empty() || IsRegularFile(path)) return path;
+  const std::string name = SafeExtractName(path);
+  if (name.empty() || TempFolder().empty()) return path;
+  const std::string copy = WithTrailingSeparator(TempFolder()) + name;
+  return IsRegularFile(copy) ? copy : path;
+}
 
 TankBackgroundView* CurrentView() {
   CAquariumTank* tank = TheCurrentTank();
@@ -88,7 +102,10 @@ void ConnectSaverTank() {
 void ConnectSaver(SystemStartUpHost& host) {
   ConnectSaverTank();
   ProjectHooks& project = TheProjectHooks();
-  project.play_music = [](const std::string& path) { return PlayMusic(path); };
+  project.play_music = [](const std::string& path) { return PlayMusic(PlayerMusicPath(path)); };
+  project.restart_music = [](const std::string& path) {
+    return RestartMusic(PlayerMusicPath(path));
+  };
   project.stop_music = [] { StopMusic(); };
   project.music_playing = [] { return MusicState() != kMusicStopped; };
   project.apply_saver_id = [](int saver_id) { ApplySceneKind(saver_id); };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -96,7 +97,9 @@ CMainFrame::CMainFrame(FrameWindowMakers makers) : makers_(std::move(makers)) {
 }
 
 CMainFrame::~CMainFrame() {
-  if (created_) SaveBarLayout(*this, "default");
+  // Once closed, the frame's floating bars go away with it and would be saved as hidden:
+  // the layout saved at the close stays.
+  if (created_ && !layout_saved_) SaveBarLayout(*this, "default");
   DisconnectEditorCommands(*this);
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
@@ -275,10 +278,25 @@ void CMainFrame::OnRun() {
   app->CreateWindowAndDevice();
 }
 
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_once_ || event->spontaneous()) return;
+  shown_once_ = true;
+  // The stored layout shows a floating bar before the frame's own window is up, and the
+  // window manager then stacks the frame over it: shown again after the frame, the bar
+  // stays above the frame as a window of the frame does.
+  for (CPanelBar* bar : Bars()) {
+    if (!bar->isFloating() || bar->isHidden()) continue;
+    bar->hide();
+    QTimer::singleShot(0, bar, [bar] { bar->show(); });
+  }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveSizingBarStates(*this, "BarState");
   SaveBarLayout(*this, "default");
   SaveFrameBarState(*this, "BarState");
+  layout_saved_ = true;
   event->accept();
 }
 

@@ -115,6 +115,7 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
@@ -129,6 +130,9 @@ class CMainFrame : public QMainWindow {
   CommandRouter view_host_commands_;
   CommandRouter command_router_;
   bool created_ = false;
+  // The layout was saved as the frame closed, with its bars as the user left them.
+  bool layout_saved_ = false;
+  bool shown_once_ = false;
   bool f12_down_ = false;
   bool middle_down_ = false;
   bool material_key_tapped_ = false;

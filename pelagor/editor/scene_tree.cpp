@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "editor/command_table.h"
@@ -173,26 +173,33 @@ void CSceneTreeDlg::FollowShownPage() {
 }
 
 bool CSceneTreeDlg::HasStaleItems() const {
+  // Each live thing with the item it owns: its own item, or for a mesh the item of the frame
+  // that holds it (a mesh item sits under its frame's item). A record is stale unless its
+  // thing still owns that very item: a thing made where a freed one was has the freed one's
+  // address but no item yet, and its old record must not stand for it.
   CScene* scene = TheCurrentScene();
-  std::unordered_set<const void*> live;
+  std::unordered_map<const void*, std::uintptr_t> live;
   if (scene) {
     for (const auto& object : scene->m_objects) {
       if (!object) continue;
       object->ForEachFrame(
           [](CFrame* f, void* user) {
-            auto& set = *static_cast<std::unordered_set<const void*>*>(user);
-            set.insert(f);
-            if (f->m_mesh) set.insert(f->m_mesh.get());
+            auto& map = *static_cast<std::unordered_map<const void*, std::uintptr_t>*>(user);
+            map[f] = f->m_transform.m_treeItem;
+            if (f->m_mesh) map[f->m_mesh.get()] = f->m_transform.m_treeItem;
           },
           &live);
     }
-    for (const auto& light : scene->m_lights) live.insert(light.get());
-    for (const auto& camera : scene->m_cameras) live.insert(camera.get());
+    for (const auto& light : scene->m_lights)
+      if (light) live[light.get()] = light->m_treeItem;
+    for (const auto& camera : scene->m_cameras)
+      if (camera) live[camera.get()] = camera->m_treeItem;
   }
   CTextureLibrary& library = TheTextureLibrary();
   for (int id = texture_ids::kFirstEntry; id <= texture_ids::kLastEntry; ++id)
-    live.insert(library.Entry(id));
-  for (int slot = 0; slot < texture_ids::kCubeSlots; ++slot) live.insert(library.CubeTarget(slot));
+    if (const CTextureEntry* entry = library.Entry(id)) live[entry] = entry->m_treeItem;
+  for (int slot = 0; slot < texture_ids::kCubeSlots; ++slot)
+    if (const CRenderTarget* target = library.CubeTarget(slot)) live[target] = target->m_treeItem;
   for (QTreeWidgetItem* root : {m_scene, m_lights, m_cameras, m_textures}) {
     if (!root) continue;
     for (QTreeWidgetItemIterator it(root); *it; ++it) {
@@ -201,7 +208,14 @@ bool CSceneTreeDlg::HasStaleItems() const {
       while (top->parent()) top = top->parent();
       if (top != root) break;  // past the root's own items
       const auto record = RecordOf(*it);
-      if (!record || !live.count(record->object)) return true;
+      if (!record) return true;
+      const auto found = live.find(record->object);
+      if (found == live.end()) return true;
+      // A kind's item and a mesh's item hang under the item of their frame.
+      const int code = record->PageCode();
+      const bool under_frame = code == page_codes::kMesh || code > page_codes::kRenderTarget;
+      const QTreeWidgetItem* owned = under_frame ? (*it)->parent() : *it;
+      if (!owned || ItemHandle(owned) != found->second) return true;
     }
   }
   return false;

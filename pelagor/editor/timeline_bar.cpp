@@ -46,6 +46,8 @@ CTimelineBar::CTimelineBar(QWidget* parent) : QWidget(parent) {
 
   connect(m_spin, &CSpinButton::deltaPos, this, &CTimelineBar::OnDeltaPos);
   connect(m_edit, &QLineEdit::textChanged, this, [this] { OnTimeEdited(); });
+  // Once the user is done typing, the edit shows the time the marker took.
+  connect(m_edit, &QLineEdit::editingFinished, this, [this] { WriteTimeEdit(); });
   connect(m_setup, &QPushButton::clicked, this, [this] { View()->AnimSetup(); });
 
   // The engine tells this bar of the clock, new rows and new keys.
@@ -75,6 +77,8 @@ CTimelineBar::CTimelineBar(QWidget* parent) : QWidget(parent) {
 }
 
 CTimelineBar::~CTimelineBar() {
+  // The edit loses the focus while the bar goes: its signals no longer reach this bar.
+  disconnect(m_edit, nullptr, this, nullptr);
   SetKeyInsertObserver({});
   TheEditorCommands().anim_setup = {};
   SceneTreeHooks& tree = TheSceneTreeHooks();
@@ -110,6 +114,8 @@ void CTimelineBar::UpdateTimelineTime() {
     return;
   }
   view->SetTime(t, false);
+  // The clock leaves alone what the user is typing: "12" would become "1.00" and then "1.002".
+  if (m_edit->hasFocus() && m_edit->isModified()) return;
   WriteTimeEdit();
 }
 

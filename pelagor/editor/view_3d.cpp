@@ -48,10 +48,17 @@ class QtViewPlatform : public ViewPlatform {
     if (!hidden && display_count_ < 0) QGuiApplication::setOverrideCursor(Qt::BlankCursor);
     if (hidden && display_count_ >= 0) QGuiApplication::restoreOverrideCursor();
   }
-  void StartRecentreTimer() override {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [] { TheViewNavigation().RecentreCursorTimer(); });
-    timer->start(1);
+  void RunRecentreTimer(bool run) override {
+    if (!timer_) {
+      timer_ = new QTimer(QCoreApplication::instance());
+      timer_->setObjectName("recentreTimer");
+      QObject::connect(timer_, &QTimer::timeout,
+                       [] { TheViewNavigation().RecentreCursorTimer(); });
+    }
+    if (!run)
+      timer_->stop();
+    else if (!timer_->isActive())
+      timer_->start(1);
   }
   void CaptureMouse(bool on) override {
     if (!g_view) return;
@@ -86,6 +93,7 @@ class QtViewPlatform : public ViewPlatform {
 
  private:
   QCursor saved_shape_;
+  QPointer<QTimer> timer_;
   int display_count_ = 0;
   bool caps_toggled_ = false;
   bool caps_held_ = false;

@@ -271,14 +271,16 @@ void ViewNavigation::ButtonUp(bool right) {
   }
 }
 
-void ViewNavigation::StartTimerOnce() {
-  if (m_timerStarted) return;
-  m_timerStarted = true;
-  platform_.StartRecentreTimer();
+void ViewNavigation::RunRecentreTimer(bool run) {
+  if (run == m_timerRunning) return;
+  m_timerRunning = run;
+  platform_.RunRecentreTimer(run);
 }
 
 void ViewNavigation::CaptureCursor(bool on) {
-  StartTimerOnce();
+  // The timer has work only while a drag holds the cursor; left running, it would wake the
+  // idle editor a thousand times a second.
+  RunRecentreTimer(on || m_leftDrag || m_rightDrag);
   if (on) {
     platform_.CursorPos(&m_savedCursorX, &m_savedCursorY);
     int cx = 0, cy = 0;

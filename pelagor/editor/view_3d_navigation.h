@@ -37,8 +37,8 @@ class ViewPlatform {
   virtual void RestoreCursorShape() = 0;
   // Raises (true) or lowers the cursor display count.
   virtual void ShowCursor(bool show) = 0;
-  // Starts the 1 ms timer that calls ViewNavigation::RecentreCursorTimer.
-  virtual void StartRecentreTimer() = 0;
+  // Starts (true) or stops the 1 ms timer that calls ViewNavigation::RecentreCursorTimer.
+  virtual void RunRecentreTimer(bool run) = 0;
   // Mouse capture to the 3D view.
   virtual void CaptureMouse(bool on) = 0;
   // The focus to the 3D view, then to the view host.
@@ -101,11 +101,12 @@ class ViewNavigation {
   int m_savedCursorX = 0;
   int m_savedCursorY = 0;
   bool m_cursorShown = false;
-  bool m_timerStarted = false;
+  // The recentre timer runs while the cursor is captured for a drag, and only then.
+  bool m_timerRunning = false;
 
  private:
   void ScreenCentre(int* x, int* y);
-  void StartTimerOnce();
+  void RunRecentreTimer(bool run);
 
   ViewPlatform& platform_;
   ViewTransport transport_;

@@ -1,7 +1,9 @@
 #include "platform/registry.h"
 
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVariant>
 #include <fcntl.h>
@@ -67,6 +69,21 @@ bool ParseInt32(const std::string& text, int* out) {
   return true;
 }
 
+// Why the bytes are no settings text, or the empty text: the settings are read as UTF-8, so a
+// file an editor saved as UTF-16 or UTF-32, or in a legacy code page, would read as garbage
+// or as nothing at all.
+std::string NotUtf8Text(const QByteArray& bytes) {
+  const auto starts = [&](const char* mark, qsizetype n) { return bytes.startsWith(QByteArray(mark, n)); };
+  if (starts("\xff\xfe", 2) || starts("\xfe\xff", 2) || starts("\0\0\xfe\xff", 4))
+    return "it is UTF-16 or UTF-32 text, not UTF-8";
+  if (bytes.contains('\0')) return "it holds NUL bytes";
+  // stateless: a sequence cut off at the end is an error too
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(bytes);
+  if (utf8.hasError()) return "it is not UTF-8 text";
+  return {};
+}
+
 // Why `file` cannot be read, found before anything parses it; empty when it can be read or is
 // missing.
 std::string UnreadableBeforeParsing(const std::string& file) {
@@ -76,8 +93,21 @@ std::string UnreadableBeforeParsing(const std::string& file) {
   if (st.st_size > kMaxSettingsFileBytes) return "it is larger than 16 MiB";
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
+  QByteArray bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      return why;
+    }
+    if (n == 0 || bytes.size() + n > kMaxSettingsFileBytes) break;
+    bytes.append(buffer, n);
+  }
   ::close(fd);
-  return {};
+  return NotUtf8Text(bytes);
 }
 
 // Renames `file` to file + ".unreadable" (or "-2" up to "-20" when taken), never replacing an

@@ -2,6 +2,7 @@
 // lists and dialog titles a language file supplies, and installing language packages.
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -209,6 +210,23 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   EXPECT_EQ(platform::box_title(platform::box_kind::error), QStringLiteral("Fehler"));
   EXPECT_EQ(platform::box_title(platform::box_kind::question), QStringLiteral("Best\u00E4tigen"));
   EXPECT_EQ(platform::box_title(platform::box_kind::information), QStringLiteral("Hinweis"));
+  {
+    // a question as the user sees it: both buttons in German
+    platform::box_queue::enable(false);
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      for (QAbstractButton* b : box->buttons())
+        if (b->isVisible()) captions << b->text().remove(QLatin1Char('&'));
+      save_screenshot(box, "question_german.png");
+      box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(platform::ask_ok_no(&f, f.settings().texts()[26]), platform::box_answer::no);
+    platform::box_queue::enable(true);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Nein"), QStringLiteral("OK")}));
+  }
   EXPECT_EQ(f.controls().display_single1->findChild<QLabel*>(QStringLiteral("heading"))->text(),
             QStringLiteral("Angaben zur Serie"));
   EXPECT_TRUE(o.JvLabel11->text().startsWith(QStringLiteral("Weitere Sprachen")));

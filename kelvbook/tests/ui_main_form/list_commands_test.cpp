@@ -1,5 +1,5 @@
-// New, Open, Save, Save as, Close, the recent lists and Exit, with the questions answered
-// from the queue.
+// New, Open, Save, Save as, Close, the recent lists, Exit and the end of the desktop session,
+// with the questions answered from the queue.
 #include <QDir>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -358,6 +358,46 @@ TEST_F(ListCommands, ExitAnsweredNoKeepsTheWindowAndLaterClosesAskAgain) {
   EXPECT_EQ(questions(), 2);
   EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(f.controls().tray_icon, nullptr);
+}
+
+TEST_F(ListCommands, TheEndOfTheSessionAsksAsExitAndASignalEndsWithoutAQuestion) {
+  const char* settings_files[] = {"drawGrid.xml", "window.xml", "userInfo.xml", "languages.xml",
+                                  "options.xml",  "layouts.xml", "recent.xml"};
+  struct row {
+    const char* what;
+    bool may_ask;
+    std::optional<box_answer> answer;  // none: nothing may be asked
+    bool ends;
+  };
+  for (row r : {row{"logout, the list kept", true, box_answer::no, false},
+                row{"logout, changes dropped", true, box_answer::ok, true},
+                row{"logout without questions", false, std::nullopt, true}}) {
+    SCOPED_TRACE(r.what);
+    TForm1& f = start_modified();
+    const std::string before = read_bytes(path);
+    if (r.answer) platform::box_queue::push(*r.answer);
+    bool ended = false;
+    QObject::connect(&f, &TForm1::program_ends, [&] { ended = true; });
+    EXPECT_EQ(f.session_end_requested(r.may_ask), r.ends);
+    EXPECT_EQ(questions(), r.answer ? 1 : 0);
+    EXPECT_EQ(ended, r.ends);
+    EXPECT_EQ(f.list_open(), !r.ends || !r.may_ask);
+    for (const char* name : settings_files)
+      EXPECT_EQ(std::filesystem::exists(root + "src/" + name), r.ends) << name;
+    EXPECT_EQ(read_bytes(path), before);
+    forms.reset();
+    std::filesystem::remove_all(root + "src");
+    std::filesystem::create_directories(root + "src");
+  }
+}
+
+TEST_F(ListCommands, ASignalBeforeTheSettingsWereReadWritesNone) {
+  forms = std::make_unique<program_forms>(startup_setup{root, {}});
+  bool ended = false;
+  QObject::connect(forms->Form1.get(), &TForm1::program_ends, [&] { ended = true; });
+  forms->Form1->end_without_question();
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
 }
 
 TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {

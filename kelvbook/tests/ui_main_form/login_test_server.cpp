@@ -178,9 +178,13 @@ login_test_server::login_test_server(login_script script) : script_(std::move(sc
 }
 
 login_test_server::~login_test_server() {
+  stop();
+  ::close(listener_);
+}
+
+void login_test_server::stop() {
   ::shutdown(listener_, SHUT_RDWR);  // ends a wait for a client that never came
   wait();
-  ::close(listener_);
 }
 
 void login_test_server::wait() {

@@ -39,6 +39,9 @@ class login_test_server {
   unsigned port() const { return port_; }
   // the server's certificate (PEM), when it speaks TLS
   const std::string& certificate() const;
+  // Stops waiting for a client that has not come yet, and waits until a connection that came
+  // has ended.
+  void stop();
   // Each waits until the client's connection ended. Every byte the client sent:
   const std::string& received();
   // the client's whole packets, without their headers, in order

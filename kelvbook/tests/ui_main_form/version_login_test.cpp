@@ -133,6 +133,72 @@ TEST_F(VersionLogin, ARefusedMethodEndsTheCheckWithItsText) {
   }
 }
 
+// Every login method a server may name, with and without TLS, against the installed library
+// (which limits the methods) and against libraries that cannot limit them: those are not used
+// at all, and the status bar says why.
+TEST_F(VersionLogin, NoLoginMethodGetsThePasswordWhateverTheLibrary) {
+  login_script full_login = switch_to("caching_sha2_password");
+  full_login.ask_full_login = true;
+  struct method {
+    const char* name;
+    login_script script;
+  };
+  const method methods[] = {
+      {"clear text in the greeting", greeting_with("mysql_clear_password")},
+      {"dialog in the greeting", greeting_with("dialog")},
+      {"switch to clear text", switch_to("mysql_clear_password")},
+      {"switch to dialog", switch_to("dialog", "\x05Password: ")},
+      {"switch to sha256_password", switch_to("sha256_password")},
+      {"full login of caching_sha2_password", full_login},
+      {"mysql_native_password", {}},
+      {"switch to client_ed25519", switch_to("client_ed25519", std::string(32, 'n'))},
+  };
+  struct library {
+    const char* name;
+    std::string path;
+    bool limits;
+  };
+  const library libraries[] = {
+      {"installed, limits the methods", platform::version_server_settings{}.client_library, true},
+      {"refuses the limit", LIMITED_CLIENT_REFUSES_PATH, false},
+      {"older than 3.3", LIMITED_CLIENT_OLD_PATH, false},
+  };
+  for (const library& l : libraries)
+    for (const method& m : methods)
+      for (const bool tls : {false, true}) {
+        SCOPED_TRACE(std::string(l.name) + ", " + m.name + (tls ? ", TLS offered" : ", plain"));
+        login_script script = m.script;
+        if (tls) {
+          script.offer_tls = true;
+          script.tls_address = "127.0.0.1";
+        }
+        login_test_server server(script);
+        platform::version_server_settings s = login_settings(server);
+        s.client_library = l.path;
+        const platform::version_answer a = platform::ask_version_server(s);
+        server.stop();
+        EXPECT_FALSE(a.connected);
+        EXPECT_EQ(server.received().find(password), std::string::npos);
+        if (l.limits) {
+          EXPECT_TRUE(a.not_checked.empty());
+        } else {
+          EXPECT_TRUE(server.received().empty());
+          EXPECT_NE(a.not_checked.find(l.path), std::string::npos) << a.not_checked;
+        }
+      }
+}
+
+TEST_F(VersionLogin, ALibraryThatCannotLimitTheMethodsIsNamedInTheStatusBar) {
+  login_test_server server(greeting_with("mysql_clear_password"));
+  platform::version_server_settings s = login_settings(server);
+  s.client_library = LIMITED_CLIENT_REFUSES_PATH;
+  TForm1& f = check(s);
+  server.stop();
+  EXPECT_TRUE(f.status_text(2).contains(QStringLiteral("cannot limit the login methods"))) << f.status_text(2).toStdString();
+  EXPECT_TRUE(f.status_text(2).contains(QStringLiteral("3.3"))) << f.status_text(2).toStdString();
+  EXPECT_TRUE(server.received().empty());
+}
+
 #if __has_include(<mariadb/mysql.h>)
 TEST(VersionClientOptions, NumbersAreThoseOfTheInstalledHeader) {
   namespace opt = platform::client_option;

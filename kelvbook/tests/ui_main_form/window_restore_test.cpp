@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QScreen>
@@ -234,6 +235,25 @@ TEST_F(SmallWindows, AskForACloseButtonOnly) {
     EXPECT_TRUE(looked);
   }
   platform::box_queue::enable(true);
+}
+
+// After a list opened the main window is the active one again: the progress dialog shown while
+// the list was read does not stay the window that takes the keys once it is gone.
+TEST_F(SmallWindows, AfterAListOpensTheMainWindowIsActiveAgain) {
+  series_list list;
+  for (int i = 0; i < 5; ++i) list.push_back(series("Series " + std::to_string(i)));
+  const std::string path = make_list("five.ostrig", list);
+  start_framed();
+  TForm1& f = form();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(f.read_list_file(path));
+  ASSERT_NE(f.controls().JvProgressDialog1, nullptr);  // it was shown
+  EXPECT_TRUE(f.controls().JvProgressDialog1->isHidden());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }, 5000))
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+  settle(&f);
+  save_screen("keyboard_after_opening.png");
+  end_program();
 }
 
 }  // namespace

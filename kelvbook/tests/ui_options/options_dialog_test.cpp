@@ -98,6 +98,21 @@ TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
   EXPECT_NE(read_bytes(root + "src/options.xml").find("<tip>false</tip>"), std::string::npos);
 }
 
+TEST_F(OptionsDialog, AfterARestartTheSampleBarShowsTheStoredColour) {
+  TForm1& f = start();
+  Tdisplay_options& o = open_options(f);
+  QTest::mouseClick(o.oldStyle, Qt::LeftButton);
+  o.oldStyleColor->set_value(0x00FF00);
+  emit o.oldStyleColor->value_changed();
+  click_ok(o, 1);
+  f.write_settings_files();
+  forms.reset();
+
+  Tdisplay_options& again = open_options(start());
+  EXPECT_EQ(again.oldStyleColor->value(), 0x00FF00);
+  EXPECT_EQ(again.oldbar->fore_color(), color_from_tcolor(0x00FF00));
+}
+
 TEST_F(OptionsDialog, CancelAppliesOnlyWhatActsAtOnce) {
   TForm1& f = start();
   f.settings().set_series_colours({0x008000, 0x0000FF, 0xFF0000});

@@ -199,6 +199,11 @@ TEST_F(PublishForm, AWarningOfThousandsOfMissingPicturesFitsTheScreen) {
   EXPECT_TRUE(screen.contains(details_frame)) << details_frame.height() << " px tall with its details";
   EXPECT_TRUE(text.startsWith(QString::fromStdString(frame()->copy_failed_text))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(QStringLiteral("... and 3986 more"))) << text.toStdString();
+  // each short line keeps its picture's whole name: the folders give way
+  const QStringList rows = text.split(QLatin1Char('\n'));
+  ASSERT_EQ(rows.size(), 16);
+  for (int i = 1; i < 15; ++i)
+    EXPECT_TRUE(rows[i].contains(QStringLiteral("/missing_picture_%1.png").arg(i - 1))) << rows[i].toStdString();
   // every picture's line is kept
   EXPECT_EQ(details.count(QStringLiteral(" is not there")), 4000);
   EXPECT_TRUE(details.contains(QStringLiteral("missing_picture_3999.png")));

@@ -106,6 +106,13 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void first_show_list();
   // The close request; true when the program ends ("free"), false when the window stays.
   bool FormClose();
+  // The desktop session ends (logout, shutdown): as Exit, with the unsaved-changes question
+  // when the session lets the program ask, else as end_without_question. False when the user
+  // kept the list: the session should not end.
+  bool session_end_requested(bool may_ask);
+  // A request to end from outside (SIGTERM, SIGHUP): the program ends as Exit ends it, without
+  // a question: the settings files are written and the list file is left as it is.
+  void end_without_question();
 
   // ---- list commands ----
   void New1Click();
@@ -329,6 +336,7 @@ class TForm1 : public QMainWindow, private main_form_controls {
   bool list_open_ = false;
   bool list_modified_ = false;
   bool quit_requested_ = false;
+  bool ending_ = false;
   bool show_tips_ = false;
   bool update_check_enabled_ = false;
   bool first_show_pending_ = true;

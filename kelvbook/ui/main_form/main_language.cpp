@@ -158,6 +158,7 @@ class form_language_sink : public language_sink {
     if (section == "dialogs") {
       open_text_.clear();
       save_text_.clear();
+      platform::set_no_caption(QStringLiteral("&No"));
     }
   }
 
@@ -204,6 +205,7 @@ class form_language_sink : public language_sink {
       if (key == "warning") platform::set_box_title(platform::box_kind::warning, text);
       if (key == "error") platform::set_box_title(platform::box_kind::error, text);
       if (key == "information") platform::set_box_title(platform::box_kind::information, text);
+      if (key == "no") platform::set_no_caption(text);
     }
     for (const language_target& t : language_targets()) {
       if (section != t.section || key != t.key) continue;

@@ -197,7 +197,11 @@ void TForm1::progress_position(int position) {
 }
 
 void TForm1::progress_hide() {
-  if (JvProgressDialog1) JvProgressDialog1->hide();
+  if (!JvProgressDialog1 || JvProgressDialog1->isHidden()) return;
+  JvProgressDialog1->hide();
+  // Qt would go on taking the hidden dialog for the active window, and what the user types
+  // next would go nowhere: the window gets the keyboard back, unless another program has it.
+  if (isVisible() && QApplication::activeWindow() != nullptr) activateWindow();
 }
 
 }  // namespace kelvbook

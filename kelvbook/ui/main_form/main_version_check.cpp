@@ -36,7 +36,8 @@ void TForm1::version_answer_arrived(const platform::version_answer& a) {
   if (version_thread_.joinable()) version_thread_.join();
   if (!a.connected) {
     // the text stays: the status timer is not started
-    set_status(2, ui_qtext(settings_.texts(), 49));
+    set_status(2, a.not_checked.empty() ? ui_qtext(settings_.texts(), 49)
+                                        : QStringLiteral("   ") + QString::fromStdString(a.not_checked));
     return;
   }
   ZConnection1AfterConnect(a);

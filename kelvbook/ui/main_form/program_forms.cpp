@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
 #include <exception>
 
+#include "kelvbook/platform/end_signals.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/ui/main_form/other_forms.h"
 #include "kelvbook/ui/options/list_display_options.h"
@@ -63,6 +65,17 @@ int run_program(int argc, char** argv) {
     program_forms forms(std::move(setup));
     QObject::connect(forms.Form1.get(), &TForm1::program_ends, &app, &QApplication::quit, Qt::QueuedConnection);
     QApplication::setQuitOnLastWindowClosed(false);
+    TForm1* form = forms.Form1.get();
+    // logout and shutdown ask as Exit does; a refusal keeps the session going
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, form, [form](QSessionManager& manager) {
+      const bool may_ask = manager.allowsInteraction();
+      const bool ends = form->session_end_requested(may_ask);
+      if (may_ask) {
+        if (!ends) manager.cancel();
+        manager.release();
+      }
+    });
+    platform::watch_end_signals([form] { form->end_without_question(); });
     forms.Form1->show();
     return QApplication::exec();
   } catch (const std::exception& e) {

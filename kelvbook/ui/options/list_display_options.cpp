@@ -308,6 +308,8 @@ void Tdisplay_options::show_options() {
   winGreen->setChecked(v.win_green);
   oldStyleColor->set_value(v.old_style_colour);
   oldStyleColor->setEnabled(v.old_style);
+  // the sample bar shows the colour the button holds
+  oldStyleColorChange();
   showing_options_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QPlainTextEdit>

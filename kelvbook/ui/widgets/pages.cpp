@@ -20,6 +20,9 @@ page_frame::page_frame(const QString& name, QWidget* parent) : QFrame(parent) {
 void page_frame::open_page() {
   show();
   raise();
+  // the page in front takes the keyboard, unless one of its controls has it already
+  QWidget* focus = window()->focusWidget();
+  if (!focus || !isAncestorOf(focus)) take_focus();
 }
 
 void page_frame::take_focus() {

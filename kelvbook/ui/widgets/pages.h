@@ -15,7 +15,7 @@ class page_frame : public QFrame {
   Q_OBJECT
  public:
   page_frame(const QString& name, QWidget* parent);
-  // Shows the page and brings it to the front.
+  // Shows the page, brings it to the front and gives it the keyboard.
   void open_page();
   // Gives the keyboard to the page's main control: by default the first control that takes
   // the keyboard.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/storage/data_file_key.h"
 #include "engine/storage/package.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr const char* kMessageReinstall = "Error #45. Please reinstall Pelagor Screensaver.";
 constexpr const char* kMessageFileNotFound = "File not found:%s";
 constexpr const char* kMessageNoData = "err 4CT";
+// The installation folder start-up uses when the setting is missing.
+constexpr const char* kDefaultInstallFolder = "c:\\";
 // The largest player data file read.
 constexpr std::size_t kMaxDataFileBytes = 1024u * 1024u * 1024u;
 
@@ -75,40 +78,50 @@ void CPlayerDataFiles::Reset() {
   ThePackageSet().SetDataBundle(nullptr);
 }
 
+void CPlayerDataFiles::ListDataFolder(const std::string& chosen_name, int* remembered, bool* chosen_exists) {
+  DIR* dir = ::opendir(data_folder_.c_str());
+  if (!dir) return;
+  int looked_at = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() < 3 || !DataNameMatches(name.substr(name.size() - 3), ".vq")) continue;
+    // The table holds 20 files: the listing stops there.
+    if (++looked_at > kMaxListed || count_ >= kMaxFiles) break;
+    if (!IsDataFileName(name)) continue;
+    records_[static_cast<std::size_t>(count_)].name = name;
+    if (!chosen_name.empty() && DataNameMatches(name, chosen_name)) {
+      *remembered = count_;
+      *chosen_exists = true;
+    }
+    ++count_;
+  }
+  ::closedir(dir);
+}
+
 int CPlayerDataFiles::FindPlayerDataFiles() {
   Reset();
   const int play_random = ReadRegInt("play_random", 0);
   std::string choice = ReadRegString("XR", "");
   const std::string install = ReadRegString("Path", "");
   if (own_pack_only) return 0;
-  if (install.empty() && (!aquarium || own_folder.empty())) {
-    if (aquarium) MessageF("%s", kMessageReinstall);
-    return 0;
+  if (install.empty() && !aquarium) return 0;
+  // Without the setting (settings that started afresh) the aquarium plays from the folder
+  // start-up takes as the installation folder then, else from beside the saver.
+  std::vector<std::string> folders;
+  if (!install.empty()) {
+    folders.push_back(WithTrailingSeparator(NativePath(install)) + "data/");
+  } else {
+    folders.push_back(WithTrailingSeparator(NativePath(kDefaultInstallFolder)) + "data/");
+    if (!own_folder.empty()) folders.push_back(WithTrailingSeparator(own_folder));
   }
-  data_folder_ = install.empty() ? WithTrailingSeparator(own_folder)
-                                 : WithTrailingSeparator(NativePath(install)) + "data/";
-  if (!named_file.empty() && IsRegularFile(data_folder_ + FileNameOf(named_file)))
-    choice = named_file;
-  const std::string chosen_name = FileNameOf(choice);
-
   int remembered = 0;
   bool chosen_exists = false;
-  if (DIR* dir = ::opendir(data_folder_.c_str())) {
-    int looked_at = 0;
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() < 3 || !DataNameMatches(name.substr(name.size() - 3), ".vq")) continue;
-      // The table holds 20 files: the listing stops there.
-      if (++looked_at > kMaxListed || count_ >= kMaxFiles) break;
-      if (!IsDataFileName(name)) continue;
-      records_[static_cast<std::size_t>(count_)].name = name;
-      if (!chosen_name.empty() && DataNameMatches(name, chosen_name)) {
-        remembered = count_;
-        chosen_exists = true;
-      }
-      ++count_;
-    }
-    ::closedir(dir);
+  for (const std::string& folder : folders) {
+    data_folder_ = folder;
+    std::string chosen = choice;
+    if (!named_file.empty() && IsRegularFile(data_folder_ + FileNameOf(named_file))) chosen = named_file;
+    ListDataFolder(FileNameOf(chosen), &remembered, &chosen_exists);
+    if (count_ > 0) break;
   }
   if (count_ == 0 && install.empty()) {
     MessageF("%s", kMessageReinstall);

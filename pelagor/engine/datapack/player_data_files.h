@@ -56,7 +56,8 @@ class CPlayerDataFiles {
   // A file name named on the command line ("/t"), used when it exists in the data folder.
   std::string named_file;
   // The aquarium edition plays from data files: those of the installation folder's data
-  // folder, or without that setting the ones beside the saver (own_folder). A generic saver
+  // folder; without that setting, those of the default installation folder's, else the ones
+  // beside the saver (own_folder). A generic saver
   // without the setting plays the project of its own pack.
   bool aquarium = false;
   std::string own_folder;
@@ -71,6 +72,8 @@ class CPlayerDataFiles {
  private:
   int NextIndex(int step) const;
   bool Load(PlayerDataFile& record);
+  // Adds the data files of data_folder_ to the table; the one named chosen_name is remembered.
+  void ListDataFolder(const std::string& chosen_name, int* remembered, bool* chosen_exists);
 
   std::array<PlayerDataFile, kMaxFiles> records_;
   int count_ = 0;

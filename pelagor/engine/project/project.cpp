@@ -627,7 +627,12 @@ void CProject::StepFrame() {
         m_musicStoppedHere = true;
       }
     } else if (m_time > kMusicRestartTime) {
-      if (has_music && (m_musicStoppedHere || !hooks.music_playing())) {
+      if (has_music && m_musicStoppedHere) {
+        // The music this step stopped is the current music: a plain play request would do
+        // nothing and leave the saver silent.
+        hooks.restart_music(m_musicFile);
+        m_musicStoppedHere = false;
+      } else if (has_music && !hooks.music_playing()) {
         hooks.play_music(m_musicFile);
         m_musicStoppedHere = false;
       }

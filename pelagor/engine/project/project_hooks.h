@@ -34,6 +34,9 @@ struct ProjectHooks {
   std::function<int(const std::string& path)> play_music = [](const std::string&) { return 0; };
   std::function<void()> stop_music = [] {};
   std::function<bool()> music_playing = [] { return false; };
+  // Plays a file from its beginning even when it is the current music: the project step's
+  // restart after its own stop at a new start of the timeline.
+  std::function<int(const std::string& path)> restart_music = [](const std::string&) { return 0; };
   // The saver's music choice is the project's own music (music mode 0, the default).
   std::function<bool()> project_music_chosen = [] { return true; };
 

@@ -50,6 +50,9 @@ CProject& Setup() {
       if (path == "reef.X2" || path == scene) return scene;
       return std::nullopt;
     };
+    // As in the editor, the project has a current scene before any image is read: an image
+    // that reads as nothing keeps it.
+    TheProject().CreateInitialScene();
     return &TheProject();
   }();
   return *project;

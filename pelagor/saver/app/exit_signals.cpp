@@ -1,55 +1,37 @@
 #include "saver/app/exit_signals.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
-#include <cerrno>
-#include <csignal>
+
+#include "saver/app/stop_request.h"
 
 namespace {
 
 int g_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t g_requested = 0;
-
-extern "C" void OnExitSignal(int) {
-  g_requested = 1;
-  const int saved = errno;
-  const char byte = 1;
-  if (g_pipe[1] >= 0) (void)!::write(g_pipe[1], &byte, 1);
-  errno = saved;
-}
-
-constexpr int kSignals[] = {SIGTERM, SIGINT};
 
 }  // namespace
 
 ExitSignals::ExitSignals(std::function<void()> on_exit) : on_exit_(std::move(on_exit)) {
   if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  g_requested = 0;
+  ForgetStopRequest();
   notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
-  struct sigaction action {};
-  action.sa_handler = OnExitSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int s : kSignals) sigaction(s, &action, nullptr);
+  // a request that came while the program started is read by the loop first thing
+  ListenForStopRequests(g_pipe[1]);
 }
 
 ExitSignals::~ExitSignals() {
   if (!notifier_) return;
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int s : kSignals) sigaction(s, &action, nullptr);
+  StopListening();
   notifier_.reset();
   ::close(g_pipe[0]);
   ::close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
 }
 
-bool ExitSignals::Requested() { return g_requested != 0; }
+bool ExitSignals::Requested() { return StopRequested(); }
 
 void ExitSignals::Drain() {
   char bytes[16];

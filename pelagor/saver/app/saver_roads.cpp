@@ -57,6 +57,7 @@ void RunPreviewWindow(CSceneApp& app, SaverWindows& windows, unsigned long paren
   if (window->ParentExists()) {
     // A preview is silent.
     TheProjectHooks().play_music = [](const std::string&) { return 0; };
+    TheProjectHooks().restart_music = [](const std::string&) { return 0; };
     if (load_player_data) AsPlayer(load_player_data);
     window->show();
     app.m_useRequestedMode = 1;

@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "saver/app/data_pack.h"
 #include "saver/app/instance_rule.h"
+#include "saver/app/stop_request.h"
 
 namespace {
 
@@ -106,10 +107,12 @@ bool RunPlayerRoad(StartUpHost& host, AppState& state, CommandLine& line) {
     pack_path = host.RunningProgramPath();
   }
   auto file = ReadWholeFile(pack_path, kMaxPackFileBytes);
+  if (StopRequested()) return false;
   if (!file || !OpenDataPack(state, std::move(*file))) {
     MessageF("%s", kMessageNoScrData);
     return false;
   }
+  if (StopRequested()) return false;
   state.pack_path = pack_path;
   state.scrdata = state.pack->Find("scrdata", &state.scrdata_size);
   if (!state.scrdata) {
@@ -124,7 +127,10 @@ bool RunPlayerRoad(StartUpHost& host, AppState& state, CommandLine& line) {
     SetTempFolder(temp);
   }
 
-  switch (ChoosePlayerSwitch(line)) {
+  const PlayerSwitch road = ChoosePlayerSwitch(line);
+  // Only the saver and its preview listen for the stop request.
+  if (road != PlayerSwitch::kSaver && road != PlayerSwitch::kPreview && !ReleaseStopRequests()) return false;
+  switch (road) {
     case PlayerSwitch::kSaver: {
       const unsigned long window = WindowNumber(line);
       if (window != 0) {
@@ -132,8 +138,9 @@ bool RunPlayerRoad(StartUpHost& host, AppState& state, CommandLine& line) {
         state.app_window = window;
       }
       host.LoadPlayerData();
+      if (StopRequested()) return false;
       host.SelectTankMode();
-      if (!InstallationCheck(host, state)) return false;
+      if (StopRequested() || !InstallationCheck(host, state) || StopRequested()) return false;
       state.app_window = host.ShowSaverWindow(state.scrdata, state.scrdata_size);
       return true;
     }
@@ -220,6 +227,8 @@ bool RunStartUp(StartUpHost& host, AppState& state, const std::string& command_l
   host.SetRegistryKey("Quenmark");
   host.MigrateOldSettings();
 
+  if (StopRequested()) return false;
+
   // 4-6: the single-copy rule.
   CommandLine line(command_line);
   state.own_pid = host.OwnProcessId();
@@ -244,6 +253,8 @@ bool RunStartUp(StartUpHost& host, AppState& state, const std::string& command_l
     return false;
   }
 
+  if (StopRequested()) return false;
+
   // 7-10: folders and settings.
   ReadFoldersAndSettings(state);
   host.InitRuntime(4);
@@ -251,6 +262,8 @@ bool RunStartUp(StartUpHost& host, AppState& state, const std::string& command_l
   state.help_file = ReadRegString("helpfile", "");
   state.frame_interval_ms =
       FrameIntervalFromSettings(ReadRegInt("lfps", 0), ReadRegInt("limit_fps", 0));
+
+  if (StopRequested()) return false;
 
   // 11-13: the switches that rewrite the command line.
   host.ParseCommandLine();
@@ -271,8 +284,14 @@ bool RunStartUp(StartUpHost& host, AppState& state, const std::string& command_l
     }
   }
 
+  if (StopRequested()) return false;
+
   // 14-16: the road.
   const bool marked = host.DetectPlayerMode(state);
-  if (!marked && !line.Has("/f")) return host.RunEditorRoad();
+  if (!marked && !line.Has("/f")) {
+    // The editor keeps the signals' default action.
+    if (!ReleaseStopRequests()) return false;
+    return host.RunEditorRoad();
+  }
   return RunPlayerRoad(host, state, line);
 }

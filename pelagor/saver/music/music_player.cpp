@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "saver/music/asf_music.h"
 #include "saver/music/sound_device.h"
 
 namespace {
@@ -26,6 +27,7 @@ QTimer& RestartTimer() {
     t->setTimerType(Qt::PreciseTimer);
     QObject::connect(t, &QTimer::timeout, [] {
       if (g_music && Mix_PlayingMusic()) Mix_RewindMusic();
+      music::RewindAsfMusic();
     });
     return t;
   }();
@@ -49,6 +51,7 @@ std::string ExtensionOf(const std::string& path) {
 void HaltPlayers() {
   if (RestartTimer().isActive()) RestartTimer().stop();
   g_restart_period_ms = 0;
+  music::StopAsfMusic();
   if (g_music) {
     Mix_HaltMusic();
     Mix_FreeMusic(g_music);
@@ -69,16 +72,26 @@ bool Start(const std::string& path, int loops) {
   return true;
 }
 
-// MP3: loops at its end of stream, and a track longer than the restart lead also restarts
-// from its beginning that long before its end.
-bool StartStream(const std::string& path) {
-  if (!Start(path, -1)) return false;
-  const double seconds = Mix_MusicDuration(g_music);
-  const long long period = static_cast<long long>(seconds * 1000.0) - kRestartLeadMs;
+// Restarts the stream from its beginning the restart lead before its end, when it is longer.
+void StartRestartTimer(long long length_ms) {
+  const long long period = length_ms - kRestartLeadMs;
   if (period > 0) {
     g_restart_period_ms = period;
     RestartTimer().start(static_cast<int>(std::min<long long>(period, 0x7fffffff)));
   }
+}
+
+// MP3: loops at its end of stream, and restarts before its end.
+bool StartStream(const std::string& path) {
+  if (!Start(path, -1)) return false;
+  StartRestartTimer(static_cast<long long>(Mix_MusicDuration(g_music) * 1000.0));
+  return true;
+}
+
+// ASF: the same, decoded by our own stream player on the mixer's music slot.
+bool StartAsf(const std::string& path) {
+  if (!music::EnsureSoundDevice() || !music::StartAsfMusic(path)) return false;
+  StartRestartTimer(music::AsfMusicDurationMs());
   return true;
 }
 
@@ -105,10 +118,17 @@ int PlayMusic(const std::string& path) {
     return StartStream(path) ? 1 : 0;
   }
   if (ext == ".asf") {
-    g_state = kMusicPlaying;  // taken, but no player here renders it
-    return 0;
+    g_state = kMusicPlaying;
+    return StartAsf(path) ? 1 : 0;
   }
   return 0;  // another kind: the music stays stopped and its state as it was
+}
+
+int RestartMusic(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return 0;
+  if (Lower(path) == Lower(g_current)) g_current.clear();
+  return PlayMusic(path);
 }
 
 void StopMusic() {
@@ -120,7 +140,7 @@ int MusicState() { return g_state; }
 
 const std::string& CurrentMusic() { return g_current; }
 
-bool MusicSounding() { return g_music && Mix_PlayingMusic() != 0; }
+bool MusicSounding() { return (g_music && Mix_PlayingMusic() != 0) || music::AsfMusicSounding(); }
 
 long long MusicRestartPeriodMs() { return g_restart_period_ms; }
 

@@ -30,6 +30,9 @@ void ChooseSoundFont() {
 
 bool EnsureSoundDevice() {
   if (g_open) return true;
+  // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which nothing reads:
+  // the program would no longer end when the system asks it to.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   ChooseSoundFont();
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);

@@ -13,6 +13,7 @@
 #include "engine/project/project.h"
 #include "engine/storage/package.h"
 #include "platform/messages.h"
+#include "platform/native_path.h"
 #include "platform/registry.h"
 #include "engine/datapack/player_data_files.h"
 #include "engine/datapack/start_player.h"
@@ -147,6 +148,29 @@ TEST_F(PlayerDataFilesTest, WithoutTheFolderSettingTheAquariumLooksBesideTheSave
   files.own_folder.clear();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0], "Error #45. Please reinstall Pelagor Screensaver.\r\n");
+}
+
+// Settings that started afresh have no folder setting: the aquarium saver, installed in the
+// Windows folder, plays the data sets that start-up installed into the default installation
+// folder, without a message.
+TEST_F(PlayerDataFilesTest, WithoutTheFolderSettingTheDefaultInstallationFolderIsUsed) {
+  WriteRegString("Path", "");
+  WriteDataFile("Reef.VQ");
+  const std::string installed = NativePath("c:\\data\\");
+  std::filesystem::create_directories(installed);
+  std::filesystem::rename(env_.Path("install/data/Reef.VQ"), installed + "Reef.VQ");
+  CPlayerDataFiles& files = ThePlayerDataFiles();
+  files.aquarium = true;
+  files.own_folder = WindowsFolder();
+  EXPECT_EQ(files.FindPlayerDataFiles(), 0);
+  files.aquarium = false;
+  files.own_folder.clear();
+  ASSERT_EQ(files.Count(), 1);
+  EXPECT_EQ(files.Record(0).name, "Reef.VQ");
+  EXPECT_EQ(files.DataFolder(), installed);
+  files.SwitchDataFile(0, 0);
+  EXPECT_EQ(files.Record(0).loaded, 1);
+  EXPECT_TRUE(shown_.empty()) << shown_[0];
 }
 
 TEST_F(PlayerDataFilesTest, SwitchingWritesTheNonMediaFilesAndReportsListedFilesWithoutData) {

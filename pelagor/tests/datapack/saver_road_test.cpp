@@ -96,7 +96,9 @@ class SaverRoad : public SceneFileTest {
   }
 
   std::vector<std::string> Env() const {
-    return ProgramEnv(display_, {"XDG_RUNTIME_DIR=" + env_.Path("runtime")});
+    // No sound server: its client would make a folder of its own in the runtime folder.
+    return ProgramEnv(display_,
+                      {"XDG_RUNTIME_DIR=" + env_.Path("runtime"), "SDL_AUDIODRIVER=dummy"});
   }
 
   std::vector<std::string> PrivateFolders() const {

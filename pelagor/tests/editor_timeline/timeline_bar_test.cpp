@@ -126,6 +126,33 @@ TEST_F(TimelineTest, RulerPressDragUpDownAndEdit) {
   EXPECT_EQ(bar->TimeEdit()->text(), "6.00");
 }
 
+// The clock steps between the user's keys: what is typed stays as typed, and the edit takes
+// the clock's time again once the typing is done.
+TEST_F(TimelineTest, TheClockLeavesTheTimeEditAloneWhileTheUserTypes) {
+  scene->m_keyRate = 6;
+  scene->m_length = 30;
+  view->ResetTracks(1);
+  view->SetTime(0.0f, true);
+  bar->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+  QLineEdit* edit = bar->TimeEdit();
+  edit->setFocus();
+  edit->selectAll();
+  const auto step = [this] { TheSceneHooks().editor.update_timeline_time(scene->m_time); };
+  for (const char key : std::string("12")) {
+    QTest::keyClick(edit, key);
+    step();
+  }
+  EXPECT_EQ(edit->text(), "12");
+  EXPECT_FLOAT_EQ(scene->m_time, 12.0f);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(edit->text(), "12.00");
+  // Done typing, the edit follows the clock again, even with the focus still in it.
+  scene->m_time = 13.0f;
+  step();
+  EXPECT_EQ(edit->text(), "13.00");
+}
+
 TEST_F(TimelineTest, ProjectSequenceModeTimes) {
   CProject& project = TheProject();
   view->ShowSceneRows();

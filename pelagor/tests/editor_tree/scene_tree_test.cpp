@@ -360,6 +360,39 @@ TEST_F(SceneTree, ANewSceneRebuildsTheItemsFromTheEngine) {
   EXPECT_EQ(dialog->Tree()->topLevelItem(0), dialog->m_project);
 }
 
+// A scene read over another makes new cameras, and the allocator may make one where a freed
+// camera of the old scene was: the old item's record then names a live camera. That moment
+// as it is after a load: slot 1 holds the object that was in slot 0, with no item yet, and
+// slot 0 a new camera. The branch has one entry per camera, each selecting its own.
+TEST_F(SceneTree, ACameraMadeWhereAFreedOneWasGetsAnEntryOfItsOwn) {
+  MakeScene();
+  // The scene before: its one camera, as a new scene has.
+  scene->m_cameras[1].reset();
+  ASSERT_EQ(dialog->FillTree(true), 1);
+  ASSERT_EQ(dialog->m_cameras->childCount(), 1);
+  std::unique_ptr<CCamera> reused = std::move(scene->m_cameras[0]);
+  reused->m_treeItem = 0;
+  reused->SetName("Camera 0");
+  scene->m_cameras[1] = std::move(reused);
+  scene->m_cameras[0] = std::make_unique<CCamera>(0);
+  scene->m_cameras[0]->SetName("Default Cam");
+  TheSceneHooks().editor.refill_tree();
+
+  ASSERT_EQ(dialog->m_cameras->childCount(), 2);
+  for (int slot = 0; slot < 2; ++slot) {
+    SCOPED_TRACE(slot);
+    CCamera* camera = scene->m_cameras[static_cast<std::size_t>(slot)].get();
+    QTreeWidgetItem* item = dialog->m_cameras->child(slot);
+    EXPECT_EQ(item->text(0).toStdString(), camera->Name());
+    // After the model's page, the entry shows the camera page with its own camera selected.
+    dialog->Tree()->setCurrentItem(ItemOf(Slot(0)));
+    ASSERT_EQ(scene->m_selectedTransform, &Slot(0)->m_transform);
+    dialog->Tree()->setCurrentItem(item);
+    EXPECT_EQ(Shown(), "14400");
+    EXPECT_EQ(scene->m_selectedTransform, camera);
+  }
+}
+
 TEST_F(SceneTree, PagesScrollAndShowOneAtATime) {
   properties->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(properties.get()));

@@ -24,7 +24,7 @@ class FakeViewPlatform : public ViewPlatform {
   void HideCursorShape() override { calls.push_back("hide shape"); }
   void RestoreCursorShape() override { calls.push_back("restore shape"); }
   void ShowCursor(bool show) override { calls.push_back(show ? "show" : "unshow"); }
-  void StartRecentreTimer() override { calls.push_back("timer"); }
+  void RunRecentreTimer(bool run) override { calls.push_back(run ? "timer on" : "timer off"); }
   void CaptureMouse(bool on) override { calls.push_back(on ? "capture" : "release"); }
   void FocusView() override { ++focused; }
   bool CapsLock() override { return caps_lock; }

@@ -343,10 +343,11 @@ TEST_F(Navigation, CursorCaptureAndTheRecentreTimer) {
   nav.CaptureCursor(false);
   nav.CaptureCursor(true);
   nav.CaptureCursor(false);
-  // The timer starts once; the display count rises only after the first release and is
-  // owed back at the next capture.
-  EXPECT_EQ(platform.calls, Calls({"timer", "hide shape", "restore shape", "show", "hide shape",
-                                   "unshow", "restore shape", "show"}));
+  // The timer runs only while the cursor is captured; the display count rises only after the
+  // first release and is owed back at the next capture.
+  EXPECT_EQ(platform.calls,
+            Calls({"timer on", "hide shape", "timer off", "restore shape", "show", "timer on",
+                   "hide shape", "unshow", "timer off", "restore shape", "show"}));
   EXPECT_TRUE(nav.m_cursorShown);
 
   platform.cursor_x = 3;
@@ -356,6 +357,18 @@ TEST_F(Navigation, CursorCaptureAndTheRecentreTimer) {
   nav.RecentreCursorTimer();
   EXPECT_EQ(platform.cursor_x, 640);
   EXPECT_EQ(platform.cursor_y, 512);
+  nav.m_rightDrag = false;
+
+  // Two buttons down together: the timer stops when the last of them comes up.
+  platform.calls.clear();
+  nav.ButtonDown(false, {});
+  nav.ButtonDown(true, {});
+  nav.ButtonUp(false);
+  EXPECT_TRUE(nav.m_timerRunning);
+  nav.ButtonUp(true);
+  EXPECT_FALSE(nav.m_timerRunning);
+  EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "timer on"), 1);
+  EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "timer off"), 1);
 }
 
 TEST_F(Navigation, ADragOutlivesItsTarget) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -186,11 +187,15 @@ TEST_F(ViewWindow, ADragHidesAndCapturesTheCursorAndPutsItBack) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QPoint centre(screen.width() / 2, screen.height() / 2);
   EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == centre; }));
+  const auto* recentre = QCoreApplication::instance()->findChild<QTimer*>("recentreTimer");
+  ASSERT_NE(recentre, nullptr);
+  EXPECT_TRUE(recentre->isActive());
   QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(40, 30));
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
   EXPECT_NE(view->cursor().shape(), Qt::BlankCursor);
   EXPECT_FALSE(TheViewNavigation().m_rightDrag);
-  // The 1 ms timer keeps running but leaves the cursor alone without a drag.
+  // The 1 ms timer stops with the drag: the idle editor is not woken every millisecond.
+  EXPECT_FALSE(recentre->isActive());
   EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pressed; }));
   QTest::qWait(20);
   EXPECT_EQ(QCursor::pos(), pressed);

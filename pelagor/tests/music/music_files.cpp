@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,18 +58,50 @@ bool WriteWavTone(const std::string& path, double seconds) {
   return Save(path, b);
 }
 
-bool WriteMp3Tone(const std::string& path, double seconds) {
-  const std::string source = "sine=frequency=440:duration=" + std::to_string(seconds);
+namespace {
+
+// Runs the installed ffmpeg with these arguments after its quiet, overwriting ones.
+bool RunFfmpeg(std::vector<std::string> args) {
+  args.insert(args.begin(), {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::execlp("ffmpeg", "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-             source.c_str(), "-ac", "2", "-codec:a", "libmp3lame", "-b:a", "64k", path.c_str(),
-             static_cast<char*>(nullptr));
+    ::execvp("ffmpeg", argv.data());
     ::_exit(127);
   }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Sine(double frequency, double seconds) {
+  return "sine=frequency=" + std::to_string(frequency) + ":duration=" + std::to_string(seconds);
+}
+
+}  // namespace
+
+bool WriteMp3Tone(const std::string& path, double seconds) {
+  return RunFfmpeg({"-f", "lavfi", "-i", Sine(440, seconds), "-ac", "2", "-codec:a", "libmp3lame",
+                    "-b:a", "64k", path});
+}
+
+bool WriteAsfTone(const std::string& path, const std::string& codec, double frequency,
+                  double seconds) {
+  return RunFfmpeg({"-f", "lavfi", "-i", Sine(frequency, seconds), "-ac", "2", "-codec:a", codec,
+                    "-f", "asf", path});
+}
+
+bool WriteAsfTwoTones(const std::string& path, double first, double second, double seconds) {
+  return RunFfmpeg({"-f", "lavfi", "-i", Sine(first, seconds / 2), "-f", "lavfi", "-i",
+                    Sine(second, seconds / 2), "-filter_complex", "[0][1]concat=n=2:v=0:a=1",
+                    "-ac", "2", "-codec:a", "wmav2", "-f", "asf", path});
+}
+
+bool WriteAsfVideoOnly(const std::string& path) {
+  return RunFfmpeg({"-f", "lavfi", "-i", "testsrc=duration=1:size=64x48:rate=10", "-codec:v",
+                    "wmv2", "-f", "asf", path});
 }
 
 bool WriteMidiNote(const std::string& path, double seconds) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 
@@ -84,7 +85,7 @@ TEST_F(MusicTest, RepeatedMissingAndUnplayableRequests) {
   for (const char* name : {"tone.wav", "TONE.WAV", "other.wav"})
     ASSERT_TRUE(WriteWavTone(env_.Path(name), 0.5));
   env_.WriteFile("song.xyz", "not music");
-  env_.WriteFile("clip.asf", "not rendered here");
+  env_.WriteFile("clip.asf", "no media file");
   const struct {
     std::string path;
     bool stop_first;
@@ -102,7 +103,7 @@ TEST_F(MusicTest, RepeatedMissingAndUnplayableRequests) {
       {env_.Path("other.wav"), false, 1, kMusicPlaying, true, env_.Path("other.wav")},
       // Another kind stops the music and leaves the state stopped.
       {env_.Path("song.xyz"), false, 0, kMusicStopped, false, env_.Path("song.xyz")},
-      // ASF is taken but cannot be played here.
+      // An ASF name is taken even when the file gives no sound.
       {env_.Path("clip.asf"), false, 0, kMusicPlaying, false, env_.Path("clip.asf")},
       {"", false, 0, kMusicPlaying, false, env_.Path("clip.asf")},
   };
@@ -112,6 +113,33 @@ TEST_F(MusicTest, RepeatedMissingAndUnplayableRequests) {
     EXPECT_EQ(MusicState(), s.state) << s.path;
     EXPECT_EQ(MusicSounding(), s.sounding) << s.path;
     EXPECT_EQ(CurrentMusic(), s.current) << s.path;
+  }
+}
+
+TEST_F(MusicTest, ARestartPlaysTheCurrentMusicAgain) {
+  const std::string path = env_.Path("tone.wav");
+  ASSERT_TRUE(WriteWavTone(path, 0.5));
+  ASSERT_EQ(PlayMusic(path), 1);
+  StopMusic();
+  ASSERT_EQ(PlayMusic(path), 0);  // the current music
+  EXPECT_EQ(RestartMusic(path), 1);
+  EXPECT_EQ(MusicState(), kMusicPlaying);
+  EXPECT_TRUE(MusicSounding());
+  // A restart of a file that is gone does nothing and keeps the current music.
+  StopMusic();
+  EXPECT_EQ(RestartMusic(env_.Path("gone.wav")), 0);
+  EXPECT_EQ(CurrentMusic(), path);
+  EXPECT_EQ(MusicState(), kMusicStopped);
+}
+
+TEST_F(MusicTest, TheSoundDeviceLeavesTheStopSignalsAlone) {
+  const std::string path = env_.Path("tone.wav");
+  ASSERT_TRUE(WriteWavTone(path, 0.3));
+  ASSERT_EQ(PlayMusic(path), 1);
+  for (const int sig : {SIGTERM, SIGINT}) {
+    struct sigaction action {};
+    ASSERT_EQ(::sigaction(sig, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
   }
 }
 

@@ -28,6 +28,13 @@ std::string Head(const std::string& path, std::size_t n) {
   return bytes;
 }
 
+// The text as UTF-16, little-endian with its mark or big-endian with its mark.
+std::string Utf16(const std::string& ascii, bool little) {
+  std::string bytes = little ? "\xff\xfe" : "\xfe\xff";
+  for (char c : ascii) bytes += little ? std::string(1, c) + '\0' : std::string(1, '\0') + c;
+  return bytes;
+}
+
 // Records the boxes shown while it lives.
 struct BoxRecorder {
   BoxRecorder() {
@@ -161,8 +168,30 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsKeptAsideNamedOnceAndNeverOverwritte
        }},
       {"malformed", "it is not a well-formed settings file",
        [&](const std::string& path) {
-         env.WriteFile(path.substr(env.root().size() + 1), good + "[broken\n\xff\xfe\x01=\n");
+         env.WriteFile(path.substr(env.root().size() + 1), good + "[broken\n\x01=\n");
        }},
+      {"UTF-16 with its mark", "it is UTF-16 or UTF-32 text, not UTF-8",
+       [&](const std::string& path) { env.WriteFile(path.substr(env.root().size() + 1), Utf16(good, true)); }},
+      {"UTF-16 big-endian", "it is UTF-16 or UTF-32 text, not UTF-8",
+       [&](const std::string& path) { env.WriteFile(path.substr(env.root().size() + 1), Utf16(good, false)); }},
+      {"UTF-32 big-endian", "it is UTF-16 or UTF-32 text, not UTF-8",
+       [&](const std::string& path) {
+         std::string bytes("\0\0\xfe\xff", 4);
+         for (char c : good) bytes += std::string("\0\0\0", 3) + c;
+         env.WriteFile(path.substr(env.root().size() + 1), bytes);
+       }},
+      {"UTF-16 without a mark", "it holds NUL bytes",
+       [&](const std::string& path) {
+         env.WriteFile(path.substr(env.root().size() + 1), Utf16(good, true).substr(2));
+       }},
+      {"a NUL byte in a value", "it holds NUL bytes",
+       [&](const std::string& path) {
+         env.WriteFile(path.substr(env.root().size() + 1), good + std::string("Fog=o\0n\n", 8));
+       }},
+      {"a legacy code page", "it is not UTF-8 text",
+       [&](const std::string& path) { env.WriteFile(path.substr(env.root().size() + 1), good + "helpfile=Gr\xf6\xdf" "e\n"); }},
+      {"a sequence cut off at the end", "it is not UTF-8 text",
+       [&](const std::string& path) { env.WriteFile(path.substr(env.root().size() + 1), good + "helpfile=\xc3"); }},
   };
   struct File {
     const char* name;
@@ -197,6 +226,17 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsKeptAsideNamedOnceAndNeverOverwritte
       std::filesystem::remove(path + ".unreadable");
       std::filesystem::remove(path);
     }
+}
+
+TEST_F(RegistryTest, UTF8TextWithOrWithoutItsMarkIsRead) {
+  for (const std::string mark : {"", "\xef\xbb\xbf"}) {
+    SCOPED_TRACE(mark.empty() ? "no mark" : "UTF-8 mark");
+    env.WriteFile("config/Quenmark/Pelagor.ini", mark + "[General]\nlfps=25\nhelpfile=Gr\xc3\xb6\xc3\x9f" "e\n");
+    BoxRecorder boxes;
+    EXPECT_EQ(ReadRegInt("lfps", 40), 25);
+    EXPECT_EQ(ReadRegString("helpfile", ""), "Gr\xc3\xb6\xc3\x9f" "e");
+    EXPECT_TRUE(boxes.texts.empty());
+  }
 }
 
 TEST_F(RegistryTest, AnUnreadableFileThatCannotBeMovedAsideIsLeftAsItIs) {

@@ -13,6 +13,11 @@ struct RecordingMusic {
       playing = true;
       return 1;
     };
+    hooks.restart_music = [this](const std::string& path) {
+      calls.push_back("restart " + path);
+      playing = true;
+      return 1;
+    };
     hooks.stop_music = [this] {
       calls.push_back("stop");
       playing = false;
@@ -62,14 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {0.001f, 0.1f, 0.25f, 0.5f, 1.0f},
                   {"play sea.mp3"}},
-        // At exactly 0 the music is asked for at once, then stopped and started again.
+        // At exactly 0 the music is asked for at once, then stopped and started again from
+        // its beginning (a plain play of the current music would do nothing).
         MusicCase{"StartAtZero",
                   true,
                   true,
                   "sea.mp3",
                   false,
                   {0.0f, 0.1f, 0.3f, 0.4f},
-                  {"play sea.mp3", "stop", "play sea.mp3"}},
+                  {"play sea.mp3", "stop", "restart sea.mp3"}},
         // Music still playing from before is stopped once at the new start.
         MusicCase{"RunningMusicRestarts",
                   true,
@@ -77,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "sea.mp3",
                   true,
                   {0.05f, 0.1f, 0.15f, 0.3f},
-                  {"stop", "play sea.mp3"}},
+                  {"stop", "restart sea.mp3"}},
         // Each new start of the timeline restarts it.
         MusicCase{"EveryNewStart",
                   true,
@@ -85,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "sea.mp3",
                   false,
                   {0.001f, 0.3f, 5.0f, 0.001f, 0.1f, 0.3f, 0.6f},
-                  {"play sea.mp3", "stop", "play sea.mp3"}},
+                  {"play sea.mp3", "stop", "restart sea.mp3"}},
         // Exactly 0.2 s belongs to neither side.
         MusicCase{"AtTheBoundary", true, true, "sea.mp3", false, {0.2f, 0.2f}, {}},
         MusicCase{"NoMusicFile", true, true, "", true, {0.1f, 0.3f, 0.5f}, {"stop"}},

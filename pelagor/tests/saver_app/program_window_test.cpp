@@ -229,6 +229,38 @@ TEST_F(ProgramWindow, TheEditorWindowCarriesTheProgramsIcon) {
   ASSERT_TRUE(editor.WaitExit(60000)) << editor.Errors();
 }
 
+// The scene bar floated with a double click on its title, then Exit: at the next start the
+// bar is a shown window of its own again.
+TEST_F(ProgramWindow, AFloatedSceneBarIsShownAtTheNextStart) {
+  const std::string bar = "^Scene Objects Window$";
+  const auto bar_shown = [&](int timeout_ms) {
+    return display_.XDoTool({"search", "--sync", "--onlyvisible", "--name", bar},
+                            env_.Path("bar.txt"), timeout_ms);
+  };
+  {
+    ChildProgram editor(program_, {}, env_.Path("editor.txt"), Env());
+    ASSERT_TRUE(editor.WaitReady(60000)) << editor.Errors();
+    ASSERT_TRUE(Activate("^Pelagor 3D$")) << ReadTextFile(env_.Path("xdotool.txt"));
+    ASSERT_FALSE(Shown(bar)) << "docked, the bar is no window of its own";
+    // The bar's title, below the transformations bar at the frame's left.
+    ASSERT_TRUE(Input({"mousemove", "60", "128", "click", "--repeat", "2", "1"}))
+        << ReadTextFile(env_.Path("xdotool.txt"));
+    ASSERT_TRUE(bar_shown(10000)) << "the double click floats the bar";
+    ASSERT_TRUE(Activate("^Pelagor 3D$")) << ReadTextFile(env_.Path("xdotool.txt"));
+    ASSERT_TRUE(Input({"key", "alt+F4"})) << ReadTextFile(env_.Path("xdotool.txt"));
+    ASSERT_TRUE(editor.WaitExit(60000)) << editor.Errors();
+  }
+  ChildProgram editor(program_, {}, env_.Path("editor2.txt"), Env());
+  ASSERT_TRUE(editor.WaitReady(60000)) << editor.Errors();
+  EXPECT_TRUE(bar_shown(10000)) << "the floated bar is back";
+  const char* dir = std::getenv("TEST_BINARY_DIR");
+  const std::string shot = std::string(dir ? dir : ".") + "/editor_floated_bar.png";
+  EXPECT_EQ(std::system(("DISPLAY=" + display_.Name() + " import -window root " + shot).c_str()), 0);
+  ASSERT_TRUE(Activate("^Pelagor 3D$")) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(Input({"key", "alt+F4"})) << ReadTextFile(env_.Path("xdotool.txt"));
+  ASSERT_TRUE(editor.WaitExit(60000)) << editor.Errors();
+}
+
 TEST_F(ProgramWindow, LoadObjectShowsTheChosenModelInTheEditorView) {
   const std::string model = env_.Path("cube.x");
   const auto bytes = pelagor::xfile::writeXModel(pelagor::assets::cubeModel(""), {});

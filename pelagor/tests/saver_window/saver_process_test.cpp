@@ -2,6 +2,7 @@
 // (SIGTERM) and, without a tank, a mouse move end it through its exit road; the preview shows a
 // 160 x 120 child inside the window it is given and ends when that window goes, or by itself
 // after 15 seconds.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -152,6 +153,50 @@ bool CatchesSignal(pid_t pid, int signal) {
     if (line.rfind("SigCgt:", 0) == 0)
       return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1u) != 0;
   return false;
+}
+
+// Whether the program has begun its main(): its first step marks the ready descriptor (3)
+// close-on-exec.
+bool MainHasBegun(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/fdinfo/3");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("flags:", 0) == 0) return (std::stoul(line.substr(6), nullptr, 8) & O_CLOEXEC) != 0;
+  return false;
+}
+
+// The stop request may come in the saver's first moments, while it reads its program file,
+// its pack and its data: it ends then and there, with status 0, never by the signal.
+TEST_F(SaverProcess, AStopRequestInTheFirstMomentsEndsTheSaverCleanly) {
+  CPackage package;
+  package.Add("SCENES", 6, "scrdata");
+  // a pack of some size, as a real saver's, so that reading it takes a while
+  const std::vector<char> filler(48u << 20, 'f');
+  package.Add(filler.data(), static_cast<int>(filler.size()), "filler");
+  const std::string saver = env_.Path("reef_player");
+  ASSERT_TRUE(WriteMarkedCopy(program_, package, saver));
+  std::filesystem::create_directories(WindowsFolder());
+  ASSERT_TRUE(CopyFileReplacing(saver, WindowsFolder() + "/reef_player.scr"));
+  int killed = 0;
+  constexpr int kRounds = 25;
+  for (int round = 0; round < kRounds; ++round) {
+    const int delay_ms = (round % 5) * 20;
+    SCOPED_TRACE(std::to_string(delay_ms) + " ms after main() began, round " + std::to_string(round));
+    ChildProgram run(saver, {"/s"}, env_.Path("saver.txt"), Env());
+    ASSERT_TRUE(run.Started());
+    bool begun = false;
+    for (int i = 0; i < 60000 && !begun && !run.WaitExit(0); ++i) {
+      begun = MainHasBegun(run.Pid());
+      if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(begun) << run.Errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    ::kill(run.Pid(), SIGTERM);
+    ASSERT_TRUE(run.WaitExit(60000)) << "the saver still runs: " << run.Errors();
+    if (run.TermSignal() != 0) ++killed;
+    EXPECT_EQ(run.ExitCode(), 0) << run.Errors();
+  }
+  EXPECT_EQ(killed, 0) << killed << " of " << kRounds << " ended by the signal";
 }
 
 // The stop request may come while the saver still starts: its window shows before its scenes
