@@ -56,10 +56,10 @@ class InterruptingTimer {
     event._sigev_un._tid = gettid();
     ok_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
     if (ok_) {
-      itimerspec spec{};
-      spec.it_interval.tv_nsec = static_cast<long>(period.count()) * 1000;
-      spec.it_value = spec.it_interval;
-      ok_ = timer_settime(timer_, 0, &spec, nullptr) == 0;
+      itimerspec interval_timer{};
+      interval_timer.it_interval.tv_nsec = static_cast<long>(period.count()) * 1000;
+      interval_timer.it_value = interval_timer.it_interval;
+      ok_ = timer_settime(timer_, 0, &interval_timer, nullptr) == 0;
     }
   }
   ~InterruptingTimer() {

@@ -311,7 +311,6 @@ void TForm1::build_pages() {
   };
   init_screen1->lower();
 
-  connect(adding_files1->JvXPToolButton1, &QToolButton::clicked, this, &TForm1::adding_files1JvXPToolButton1Click);
   connect_series_commands();
   connect_intake();
   connect_lending();

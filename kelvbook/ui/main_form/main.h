@@ -28,6 +28,7 @@ class QListWidgetItem;
 
 namespace kelvbook {
 
+class file_adding;
 class layout_choice;
 class lending_utility;
 class series_editor;
@@ -69,7 +70,7 @@ class TForm1 : public QMainWindow, private main_form_controls {
   // The files and folders of the series in the editor, and the files the adding frame holds.
   const std::vector<item>& edit_files() const { return editor_->files(); }
   const std::vector<folder>& edit_folders() const { return editor_->folders(); }
-  const std::vector<item>& files_to_add() const { return files_to_add_; }
+  const std::vector<item>& files_to_add() const;
   // The open list's file (a file-system path); empty for a new list.
   const std::string& list_file_name() const { return list_file_name_; }
   bool list_open() const { return list_open_; }
@@ -94,8 +95,8 @@ class TForm1 : public QMainWindow, private main_form_controls {
   const tip_texts& tip_of_day() const { return tip_of_day_; }
   // Where the adding frame puts files: 1 the editor's files, else its extras; and which
   // folder of the extras.
-  int add_files_target() const { return add_files_target_; }
-  int extras_folder_index() const { return extras_folder_index_; }
+  int add_files_target() const;
+  int extras_folder_index() const;
   // Whether the desktop has a notification area; tests replace the check.
   static void set_tray_check(std::function<bool()> check);
 
@@ -209,22 +210,13 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void adding_files1JvXPToolButton1Click();
   void folder_select1cancelClick();
 
-  // ---- taking in files (main_intake.cpp) ----
+  // ---- taking in files (their behaviour is file_adding's) ----
   void display_single1file_addClick();
   void display_single1extras_addClick();
-  void folder_select1goClick();
   // One drop of files (native paths, in drop order); runs to its end in one go.
   void add_dropped_files(const QStringList& names);
-  void adding_files1add_single_fileClick();
-  void adding_files1add_files_updateClick();
   void adding_files1JvXPButton1Click();  // Cancel
-  void adding_files1JvgPageControl1Change();
-  void adding_files1crccheckClick();
-  void adding_files1md5checkClick();
-  void adding_files1sha1checkClick();
-  void fill_files_to_add_tree();
   // Whether dropped files are taken now.
-  void accept_drops(bool on);
   bool drops_accepted() const;
   // A drop runs or waits to run.
   bool intake_busy() const;
@@ -295,9 +287,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void connect_lending();
   void connect_publishing();
   void connect_options();
-  void run_pending_drops();
-  // A drop that cannot go on: the buttons back, then the message.
-  void drop_broken_off(const std::string& message);
   void layout_pages();
   void show_recent_menu();
   void close_list_steps();          // steps 3 to 7 of Close, after the question
@@ -328,8 +317,8 @@ class TForm1 : public QMainWindow, private main_form_controls {
   lending_utility* lending_ = nullptr;
   series_editor* editor_ = nullptr;
   layout_choice* layouts_ = nullptr;
+  file_adding* intake_ = nullptr;
   std::vector<unsigned> search_rows_;
-  std::vector<item> files_to_add_;
   std::string list_file_name_;
   tip_texts tip_of_day_;
 
@@ -342,8 +331,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   bool first_show_pending_ = true;
   bool start_list_pending_ = false;
   int overdue_lendings_ = 0;
-  int add_files_target_ = 1;
-  int extras_folder_index_ = 0;
 
   static std::function<bool()> tray_available_;
 
@@ -352,10 +339,6 @@ class TForm1 : public QMainWindow, private main_form_controls {
   bool version_check_running_ = false;
   int progress_maximum_ = 0;
   int progress_shown_step_ = -1;
-  std::vector<QStringList> pending_drops_;
-  bool drop_running_ = false;
-  // The folder that the last "Go" created, while it may still be taken back.
-  int created_folder_index_ = -1;
   // The list file as this window read or last saved it, and where.
   file_stamp list_file_stamp_;
   std::string stamped_list_file_;
