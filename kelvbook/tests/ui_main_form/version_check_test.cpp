@@ -183,31 +183,34 @@ class VersionCheck : public version_form_test {
 };
 
 TEST_F(VersionCheck, AnswersOfTheTwoQueries) {
+  // every case connects and gets an answer: only the two version texts differ
   struct row {
     const char* values;
-    version_answer expected;
+    const char* released;
+    const char* newest;
   };
   const row cases[] = {
-      {"('3','0','4',1),('2','9','9',1)", {true, true, "3.0.4", "3.0.4"}},
-      {"('2','1','0',1),('3','0','4',0)", {true, true, "2.1.0", "3.0.4"}},
+      {"('3','0','4',1),('2','9','9',1)", "3.0.4", "3.0.4"},
+      {"('2','1','0',1),('3','0','4',0)", "2.1.0", "3.0.4"},
       // an unreleased newer build or release is no release
-      {"('3','0','3',1),('3','0','4',0),('3','1','0',0)", {true, true, "3.0.3", "3.1.0"}},
-      {"('3','0','5',1)", {true, true, "3.0.5", "3.0.5"}},
-      {"('3','00','4',1)", {true, true, "3.00.4", "3.00.4"}},
+      {"('3','0','3',1),('3','0','4',0),('3','1','0',0)", "3.0.3", "3.1.0"},
+      {"('3','0','5',1)", "3.0.5", "3.0.5"},
+      {"('3','00','4',1)", "3.00.4", "3.00.4"},
       // text in the number columns still compares; a NULL build matches no row, and no row
       // answers with empty fields
-      {"('x','y','z',1)", {true, true, "x.y.z", "x.y.z"}},
-      {"('x',NULL,'y',1)", {true, true, "..", ".."}},
-      {"", {true, true, "..", ".."}},
+      {"('x','y','z',1)", "x.y.z", "x.y.z"},
+      {"('x',NULL,'y',1)", "..", ".."},
+      {"", "..", ".."},
   };
   for (const row& c : cases) {
     SCOPED_TRACE(c.values);
     rows(c.values);
     version_answer a = platform::ask_version_server(settings());
-    EXPECT_EQ(a.connected, c.expected.connected);
-    EXPECT_EQ(a.answered, c.expected.answered);
-    EXPECT_EQ(a.released, c.expected.released);
-    EXPECT_EQ(a.newest, c.expected.newest);
+    EXPECT_TRUE(a.connected);
+    EXPECT_TRUE(a.answered);
+    EXPECT_EQ(a.released, c.released);
+    EXPECT_EQ(a.newest, c.newest);
+    EXPECT_EQ(a.not_checked, "");
   }
   // many rows: the first row answers
   std::string many = "('3','0','4',1)";
