@@ -12,6 +12,7 @@
 #include <random>
 
 #include "kelvbook/ui/list_view/display_frame.h"
+#include "kelvbook/tests/ui_main_form/form_access.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/program_forms.h"
 
@@ -64,7 +65,7 @@ struct bench_window {
     f->resize(1100, 700);
     f->show();
     f->series_owner().replace(make_list(list_size));  // the grids follow
-    f->controls().display_list1->open_page();
+    controls_of(*f).display_list1->open_page();
     QApplication::processEvents();
   }
   // Paints what the grid shows now.
@@ -82,8 +83,8 @@ bench_window& window() {
 void BM_FillGrid(benchmark::State& state) {
   bench_window& w = window();
   for (auto _ : state) {
-    w.f->controls().display_list1->refill_grid();
-    w.paint(w.f->controls().display_list1->JvDrawGrid1);
+    controls_of(*w.f).display_list1->refill_grid();
+    w.paint(controls_of(*w.f).display_list1->JvDrawGrid1);
   }
 }
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
@@ -100,8 +101,8 @@ void BM_HeaderClick(benchmark::State& state) {
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     w.f->series_owner().replace(std::move(shuffled));
     state.ResumeTiming();
-    w.f->controls().display_list1->JvDrawGrid1FixedCellClick(column);
-    w.paint(w.f->controls().display_list1->JvDrawGrid1);
+    controls_of(*w.f).display_list1->JvDrawGrid1FixedCellClick(column);
+    w.paint(controls_of(*w.f).display_list1->JvDrawGrid1);
   }
 }
 BENCHMARK(BM_HeaderClick)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
@@ -111,10 +112,10 @@ void BM_TitleSearch(benchmark::State& state) {
   const char* texts[] = {"great", "blue sky", "\xC9T\xC9", "zzz"};
   std::size_t k = 0;
   for (auto _ : state) {
-    w.f->controls().display_list1->search->setText(QString::fromLatin1(texts[k++ % 4]));  // runs the search
-    w.paint(w.f->controls().display_list1->JvDrawGrid2);
+    controls_of(*w.f).display_list1->search->setText(QString::fromLatin1(texts[k++ % 4]));  // runs the search
+    w.paint(controls_of(*w.f).display_list1->JvDrawGrid2);
   }
-  w.f->controls().display_list1->JvXPToolButton1Click();
+  controls_of(*w.f).display_list1->JvXPToolButton1Click();
 }
 BENCHMARK(BM_TitleSearch)->Unit(benchmark::kMillisecond);
 

@@ -26,6 +26,7 @@
 #include "kelvbook/platform/message_beep.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/ui/intake/add_files.h"
+#include "kelvbook/tests/ui_main_form/form_access.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/program_forms.h"
 #include "kelvbook/ui/options/list_display_options.h"
@@ -133,9 +134,9 @@ void BM_IntakeOfOneGibibyte(benchmark::State& state) {
   TForm1& f = *forms.Form1;
   f.show();
   QCoreApplication::processEvents();
-  f.controls().display_options->techInfo->setChecked(true);
+  controls_of(f).display_options->techInfo->setChecked(true);
   f.display_single1file_addClick();
-  Tadding_files* a = f.controls().adding_files1;
+  Tadding_files* a = controls_of(f).adding_files1;
   for (QCheckBox* b : {a->crccheck, a->md5check, a->sha1check}) b->setChecked(true);
   bare_passes(file.path);  // into the page cache
 

@@ -26,11 +26,11 @@ TEST_F(ConversionFrame, OpenedOldListConvertsAndTheResultOpens) {
   const std::string input = root + "old.ostrig";
   write_bytes(input, old_list);
   TForm1& f = start();
-  f.controls().frame_conversion1->today = [] { return list_date{5, 6, 2024}; };
+  controls_of(f).frame_conversion1->today = [] { return list_date{5, 6, 2024}; };
   platform::file_dialog_queue::push(QString::fromStdString(input));
   f.JvSpeedButton2Click();  // Open: no list mark, so the conversion page takes it
   ASSERT_TRUE(shown("frame_conversion1"));
-  auto* frame = f.controls().frame_conversion1;
+  auto* frame = controls_of(f).frame_conversion1;
   EXPECT_EQ(frame->Edit1->text().toStdString(), input);
   EXPECT_FALSE(frame->JvXPButton4->isEnabled());
 
@@ -71,7 +71,7 @@ TEST_F(ConversionFrame, RefusedInputAndReportedStop) {
   write_bytes(root + "not_old.ostrig", "v 2.5\n");
   write_bytes(root + "cut.ostrig", old_list.substr(0, old_list.size() - 10));
   TForm1& f = start();
-  auto* frame = f.controls().frame_conversion1;
+  auto* frame = controls_of(f).frame_conversion1;
   f.Conversiontoolv1v2v31Click();
   platform::file_dialog_queue::push(QString::fromStdString(root + "not_old.ostrig"));
   QTest::mouseClick(frame->JvXPButton1, Qt::LeftButton);
@@ -106,7 +106,7 @@ TEST_F(MenuExports, MenuEntriesWriteTheFilesOrReportFailure) {
   platform::file_dialog_queue::push(QString::fromStdString(root + "out.txt"));
   action("TXT1")->trigger();
   EXPECT_EQ(platform::file_dialog_queue::last_setup().title.toStdString(),
-            f.controls().SaveDialog1_title.toStdString());
+            controls_of(f).SaveDialog1_title.toStdString());
   EXPECT_EQ(read_bytes(root + "out.txt"), "0    Blue Harbour\r\n\tEpisodes: 1/2\r\n");
   platform::file_dialog_queue::push(QString::fromStdString(root + "out.xml"));
   action("XML1")->trigger();

@@ -25,9 +25,9 @@ TEST_F(ListMakerFrame, ImportsADatabaseAndTheListOpens) {
   tables[0].rows[1][1] = "Sh\xF4nen Knuckle!";
   write_jet4_file(db, tables);
   TForm1& f = start();
-  f.controls().ListMakerimport1->trigger();
+  controls_of(f).ListMakerimport1->trigger();
   ASSERT_TRUE(shown("listmaker_convert1"));
-  auto* frame = f.controls().listmaker_convert1;
+  auto* frame = controls_of(f).listmaker_convert1;
   frame->today = [] { return list_date{5, 6, 2024}; };
   EXPECT_FALSE(frame->JvXPButton4->isEnabled());
 
@@ -83,7 +83,7 @@ TEST_F(ListMakerFrame, MissingSourceAndUnreadableDatabase) {
   write_bytes(db, "not a database");
   TForm1& f = start();
   f.ListMakerimport1Click();
-  auto* frame = f.controls().listmaker_convert1;
+  auto* frame = controls_of(f).listmaker_convert1;
   platform::file_dialog_queue::push(QString::fromStdString(db));
   QTest::mouseClick(frame->JvXPButton1, Qt::LeftButton);
   platform::file_dialog_queue::push(QString::fromStdString(root + "out.ostrig"));

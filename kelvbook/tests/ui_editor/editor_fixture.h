@@ -22,8 +22,8 @@ class editor_test : public form_test {
     return f;
   }
 
-  Tdisplay_list& view() { return *form().controls().display_list1; }
-  Tdisplay_single& editor() { return *form().controls().display_single1; }
+  Tdisplay_list& view() { return *controls_of(form()).display_list1; }
+  Tdisplay_single& editor() { return *controls_of(form()).display_single1; }
 
   // The text of a cell as the grid shows it.
   static std::string cell(QTableView* grid, int row, int column) {

@@ -56,12 +56,12 @@ TEST_F(KeyboardFocus, AfterAPageOrDialogClosesTwoSpacesLeaveTheUnsavedListOpen) 
       {"lending Close",
        [this] {
          form().Lendingutility1Click();
-         click(form().controls().lending1->JvXPToolButton1);
+         click(controls_of(form()).lending1->JvXPToolButton1);
        }},
       {"layout page close",
        [this] {
          form().Savejs1Click();
-         click(form().controls().layout_select1->JvXPToolButton1);
+         click(controls_of(form()).layout_select1->JvXPToolButton1);
        }},
       {"options Ok",
        [this] {

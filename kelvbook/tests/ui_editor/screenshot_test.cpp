@@ -58,7 +58,7 @@ TEST_F(Screenshots, ListViewAndEditor) {
   list[0].set_files({ep});
 
   TForm1& f = open(list);
-  f.settings().set_series_colours({0x00008000, 0x000000C0, 0x00C06000});
+  settings_of(f).set_series_colours({0x00008000, 0x000000C0, 0x00C06000});
   const int widths[15] = {30, 60, 180, 150, 50, 45, 70, 50, 60, 60, 50, 45, 70, 45, 45};
   for (int k = 0; k < 15; ++k) view().set_column_width(k, widths[k]);
   f.resize(1100, 620);

@@ -51,8 +51,8 @@ TEST_F(SeriesEditor, AddStoresEveryFieldAndSortsTheList) {
   EXPECT_FALSE(d.add_series->isHidden());
   EXPECT_TRUE(d.update->isHidden());
   EXPECT_FALSE(d.add_series->isEnabled());
-  EXPECT_FALSE(f.controls().Addelement1->isEnabled());
-  EXPECT_TRUE(f.controls().speed_buttons[3]->greyed());
+  EXPECT_FALSE(controls_of(f).Addelement1->isEnabled());
+  EXPECT_TRUE(controls_of(f).speed_buttons[3]->greyed());
 
   d.title->setText(QStringLiteral("  Charlie  "));
   EXPECT_TRUE(d.add_series->isEnabled());
@@ -78,7 +78,7 @@ TEST_F(SeriesEditor, AddStoresEveryFieldAndSortsTheList) {
 
   EXPECT_TRUE(d.isHidden());
   EXPECT_TRUE(f.list_modified());
-  EXPECT_TRUE(f.controls().Save1->isEnabled());
+  EXPECT_TRUE(controls_of(f).Save1->isEnabled());
   EXPECT_EQ(titles(), "Beta;Charlie;Delta;");
   EXPECT_EQ(f.group_names(), (std::vector<std::string>{"Grp"}));
   EXPECT_EQ(editor().group_names_model.stringList(), QStringList{QStringLiteral("Grp")});
@@ -155,7 +155,7 @@ TEST_F(SeriesEditor, EditShowsTheSeriesAndUpdateWritesItBack) {
   EXPECT_EQ(d.dubs->item(0)->checkState(), Qt::Unchecked);
   EXPECT_EQ(d.synopsis->toPlainText(), QStringLiteral("a\nb"));
   EXPECT_EQ(f.edit_files().size(), 1u);
-  for (QAction* a : {f.controls().Addelement1, f.controls().Editelement1, f.controls().Deleteelement1})
+  for (QAction* a : {controls_of(f).Addelement1, controls_of(f).Editelement1, controls_of(f).Deleteelement1})
     EXPECT_FALSE(a->isEnabled());
 
   // leaving with the close button after only opening does not ask
@@ -183,7 +183,7 @@ TEST_F(SeriesEditor, EditShowsTheSeriesAndUpdateWritesItBack) {
   QTest::mouseClick(d.update, Qt::LeftButton);
   EXPECT_TRUE(d.isHidden());
   EXPECT_TRUE(view().isEnabled());
-  EXPECT_TRUE(f.controls().Editelement1->isEnabled());
+  EXPECT_TRUE(controls_of(f).Editelement1->isEnabled());
 
   series_list back = saved();
   ASSERT_EQ(back.size(), 2u);
@@ -412,7 +412,7 @@ TEST_F(SeriesEditor, DisplayImageSizeLimit) {
   {
     ui_text_table texts = f.settings().texts();
     texts.at(32) = "too large";
-    f.settings().set_texts(texts);
+    settings_of(f).set_texts(texts);
   }
   f.display_list1JvLabel1Click();
   Tdisplay_single& d = editor();

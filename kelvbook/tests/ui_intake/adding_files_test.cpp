@@ -68,7 +68,7 @@ const item* find_item(const std::vector<item>& items, const std::string& name) {
 class AddingFiles : public intake_test {
  protected:
   void tick_all() {
-    form().controls().display_options->techInfo->setChecked(true);
+    controls_of(form()).display_options->techInfo->setChecked(true);
     for (QCheckBox* b : {adding().crccheck, adding().md5check, adding().sha1check}) b->setChecked(true);
   }
   std::string media(const char* name) { return media_folder() + "/" + name; }

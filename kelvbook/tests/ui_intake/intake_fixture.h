@@ -37,8 +37,8 @@ class intake_test : public editor_test {
     EXPECT_TRUE(shown("display_single1"));
     return f;
   }
-  Tadding_files& adding() { return *form().controls().adding_files1; }
-  Tfolder_select& choice() { return *form().controls().folder_select1; }
+  Tadding_files& adding() { return *controls_of(form()).adding_files1; }
+  Tfolder_select& choice() { return *controls_of(form()).folder_select1; }
 
   static QMimeData* mime_for(const std::vector<std::string>& paths) {
     auto* m = new QMimeData;

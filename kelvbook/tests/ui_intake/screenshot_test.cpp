@@ -23,7 +23,7 @@ class IntakeScreenshots : public intake_test {};
 TEST_F(IntakeScreenshots, AddingFrameDuringADropAndTheFolderChoice) {
   ASSERT_FALSE(media_folder().empty());
   TForm1& f = open_editor({kelvbook::folder{"Openings", {}}, kelvbook::folder{"Endings", {}}});
-  f.controls().display_options->techInfo->setChecked(true);
+  controls_of(f).display_options->techInfo->setChecked(true);
   f.display_single1file_addClick();
   for (QCheckBox* b : {adding().crccheck, adding().md5check, adding().sha1check}) b->setChecked(true);
   ASSERT_TRUE(drop({media_folder() + "/series.mkv", media_folder() + "/video.avi"}));
@@ -54,9 +54,9 @@ TEST_F(IntakeScreenshots, OptionsDialogAboutBoxAndStartScreen) {
   install_english();
   TForm1& f = start();
   save_screenshot(&f, "start_screen.png");
-  f.settings().set_users({{"kel", "kel@example.org", "http://kelvara.example/", 1}, {"guest", "", "", 0}});
+  settings_of(f).set_users({{"kel", "kel@example.org", "http://kelvara.example/", 1}, {"guest", "", "", 0}});
   f.Options1Click();
-  Tdisplay_options& o = *f.controls().display_options;
+  Tdisplay_options& o = *controls_of(f).display_options;
   const char* pages[5] = {"options_users.png", "options_language.png", "options_list_display.png",
                           "options_adding_files.png", "options_program.png"};
   for (int k = 0; k < 5; ++k) {
@@ -65,8 +65,8 @@ TEST_F(IntakeScreenshots, OptionsDialogAboutBoxAndStartScreen) {
   }
   o.close();
   f.About1Click();
-  save_screenshot(f.controls().about, "about_box.png");
-  f.controls().about->close();
+  save_screenshot(controls_of(f).about, "about_box.png");
+  controls_of(f).about->close();
 }
 
 }  // namespace

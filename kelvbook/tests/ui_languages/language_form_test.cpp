@@ -58,7 +58,7 @@ class LanguageForm : public form_test {
     std::string path = root + "packages/" + file_name;
     write_bytes(path, bytes);
     platform::file_dialog_queue::push(QString::fromStdString(path));
-    form().controls().display_options->add_language->click();
+    controls_of(form()).display_options->add_language->click();
   }
 };
 
@@ -88,7 +88,7 @@ TEST_F(LanguageForm, LendingTabsAreNamedAfterTheirLists) {
     SCOPED_TRACE(l.file);
     std::filesystem::copy_file(data_file("langs/") + l.file, root + "langs/" + l.file);
     f.load_language(l.file);
-    Tlending* page = f.controls().lending1;
+    Tlending* page = controls_of(f).lending1;
     EXPECT_EQ(page->pages->tabText(page->pages->indexOf(page->TabSheet1)), QString::fromLatin1(l.lent_tab));
     EXPECT_EQ(page->pages->tabText(page->pages->indexOf(page->TabSheet2)), QString::fromLatin1(l.all_tab));
   }
@@ -141,26 +141,26 @@ TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
   EXPECT_GT(checked, 150);
   // the shipped file fills every translated text
   for (int slot = 1; slot <= 77; ++slot) EXPECT_FALSE(f.settings().texts()[slot].empty()) << "slot " << slot;
-  EXPECT_EQ(f.controls().display_single1->genres->count(), 29);
-  EXPECT_EQ(f.controls().display_single1->dubs->count(), 36);
+  EXPECT_EQ(controls_of(f).display_single1->genres->count(), 29);
+  EXPECT_EQ(controls_of(f).display_single1->dubs->count(), 36);
   // the positions imported and converted lists store for their languages and genres
   const std::pair<int, const char*> languages[] = {{2, "Catalan"},   {8, "English"},     {11, "French"},
                                                    {12, "Galician"}, {13, "German"},     {18, "Italian"},
                                                    {19, "Japanese"}, {25, "Portuguese"}, {31, "Spanish"}};
   for (auto [at, name] : languages)
-    EXPECT_EQ(f.controls().display_single1->dubs->item(at)->text(), QLatin1String(name)) << at;
+    EXPECT_EQ(controls_of(f).display_single1->dubs->item(at)->text(), QLatin1String(name)) << at;
   const std::pair<int, const char*> genres[] = {
       {0, "Action"},  {1, "Adventure"}, {2, "Animation"}, {4, "Comedy"},  {10, "Romance"}, {11, "Science Fiction"},
       {12, "Sports"}, {19, "Hentai"},   {22, "Mecha"},    {27, "Shoujo"}, {28, "Shounen"}};
   for (auto [at, name] : genres)
-    EXPECT_EQ(f.controls().display_single1->genres->item(at)->text(), QLatin1String(name)) << at;
-  EXPECT_EQ(f.controls().display_options->Memo1->toPlainText().count(QLatin1Char('\n')), 2);
+    EXPECT_EQ(controls_of(f).display_single1->genres->item(at)->text(), QLatin1String(name)) << at;
+  EXPECT_EQ(controls_of(f).display_options->Memo1->toPlainText().count(QLatin1Char('\n')), 2);
   // the options' note, longer than its box, opens on its first line
-  QPlainTextEdit* note = f.controls().display_options->Memo1;
-  f.controls().display_options->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.controls().display_options));
+  QPlainTextEdit* note = controls_of(f).display_options->Memo1;
+  controls_of(f).display_options->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controls_of(f).display_options));
   // a click on the note's tab
-  auto* tabs = f.controls().display_options->findChild<QTabWidget*>();
+  auto* tabs = controls_of(f).display_options->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
   int page = -1;
   for (int i = 0; i < tabs->count(); ++i)
@@ -171,7 +171,7 @@ TEST_F(LanguageForm, EveryNamedControlShowsTheShippedEnglishCaption) {
   ASSERT_TRUE(note->isVisible());
   ASSERT_GT(note->verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(note->verticalScrollBar()->value(), 0);
-  f.controls().display_options->hide();
+  controls_of(f).display_options->hide();
 }
 
 TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
@@ -180,7 +180,7 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   list.push_back(series("Blue Harbour", 10, 12));
   list.push_back(series("Ember Road", 3, 26));
   TForm1& f = start({QString::fromStdString(make_list("collection.ostrig", list))});
-  EXPECT_EQ(f.controls().File1->title(), QStringLiteral("File"));
+  EXPECT_EQ(controls_of(f).File1->title(), QStringLiteral("File"));
   save_shot("main_window_english.png");
 
   auto of_label = [&f] {
@@ -191,7 +191,7 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
 
   // the shipped languages.xml lists German beside English
   f.Languages1Click();
-  Tdisplay_options& o = *f.controls().display_options;
+  Tdisplay_options& o = *controls_of(f).display_options;
   ASSERT_EQ(o.language_list->rowCount(), 2);
   ASSERT_EQ(f.settings().languages()[1], (language{"Deutsch", "german.xml", 0}));
   o.language_list->selectRow(1);
@@ -199,11 +199,11 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
   EXPECT_EQ(f.settings().languages()[0].selected, 0);
   EXPECT_EQ(f.settings().languages()[1].selected, 1);
   EXPECT_EQ(of_label(), QStringLiteral("von"));
-  EXPECT_EQ(f.controls().File1->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(controls_of(f).File1->title(), QStringLiteral("Datei"));
   EXPECT_EQ(button(1)->toolTip(), QStringLiteral("Neu"));
   EXPECT_EQ(o.windowTitle(), QStringLiteral("Optionen ..."));
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Die Sprache wurde gewechselt."));
-  EXPECT_EQ(f.controls().display_single1->genres->item(4)->text(), QStringLiteral("Komödie"));
+  EXPECT_EQ(controls_of(f).display_single1->genres->item(4)->text(), QStringLiteral("Komödie"));
   EXPECT_EQ(o.language_list->horizontalHeaderItem(1)->text(), QStringLiteral("Sprache"));
   // the titles of the message boxes, the editor's heading and the options' note too
   EXPECT_EQ(platform::box_title(platform::box_kind::warning), QStringLiteral("Warnung"));
@@ -227,7 +227,7 @@ TEST_F(LanguageForm, SelectingTheSecondLanguageChangesTheVisibleCaptions) {
     captions.sort();
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Nein"), QStringLiteral("OK")}));
   }
-  EXPECT_EQ(f.controls().display_single1->findChild<QLabel*>(QStringLiteral("heading"))->text(),
+  EXPECT_EQ(controls_of(f).display_single1->findChild<QLabel*>(QStringLiteral("heading"))->text(),
             QStringLiteral("Angaben zur Serie"));
   EXPECT_TRUE(o.JvLabel11->text().startsWith(QStringLiteral("Weitere Sprachen")));
   o.cancel_buttons[1]->click();
@@ -242,31 +242,31 @@ TEST_F(LanguageForm, ListsTitlesAndDialogTexts) {
       "<tips>\n<title>T1</title>\n<title>T2</title>\n<message>a</message>\n<message>b</message>\n</tips>\n"
       "<speedbar>\n<add>Bar add</add>\n</speedbar>\n<single>\n<add>Editor add</add>\n</single>\n"
       "<dialogs>\n<save>Store</save>\n<image>Pick</image>\n</dialogs>\n</lang>\n");
-  for (QListWidget* l : {f.controls().display_single1->dubs, f.controls().display_single1->subs}) {
+  for (QListWidget* l : {controls_of(f).display_single1->dubs, controls_of(f).display_single1->subs}) {
     ASSERT_EQ(l->count(), 3);
     EXPECT_EQ(l->item(2)->text(), QStringLiteral("Three"));
   }
-  EXPECT_EQ(f.controls().display_single1->genres->count(), 29);  // no genres section: the built-in list stays
-  EXPECT_EQ(f.controls().display_list1->JvgWizardHeader1->caption_lines, QStringList{QStringLiteral("second")});
+  EXPECT_EQ(controls_of(f).display_single1->genres->count(), 29);  // no genres section: the built-in list stays
+  EXPECT_EQ(controls_of(f).display_list1->JvgWizardHeader1->caption_lines, QStringList{QStringLiteral("second")});
   EXPECT_EQ(f.tip_of_day().title, QStringLiteral("T2"));
   EXPECT_EQ(f.tip_of_day().tips, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
   EXPECT_EQ(button(4)->toolTip(), QStringLiteral("Bar add"));
-  EXPECT_EQ(f.controls().display_single1->add_series->text(), QStringLiteral("Editor add"));
-  EXPECT_EQ(f.controls().OpenDialog1_title, QStringLiteral(" Kelvara"));  // no "open" key
-  EXPECT_EQ(f.controls().SaveDialog3_title, QStringLiteral("Store xml"));
-  EXPECT_EQ(f.controls().display_single1->picture_dialog_title, QStringLiteral("Pick"));
+  EXPECT_EQ(controls_of(f).display_single1->add_series->text(), QStringLiteral("Editor add"));
+  EXPECT_EQ(controls_of(f).OpenDialog1_title, QStringLiteral(" Kelvara"));  // no "open" key
+  EXPECT_EQ(controls_of(f).SaveDialog3_title, QStringLiteral("Store xml"));
+  EXPECT_EQ(controls_of(f).display_single1->picture_dialog_title, QStringLiteral("Pick"));
 
   load_text("<dialogs>\n<open>Load</open>\n</dialogs>\n</lang>\n");
-  EXPECT_EQ(f.controls().OpenDialog1_title, QStringLiteral("Load Kelvara"));
-  EXPECT_EQ(f.controls().package_open_title, QStringLiteral("Load"));
-  EXPECT_EQ(f.controls().SaveDialog2_title, QStringLiteral(" Kelvara"));
+  EXPECT_EQ(controls_of(f).OpenDialog1_title, QStringLiteral("Load Kelvara"));
+  EXPECT_EQ(controls_of(f).package_open_title, QStringLiteral("Load"));
+  EXPECT_EQ(controls_of(f).SaveDialog2_title, QStringLiteral(" Kelvara"));
 
   // a huge genres section, an over-long line and a file cut off inside a section
   std::string many = "<genres>\n";
   for (int i = 0; i < 10000; ++i) many += "<genre>g" + std::to_string(i) + "</genre>\n";
   many += "</genres>\n<warnings>\n<w2>" + std::string(20000, 'x') + "</w2>\n<w5>after</w5>\n<w4>cut";
   load_text(many);
-  EXPECT_EQ(f.controls().display_single1->genres->count(), 10000);
+  EXPECT_EQ(controls_of(f).display_single1->genres->count(), 10000);
   EXPECT_EQ(f.settings().texts()[30], "after");  // the lines after an over-long one are still read
 }
 
@@ -274,7 +274,7 @@ TEST_F(LanguageForm, InstallingPackages) {
   install_english();
   TForm1& f = start();
   f.Languages1Click();
-  Tdisplay_options& o = *f.controls().display_options;
+  Tdisplay_options& o = *controls_of(f).display_options;
   auto add = [&](const std::string& file_name, const std::string& bytes) { add_package(file_name, bytes); };
   const std::string languages_before = read_bytes(root + "src/languages.xml");
 
@@ -288,7 +288,7 @@ TEST_F(LanguageForm, InstallingPackages) {
   EXPECT_EQ(f.settings().languages()[2], (language{"Espanol", "spanish.xml", 0}));
   EXPECT_EQ(o.language_list->rowCount(), 3);
   EXPECT_NE(read_bytes(root + "src/languages.xml").find("<lang:file>spanish.xml</lang:file>"), std::string::npos);
-  EXPECT_EQ(f.controls().File1->title(), QStringLiteral("File"));  // installed, not in use
+  EXPECT_EQ(controls_of(f).File1->title(), QStringLiteral("File"));  // installed, not in use
 
   // refused: each shows a warning and writes nothing
   const std::string languages_after = read_bytes(root + "src/languages.xml");

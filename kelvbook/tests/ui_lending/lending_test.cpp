@@ -50,7 +50,7 @@ class Lending : public form_test {
     TForm1& f = start({QString::fromStdString(make_list("l.ostrig", list))});
     EXPECT_TRUE(f.list_open());
     f.Lendingutility1Click();
-    return *f.controls().lending1;
+    return *controls_of(f).lending1;
   }
   void select(QListWidget* l, int row) {
     l->setCurrentRow(row);
@@ -124,7 +124,7 @@ TEST_F(Lending, ApplyWithAndWithoutReturnDateIsStoredAndWritten) {
   EXPECT_EQ(a.return_day * 1000000 + a.return_month * 10000 + a.return_year, 17052030);
   EXPECT_EQ(a.comments, (std::vector<std::string>{"first", "second"}));
   EXPECT_TRUE(f.list_modified());
-  EXPECT_TRUE(f.controls().Save1->isEnabled());
+  EXPECT_TRUE(controls_of(f).Save1->isEnabled());
   EXPECT_EQ(texts(l.list_all), (QStringList{"Alpha - [fansub]+", "Beta - [raw]-"}));
   EXPECT_EQ(texts(l.list_lent), (QStringList{"Alpha - [fansub]+"}));
   EXPECT_TRUE(l.JvEdit1->text().isEmpty());
@@ -203,7 +203,7 @@ TEST_F(Lending, ListsFollowDeleteAndAdd) {
   Tlending& l = open({in_group("Alpha", "G"), b, in_group("Gamma", "G")});
   TForm1& f = form();
   // Delete the first series while the utility is open: Beta moves up and its entry with it
-  f.controls().display_list1->JvDrawGrid1->selectRow(0);
+  controls_of(f).display_list1->JvDrawGrid1->selectRow(0);
   platform::box_queue::push(box_answer::ok);
   f.display_list1JvLabel3Click();
   ASSERT_EQ(f.series_list().size(), 2u);
@@ -214,7 +214,7 @@ TEST_F(Lending, ListsFollowDeleteAndAdd) {
   EXPECT_FALSE(f.series_list()[0].lending().lent);
   // Add series: the new series is in the list at once
   f.display_list1JvLabel1Click();
-  QTest::keyClicks(f.controls().display_single1->title, "Aaron");
+  QTest::keyClicks(controls_of(f).display_single1->title, "Aaron");
   f.display_single1add_seriesClick();
   EXPECT_EQ(l.list_all->count(), 3);
   EXPECT_TRUE(texts(l.list_all).contains(QStringLiteral("Aaron - []-")));
@@ -247,21 +247,21 @@ TEST_F(Lending, OverdueAlertCountsDatesBeforeToday) {
     write_bytes(root + "src/options.xml", "<options>\r\n\t<lendingWarn>true</lendingWarn>\r\n</options>\r\n");
     TForm1& f = start({QString::fromStdString(make_list("o.ostrig", list))});
     EXPECT_EQ(f.overdue_lendings(), r.overdue);
-    EXPECT_EQ(f.controls().JvDesktopAlert1->isVisible(), r.overdue > 0);
+    EXPECT_EQ(controls_of(f).JvDesktopAlert1->isVisible(), r.overdue > 0);
     if (r.overdue == 0) continue;
-    EXPECT_EQ(f.controls().JvDesktopAlert1->message(), QString::fromLatin1(r.message));
-    EXPECT_EQ(f.controls().JvDesktopAlert1->size(), QSize(260, 85));
-    EXPECT_EQ(f.controls().JvDesktopAlert1->header(), QStringLiteral("Lending warning"));
-    EXPECT_TRUE(f.controls().JvDesktopAlert1->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(controls_of(f).JvDesktopAlert1->message(), QString::fromLatin1(r.message));
+    EXPECT_EQ(controls_of(f).JvDesktopAlert1->size(), QSize(260, 85));
+    EXPECT_EQ(controls_of(f).JvDesktopAlert1->header(), QStringLiteral("Lending warning"));
+    EXPECT_TRUE(controls_of(f).JvDesktopAlert1->windowFlags() & Qt::WindowStaysOnTopHint);
     if (r.overdue == 3) {
-      f.controls().JvDesktopAlert1->grab().save(
+      controls_of(f).JvDesktopAlert1->grab().save(
           QString::fromStdString(std::string(std::getenv("TEST_BINARY_DIR")) + "/lending_alert.png"));
     }
     // a click on the message opens the utility and closes the alert
-    QTest::mouseClick(f.controls().JvDesktopAlert1->findChild<QLabel*>(QStringLiteral("message")), Qt::LeftButton);
-    EXPECT_FALSE(f.controls().JvDesktopAlert1->isVisible());
+    QTest::mouseClick(controls_of(f).JvDesktopAlert1->findChild<QLabel*>(QStringLiteral("message")), Qt::LeftButton);
+    EXPECT_FALSE(controls_of(f).JvDesktopAlert1->isVisible());
     EXPECT_TRUE(shown("lending1"));
-    EXPECT_EQ(f.controls().lending1->list_lent->count(), r.overdue + r.due_today);
+    EXPECT_EQ(controls_of(f).lending1->list_lent->count(), r.overdue + r.due_today);
     if (r.overdue == 3) {
       f.resize(870, 546);
       f.grab().save(QString::fromStdString(std::string(std::getenv("TEST_BINARY_DIR")) + "/lending_page.png"));

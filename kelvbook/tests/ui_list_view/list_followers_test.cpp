@@ -49,7 +49,7 @@ class ListFollowers : public editor_test {
     settle(g);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 2)).center());
   }
-  Tlending& lending() { return *form().controls().lending1; }
+  Tlending& lending() { return *controls_of(form()).lending1; }
 };
 
 TEST_F(ListFollowers, ADeletedSeriesLeavesTheGridBothLendingTabsAndTheSummary) {

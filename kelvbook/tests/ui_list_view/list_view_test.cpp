@@ -50,7 +50,7 @@ TEST_F(ListView, CellsColoursAndMarks) {
   odd.set_group("  <a&b>  ");
   odd.set_genres({"x", "999"});
   TForm1& f = open({complete, partial, running, odd});
-  f.settings().set_series_colours({0x0000FF00, 0x000000FF, 0x00FF0000});  // green, red, blue as 0x00BBGGRR
+  settings_of(f).set_series_colours({0x0000FF00, 0x000000FF, 0x00FF0000});  // green, red, blue as 0x00BBGGRR
   view().repaint_grids();
 
   QTableView* g = view().JvDrawGrid1;
@@ -103,7 +103,7 @@ TEST_F(ListView, DrawnCellsShowMarksFlagsAndStateColours) {
   seen.set_dubs({"0"});
   object unseen = make("Unseen", 3, 12);
   TForm1& f = open({seen, unseen});
-  f.settings().set_series_colours({0x00008000, 0x000000C0, 0x00C06000});
+  settings_of(f).set_series_colours({0x00008000, 0x000000C0, 0x00C06000});
   for (int k = 0; k < 15; ++k) view().set_column_width(k, 60);
   view().set_column_width(2, 120);
   f.resize(1200, 600);
@@ -138,7 +138,7 @@ TEST_F(ListView, DrawnCellsShowMarksFlagsAndStateColours) {
 
 TEST_F(ListView, EveryShippedLanguageHasAFlagOfItsOwnAndItsNameOnTheCell) {
   TForm1& f = start();
-  QListWidget* languages = f.controls().display_single1->dubs;
+  QListWidget* languages = controls_of(f).display_single1->dubs;
   const std::vector<QPixmap>& flags = flag_pictures_list();
   ASSERT_EQ(static_cast<int>(flags.size()), languages->count());
   for (std::size_t a = 0; a < flags.size(); ++a)
@@ -210,7 +210,7 @@ TEST_F(ListView, GenreNamesAndTheResultGridJoin) {
   object o = make("Show", 1, 1);
   o.set_genres({"0", "2", "3"});
   TForm1& f = open({o});
-  QListWidget* genres = f.controls().display_single1->genres;
+  QListWidget* genres = controls_of(f).display_single1->genres;
   std::string expected_list = genres->item(0)->text().toStdString() + ", " + genres->item(2)->text().toStdString() +
                               ", " + genres->item(3)->text().toStdString();
   EXPECT_EQ(cell(view().JvDrawGrid1, 0, 3), expected_list);
@@ -333,9 +333,9 @@ TEST_F(ListView, ActionsPanelAndOptionsLink) {
 
   view().JvLabel4Click();
   EXPECT_FALSE(f.isEnabled());
-  ASSERT_TRUE(f.controls().display_options);
-  EXPECT_FALSE(f.controls().display_options->isHidden());
-  f.controls().display_options->close();
+  ASSERT_TRUE(controls_of(f).display_options);
+  EXPECT_FALSE(controls_of(f).display_options->isHidden());
+  controls_of(f).display_options->close();
   EXPECT_TRUE(f.isEnabled());
 }
 

@@ -83,7 +83,7 @@ TEST_F(SearchResults, TheResultGridCoversTheListGridAndCommandsTakeTheClickedRow
   QTest::mouseClick(editor().cancel_all, Qt::LeftButton);
 
   platform::box_queue::push(box_answer::ok);
-  f.controls().Deleteelement1->trigger();
+  controls_of(f).Deleteelement1->trigger();
   EXPECT_EQ(titles_of(f.series_list()),
             "Alpha;Caf\xC3\xA9 Noir R\xC3\xA9vis\xC3\xA9;Delta;Stra\xC3\x9F"
             "e 12;");
@@ -137,18 +137,18 @@ TEST_F(SearchResults, ResultRowsFollowEveryChangeOfTheList) {
        [&] {
          click_list_row(0);
          platform::box_queue::push(box_answer::ok);
-         f.controls().Deleteelement1->trigger();
+         controls_of(f).Deleteelement1->trigger();
        }},
       {"add a series",
        [&] {
-         f.controls().Addelement1->trigger();
+         controls_of(f).Addelement1->trigger();
          editor().title->setText(QStringLiteral("A new one"));
          QTest::mouseClick(editor().add_series, Qt::LeftButton);
        }},
       {"close the list",
        [&] {
          platform::box_queue::push(box_answer::ok);
-         f.controls().Close1->trigger();
+         controls_of(f).Close1->trigger();
        }},
       {"read another list", [&] { ASSERT_TRUE(f.read_list_file(other_list)); }},
   };

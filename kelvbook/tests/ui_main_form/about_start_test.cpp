@@ -43,7 +43,7 @@ TEST_F(AboutAndStart, AboutBoxDisablesTheMainFormUntilItCloses) {
   record_openings();
   TForm1& f = start();
   action("About1")->trigger();
-  Tabout& a = *f.controls().about;
+  Tabout& a = *controls_of(f).about;
   EXPECT_TRUE(a.isVisible());
   EXPECT_TRUE(a.isWindow());
   EXPECT_EQ(a.size(), QSize(347, 312));
@@ -61,7 +61,7 @@ TEST_F(AboutAndStart, AboutBoxDisablesTheMainFormUntilItCloses) {
 TEST_F(AboutAndStart, StartScreenShowsTheLogoBannerAndTheMakersLink) {
   record_openings();
   TForm1& f = start();
-  Tinit_screen& s = *f.controls().init_screen1;
+  Tinit_screen& s = *controls_of(f).init_screen1;
   EXPECT_TRUE(s.isVisible());
   EXPECT_EQ(s.JvImage1->size(), QSize(115, 116));
   EXPECT_EQ(s.JvImage2->size(), QSize(495, 75));
@@ -82,7 +82,7 @@ TEST_F(AboutAndStart, TipsOpenOnceAtTheFirstActivationWhenTheSettingsAskForIt) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return tip_windows == 1; }, 3000));
   EXPECT_FALSE(f.show_tips());
   // going to another window and back does not open it again
-  activate(f.controls().display_options);
+  activate(controls_of(f).display_options);
   activate(&f);
   QTest::qWait(50);  // a wait that nothing happens: no second tip window may open
   EXPECT_EQ(tip_windows, 1);
@@ -123,8 +123,8 @@ TEST_F(AboutAndStart, TheTipWindowsOwnBoxSwitchesTheOptionOff) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return tip_windows == 1; }, 3000));
   EXPECT_FALSE(f.settings().options().tip);
   f.Options1Click();
-  EXPECT_FALSE(f.controls().display_options->tips->isChecked());
-  f.controls().display_options->close();
+  EXPECT_FALSE(controls_of(f).display_options->tips->isChecked());
+  controls_of(f).display_options->close();
 }
 
 TEST_F(AboutAndStart, NoTipsWithoutTheSetting) {
@@ -134,8 +134,8 @@ TEST_F(AboutAndStart, NoTipsWithoutTheSetting) {
   QTest::qWait(50);  // a wait that nothing happens: no tip window may open
   EXPECT_EQ(tip_windows, 0);
   f.Options1Click();
-  EXPECT_FALSE(f.controls().display_options->tips->isChecked());
-  f.controls().display_options->close();
+  EXPECT_FALSE(controls_of(f).display_options->tips->isChecked());
+  controls_of(f).display_options->close();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "kelvbook/platform/file_dialogs.h"
 #include "kelvbook/platform/message_box.h"
 #include "kelvbook/tests/test_support.h"
+#include "kelvbook/tests/ui_main_form/form_access.h"
 #include "kelvbook/ui/list_view/display_frame.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/program_forms.h"

@@ -33,7 +33,7 @@ class FormSettings : public form_test {
 
 TEST_F(FormSettings, WithoutSettingsTheFormsStartWithTheirDefaults) {
   TForm1& f = start();
-  Tdisplay_options* o = f.controls().display_options;
+  Tdisplay_options* o = controls_of(f).display_options;
   for (QCheckBox* b : {o->minimize, o->lendingWarn, o->updateCheck, o->localCopies, o->techInfo, o->crc32, o->sha1,
                        o->md5, o->winBlue, o->oldStyle})
     EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
@@ -45,7 +45,7 @@ TEST_F(FormSettings, WithoutSettingsTheFormsStartWithTheirDefaults) {
   for (int i = 1; i <= 77; ++i) EXPECT_EQ(f.settings().texts()[i], "");
   EXPECT_EQ(action("New1")->text(), QStringLiteral("New"));
   EXPECT_EQ(f.size(), QSize(870, 546));
-  EXPECT_EQ(f.controls().display_list1->column_width(2), 33);
+  EXPECT_EQ(controls_of(f).display_list1->column_width(2), 33);
   for (int k = 1; k <= 5; ++k) EXPECT_FALSE(action(("N" + std::to_string(k) + "1").c_str())->isVisible());
   EXPECT_EQ(f.status_text(2), QString());  // slot 42, empty without a language
 }
@@ -86,25 +86,25 @@ TEST_F(FormSettings, EveryFileIsReadIntoItsControlsAndWrittenBackByteForByte) {
   put("banners.xml", "<banners>\r\n\t<banner>b.png</banner>\r\n</banners>\r\n");
   put("recent.xml", recent);
   TForm1& f = start();
-  Tdisplay_options* o = f.controls().display_options;
+  Tdisplay_options* o = controls_of(f).display_options;
   // the tip of the day is due, or was already shown at the first activation
   EXPECT_TRUE(f.show_tips() || tip_windows == 1);
   EXPECT_TRUE(f.settings().options().tip);
   EXPECT_TRUE(o->lendingWarn->isChecked() && o->localCopies->isChecked() && o->techInfo->isChecked() &&
               o->md5->isChecked());
-  EXPECT_TRUE(f.controls().adding_files1->crccheck->isChecked());
-  EXPECT_FALSE(f.controls().adding_files1->sha1check->isChecked());
+  EXPECT_TRUE(controls_of(f).adding_files1->crccheck->isChecked());
+  EXPECT_FALSE(controls_of(f).adding_files1->sha1check->isChecked());
   // old-style bars: gauges in the colour, bars hidden
   EXPECT_TRUE(o->oldStyle->isChecked());
   EXPECT_FALSE(o->winGreen->isChecked());
   EXPECT_TRUE(o->oldStyleColor->isEnabled());
   EXPECT_EQ(o->oldStyleColor->value(), 255);
-  EXPECT_FALSE(f.controls().adding_files1->checksum_gauge->isHidden());
-  EXPECT_TRUE(f.controls().adding_files1->checksum_bar->isHidden());
-  EXPECT_EQ(f.controls().adding_files1->file_gauge->fore_color(), QColor(255, 0, 0));
+  EXPECT_FALSE(controls_of(f).adding_files1->checksum_gauge->isHidden());
+  EXPECT_TRUE(controls_of(f).adding_files1->checksum_bar->isHidden());
+  EXPECT_EQ(controls_of(f).adding_files1->file_gauge->fore_color(), QColor(255, 0, 0));
   EXPECT_EQ(f.settings().series_colours(), (std::array<int, 3>{32768, 255, -16777201}));
-  EXPECT_EQ(f.controls().display_list1->column_width(3), -1);
-  EXPECT_EQ(f.controls().display_list1->column_width(0), 41);
+  EXPECT_EQ(controls_of(f).display_list1->column_width(3), -1);
+  EXPECT_EQ(controls_of(f).display_list1->column_width(0), 41);
   EXPECT_FALSE(o->column_boxes[3]->isChecked());
   EXPECT_TRUE(o->column_boxes[0]->isChecked());
   EXPECT_EQ(o->user_list->rowCount(), 2);
@@ -186,7 +186,7 @@ TEST_F(FormSettings, WindowBoundsRoundTripAlsoWhenMaximised) {
   TForm1& f = start();
   EXPECT_EQ(f.size(), QSize(900, 600));
   EXPECT_EQ(f.geometry().topLeft(), QPoint(40, 30));  // the content's place: the frame is the desktop's
-  EXPECT_EQ(f.controls().layoutOptionsFrame->size(), QSize(500, 300));
+  EXPECT_EQ(controls_of(f).layoutOptionsFrame->size(), QSize(500, 300));
   f.showMaximized();
   ASSERT_TRUE(end_program());
   std::string saved = got("window.xml");
@@ -315,7 +315,7 @@ TEST_F(FormSettings, AnUnreadableFileThatCannotBeMovedAsideIsLeftAsItIs) {
   {
     auto values = f.settings().layouts();
     values.push_back({});
-    f.settings().set_layouts(values);
+    settings_of(f).set_layouts(values);
   }
   EXPECT_EQ(f.write_layouts_xml(root + "src/layouts.xml"), "");
   ASSERT_TRUE(end_program());
@@ -366,9 +366,9 @@ TEST_F(FormSettings, UpdateCheckOptionStartsTheOneShotTimer) {
   put("options.xml", "<options>\r\n\t<updateCheck>true</updateCheck>\r\n</options>\r\n");
   TForm1& f = start();
   EXPECT_TRUE(f.update_check_enabled());
-  EXPECT_TRUE(f.controls().display_options->updateCheck->isChecked());
-  EXPECT_TRUE(f.controls().JvTimer2->isActive());
-  EXPECT_TRUE(f.controls().JvTimer2->isSingleShot());
+  EXPECT_TRUE(controls_of(f).display_options->updateCheck->isChecked());
+  EXPECT_TRUE(controls_of(f).JvTimer2->isActive());
+  EXPECT_TRUE(controls_of(f).JvTimer2->isSingleShot());
   EXPECT_EQ(f.status_text(2), QStringLiteral("   Checking for updates..."));
 }
 

@@ -44,7 +44,7 @@ TEST_F(ListCommands, CloseKeepsTheListOnlyOnNo) {
   for (row r : {row{box_answer::no, false}, row{box_answer::ok, true}, row{box_answer::closed, true}}) {
     SCOPED_TRACE(static_cast<int>(r.answer));
     TForm1& f = start_modified();
-    f.controls().display_list1->search->setText(QStringLiteral("A"));  // a search that finds one
+    controls_of(f).display_list1->search->setText(QStringLiteral("A"));  // a search that finds one
     ASSERT_EQ(f.search_rows().size(), 1u);
     platform::box_queue::push(r.answer);
     f.Close1Click();
@@ -56,7 +56,7 @@ TEST_F(ListCommands, CloseKeepsTheListOnlyOnNo) {
     EXPECT_EQ(f.list_file_name(), path);  // Close leaves the name
     if (r.closed) {
       EXPECT_EQ(f.status_text(2), QString());  // no language: slot 44 is empty
-      EXPECT_TRUE(f.controls().JvTimer1->isActive());
+      EXPECT_TRUE(controls_of(f).JvTimer1->isActive());
       EXPECT_TRUE(f.search_rows().empty());
     }
     forms.reset();
@@ -84,7 +84,7 @@ TEST_F(ListCommands, NewAsksOnceAndNoLeavesEverything) {
   EXPECT_EQ(f.series_list().size(), 2u);
 
   platform::box_queue::push(box_answer::closed);  // the box closed counts as consent
-  f.controls().display_list1->search->setText(QStringLiteral("B"));
+  controls_of(f).display_list1->search->setText(QStringLiteral("B"));
   ASSERT_EQ(f.search_rows().size(), 1u);
   f.New1Click();
   EXPECT_EQ(questions(), 1);
@@ -181,7 +181,7 @@ TEST_F(ListCommands, RecentEntriesMoveToTheTopAndMissingFilesGoToConversion) {
   action("N41")->trigger();
   EXPECT_FALSE(f.list_open());
   EXPECT_TRUE(shown("frame_conversion1"));
-  EXPECT_EQ(f.controls().frame_conversion1->Edit1->text(), QString::fromStdString(paths[2]));
+  EXPECT_EQ(controls_of(f).frame_conversion1->Edit1->text(), QString::fromStdString(paths[2]));
   EXPECT_EQ(f.settings().recent_files()[3], paths[2]);  // the entry stays
 }
 
@@ -198,7 +198,7 @@ TEST_F(ListCommands, SaveWritesToTheNameOrAsksForOne) {
   EXPECT_FALSE(f.list_modified());
   EXPECT_FALSE(action("Save1")->isEnabled());
   EXPECT_TRUE(button(3)->greyed());
-  EXPECT_TRUE(f.controls().JvTimer1->isActive());
+  EXPECT_TRUE(controls_of(f).JvTimer1->isActive());
 
   // a new list without changes: Save does nothing, with changes it runs Save as
   f.New1Click();
@@ -251,7 +251,7 @@ TEST_F(ListCommands, ASaveOverAListAnotherWindowSavedAsksBeforeReplacingIt) {
   ASSERT_TRUE(two.read_list_file(shared));
   boxes();
   auto delete_and_save = [&](TForm1& f, int row, std::optional<box_answer> overwrite) {
-    f.controls().display_list1->JvDrawGrid1->selectRow(row);
+    controls_of(f).display_list1->JvDrawGrid1->selectRow(row);
     platform::box_queue::push(box_answer::ok);  // delete the series?
     f.findChild<QAction*>(QStringLiteral("Deleteelement1"))->trigger();
     if (overwrite) platform::box_queue::push(*overwrite);
@@ -309,7 +309,7 @@ TEST_F(ListCommands, ASaveThatMeetsAnotherSaveUnderWayAsksBeforeReplacingItsFile
   const std::string shared = make_list("shared.ostrig", {series("A"), series("B")});
   TForm1& f = start();
   ASSERT_TRUE(f.read_list_file(shared));
-  f.controls().display_list1->JvDrawGrid1->selectRow(0);
+  controls_of(f).display_list1->JvDrawGrid1->selectRow(0);
   platform::box_queue::push(box_answer::ok);  // delete the series?
   action("Deleteelement1")->trigger();
   boxes();
@@ -344,7 +344,7 @@ TEST_F(ListCommands, ASaveThatMeetsAnotherSaveUnderWayAsksBeforeReplacingItsFile
 
 TEST_F(ListCommands, ExitAnsweredNoKeepsTheWindowAndLaterClosesAskAgain) {
   TForm1& f = start_modified();
-  f.controls().display_options->minimize->setChecked(true);
+  controls_of(f).display_options->minimize->setChecked(true);
   tray = true;
   platform::box_queue::push(box_answer::no);
   f.Exit1Click();
@@ -357,7 +357,7 @@ TEST_F(ListCommands, ExitAnsweredNoKeepsTheWindowAndLaterClosesAskAgain) {
   f.close();
   EXPECT_EQ(questions(), 2);
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.controls().tray_icon, nullptr);
+  EXPECT_EQ(controls_of(f).tray_icon, nullptr);
 }
 
 TEST_F(ListCommands, TheEndOfTheSessionAsksAsExitAndASignalEndsWithoutAQuestion) {
@@ -402,12 +402,12 @@ TEST_F(ListCommands, ASignalBeforeTheSettingsWereReadWritesNone) {
 
 TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {
   TForm1& f = start_modified();
-  f.controls().display_options->minimize->setChecked(true);
+  controls_of(f).display_options->minimize->setChecked(true);
   tray = true;
   f.close();
   EXPECT_FALSE(f.isVisible());
   EXPECT_TRUE(f.list_open());
-  EXPECT_NE(f.controls().tray_icon, nullptr);
+  EXPECT_NE(controls_of(f).tray_icon, nullptr);
   EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
   // restoring reads nothing again
   f.Restore1Click();
@@ -417,7 +417,7 @@ TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {
   platform::box_queue::push(box_answer::no);
   f.Exit2Click();
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.controls().tray_icon, nullptr);
+  EXPECT_EQ(controls_of(f).tray_icon, nullptr);
   EXPECT_TRUE(f.list_open());
   platform::box_queue::push(box_answer::ok);
   bool ended = false;
@@ -432,7 +432,7 @@ TEST_F(ListCommands, TrayCloseHidesAndWritesNothingThenTrayExitEnds) {
 
 TEST_F(ListCommands, WithoutATrayTheCloseRequestClosesTheList) {
   TForm1& f = start_modified();
-  f.controls().display_options->minimize->setChecked(true);
+  controls_of(f).display_options->minimize->setChecked(true);
   tray = false;
   platform::box_queue::push(box_answer::ok);
   f.close();
@@ -445,10 +445,10 @@ TEST_F(ListCommands, OnADesktopWithoutANotificationAreaCloseIsNeverAHiding) {
   // the real question to the desktop, which has no notification area here
   TForm1::set_tray_check([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
   TForm1& f = start_modified();
-  f.controls().display_options->minimize->setChecked(true);
+  controls_of(f).display_options->minimize->setChecked(true);
   platform::box_queue::push(box_answer::ok);
   f.close();
-  EXPECT_EQ(f.controls().tray_icon, nullptr);
+  EXPECT_EQ(controls_of(f).tray_icon, nullptr);
   EXPECT_FALSE(f.list_open());
 }
 
@@ -459,12 +459,12 @@ TEST_F(ListCommands, ToolsOpenTheirPagesOverTheList) {
   EXPECT_TRUE(f.list_open());
   f.Options1Click();
   EXPECT_FALSE(f.isEnabled());
-  EXPECT_EQ(f.controls().display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet3"));
-  f.controls().display_options->close();
+  EXPECT_EQ(controls_of(f).display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet3"));
+  controls_of(f).display_options->close();
   EXPECT_TRUE(f.isEnabled());
   f.Languages1Click();
-  EXPECT_EQ(f.controls().display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet8"));
-  f.controls().display_options->close();
+  EXPECT_EQ(controls_of(f).display_options->PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet8"));
+  controls_of(f).display_options->close();
   // Close first closes the tool page, then the list
   platform::box_queue::push(box_answer::ok);
   f.Close1Click();
@@ -511,11 +511,11 @@ TEST_F(ListCommands, OnlyRegularFilesAreOpened) {
   platform::file_dialog_queue::push(QString::fromStdString(fifo));
   f.JvSpeedButton2Click();  // would wait for a writer for ever
   EXPECT_FALSE(f.list_open());
-  EXPECT_EQ(f.controls().frame_conversion1->Edit1->text(), QString::fromStdString(fifo));
+  EXPECT_EQ(controls_of(f).frame_conversion1->Edit1->text(), QString::fromStdString(fifo));
   f.frame_conversion1JvXPButton3Click();
   action("N11")->trigger();  // would read without end
   EXPECT_FALSE(f.list_open());
-  EXPECT_EQ(f.controls().frame_conversion1->Edit1->text(), QStringLiteral("/dev/zero"));
+  EXPECT_EQ(controls_of(f).frame_conversion1->Edit1->text(), QStringLiteral("/dev/zero"));
 }
 
 TEST_F(ListCommands, OpenAndSaveAsStartInTheFolderOfTheList) {
@@ -556,7 +556,7 @@ TEST_F(ListCommands, EverySaveDialogAddsTheExtensionItsFilterShows) {
       {"Save as", [&] { f.SavelistClick(); }},
       {"TXT export", [&] { f.TXT1Click(); }},
       {"XML export", [&] { f.XML1Click(); }},
-      {"conversion output", [&] { f.controls().frame_conversion1->JvXPButton2Click(); }},
+      {"conversion output", [&] { controls_of(f).frame_conversion1->JvXPButton2Click(); }},
   };
   for (const auto& [what, open_dialog] : dialogs) {
     SCOPED_TRACE(what);

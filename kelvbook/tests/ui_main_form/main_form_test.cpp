@@ -45,13 +45,13 @@ TEST_F(MainForm, StartsTheFormsInOrderAndShowsTheStartScreen) {
   EXPECT_EQ(f.status_text(2), QString::fromStdString(f.settings().texts()[42]));
   EXPECT_EQ(action("New1")->text(), QStringLiteral("&New"));
   EXPECT_EQ(button(7)->toolTip(), QStringLiteral("Export to HTML"));
-  EXPECT_EQ(f.controls().OpenDialog1_title, QStringLiteral("Open Kelvara"));
-  EXPECT_FALSE(f.controls().JvTimer2->isActive());
+  EXPECT_EQ(controls_of(f).OpenDialog1_title, QStringLiteral("Open Kelvara"));
+  EXPECT_FALSE(controls_of(f).JvTimer2->isActive());
   // a second showing runs nothing again
   {
     ui_text_table texts = f.settings().texts();
     texts.at(42) = "changed";
-    f.settings().set_texts(texts);
+    settings_of(f).set_texts(texts);
   }
   f.hide();
   f.show();
@@ -153,7 +153,7 @@ TEST_F(MainForm, CommandLineOpensOnlyExistingFilesWithTheLowerCaseMark) {
     EXPECT_EQ(shown("display_list1"), r.opened);
     EXPECT_EQ(shown("frame_conversion1"), r.conversion);
     if (r.conversion) {
-      EXPECT_EQ(f.controls().frame_conversion1->Edit1->text(), QString::fromStdString(r.argument));
+      EXPECT_EQ(controls_of(f).frame_conversion1->Edit1->text(), QString::fromStdString(r.argument));
     }
     EXPECT_TRUE(boxes().empty());
     forms.reset();
@@ -211,25 +211,25 @@ TEST_F(MainForm, ReadingDrivesSummaryRecentListAndOverdueAlert) {
   TForm1& f = start({QString::fromStdString(path)});
   ASSERT_TRUE(f.list_open());
   EXPECT_EQ(f.overdue_lendings(), 1);
-  EXPECT_TRUE(f.controls().JvDesktopAlert1->isVisible());
-  EXPECT_EQ(f.controls().JvDesktopAlert1->message(), QStringLiteral("\n1 lent series are past their return date.\n"));
+  EXPECT_TRUE(controls_of(f).JvDesktopAlert1->isVisible());
+  EXPECT_EQ(controls_of(f).JvDesktopAlert1->message(), QStringLiteral("\n1 lent series are past their return date.\n"));
   EXPECT_EQ(f.settings().recent_files(), std::vector<std::string>{path});
   EXPECT_EQ(f.status_text(1), QStringLiteral("1.5 Mb"));
-  auto* g1 = f.controls().display_list1->findChild<TCGauge*>(QStringLiteral("CGauge1"));
+  auto* g1 = controls_of(f).display_list1->findChild<TCGauge*>(QStringLiteral("CGauge1"));
   EXPECT_EQ(g1->maximum(), 2);
   EXPECT_EQ(g1->progress(), 1);
-  EXPECT_EQ(f.controls().display_list1->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("5"));
-  EXPECT_EQ(f.controls().display_list1->findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(),
+  EXPECT_EQ(controls_of(f).display_list1->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("5"));
+  EXPECT_EQ(controls_of(f).display_list1->findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(),
             QStringLiteral("1.5 Mb"));
   EXPECT_EQ(f.group_names(), std::vector<std::string>{"G1"});
-  ASSERT_NE(f.controls().JvProgressDialog1, nullptr);  // the list has a count: the dialog was shown
-  EXPECT_TRUE(f.controls().JvProgressDialog1->isHidden());
-  EXPECT_EQ(f.controls().JvProgressDialog1->labelText(), QStringLiteral("Working..."));
-  EXPECT_EQ(f.controls().JvProgressDialog1->value(), 2);
+  ASSERT_NE(controls_of(f).JvProgressDialog1, nullptr);  // the list has a count: the dialog was shown
+  EXPECT_TRUE(controls_of(f).JvProgressDialog1->isHidden());
+  EXPECT_EQ(controls_of(f).JvProgressDialog1->labelText(), QStringLiteral("Working..."));
+  EXPECT_EQ(controls_of(f).JvProgressDialog1->value(), 2);
   f.Close1Click();
   EXPECT_EQ(f.overdue_lendings(), 0);
   EXPECT_EQ(f.status_text(1), QString());
-  EXPECT_EQ(f.controls().display_list1->findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("0"));
+  EXPECT_EQ(controls_of(f).display_list1->findChild<QLabel*>(QStringLiteral("JvLabel9"))->text(), QStringLiteral("0"));
   EXPECT_EQ(g1->maximum(), 0);
   EXPECT_EQ(f.group_names(), std::vector<std::string>{"G1"});  // names stay
 }
@@ -241,7 +241,7 @@ TEST_F(MainForm, AListWithoutCountNeverShowsTheProgressDialog) {
   TForm1& f = start({QString::fromStdString(root + "nocount.ostrig")});
   EXPECT_TRUE(f.list_open());
   EXPECT_EQ(f.series_list().size(), 1u);
-  EXPECT_EQ(f.controls().JvProgressDialog1, nullptr);
+  EXPECT_EQ(controls_of(f).JvProgressDialog1, nullptr);
 }
 
 TEST_F(MainForm, StatusTimerKeepsItsFirstStartAndShowsTheIdleText) {
@@ -249,14 +249,14 @@ TEST_F(MainForm, StatusTimerKeepsItsFirstStartAndShowsTheIdleText) {
   TForm1& f = start();
   f.set_status(2, QStringLiteral("first"));
   f.start_status_timer();
-  const int full = f.controls().JvTimer1->remainingTime();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.controls().JvTimer1->remainingTime() < full - 20; }));
-  int left = f.controls().JvTimer1->remainingTime();
+  const int full = controls_of(f).JvTimer1->remainingTime();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controls_of(f).JvTimer1->remainingTime() < full - 20; }));
+  int left = controls_of(f).JvTimer1->remainingTime();
   f.start_status_timer();  // a second text a little later does not restart the interval
-  EXPECT_LE(f.controls().JvTimer1->remainingTime(), left);
+  EXPECT_LE(controls_of(f).JvTimer1->remainingTime(), left);
   f.JvTimer1Timer();
   EXPECT_EQ(f.status_text(2), QString::fromStdString(f.settings().texts()[47]));
-  EXPECT_FALSE(f.controls().JvTimer1->isActive());
+  EXPECT_FALSE(controls_of(f).JvTimer1->isActive());
 }
 
 TEST_F(MainForm, StatusBarClickOpensTheProductPage) {

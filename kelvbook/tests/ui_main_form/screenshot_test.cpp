@@ -74,7 +74,7 @@ std::pair<double, double> colour_and_opacity(const QImage& img) {
 TEST_F(Screenshot, SpeedButtonsLookPlainlyDifferentGreyedAndAvailable) {
   TForm1& f = start();
   settle(&f);
-  const QImage greyed = f.controls().JvSpeedBar1->grab().toImage();
+  const QImage greyed = controls_of(f).JvSpeedBar1->grab().toImage();
   std::vector<std::pair<double, double>> greyed_icons;
   for (int n : {3, 4, 5, 6, 7}) {
     ASSERT_TRUE(button(n)->greyed());
@@ -85,7 +85,7 @@ TEST_F(Screenshot, SpeedButtonsLookPlainlyDifferentGreyedAndAvailable) {
   f.series_owner().add(series("A"));
   f.commands_editor_left();
   settle(&f);
-  const QImage available = f.controls().JvSpeedBar1->grab().toImage();
+  const QImage available = controls_of(f).JvSpeedBar1->grab().toImage();
   int k = 0;
   for (int n : {3, 4, 5, 6, 7}) {
     SCOPED_TRACE(n);

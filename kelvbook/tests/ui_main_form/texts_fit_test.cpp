@@ -87,13 +87,13 @@ class TextsFit : public intake_test, public ::testing::WithParamInterface<const 
   }
   std::string headings() {
     QStringList out;
-    QTableWidget* g = form().controls().adding_files1->drop_grid;
+    QTableWidget* g = controls_of(form()).adding_files1->drop_grid;
     for (int c = 0; c < g->columnCount(); ++c) out << g->horizontalHeaderItem(c)->text();
     return out.join(QLatin1Char('|')).toStdString();
   }
   std::vector<int> widths() {
     std::vector<int> out;
-    QTableWidget* g = form().controls().adding_files1->drop_grid;
+    QTableWidget* g = controls_of(form()).adding_files1->drop_grid;
     for (int c = 0; c < g->columnCount(); ++c) out.push_back(g->columnWidth(c));
     return out;
   }
@@ -102,7 +102,7 @@ class TextsFit : public intake_test, public ::testing::WithParamInterface<const 
 TEST_P(TextsFit, OverdueAlertShowsItsWholeText) {
   // a count of four digits, as a large collection has
   TForm1& f = start_in_language(1000);
-  desktop_alert& a = *f.controls().JvDesktopAlert1;
+  desktop_alert& a = *controls_of(f).JvDesktopAlert1;
   ASSERT_TRUE(a.isVisible());
   EXPECT_EQ(a.size(), QSize(260, 85));
   settle(&a);
@@ -113,8 +113,8 @@ TEST_P(TextsFit, OverdueAlertShowsItsWholeText) {
 
 TEST_P(TextsFit, DropGridHeadingsStayAndChecksumsShowWhole) {
   TForm1& f = start_in_language(1);
-  f.controls().JvDesktopAlert1->hide();
-  f.controls().display_list1->JvDrawGrid1->selectRow(0);
+  controls_of(f).JvDesktopAlert1->hide();
+  controls_of(f).display_list1->JvDrawGrid1->selectRow(0);
   f.display_list1JvLabel2Click();
   ASSERT_TRUE(shown("display_single1"));
   Tadding_files& a = adding();

@@ -90,15 +90,15 @@ class Tray : public form_test {
 
 TEST_F(Tray, CloseHidesToTheTrayAndTheIconBringsTheWindowBack) {
   TForm1& f = start();
-  f.controls().display_options->minimize->setChecked(true);
+  controls_of(f).display_options->minimize->setChecked(true);
   for (int round = 0; round < 2; ++round) {
     f.close();
     EXPECT_TRUE(f.isHidden());
-    ASSERT_NE(f.controls().tray_icon, nullptr);
-    EXPECT_TRUE(f.controls().tray_icon->isVisible());
-    emit f.controls().tray_icon->activated(QSystemTrayIcon::DoubleClick);
+    ASSERT_NE(controls_of(f).tray_icon, nullptr);
+    EXPECT_TRUE(controls_of(f).tray_icon->isVisible());
+    emit controls_of(f).tray_icon->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.controls().tray_icon, nullptr);
+    EXPECT_EQ(controls_of(f).tray_icon, nullptr);
   }
   EXPECT_FALSE(std::filesystem::exists(root + "src/options.xml"));
 }
@@ -124,10 +124,10 @@ TEST_F(Tray, TheProgramsIconIsOnItsWindowAndInTheTray) {
   const std::string icon = tool_output("xprop -id " + std::to_string(f.winId()) +
                                        " -notype -len 16 -f _NET_WM_ICON 32c ' $0 x $1' _NET_WM_ICON");
   EXPECT_NE(icon.find("_NET_WM_ICON 256 x 256"), std::string::npos) << icon;
-  f.controls().display_options->minimize->setChecked(true);
+  controls_of(f).display_options->minimize->setChecked(true);
   f.close();
-  ASSERT_NE(f.controls().tray_icon, nullptr);
-  EXPECT_EQ(f.controls().tray_icon->icon().cacheKey(), QApplication::windowIcon().cacheKey());
+  ASSERT_NE(controls_of(f).tray_icon, nullptr);
+  EXPECT_EQ(controls_of(f).tray_icon->icon().cacheKey(), QApplication::windowIcon().cacheKey());
   // the notification area at the top right, for a look by eye
   QTest::qWait(500);
   const char* dir = std::getenv("TEST_BINARY_DIR");
@@ -148,11 +148,11 @@ int xdotool(const std::vector<std::string>& args) {
 
 TEST_F(Tray, ADoubleClickOnTheIconShowsTheWindowAndRemovesTheIcon) {
   TForm1& f = start();
-  f.controls().display_options->minimize->setChecked(true);
+  controls_of(f).display_options->minimize->setChecked(true);
   f.close();
   ASSERT_TRUE(f.isHidden());
-  ASSERT_NE(f.controls().tray_icon, nullptr);
-  QPointer<QSystemTrayIcon> icon = f.controls().tray_icon;
+  ASSERT_NE(controls_of(f).tray_icon, nullptr);
+  QPointer<QSystemTrayIcon> icon = controls_of(f).tray_icon;
   // the icon's own window, embedded in the notification area; the pointer goes to its middle
   QWidget* icon_window = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
@@ -192,32 +192,32 @@ TEST_F(Tray, ADoubleClickOnTheIconShowsTheWindowAndRemovesTheIcon) {
   }
   EXPECT_TRUE(shown) << "the double click did not show the window";
   EXPECT_NE(std::find(reasons.begin(), reasons.end(), QSystemTrayIcon::DoubleClick), reasons.end());
-  EXPECT_EQ(f.controls().tray_icon, nullptr);
+  EXPECT_EQ(controls_of(f).tray_icon, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return icon.isNull(); }, 2000)) << "the tray icon was not removed";
 }
 
 TEST_F(Tray, MenuEntriesRestoreShowOptionsAndExit) {
   TForm1& f = start();
-  f.controls().display_options->minimize->setChecked(true);
+  controls_of(f).display_options->minimize->setChecked(true);
   f.close();
-  ASSERT_NE(f.controls().tray_icon, nullptr);
-  QMenu* menu = f.controls().tray_icon->contextMenu();
+  ASSERT_NE(controls_of(f).tray_icon, nullptr);
+  QMenu* menu = controls_of(f).tray_icon->contextMenu();
   ASSERT_NE(menu, nullptr);
   QStringList entries;
   for (QAction* a : menu->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(entries, (QStringList{"Restore", "Show options", "-", "Exit"}));
   // Show options: the dialog opens, the main window stays hidden
-  f.controls().Showoptions1->trigger();
-  EXPECT_TRUE(f.controls().display_options->isVisible());
+  controls_of(f).Showoptions1->trigger();
+  EXPECT_TRUE(controls_of(f).display_options->isVisible());
   EXPECT_TRUE(f.isHidden());
-  f.controls().display_options->close();
-  f.controls().Restore1->trigger();
+  controls_of(f).display_options->close();
+  controls_of(f).Restore1->trigger();
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.controls().tray_icon, nullptr);
+  EXPECT_EQ(controls_of(f).tray_icon, nullptr);
   f.close();
   bool ended = false;
   QObject::connect(&f, &TForm1::program_ends, [&] { ended = true; });
-  f.controls().Exit2->trigger();
+  controls_of(f).Exit2->trigger();
   EXPECT_TRUE(ended);
 }
 

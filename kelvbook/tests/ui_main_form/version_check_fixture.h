@@ -17,12 +17,12 @@ class version_form_test : public form_test {
   TForm1& check(const platform::version_server_settings& s) {
     turn_check_on();
     TForm1& f = start();
-    f.settings().set_version_server(s);
-    EXPECT_TRUE(f.controls().JvTimer2->isActive());
-    f.controls().JvTimer2->setInterval(10);
-    f.controls().JvTimer2->start();
+    settings_of(f).set_version_server(s);
+    EXPECT_TRUE(controls_of(f).JvTimer2->isActive());
+    controls_of(f).JvTimer2->setInterval(10);
+    controls_of(f).JvTimer2->start();
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !f.controls().JvTimer2->isActive() && !f.version_check_running(); }, 20000));
+        QTest::qWaitFor([&] { return !controls_of(f).JvTimer2->isActive() && !f.version_check_running(); }, 20000));
     return f;
   }
 };

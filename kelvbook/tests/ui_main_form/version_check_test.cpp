@@ -223,8 +223,8 @@ TEST_F(VersionCheck, CurrentReleaseIsReportedOnStartScreenAndStatusBar) {
   rows("('3','0','4',1)");
   TForm1& f = check();
   EXPECT_EQ(f.status_text(2), QStringLiteral("   ") + QString::fromStdString(f.settings().texts()[51]));
-  EXPECT_EQ(f.controls().init_screen1->Label1->text(), QString::fromStdString(f.settings().texts()[51]));
-  EXPECT_TRUE(f.controls().JvTimer1->isActive());
+  EXPECT_EQ(controls_of(f).init_screen1->Label1->text(), QString::fromStdString(f.settings().texts()[51]));
+  EXPECT_TRUE(controls_of(f).JvTimer1->isActive());
   EXPECT_TRUE(boxes().empty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(VersionCheck, NewerReleaseAsksAndOpensThePageOnOk) {
     EXPECT_EQ(b[0].text, f.settings().texts()[53]);
     EXPECT_EQ(opened.size(), answer == box_answer::ok ? 1u : 0u);
     EXPECT_EQ(f.status_text(2), QString());
-    EXPECT_TRUE(f.controls().JvTimer1->isActive());
+    EXPECT_TRUE(controls_of(f).JvTimer1->isActive());
     forms.reset();
   }
   platform::set_web_opener({});
@@ -264,9 +264,9 @@ TEST_F(VersionCheck, AnEmptyVersionTableAsksTheUpdateQuestionAndTheStatusMovesOn
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0].text, f.settings().texts()[53]);
   EXPECT_EQ(f.status_text(2), QString());
-  ASSERT_TRUE(f.controls().JvTimer1->isActive());
-  f.controls().JvTimer1->setInterval(10);
-  f.controls().JvTimer1->start();
+  ASSERT_TRUE(controls_of(f).JvTimer1->isActive());
+  controls_of(f).JvTimer1->setInterval(10);
+  controls_of(f).JvTimer1->start();
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return f.status_text(2) == QString::fromStdString(f.settings().texts()[47]); }, 5000));
 }
@@ -283,7 +283,7 @@ TEST_F(VersionCheck, ConnectionFailuresGiveTheFailureText) {
   for (const auto& s : {wrong, no_library, no_server}) {
     TForm1& f = check(s);
     EXPECT_EQ(f.status_text(2), QString::fromStdString(f.settings().texts()[49]));
-    EXPECT_FALSE(f.controls().JvTimer1->isActive());
+    EXPECT_FALSE(controls_of(f).JvTimer1->isActive());
     forms.reset();
   }
 }
@@ -302,9 +302,9 @@ TEST_F(VersionCheck, WindowAnswersWhileTheServerIsSilent) {
   silent.timeout_seconds = 2;
   turn_check_on();
   TForm1& f = start();
-  f.settings().set_version_server(silent);
-  f.controls().JvTimer2->setInterval(10);
-  f.controls().JvTimer2->start();
+  settings_of(f).set_version_server(silent);
+  controls_of(f).JvTimer2->setInterval(10);
+  controls_of(f).JvTimer2->start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.version_check_running(); }, 2000));
   // events are handled while the check waits
   int ticks = 0;
@@ -332,7 +332,7 @@ TEST_F(VersionCheck, ClosingDuringACheckIsSafe) {
   silent.port = 3309;
   silent.timeout_seconds = 1;
   TForm1& f = start();
-  f.settings().set_version_server(silent);
+  settings_of(f).set_version_server(silent);
   f.JvTimer2Timer();
   EXPECT_TRUE(f.version_check_running());
   forms.reset();     // waits for the worker within its time-outs, drops its answer

@@ -199,8 +199,8 @@ class SmallWindows : public WindowRestore {};
 TEST_F(SmallWindows, AskForACloseButtonOnly) {
   TForm1& f = start();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  const std::pair<const char*, QWidget*> windows[] = {{"options", f.controls().display_options},
-                                                      {"about", f.controls().about}};
+  const std::pair<const char*, QWidget*> windows[] = {{"options", controls_of(f).display_options},
+                                                      {"about", controls_of(f).about}};
   for (const auto& [name, w] : windows) {
     SCOPED_TRACE(name);
     ASSERT_NE(w, nullptr);
@@ -247,8 +247,8 @@ TEST_F(SmallWindows, AfterAListOpensTheMainWindowIsActiveAgain) {
   TForm1& f = form();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   ASSERT_TRUE(f.read_list_file(path));
-  ASSERT_NE(f.controls().JvProgressDialog1, nullptr);  // it was shown
-  EXPECT_TRUE(f.controls().JvProgressDialog1->isHidden());
+  ASSERT_NE(controls_of(f).JvProgressDialog1, nullptr);  // it was shown
+  EXPECT_TRUE(controls_of(f).JvProgressDialog1->isHidden());
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }, 5000))
       << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
   settle(&f);

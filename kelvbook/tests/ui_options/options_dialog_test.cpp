@@ -21,7 +21,7 @@ class OptionsDialog : public intake_test {
  protected:
   Tdisplay_options& open_options(TForm1& f) {
     f.Options1Click();
-    return *f.controls().display_options;
+    return *controls_of(f).display_options;
   }
   void click_ok(Tdisplay_options& o, int tab = 3) {
     QTest::mouseClick(o.ok_buttons[static_cast<std::size_t>(tab)], Qt::LeftButton);
@@ -48,10 +48,10 @@ TEST_F(OptionsDialog, IsATopLevelWindowOverTheDisabledMainForm) {
 
 TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
   TForm1& f = start();
-  Tdisplay_list& v = *f.controls().display_list1;
+  Tdisplay_list& v = *controls_of(f).display_list1;
   v.set_column_width(3, -1);
   v.set_column_width(5, 77);
-  f.settings().set_option(&settings::options_values::tip, true);
+  settings_of(f).set_option(&settings::options_values::tip, true);
   Tdisplay_options& o = open_options(f);
   EXPECT_TRUE(o.tips->isChecked());  // the tips box follows the tip window's option at show
   for (QCheckBox* b : o.column_boxes) b->setChecked(true);
@@ -72,13 +72,13 @@ TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
   for (int k = 0; k < 15; ++k)
     EXPECT_EQ(v.JvDrawGrid2->isColumnHidden(k) ? -1 : v.JvDrawGrid2->columnWidth(k), v.column_width(k)) << k;
   EXPECT_EQ(f.settings().series_colours()[0], 0x123456);
-  EXPECT_TRUE(f.controls().adding_files1->crccheck->isChecked());
-  EXPECT_TRUE(f.controls().adding_files1->md5check->isChecked());
-  EXPECT_FALSE(f.controls().adding_files1->sha1check->isChecked());
-  EXPECT_FALSE(f.controls().adding_files1->overall_bar->isHidden());
-  EXPECT_TRUE(f.controls().adding_files1->overall_gauge->isHidden());
-  EXPECT_EQ(f.controls().adding_files1->file_bar->start_color(), o.bluebar->start_color());
-  EXPECT_EQ(f.controls().adding_files1->file_bar->end_color(), o.bluebar->end_color());
+  EXPECT_TRUE(controls_of(f).adding_files1->crccheck->isChecked());
+  EXPECT_TRUE(controls_of(f).adding_files1->md5check->isChecked());
+  EXPECT_FALSE(controls_of(f).adding_files1->sha1check->isChecked());
+  EXPECT_FALSE(controls_of(f).adding_files1->overall_bar->isHidden());
+  EXPECT_TRUE(controls_of(f).adding_files1->overall_gauge->isHidden());
+  EXPECT_EQ(controls_of(f).adding_files1->file_bar->start_color(), o.bluebar->start_color());
+  EXPECT_EQ(controls_of(f).adding_files1->file_bar->end_color(), o.bluebar->end_color());
   EXPECT_FALSE(f.settings().options().tip);
 
   // the old style with a colour of its own shows the gauges in it
@@ -89,9 +89,9 @@ TEST_F(OptionsDialog, OkAppliesColumnsColoursChecksumBoxesStyleAndTips) {
   emit o.oldStyleColor->value_changed();
   EXPECT_EQ(o.oldbar->fore_color(), color_from_tcolor(0x0000FF));
   click_ok(o, 1);
-  EXPECT_TRUE(f.controls().adding_files1->overall_bar->isHidden());
-  EXPECT_FALSE(f.controls().adding_files1->checksum_gauge->isHidden());
-  EXPECT_EQ(f.controls().adding_files1->checksum_gauge->fore_color(), color_from_tcolor(0x0000FF));
+  EXPECT_TRUE(controls_of(f).adding_files1->overall_bar->isHidden());
+  EXPECT_FALSE(controls_of(f).adding_files1->checksum_gauge->isHidden());
+  EXPECT_EQ(controls_of(f).adding_files1->checksum_gauge->fore_color(), color_from_tcolor(0x0000FF));
 
   // the settings file stores the tip option as cleared
   ASSERT_EQ(f.write_options_xml(root + "src/options.xml"), "");
@@ -115,7 +115,7 @@ TEST_F(OptionsDialog, AfterARestartTheSampleBarShowsTheStoredColour) {
 
 TEST_F(OptionsDialog, CancelAppliesOnlyWhatActsAtOnce) {
   TForm1& f = start();
-  f.settings().set_series_colours({0x008000, 0x0000FF, 0xFF0000});
+  settings_of(f).set_series_colours({0x008000, 0x0000FF, 0xFF0000});
   Tdisplay_options& o = open_options(f);
   o.complete_color->set_value(0x111111);
   o.sha1->setChecked(true);
@@ -126,9 +126,9 @@ TEST_F(OptionsDialog, CancelAppliesOnlyWhatActsAtOnce) {
   click_cancel(o, 0);
   EXPECT_TRUE(f.isEnabled());
   EXPECT_EQ(f.settings().series_colours()[0], 0x008000);
-  EXPECT_FALSE(f.controls().adding_files1->sha1check->isChecked());
-  EXPECT_FALSE(f.controls().adding_files1->overall_bar->isHidden());  // style unchanged
-  EXPECT_NE(f.controls().display_list1->column_width(2), -1);
+  EXPECT_FALSE(controls_of(f).adding_files1->sha1check->isChecked());
+  EXPECT_FALSE(controls_of(f).adding_files1->overall_bar->isHidden());  // style unchanged
+  EXPECT_NE(controls_of(f).display_list1->column_width(2), -1);
   // what acts at once is in the settings already
   const settings::options_values& held = f.settings().options();
   EXPECT_TRUE(held.sha1 && held.tech_info && held.to_tray && held.old_style);
@@ -142,8 +142,8 @@ TEST_F(OptionsDialog, CancelAppliesOnlyWhatActsAtOnce) {
   o.close();
 
   // the adding frame's boxes copy themselves into the dialog at once
-  f.controls().adding_files1->open_page();
-  QTest::mouseClick(f.controls().adding_files1->md5check, Qt::LeftButton);
+  controls_of(f).adding_files1->open_page();
+  QTest::mouseClick(controls_of(f).adding_files1->md5check, Qt::LeftButton);
   EXPECT_TRUE(o.md5->isChecked());
   EXPECT_TRUE(f.settings().options().md5);
 }
@@ -217,7 +217,7 @@ TEST_F(OptionsDialog, SelectingALanguage) {
       "</languages>\r\n");
   TForm1& f = open_editor();
   ASSERT_EQ(f.settings().languages().size(), 2u);
-  Tdisplay_options& o = *f.controls().display_options;
+  Tdisplay_options& o = *controls_of(f).display_options;
   f.Languages1Click();
   EXPECT_EQ(o.language_list->item(0, 0)->text(), QStringLiteral("1"));
   o.language_list->selectRow(1);

@@ -29,7 +29,7 @@ class LayoutInstallWindow : public form_test {
 TEST_F(LayoutInstallWindow, PackageChosenInTheDialogIsInstalledAndTheLayoutsFileRewritten) {
   install_english();
   TForm1& f = start();
-  f.settings().set_banners({"pool.png"});
+  settings_of(f).set_banners({"pool.png"});
   choose(example());
   f.layout_select1addClick();
   EXPECT_EQ(platform::file_dialog_queue::last_setup().filter, QStringLiteral("Ostrig layout file (*.lyt)"));
@@ -117,7 +117,7 @@ TEST_F(LayoutInstallWindow, KeptFilesAndFailedCopiesAreReported) {
 TEST_F(LayoutInstallWindow, FrameButtonsInstallAPackageAndOpenItsOptions) {
   install_english();
   TForm1& f = start();
-  Tlayout_select* page = f.controls().layout_select1;
+  Tlayout_select* page = controls_of(f).layout_select1;
   page->open_page();
   choose(example());
   QTest::mouseClick(page->add, Qt::LeftButton);
@@ -129,7 +129,7 @@ TEST_F(LayoutInstallWindow, FrameButtonsInstallAPackageAndOpenItsOptions) {
   QTest::mouseClick(page->ListBox1->viewport(), Qt::LeftButton, {},
                     page->ListBox1->visualItemRect(page->ListBox1->item(0)).center());
   QTest::mouseClick(page->JvXPButton1, Qt::LeftButton);
-  TlayoutOptionsFrame* w = f.controls().layoutOptionsFrame;
+  TlayoutOptionsFrame* w = controls_of(f).layoutOptionsFrame;
   ASSERT_TRUE(w->isVisible());
   EXPECT_FALSE(f.isEnabled());
   EXPECT_EQ(w->working.name, "example");
@@ -160,7 +160,7 @@ TEST_F(LayoutInstallWindow, AnInstallationOfThousandsOfFilesKeepsTheWindowAnswer
   std::set<int> progress_seen;
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
-    QProgressDialog* progress = f.controls().JvProgressDialog1;
+    QProgressDialog* progress = controls_of(f).JvProgressDialog1;
     if (!progress || !progress->isVisible()) return;
     ++ticks_while_installing;
     progress_seen.insert(progress->value());
@@ -176,6 +176,6 @@ TEST_F(LayoutInstallWindow, AnInstallationOfThousandsOfFilesKeepsTheWindowAnswer
   EXPECT_EQ(read_bytes(root + "layouts/big/part9/page4999.html"), "<html>4999</html>");
   EXPECT_GE(ticks_while_installing, 3);
   EXPECT_GT(progress_seen.size(), 2u);  // the bar moved
-  EXPECT_FALSE(f.controls().JvProgressDialog1->isVisible());
-  EXPECT_EQ(f.controls().layout_select1->ListBox1->count(), 1);
+  EXPECT_FALSE(controls_of(f).JvProgressDialog1->isVisible());
+  EXPECT_EQ(controls_of(f).layout_select1->ListBox1->count(), 1);
 }

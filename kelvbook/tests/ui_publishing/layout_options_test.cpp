@@ -22,14 +22,14 @@ class LayoutOptions : public form_test {
     TForm1& f = start();
     picture("one.png", 120, 40, Qt::red);
     picture("two.png", 120, 60, Qt::blue);
-    f.settings().set_banners({"one.png", "two.png"});
+    settings_of(f).set_banners({"one.png", "two.png"});
     layout l;
     l.name = "plain";
     l.title = "Plain";
     l.banner = banner;
     l.options = {{"#102030", "Text"}, {"#zz0000", "Broken"}, {"#FFFFFF", "Background"}};
-    f.settings().set_layouts({l});
-    w = f.controls().layoutOptionsFrame;
+    settings_of(f).set_layouts({l});
+    w = controls_of(f).layoutOptionsFrame;
     f.setEnabled(false);  // as the layout choice page does
     w->show_for(0);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -156,7 +156,7 @@ TEST_F(LayoutOptions, LayoutWithoutOptionsAssignsNothing) {
   {
     auto layouts = f.settings().layouts();
     layouts[0].options.clear();
-    f.settings().set_layouts(layouts);
+    settings_of(f).set_layouts(layouts);
   }
   w->close();
   w->show_for(0);
@@ -224,7 +224,7 @@ TEST_F(LayoutOptions, ClickingABannerChoosesIt) {
   {
     auto values = f.settings().banners();
     values.push_back("gone.png");
-    f.settings().set_banners(values);
+    settings_of(f).set_banners(values);
   }
   w->ListBox1->addItem(QStringLiteral("gone.png"));
   click(w->ListBox1, 2);
@@ -252,7 +252,7 @@ TEST_F(LayoutOptions, DeletingBannersAndApplyWritesBannersFileExactly) {
   EXPECT_EQ(banner_list(), (QStringList{"two.png", "three.png"}));
   EXPECT_FALSE(fs::exists(root + "banners/one.png"));
 
-  f.controls().display_options->localCopies->setChecked(true);  // keep the file
+  controls_of(f).display_options->localCopies->setChecked(true);  // keep the file
   click(w->ListBox1, 1);
   platform::box_queue::push(platform::box_answer::closed);  // any answer but No goes on
   w->JvXPButton6->click();
@@ -298,7 +298,7 @@ TEST_F(LayoutOptions, HostileBannerNamesNeverDeleteOutsideTheBannerFolder) {
   {
     auto values = f.settings().banners();
     values.push_back("../src/keep.txt");
-    f.settings().set_banners(values);
+    settings_of(f).set_banners(values);
   }
   w->close();
   w->show_for(0);

@@ -117,7 +117,7 @@ TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
   {
     auto layouts = f.settings().layouts();
     layouts[0].selected = false;
-    f.settings().set_layouts(layouts);
+    settings_of(f).set_layouts(layouts);
   }
   action("HTML1")->trigger();
   // nothing was selected before: the user picks the layout
@@ -136,7 +136,7 @@ TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
   EXPECT_TRUE(fs::exists(target + "/img/image_plain.png"));
   EXPECT_FALSE(fs::exists(folder->path().parent_path() / "outside.png"));
   const std::string js = read_bytes(target + "/list.js");
-  const std::string first_language = platform::to_cp1252(f.controls().display_single1->dubs->item(0)->text());
+  const std::string first_language = platform::to_cp1252(controls_of(f).display_single1->dubs->item(0)->text());
   EXPECT_NE(js.find("langs [0] = '" + first_language + "';"), std::string::npos);
   EXPECT_NE(js.find("series[0].genres[1] = \"99\""), std::string::npos);
 
@@ -150,7 +150,7 @@ TEST_F(PublishForm, CreateHtmlPublishesAndMarksTheLayout) {
   EXPECT_TRUE(frame()->isHidden());
   EXPECT_TRUE(f.settings().layouts()[0].selected);
   EXPECT_NE(read_bytes(root + "src/layouts.xml").find("<layout:selected>1</layout:selected>"), std::string::npos);
-  EXPECT_FALSE(f.controls().JvProgressDialog1->isVisible());
+  EXPECT_FALSE(controls_of(f).JvProgressDialog1->isVisible());
 }
 
 // 4,000 series whose pictures are missing: the warning shows the first of its lines and how
@@ -215,7 +215,7 @@ TEST_F(PublishForm, FlagPicturesAreSavedAsBitmapsAndAMissingImgFolderStopsPublis
   {
     auto layouts = f.settings().layouts();
     layouts[0].flags = true;
-    f.settings().set_layouts(layouts);
+    settings_of(f).set_layouts(layouts);
   }
   action("HTML1")->trigger();
   platform::file_dialog_queue::push(QString::fromStdString(target));
@@ -235,7 +235,7 @@ TEST_F(PublishForm, FlagPicturesAreSavedAsBitmapsAndAMissingImgFolderStopsPublis
   {
     auto layouts = f.settings().layouts();
     layouts[0].dirs = {"js"};
-    f.settings().set_layouts(layouts);
+    settings_of(f).set_layouts(layouts);
   }
   platform::file_dialog_queue::push(QString::fromStdString(target));
   click(frame()->create);
@@ -252,7 +252,7 @@ TEST_F(PublishForm, CancelledFolderChoiceStillMarksTheLayout) {
   {
     auto layouts = f.settings().layouts();
     layouts[0].selected = false;
-    f.settings().set_layouts(layouts);
+    settings_of(f).set_layouts(layouts);
   }
   action("HTML1")->trigger();
   // nothing was selected before: the user picks the layout
@@ -299,7 +299,7 @@ TEST_F(PublishForm, PreviewOpensTheDemonstrationPageThroughTheDesktop) {
   {
     auto layouts = f.settings().layouts();
     layouts[0].name = "clear view?x";
-    f.settings().set_layouts(layouts);
+    settings_of(f).set_layouts(layouts);
   }
   action("HTML1")->trigger();
   click(frame()->preview);
@@ -320,7 +320,7 @@ TEST_F(PublishForm, ThePreviewAddressIsASetting) {
   {
     auto layouts = f.settings().layouts();
     layouts[0].name = "clearview";
-    f.settings().set_layouts(layouts);
+    settings_of(f).set_layouts(layouts);
   }
   action("HTML1")->trigger();
   click(frame()->preview);
@@ -423,7 +423,7 @@ window.addEventListener("load", function () {
     EXPECT_FALSE(page.contains(QStringLiteral("Reading the list")));
     EXPECT_FALSE(page.contains(QStringLiteral("still reading")));
     // the dub number 0 is shown as the first language's name
-    const QString first_language = form().controls().display_single1->dubs->item(0)->text();
+    const QString first_language = controls_of(form()).display_single1->dubs->item(0)->text();
     EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"tag\">") + first_language + QStringLiteral("</span>")));
 
     QByteArray harness_dom, harness_log;

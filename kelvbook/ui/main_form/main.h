@@ -57,10 +57,8 @@ class TForm1 : public QMainWindow, private main_form_controls {
   void attach_forms(Tdisplay_options* options, TlayoutOptionsFrame* layout_options, Tabout* about);
 
   // ---- what the form owns ----
-  // The controls, the dialogs' captions and the separate forms.
-  const main_form_controls& controls() const { return *this; }
-  // The settings: every window that shows or changes one is given this owner.
-  settings_owner& settings() { return settings_; }
+  // The settings, to read: every window that shows or changes one is given the owner itself
+  // when the form builds it.
   const settings_owner& settings() const { return settings_; }
   // The open list: every change goes through series_owner(), which tells the grids, the
   // search results, the lending lists and the summary.
@@ -348,6 +346,9 @@ class TForm1 : public QMainWindow, private main_form_controls {
   friend class form_read_host;
   friend class form_write_host;
   friend class form_language_sink;
+  // Tests and benchmarks reach the controls and the settings owner through it
+  // (kelvbook/tests/ui_main_form/form_access.h); the program's code never does.
+  friend class form_test_access;
 };
 
 }  // namespace kelvbook

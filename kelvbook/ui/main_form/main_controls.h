@@ -1,7 +1,8 @@
 #pragma once
 // The main form's controls, its dialogs' captions and the separate forms it shows. The main
-// form holds them as its private base (the way a designer form holds its generated controls)
-// and shows them to the other windows and the tests through TForm1::controls().
+// form holds them as its private base (the way a designer form holds its generated controls);
+// the other windows are given their own controls, and only tests and benchmarks see the whole
+// struct (kelvbook/tests/ui_main_form/form_access.h).
 #include <QString>
 #include <array>
 
