@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/data_pack_connection.h"
+#include "app/framework_connection.h"
 #include "app/player_connection.h"
 #include "app/program_parts.h"
 #include "app/saver_connection.h"
@@ -28,14 +30,11 @@
 #include "editor/texture_stage_panel_connect.h"
 #include "editor/timeline_bar.h"
 #include "editor/view_host.h"
-#include "engine/datapack/data_pack_connection.h"
-#include "engine/datapack/find_data_file.h"
 #include "engine/datapack/screen_saver_export.h"
 #include "engine/datapack/start_player.h"
 #include "engine/project/project.h"
 #include "platform/registry.h"
 #include "saver/app/app_state.h"
-#include "saver/app/editor_settings.h"
 #include "saver/app/gl_render_widget.h"
 #include "saver/app/player_mark.h"
 #include "saver/app/tank_mode_choice.h"
@@ -50,11 +49,6 @@
 namespace {
 
 void ConnectBuild() {
-  ConnectDataPack();
-  TheDataFileSearch().search_folders = [] {
-    const auto& folders = TheEditorSettings().search_folders;
-    return std::vector<std::string>(folders.begin(), folders.end());
-  };
   ScreenSaverBuildSettings& build = TheBuildSettings();
   build.write_player_mark = WritePlayerMark;
   build.species = [] {
@@ -110,7 +104,9 @@ void ConnectRoads(ProgramParts& parts) {
 }  // namespace
 
 void InstallProgramHooks(ProgramParts& parts) {
+  ConnectFramework();
   ConnectSceneEngine(parts.app);
+  ConnectDataPack();
   ConnectBuild();
   parts.app.SetPresentWindowLookup(PresentWindowOf);
   ConnectSaver(parts.host);

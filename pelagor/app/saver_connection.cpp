@@ -11,7 +11,6 @@
 #include "engine/project/project_hooks.h"
 #include "platform/file_io.h"
 #include "platform/path_builders.h"
-#include "render/framework/framework_hooks.h"
 #include "saver/app/app_state.h"
 #include "saver/app/frame_texts.h"
 #include "saver/app/saver_exit.h"
@@ -136,5 +135,4 @@ void ConnectSaver(SystemStartUpHost& host) {
       QMetaObject::invokeMethod(
           app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   };
-  framework::SetRequestSaverExitFn([] { RequestSaverExit(); });
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+// Its search folders are filled in by ConnectDataPack (pelagor/app/data_pack_connection.cpp).
 struct DataFileSearch {
   // The search folders in order (the editor's table); "Textures\" and "Objects\" by default.
   std::function<std::vector<std::string>()> search_folders;

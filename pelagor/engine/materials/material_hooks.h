@@ -3,8 +3,8 @@
 // picture state and the editor's parent window for the layers' settings pages. The defaults
 // describe a program without an aquarium, a mirror or an editor.
 // Filled in by pelagor/app/scene_connection.cpp, the tank variant by
-// engine/datapack/data_pack_connection.cpp and the layers' pages by
-// editor/material_editor_connect.cpp, both called from pelagor/app/program_hooks.cpp.
+// pelagor/app/data_pack_connection.cpp and the layers' pages by
+// editor/material_editor_connect.cpp, called from pelagor/app/program_hooks.cpp.
 #pragma once
 
 #include <functional>

@@ -4,8 +4,8 @@
 // application and the editor install their own. The defaults describe a program without
 // music, tank or editor: nothing plays, a path resolves when the file exists.
 // Filled in by pelagor/app/saver_connection.cpp and player_connection.cpp, the file lookup by
-// engine/datapack/data_pack_connection.cpp (from pelagor/app/program_hooks.cpp), the tree and
-// track view by editor/scene_tree_hooks.cpp and timeline_bar.cpp.
+// pelagor/app/data_pack_connection.cpp, the tree and track view by editor/scene_tree_hooks.cpp
+// and timeline_bar.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Where a texture's bytes came from, so that a reload (a colour key) reads the same place:
-// a file on disk, or an entry of the player's data pack. The pack is reached through a hook
-// that the player sets once its pack is open; without it nothing is found in a pack.
+// a file on disk, or an entry of the player's data pack. The pack and the disk are reached
+// through the lookups below, filled in by ConnectDataPack (pelagor/app/data_pack_connection.cpp);
+// without them nothing is found in a pack and a name is found on disk only as it is.
 #pragma once
 
 #include <cstdint>

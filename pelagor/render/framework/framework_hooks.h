@@ -2,6 +2,8 @@
 // message box, the silent message sink, the request to end the program and the
 // player-mode flag. Each is a settable function so that the program wires its own
 // routines in and tests record what would be shown.
+// Filled in by ConnectFramework (pelagor/app/framework_connection.cpp); the application
+// object puts them back to their defaults when it goes.
 #pragma once
 
 #include <functional>

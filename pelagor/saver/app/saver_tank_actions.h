@@ -1,6 +1,8 @@
 // What the saver window's keys and mouse ask of the aquarium: one function per tank operation,
-// with the operation's own parameters. The tank fills them in when it exists; the defaults
-// describe a saver without a tank (nothing happens, and the tank is never idle).
+// with the operation's own parameters. Filled in at set-up by ConnectSaverTank
+// (pelagor/app/saver_connection.cpp), whether or not a tank is played: each operation finds
+// the current tank itself and those that need one do nothing without it. The defaults describe
+// a program without the saver wired in (nothing happens, and the tank is never idle).
 //
 // The tank-wide values the keys also read or change come through the tank settings' hooks
 // (TankHooks(): the tank mode, the gamma, the water-flow source, the re-apply request) and the

@@ -61,13 +61,6 @@ CSceneApp::CSceneApp() : status_font_(std::make_unique<CTextureFont>("Trebucher 
   g_app = this;
   m_windowTitle = "VSTL";
   WorldTime() = Clock().AppTime();
-  // Framework reports go through the program's message routines; in player
-  // mode they stay silent.
-  framework::SetMessageBoxFn(
-      [](const std::string&, const std::string& text) { MessageF("%s", text.c_str()); });
-  framework::SetFormatMessageOnlyFn(
-      [](const std::string& text) { FormatMessageOnly("%s", text.c_str()); });
-  framework::SetPlayerModeFn([] { return PlayerMode(); });
 }
 
 CSceneApp::~CSceneApp() {

@@ -22,6 +22,10 @@
 #include "engine/particles/particle_hooks.h"
 #include "engine/project/project_hooks.h"
 #include "engine/scene/scene_hooks.h"
+#include "engine/textures/texture_source.h"
+#include "platform/messages.h"
+#include "render/framework/framework_hooks.h"
+#include "saver/app/app_state.h"
 #include "saver/app/saver_exit.h"
 #include "saver/app/saver_tank_actions.h"
 #include "saver/creatures/creature_hooks.h"
@@ -70,6 +74,7 @@ std::vector<std::string> UnwiredHooks(ProgramParts& parts) {
   add(Unwired("SceneTreeHooks", TheSceneTreeHooks()));
   add(Unwired("MaterialEditorLinks", TheMaterialEditorLinks()));
   add(Unwired("FrameMaterialHooks", TheFrameMaterialHooks()));
+  add(Unwired("TextureLookups", TheTextureLookups()));
 
   CheckMember("DataFileSearch::search_folders", TheDataFileSearch().search_folders,
               DataFileSearch().search_folders, unwired);
@@ -159,6 +164,34 @@ TEST(ProgramHooks, TheTankSettingsStartFromTheirDefaultsAndAnAquariumBuildGetsAT
   const ScreenSaverBuildSettings& build = TheBuildSettings();
   for (const auto& [id, code] : {std::pair{0, 3763}, {4321, 3763}, {1765, 1765}, {3792, 3792}})
     EXPECT_EQ(build.tank_code(id), code) << id;
+}
+
+// The render framework's reports are the program's own boxes, and it is in player mode
+// exactly while the program is.
+TEST(ProgramHooks, TheRenderFrameworkReportsThroughTheProgram) {
+  std::vector<std::string> shown;
+  const MessageBoxHook old = SetMessageBoxHook([&shown](std::string_view, std::string_view text) {
+    shown.emplace_back(text);
+    return kMessageOk;
+  });
+  const int player_mode = TheAppState().player_mode;
+  bool in_player = false;
+  bool out_of_player = false;
+  {
+    ProgramParts parts;
+    InstallProgramHooks(parts);
+    TheAppState().player_mode = 1;
+    in_player = framework::IsPlayerMode();
+    TheAppState().player_mode = 0;
+    out_of_player = !framework::IsPlayerMode();
+    // Left unwired, the framework would show a box of its own and wait for an answer.
+    if (in_player && out_of_player) framework::ShowMessageBox("Message", "no device");
+  }
+  TheAppState().player_mode = player_mode;
+  SetMessageBoxHook(old);
+  EXPECT_TRUE(in_player);
+  EXPECT_TRUE(out_of_player);
+  EXPECT_EQ(shown, std::vector<std::string>{"no device\r\n"});
 }
 
 // The check itself: a table straight from its defaults shows every hook as unwired, and one

@@ -37,6 +37,7 @@
 #include "saver/app/app_state.h"
 #include "saver/app/editor_settings.h"
 #include "saver/app/scene_app.h"
+#include "app/framework_connection.h"
 #include "app/scene_connection.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_hooks.h"
@@ -83,6 +84,7 @@ class EditorCommandsTest : public ::testing::Test {
     app = std::make_unique<CSceneApp>();
     app->Clock().SetSource(time);
     app->m_renderWindow = view;
+    ConnectFramework();
     ConnectSceneEngine(*app);
     ASSERT_EQ(app->CreateWindowAndDevice(), S_OK);
     scene = TheCurrentScene();

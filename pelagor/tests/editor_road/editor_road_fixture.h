@@ -36,7 +36,6 @@
 #include "engine/storage/animation_recording.h"
 #include "tests/saver_app/child_program.h"
 #include "tests/saver_app/program_under_test.h"
-#include "engine/datapack/data_pack_connection.h"
 #include "engine/objects/engine_context.h"
 #include "editor/aquarium_page_connect.h"
 #include "editor/bump_settings_page.h"

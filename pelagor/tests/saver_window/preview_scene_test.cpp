@@ -177,7 +177,13 @@ TEST_F(PreviewScene, XScreenSaverRunsTheInstalledSaverInItsWindowAndEndsItCleanl
     if (!hack) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_NE(hack, 0) << daemon.Errors();
-  const std::string given = EnvironmentOf(hack, "XSCREENSAVER_WINDOW");
+  // The program file is the saver's as soon as its exec begins, but its environment can be
+  // read only once the exec has laid it out: until then it reads as empty.
+  std::string given;
+  for (int i = 0; i < 100 && given.empty(); ++i) {
+    given = EnvironmentOf(hack, "XSCREENSAVER_WINDOW");
+    if (given.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ASSERT_EQ(given.rfind("0x", 0), 0u) << given;
   const Window window = std::strtoul(given.c_str() + 2, nullptr, 16);
 

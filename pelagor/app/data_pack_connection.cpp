@@ -1,4 +1,7 @@
-#include "engine/datapack/data_pack_connection.h"
+#include "app/data_pack_connection.h"
+
+#include <string>
+#include <vector>
 
 #include "engine/datapack/find_data_file.h"
 #include "engine/materials/material_hooks.h"
@@ -7,6 +10,7 @@
 #include "engine/project/project.h"
 #include "engine/project/project_hooks.h"
 #include "engine/textures/texture_source.h"
+#include "saver/app/editor_settings.h"
 
 void ConnectDataPack() {
   TextureLookups& lookups = TheTextureLookups();
@@ -21,6 +25,10 @@ void ConnectDataPack() {
   lookups.find_on_disk = [](std::string_view name) {
     std::string found;
     return FindDataFile(&found, name) ? found : std::string();
+  };
+  TheDataFileSearch().search_folders = [] {
+    const auto& folders = TheEditorSettings().search_folders;
+    return std::vector<std::string>(folders.begin(), folders.end());
   };
   TheProjectHooks().resolve_file = [](const std::string& path) -> std::optional<std::string> {
     std::string found;

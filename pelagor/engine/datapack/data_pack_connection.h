@@ -1,6 +1,0 @@
-// Connects the loaders to the pack lookup and the disk search: textures, models and skinned
-// meshes look a file up in the player's pack first, then with FindDataFile; a project's scene
-// paths resolve with FindDataFile; the tank variant follows the project read last.
-#pragma once
-
-void ConnectDataPack();
