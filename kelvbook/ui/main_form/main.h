@@ -31,6 +31,7 @@ namespace kelvbook {
 class file_adding;
 class layout_choice;
 class lending_utility;
+class series_commands;
 class series_editor;
 
 // How the program was started: its folder and the command-line arguments after the
@@ -237,11 +238,11 @@ class TForm1 : public QMainWindow, private main_form_controls {
   // Opens the series editor over the list view (the editor's own commands fill it).
   void open_editor_page(const std::string& title);
 
-  // ---- series commands and the series editor (its behaviour is series_editor's) ----
+  // ---- series commands (their behaviour is series_commands') and the series editor (its
+  // behaviour is series_editor's) ----
   void display_list1JvLabel2Click();  // Edit series
   void display_list1JvLabel1Click();  // Add series
   void display_list1JvLabel3Click();  // Delete series
-  void display_list1JvLabel4Click();  // the list display options
   void display_single1updateClick();
   void display_single1add_seriesClick();
   // Every way out of the editor after its question: clearing, list view and commands back.
@@ -316,6 +317,7 @@ class TForm1 : public QMainWindow, private main_form_controls {
   series_list_owner series_owner_;
   lending_utility* lending_ = nullptr;
   series_editor* editor_ = nullptr;
+  series_commands* series_commands_ = nullptr;
   layout_choice* layouts_ = nullptr;
   file_adding* intake_ = nullptr;
   std::vector<unsigned> search_rows_;

@@ -1,34 +1,51 @@
-// The three series commands (Add, Edit, Delete) on the main form, the summary, and what the
-// form does when the series editor stores a series or is left.
+// The series commands as the main form holds them (their behaviour is series_commands'): the
+// menu entries and speed buttons, what the form does when the editor opens or a series was
+// deleted, the summary, and what it does when the series editor stores a series or is left.
 #include <QAction>
 #include <QPushButton>
 #include <QTableView>
 
 #include "kelvbook/document/list_statistics.h"
 #include "kelvbook/platform/codepage.h"
-#include "kelvbook/platform/message_box.h"
 #include "kelvbook/ui/editor/series_editor.h"
 #include "kelvbook/ui/editor/single_display.h"
 #include "kelvbook/ui/list_view/display_frame.h"
+#include "kelvbook/ui/list_view/series_commands.h"
 #include "kelvbook/ui/main_form/main.h"
 #include "kelvbook/ui/main_form/speed_button.h"
 #include "kelvbook/ui/options/list_display_options.h"
-#include "kelvbook/ui/widgets/link_label.h"
 
 namespace kelvbook {
 
 void TForm1::connect_series_commands() {
-  connect(display_list1->JvLabel1, &link_label::clicked, this, &TForm1::display_list1JvLabel1Click);
-  connect(display_list1->JvLabel2, &link_label::clicked, this, &TForm1::display_list1JvLabel2Click);
-  connect(display_list1->JvLabel3, &link_label::clicked, this, &TForm1::display_list1JvLabel3Click);
-  connect(display_list1, &Tdisplay_list::grid_double_clicked, this, &TForm1::display_list1JvLabel2Click);
-  connect(display_list1, &Tdisplay_list::options_requested, this, &TForm1::display_list1JvLabel4Click);
-  connect(Addelement1, &QAction::triggered, this, &TForm1::display_list1JvLabel1Click);
-  connect(Editelement1, &QAction::triggered, this, &TForm1::display_list1JvLabel2Click);
-  connect(Deleteelement1, &QAction::triggered, this, &TForm1::display_list1JvLabel3Click);
-  connect(speed_buttons[3], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel1Click);
-  connect(speed_buttons[4], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel2Click);
-  connect(speed_buttons[5], &TJvSpeedButton::activated, this, &TForm1::display_list1JvLabel3Click);
+  series_commands_ = new series_commands(series_owner_, settings_, *display_list1, *editor_, *this,
+                                         [this] { return list_open_; }, this);
+  connect(Addelement1, &QAction::triggered, series_commands_, &series_commands::JvLabel1Click);
+  connect(Editelement1, &QAction::triggered, series_commands_, &series_commands::JvLabel2Click);
+  connect(Deleteelement1, &QAction::triggered, series_commands_, &series_commands::JvLabel3Click);
+  connect(speed_buttons[3], &TJvSpeedButton::activated, series_commands_, &series_commands::JvLabel1Click);
+  connect(speed_buttons[4], &TJvSpeedButton::activated, series_commands_, &series_commands::JvLabel2Click);
+  connect(speed_buttons[5], &TJvSpeedButton::activated, series_commands_, &series_commands::JvLabel3Click);
+  connect(series_commands_, &series_commands::editing, this, &TForm1::open_editor_page);
+  connect(series_commands_, &series_commands::adding, this, &TForm1::commands_editor_opened);
+  connect(series_commands_, &series_commands::deleted, this, [this] {
+    if (series_list().empty()) {
+      // Add series later enables Edit, Delete and the lending utility again, not the outputs
+      for (QAction* a : {Editelement1, Deleteelement1, HTML1, TXT1, XML1, Lendingutility1}) a->setEnabled(false);
+      speed_buttons[4]->set_greyed(true);
+      speed_buttons[5]->set_greyed(true);
+      speed_buttons[6]->set_greyed(true);
+      speed_buttons[6]->setStyleSheet(QStringLiteral("color: #808080"));
+    }
+    commands_list_changed();
+    list_modified_ = true;
+  });
+  connect(series_commands_, &series_commands::options_requested, this, [this] {
+    if (!display_options) return;
+    setEnabled(false);
+    display_options->show();
+    display_options->show_tab(QStringLiteral("TabSheet1"));
+  });
   // The summary follows the list. A list read from a file comes with the figures the reader
   // counted; an emptied list shows none. The order of the series changes no figure.
   for (auto signal : {&series_list_owner::added, &series_list_owner::changed, &series_list_owner::removed})
@@ -55,62 +72,17 @@ void TForm1::connect_series_commands() {
   });
 }
 
-// ---- Edit series ----
-
-void TForm1::display_list1JvLabel2Click() {
-  if (!display_single1->isHidden()) return;  // the editor is already open
-  std::optional<std::size_t> k = display_list1->selected_series();
-  if (!k) return;
-  open_editor_page(series_list()[*k].get_title());
-  editor_->edit(*k);
-}
-
-// ---- Add series ----
-
-void TForm1::display_list1JvLabel1Click() {
-  if (!list_open_ || !display_single1->isHidden()) return;
-  display_list1->JvXPToolButton1Click();
-  display_list1->setEnabled(false);
-  display_single1->open_page();
-  commands_editor_opened();
-  editor_->start_new();
-}
-
-// ---- Delete series ----
-
-void TForm1::display_list1JvLabel3Click() {
-  if (series_list().empty() || !display_single1->isHidden()) return;
-  // with the results shown and nothing matched, no row names a series: nothing to delete
-  std::optional<std::size_t> k = display_list1->selected_series();
-  if (!k) return;
-  if (platform::ask_ok_no(this, settings_.texts()[27]) != platform::box_answer::ok) return;
-  series_owner_.remove(*k);  // the grids follow, shown results found again in the shorter list
-  if (series_list().empty()) {
-    // Add series later enables Edit, Delete and the lending utility again, not the outputs
-    for (QAction* a : {Editelement1, Deleteelement1, HTML1, TXT1, XML1, Lendingutility1}) a->setEnabled(false);
-    speed_buttons[4]->set_greyed(true);
-    speed_buttons[5]->set_greyed(true);
-    speed_buttons[6]->set_greyed(true);
-    speed_buttons[6]->setStyleSheet(QStringLiteral("color: #808080"));
-  }
-  commands_list_changed();
-  list_modified_ = true;
-}
-
-void TForm1::display_list1JvLabel4Click() {
-  if (!display_options) return;
-  setEnabled(false);
-  display_options->show();
-  display_options->show_tab(QStringLiteral("TabSheet1"));
-}
-
 void TForm1::refresh_list_summary() {
   list_summary s = compute_list_summary(series_list());
   display_list1->show_summary(s);
   set_status(1, platform::from_cp1252(s.size_text));
 }
 
-// ---- the editor's commands that other windows and the tests give ----
+// ---- the commands that other windows and the tests give ----
+
+void TForm1::display_list1JvLabel2Click() { series_commands_->JvLabel2Click(); }
+void TForm1::display_list1JvLabel1Click() { series_commands_->JvLabel1Click(); }
+void TForm1::display_list1JvLabel3Click() { series_commands_->JvLabel3Click(); }
 
 void TForm1::leave_editor() { editor_->leave(); }
 void TForm1::display_single1JvXPToolButton1Click() { editor_->JvXPToolButton1Click(); }
