@@ -1,6 +1,6 @@
 // The main window and its small windows on a real X display with a window manager: where the
-// main window comes back after the program ends and starts again, and which buttons the small
-// windows ask the manager for.
+// main window comes back after the program ends and starts again, which buttons the small
+// windows ask the manager for, and where the keys go once a list has opened.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +9,11 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressDialog>
+#include <QTableView>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QScreen>
@@ -94,8 +98,8 @@ class WindowRestore : public form_test {
 
   // Starts the program, waits until the manager has framed and placed its window, and gives
   // the frame's rectangle.
-  QRect start_framed() {
-    TForm1& f = start();
+  QRect start_framed(QStringList arguments = {}) {
+    TForm1& f = start(std::move(arguments));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -255,6 +259,124 @@ TEST_F(SmallWindows, AfterAListOpensTheMainWindowIsActiveAgain) {
   save_screen("keyboard_after_opening.png");
   end_program();
 }
+
+
+// The user's mouse and keys: xdotool sends real pointer and key events to the X server, which
+// gives the keys to the window the manager has focused.
+int xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t p = -1;
+  if (posix_spawnp(&p, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(p, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void click_on(const QWidget* w, const QRect& local) {
+  const QPoint at = w->mapToGlobal(local.center());
+  ASSERT_EQ(xdotool({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())}), 0);
+  ASSERT_EQ(xdotool({"click", "1"}), 0);
+}
+
+// Opens a menu of the menu bar, or a submenu, with a click on its entry, as a user does.
+void click_menu_entry(QWidget* owner, QAction* entry) {
+  if (auto* bar = qobject_cast<QMenuBar*>(owner)) {
+    click_on(bar, bar->actionGeometry(entry));
+  } else {
+    auto* menu = qobject_cast<QMenu*>(owner);
+    ASSERT_NE(menu, nullptr);
+    click_on(menu, menu->actionGeometry(entry));
+  }
+}
+
+// The ways a user opens a list: named on the command line, chosen in File > Open, picked from
+// File > Recent.
+enum class opening { command_line, file_open, recent };
+
+class KeysAfterOpening : public WindowRestore, public ::testing::WithParamInterface<opening> {
+ protected:
+  void open_menu(QWidget* owner, QAction* entry) {
+    QMenu* menu = entry->menu();
+    ASSERT_NE(menu, nullptr);
+    // a click the manager takes while it is still placing a window is tried once more
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+      ASSERT_NO_FATAL_FAILURE(click_menu_entry(owner, entry));
+      open = QTest::qWaitFor([&] { return menu->isVisible(); }, 2000);
+    }
+    ASSERT_TRUE(open) << menu->objectName().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  }
+};
+
+TEST_P(KeysAfterOpening, TheListGridTakesTheKeys) {
+  series_list list;
+  for (const char* t : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) list.push_back(series(t));
+  const std::string path = make_list("five.ostrig", list);
+  const opening road = GetParam();
+  if (road == opening::recent)
+    write_bytes(root + "src/recent.xml", "<recent>\r\n<file>" + path + "</file>\r\n</recent>\r\n");
+  start_framed(road == opening::command_line ? QStringList{QString::fromStdString(path)} : QStringList{});
+  TForm1& f = form();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  auto* bar = f.findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  if (road == opening::file_open) {
+    // the real file dialog: the user types the path and presses Enter
+    platform::file_dialog_queue::enable(false);
+    bool typed = false;
+    QTimer dialog_watch;
+    QObject::connect(&dialog_watch, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (typed || !dialog || !dialog->isActiveWindow()) return;
+      typed = true;
+      xdotool({"type", "--delay", "20", path});
+      xdotool({"key", "Return"});
+    });
+    dialog_watch.start(50);
+    open_menu(bar, f.findChild<QMenu*>(QStringLiteral("File1"))->menuAction());
+    ASSERT_NO_FATAL_FAILURE(click_menu_entry(f.findChild<QMenu*>(QStringLiteral("File1")), action("Open1")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.list_file_name() == path; }, 20000)) << "the list did not open";
+    platform::file_dialog_queue::enable(true);
+    EXPECT_TRUE(typed);
+  } else if (road == opening::recent) {
+    QMenu* file = f.findChild<QMenu*>(QStringLiteral("File1"));
+    open_menu(bar, file->menuAction());
+    open_menu(file, f.findChild<QMenu*>(QStringLiteral("Recent1"))->menuAction());
+    ASSERT_NO_FATAL_FAILURE(click_menu_entry(f.findChild<QMenu*>(QStringLiteral("Recent1")), action("N11")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.list_file_name() == path; }, 20000)) << "the list did not open";
+  }
+  ASSERT_EQ(f.list_file_name(), path);
+  auto* grid = f.findChild<QTableView*>(QStringLiteral("JvDrawGrid1"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->isVisible());
+  // what the window system still had to say about the read is said; then the user presses Down
+  QTest::qWait(500);
+  EXPECT_EQ(grid->currentIndex().row(), 0);
+  ASSERT_EQ(xdotool({"key", "Down"}), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid->currentIndex().row() == 1; }, 3000))
+      << "the key reached " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no control")
+      << "; active window "
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+  settle(&f);
+  QTest::qWait(100);  // drawn on the server
+  save_screen(("keys_after_opening_" + std::to_string(static_cast<int>(road)) + ".png").c_str());
+  end_program();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KeysAfterOpening,
+                         ::testing::Values(opening::command_line, opening::file_open, opening::recent),
+                         [](const ::testing::TestParamInfo<opening>& i) {
+                           switch (i.param) {
+                             case opening::command_line: return std::string("CommandLine");
+                             case opening::file_open: return std::string("FileOpen");
+                             case opening::recent: return std::string("Recent");
+                           }
+                           return std::string();
+                         });
 
 }  // namespace
 }  // namespace kelvbook::testing

@@ -61,6 +61,15 @@ class form_read_host : public list_read_host {
   ::kelvbook::series_list& loaded_;
 };
 
+namespace {
+// The progress dialog gives up its native window each time it is hidden (progress_hide).
+class progress_window : public QProgressDialog {
+ public:
+  using QProgressDialog::QProgressDialog;
+  void release_native_window() { destroy(); }
+};
+}  // namespace
+
 class form_write_host : public list_write_host {
  public:
   explicit form_write_host(TForm1& f) : f_(f) {}
@@ -169,7 +178,7 @@ void TForm1::show_overdue_alert(int count) {
 
 void TForm1::progress_show(int maximum) {
   if (!JvProgressDialog1) {
-    JvProgressDialog1 = new QProgressDialog(this);
+    JvProgressDialog1 = new progress_window(this);
     JvProgressDialog1->setObjectName(QStringLiteral("JvProgressDialog1"));
     JvProgressDialog1->setCancelButton(nullptr);
     JvProgressDialog1->setWindowModality(Qt::WindowModal);
@@ -199,6 +208,10 @@ void TForm1::progress_position(int position) {
 void TForm1::progress_hide() {
   if (!JvProgressDialog1 || JvProgressDialog1->isHidden()) return;
   JvProgressDialog1->hide();
+  // Qt has a modal window activated once the window manager has mapped it. A short read hides
+  // the dialog before that, and the late activation would make the hidden dialog the window
+  // that takes the keys; without its native window, what comes late for it reaches nothing.
+  static_cast<progress_window*>(JvProgressDialog1)->release_native_window();
   // Qt would go on taking the hidden dialog for the active window, and what the user types
   // next would go nowhere: the window gets the keyboard back, unless another program has it.
   if (isVisible() && QApplication::activeWindow() != nullptr) activateWindow();
