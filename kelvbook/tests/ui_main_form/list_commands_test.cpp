@@ -391,6 +391,17 @@ TEST_F(ListCommands, TheEndOfTheSessionAsksAsExitAndASignalEndsWithoutAQuestion)
   }
 }
 
+TEST_F(ListCommands, AfterASignalTheWindowClosesWithoutAQuestion) {
+  // the program's end closes its windows (the application's quit): a changed list is not
+  // asked about again, and its file stays as it was
+  TForm1& f = start_modified();
+  const std::string before = read_bytes(path);
+  f.end_without_question();
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(questions(), 0);
+  EXPECT_EQ(read_bytes(path), before);
+}
+
 TEST_F(ListCommands, ASignalBeforeTheSettingsWereReadWritesNone) {
   forms = std::make_unique<program_forms>(startup_setup{root, {}});
   bool ended = false;

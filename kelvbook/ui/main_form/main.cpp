@@ -453,6 +453,12 @@ bool TForm1::event(QEvent* e) {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
+  // Ending from outside (end_without_question) wrote the settings and leaves the list file as
+  // it is; the application's quit that follows closes the window without asking again.
+  if (ending_) {
+    e->accept();
+    return;
+  }
   if (FormClose()) {
     e->accept();
     emit program_ends();
