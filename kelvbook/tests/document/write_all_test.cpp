@@ -7,7 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <time.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +40,8 @@ struct SmallPipe {
   }
 };
 
-// SIGALRM every `period` to the calling thread alone, with a handler without SA_RESTART, for
-// the object's life.
+// SIGALRM every `period`, with a handler without SA_RESTART, for the object's life. The signal
+// goes to the process; a thread that is not to be interrupted blocks it (BlockAlarms).
 class InterruptingTimer {
  public:
   explicit InterruptingTimer(std::chrono::microseconds period) {
@@ -50,29 +50,31 @@ class InterruptingTimer {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     sigaction(SIGALRM, &action, &old_);
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = SIGALRM;
-    event._sigev_un._tid = gettid();
-    ok_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
-    if (ok_) {
-      itimerspec interval_timer{};
-      interval_timer.it_interval.tv_nsec = static_cast<long>(period.count()) * 1000;
-      interval_timer.it_value = interval_timer.it_interval;
-      ok_ = timer_settime(timer_, 0, &interval_timer, nullptr) == 0;
-    }
+    itimerval every{};
+    every.it_interval.tv_sec = static_cast<time_t>(period.count() / 1000000);
+    every.it_interval.tv_usec = static_cast<suseconds_t>(period.count() % 1000000);
+    every.it_value = every.it_interval;
+    ok_ = setitimer(ITIMER_REAL, &every, nullptr) == 0;
   }
   ~InterruptingTimer() {
-    timer_delete(timer_);
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
     sigaction(SIGALRM, &old_, nullptr);
   }
   bool ok() const { return ok_; }
 
  private:
   struct sigaction old_ {};
-  timer_t timer_{};
   bool ok_ = false;
 };
+
+// Keeps the timer's signals away from the calling thread.
+void BlockAlarms() {
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+}
 
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
@@ -99,7 +101,10 @@ TEST(WriteAll, EveryByteArrivesInOrderThroughInterruptedAndPartialWrites) {
   ASSERT_GE(channel.fds[0], 0);
   const std::string bytes = Pattern(1 << 20);
   std::string got;
-  std::thread reader([&] { got = DrainSlowly(channel.fds[0], bytes.size() + 1); });
+  std::thread reader([&] {
+    BlockAlarms();
+    got = DrainSlowly(channel.fds[0], bytes.size() + 1);
+  });
   g_interrupts = 0;
   bool written = false;
   int error = 0;

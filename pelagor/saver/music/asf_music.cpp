@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "saver/music/asf_stream.h"
+#include "saver/music/sound_device.h"
 
 namespace music {
 namespace {
@@ -14,11 +15,10 @@ namespace {
 // Owned by the UI thread; the sound thread reads it only between a hook and its removal,
 // which both wait for the sound thread to leave its callback.
 std::unique_ptr<AsfStream> g_stream;
-int g_channels = 2;
 
 void FillFromStream(void* user, Uint8* buffer, int length) {
   auto* stream = static_cast<AsfStream*>(user);
-  const int frame_bytes = g_channels * static_cast<int>(sizeof(std::int16_t));
+  constexpr int frame_bytes = kDeviceChannels * static_cast<int>(sizeof(std::int16_t));
   const int frames = length / frame_bytes;
   const int written = stream->Read(reinterpret_cast<std::int16_t*>(buffer), frames);
   // What the file could not give in time (or at all) is silence.
@@ -29,13 +29,10 @@ void FillFromStream(void* user, Uint8* buffer, int length) {
 
 bool StartAsfMusic(const std::string& path) {
   StopAsfMusic();
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) return false;
+  if (!SoundDeviceOpen()) return false;
   auto stream = std::make_unique<AsfStream>();
-  if (!stream->Open(path, rate, channels)) return false;
+  if (!stream->Open(path, kDeviceRate, kDeviceChannels)) return false;
   Mix_HaltMusic();
-  g_channels = channels;
   g_stream = std::move(stream);
   Mix_HookMusic(FillFromStream, g_stream.get());
   return true;

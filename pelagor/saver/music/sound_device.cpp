@@ -36,7 +36,9 @@ bool EnsureSoundDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   ChooseSoundFont();
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+  // No change allowed: what is fed to the mixer (the ASF decoder's output among it) can rely
+  // on the format above.
+  if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, 2048, nullptr, 0) != 0) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
