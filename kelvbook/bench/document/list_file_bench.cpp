@@ -75,9 +75,7 @@ double seconds_since(clock_type::time_point start) {
 }
 
 double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // The baseline of reading: the file through the same buffered line splitter the reader uses.
